@@ -1,0 +1,313 @@
+#include "pyfunc.hpp"
+
+#include <structmember.h>
+
+#include <cstddef>
+#include <string_view>
+
+namespace zuvo {
+
+Param::Param(const char* n) : name(n) {
+    std::string_view s(n);
+    if (s.starts_with("**")) {
+        kind = VarKw;
+        name = std::string(s.substr(2));
+    } else if (s.starts_with("*")) {
+        kind = VarArgs;
+        name = std::string(s.substr(1));
+    }
+}
+
+namespace {
+
+// The module's globals live as long as the module, which is never unloaded;
+// a borrowed handle avoids a destructor running after the interpreter ends.
+PyObject* g_globals = nullptr;
+std::string* g_moduleName = nullptr;
+
+struct FuncData {
+    std::string name, qualname, module;
+    std::vector<Param> params;
+    std::size_t nPositional = 0;  // plain parameters before any *args
+    int varArgs = -1, varKw = -1;
+    Body body;
+    PyObject* signature = nullptr;  // built on first use
+};
+
+struct FuncObject {
+    PyObject_HEAD vectorcallfunc vectorcall;
+    FuncData* data;
+};
+
+PyTypeObject* g_funcType = nullptr;
+
+std::string quotedList(const std::vector<std::string>& names) {
+    std::string out;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) out += names.size() > 2 ? ", " : " ";
+        if (i + 1 == names.size() && names.size() > 1) out += "and ";
+        out += "'" + names[i] + "'";
+    }
+    return out;
+}
+
+[[noreturn]] void typeError(const std::string& msg) { throw py::type_error(msg); }
+
+void bindArguments(const FuncData& d, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames, Args& out) {
+    const auto n = d.params.size();
+    out.assign(n, py::object());
+    const std::string who = d.qualname + "()";
+
+    Py_ssize_t nPos = static_cast<Py_ssize_t>(d.nPositional);
+    Py_ssize_t take = nargs < nPos ? nargs : nPos;
+    for (Py_ssize_t i = 0; i < take; ++i) out[i] = py::reinterpret_borrow<py::object>(args[i]);
+    if (nargs > nPos) {
+        if (d.varArgs < 0) {
+            std::size_t withDefault = 0;
+            for (std::size_t i = 0; i < d.nPositional; ++i)
+                if (d.params[i].def) ++withDefault;
+            std::string takes;
+            if (withDefault == 0)
+                takes = std::to_string(nPos) + " positional argument" + (nPos == 1 ? "" : "s");
+            else
+                takes = "from " + std::to_string(nPos - withDefault) + " to " + std::to_string(nPos) +
+                        " positional arguments";
+            typeError(who + " takes " + takes + " but " + std::to_string(nargs) + (nargs == 1 ? " was" : " were") +
+                      " given");
+        }
+        py::tuple extra(nargs - nPos);
+        for (Py_ssize_t i = nPos; i < nargs; ++i) extra[i - nPos] = py::reinterpret_borrow<py::object>(args[i]);
+        out[d.varArgs] = std::move(extra);
+    } else if (d.varArgs >= 0) {
+        out[d.varArgs] = py::tuple();
+    }
+
+    py::dict extraKw;
+    if (kwnames) {
+        Py_ssize_t nkw = PyTuple_GET_SIZE(kwnames);
+        for (Py_ssize_t k = 0; k < nkw; ++k) {
+            PyObject* key = PyTuple_GET_ITEM(kwnames, k);
+            const char* kname = PyUnicode_AsUTF8(key);
+            if (!kname) throw py::error_already_set();
+            int idx = -1;
+            for (std::size_t i = 0; i < n; ++i) {
+                if (d.params[i].kind == Param::Plain && d.params[i].name == kname) {
+                    idx = static_cast<int>(i);
+                    break;
+                }
+            }
+            auto value = py::reinterpret_borrow<py::object>(args[nargs + k]);
+            if (idx < 0) {
+                if (d.varKw < 0) typeError(who + " got an unexpected keyword argument '" + kname + "'");
+                extraKw[key] = value;
+                continue;
+            }
+            if (out[idx]) typeError(who + " got multiple values for argument '" + kname + "'");
+            out[idx] = std::move(value);
+        }
+    }
+    if (d.varKw >= 0) out[d.varKw] = std::move(extraKw);
+
+    std::vector<std::string> missingPos, missingKw;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (out[i]) continue;
+        const Param& p = d.params[i];
+        if (p.def) {
+            out[i] = p.def;
+        } else if (p.kind == Param::Plain) {
+            (i < d.nPositional ? missingPos : missingKw).push_back(p.name);
+        }
+    }
+    auto missing = [&](const std::vector<std::string>& names, const char* what) {
+        typeError(who + " missing " + std::to_string(names.size()) + " required " + what + " argument" +
+                  (names.size() == 1 ? "" : "s") + ": " + quotedList(names));
+    };
+    if (!missingPos.empty()) missing(missingPos, "positional");
+    if (!missingKw.empty()) missing(missingKw, "keyword-only");
+}
+
+PyObject* funcVectorcall(PyObject* self, PyObject* const* args, std::size_t nargsf, PyObject* kwnames) {
+    const FuncData& d = *reinterpret_cast<FuncObject*>(self)->data;
+    try {
+        Args bound;
+        bindArguments(d, args, PyVectorcall_NARGS(nargsf), kwnames, bound);
+        return d.body(bound).release().ptr();
+    } catch (py::error_already_set& e) {
+        e.restore();
+    } catch (py::builtin_exception& e) {
+        e.set_error();
+    } catch (std::exception& e) {
+        PyErr_SetString(PyExc_RuntimeError, e.what());
+    } catch (...) {
+        PyErr_SetString(PyExc_RuntimeError, "unknown C++ exception");
+    }
+    return nullptr;
+}
+
+void funcDealloc(PyObject* self) {
+    auto* f = reinterpret_cast<FuncObject*>(self);
+    PyTypeObject* tp = Py_TYPE(self);
+    Py_XDECREF(f->data->signature);
+    delete f->data;
+    tp->tp_free(self);
+    Py_DECREF(tp);
+}
+
+PyObject* funcDescrGet(PyObject* self, PyObject* obj, PyObject*) {
+    if (obj == nullptr || obj == Py_None) return Py_NewRef(self);
+    return PyMethod_New(self, obj);
+}
+
+PyObject* funcRepr(PyObject* self) {
+    const auto& d = *reinterpret_cast<FuncObject*>(self)->data;
+    return PyUnicode_FromFormat("<function %s at %p>", d.qualname.c_str(), self);
+}
+
+PyObject* getName(PyObject* self, void*) {
+    return PyUnicode_FromString(reinterpret_cast<FuncObject*>(self)->data->name.c_str());
+}
+PyObject* getQualname(PyObject* self, void*) {
+    return PyUnicode_FromString(reinterpret_cast<FuncObject*>(self)->data->qualname.c_str());
+}
+PyObject* getModule(PyObject* self, void*) {
+    return PyUnicode_FromString(reinterpret_cast<FuncObject*>(self)->data->module.c_str());
+}
+PyObject* getDoc(PyObject*, void*) { Py_RETURN_NONE; }
+
+PyObject* getSignature(PyObject* self, void*) {
+    FuncData& d = *reinterpret_cast<FuncObject*>(self)->data;
+    if (d.signature) return Py_NewRef(d.signature);
+    try {
+        py::module_ inspect = py::module_::import("inspect");
+        py::object P = inspect.attr("Parameter");
+        py::list params;
+        bool kwOnly = false;
+        for (const Param& p : d.params) {
+            py::object kind;
+            if (p.kind == Param::VarArgs) {
+                kind = P.attr("VAR_POSITIONAL");
+                kwOnly = true;
+            } else if (p.kind == Param::VarKw) {
+                kind = P.attr("VAR_KEYWORD");
+            } else {
+                kind = kwOnly ? P.attr("KEYWORD_ONLY") : P.attr("POSITIONAL_OR_KEYWORD");
+            }
+            if (p.def)
+                params.append(P(p.name, kind, py::arg("default") = p.def));
+            else
+                params.append(P(p.name, kind));
+        }
+        py::object sig = inspect.attr("Signature")(params);
+        d.signature = sig.release().ptr();
+        return Py_NewRef(d.signature);
+    } catch (py::error_already_set& e) {
+        e.restore();
+        return nullptr;
+    }
+}
+
+PyGetSetDef funcGetset[] = {
+    {"__name__", getName, nullptr, nullptr, nullptr},
+    {"__qualname__", getQualname, nullptr, nullptr, nullptr},
+    {"__module__", getModule, nullptr, nullptr, nullptr},
+    {"__doc__", getDoc, nullptr, nullptr, nullptr},
+    {"__signature__", getSignature, nullptr, nullptr, nullptr},
+    {nullptr, nullptr, nullptr, nullptr, nullptr},
+};
+
+PyMemberDef funcMembers[] = {
+    {"__vectorcalloffset__", Py_T_PYSSIZET, offsetof(FuncObject, vectorcall), Py_READONLY, nullptr},
+    {nullptr, 0, 0, 0, nullptr},
+};
+
+PyTypeObject* funcType() {
+    if (g_funcType) return g_funcType;
+    static PyType_Slot slots[] = {
+        {Py_tp_dealloc, reinterpret_cast<void*>(funcDealloc)},
+        {Py_tp_call, reinterpret_cast<void*>(PyVectorcall_Call)},
+        {Py_tp_descr_get, reinterpret_cast<void*>(funcDescrGet)},
+        {Py_tp_repr, reinterpret_cast<void*>(funcRepr)},
+        {Py_tp_getset, funcGetset},
+        {Py_tp_members, funcMembers},
+        {0, nullptr},
+    };
+    static PyType_Spec spec = {
+        "zuvo.function",
+        sizeof(FuncObject),
+        0,
+        Py_TPFLAGS_DEFAULT | Py_TPFLAGS_HAVE_VECTORCALL | Py_TPFLAGS_METHOD_DESCRIPTOR | Py_TPFLAGS_IMMUTABLETYPE |
+            Py_TPFLAGS_DISALLOW_INSTANTIATION,
+        slots,
+    };
+    PyObject* t = PyType_FromSpec(&spec);
+    if (!t) throw py::error_already_set();
+    g_funcType = reinterpret_cast<PyTypeObject*>(t);  // kept for the life of the process
+    return g_funcType;
+}
+
+}  // namespace
+
+py::object makeFunction(const std::string& name, const std::string& qualname, const std::string& module,
+                        std::vector<Param> params, Body body) {
+    auto data = std::make_unique<FuncData>();
+    data->name = name;
+    data->qualname = qualname;
+    data->module = module;
+    bool seenStar = false;
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        const Param& p = params[i];
+        if (p.kind == Param::VarArgs) {
+            data->varArgs = static_cast<int>(i);
+            seenStar = true;
+        } else if (p.kind == Param::VarKw) {
+            data->varKw = static_cast<int>(i);
+        } else if (!seenStar) {
+            data->nPositional = i + 1;
+        }
+    }
+    data->params = std::move(params);
+    data->body = std::move(body);
+
+    PyTypeObject* tp = funcType();
+    auto* obj = PyObject_New(FuncObject, tp);
+    if (!obj) throw py::error_already_set();
+    obj->vectorcall = funcVectorcall;
+    obj->data = data.release();
+    return py::reinterpret_steal<py::object>(reinterpret_cast<PyObject*>(obj));
+}
+
+void setGlobals(py::module_ m) {
+    g_globals = m.attr("__dict__").ptr();
+    Py_INCREF(g_globals);
+    g_moduleName = new std::string(py::str(m.attr("__name__")));
+}
+
+py::dict globals() {
+    if (!g_globals) throw std::logic_error("module globals used before setGlobals");
+    return py::reinterpret_borrow<py::dict>(g_globals);
+}
+
+py::object G(const char* name) {
+    PyObject* v = PyDict_GetItemString(globals().ptr(), name);
+    if (!v) {
+        PyErr_Format(PyExc_NameError, "name '%s' is not defined", name);
+        throw py::error_already_set();
+    }
+    return py::reinterpret_borrow<py::object>(v);
+}
+
+const std::string& moduleName() { return *g_moduleName; }
+
+Class::Class(const char* name, py::tuple bases) : name_(name), bases_(std::move(bases)) {
+    ns_["__module__"] = moduleName();
+    ns_["__qualname__"] = name_;
+}
+
+py::object Class::finish() {
+    auto type = py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(&PyType_Type));
+    py::object cls = type(name_, bases_, ns_);
+    globals()[name_.c_str()] = cls;
+    return cls;
+}
+
+}  // namespace zuvo

@@ -1,0 +1,46 @@
+// Helpers every module uses: conversions done the way Python code does them,
+// delivery of a payload to a consumer list, and the functions and classes
+// that several modules carry identically.
+#pragma once
+
+#include "pyfunc.hpp"
+
+#include <array>
+#include <string>
+
+namespace zuvo {
+
+// float(v) and int(v), as the interpreter does them (texts, numpy scalars...).
+inline double toFloat(const py::handle& v) { return py::float_(py::reinterpret_borrow<py::object>(v)); }
+inline long long toInt(const py::handle& v) { return py::int_(py::reinterpret_borrow<py::object>(v)); }
+// operator.index(v): ints and integer-like objects only, TypeError otherwise.
+long long toIndex(const py::handle& v, const char* what);
+// Python's truth value and equality.
+inline bool truthy(const py::handle& v) { return py::reinterpret_borrow<py::object>(v).cast<bool>(); }
+inline bool pyEquals(const py::handle& a, long long b) {
+    return py::reinterpret_borrow<py::object>(a).equal(py::int_(b));
+}
+std::string reprText(const py::handle& v);
+
+// Calls every consumer in `consumers` with the payload, in registration
+// order; the length is read once, so a consumer added during a delivery is
+// first called at the next one.
+template <class... A>
+void deliver(const py::handle& consumers, A&&... payload) {
+    auto list = py::reinterpret_borrow<py::object>(consumers);
+    const auto n = py::len(list);
+    for (std::size_t i = 0; i < n; ++i) list[py::int_(i)](payload...);
+}
+
+// The colour text "#rrggbb" of three channels, as `rgb` writes it.
+std::string rgbText(long long r, long long g, long long b);
+// hex2rgb of a colour text, as three integers.
+std::array<long long, 3> parseColour(const py::handle& text);
+
+// Bind the shared functions and classes in the module being built.
+void defineHex2rgb();
+void defineRgb();
+void defineIsNumber();
+void defineZuResize();
+
+}  // namespace zuvo

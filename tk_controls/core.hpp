@@ -1,0 +1,17 @@
+// The Tk control module's own functions and classes, one definer per family,
+// called by the module body in the module's documented order.
+#pragma once
+
+#include "pyfunc.hpp"
+#include "shared.hpp"
+
+namespace zuvo::tk {
+
+void defineGradientFunctions();  // getGradientColor, drawGradientRect, drawGradientRoundRect, drawGradientoval
+void defineFig2Image();
+void defineFloatCut();
+void defineTextWindow();
+void defineInsertButton();
+void defineToolTip();
+
+}  // namespace zuvo::tk

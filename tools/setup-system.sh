@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# System packages: the virtual screen, Tk/Qt runtime libraries, PortAudio,
+# ffmpeg, CJK fonts and ccache. Installs only what is missing.
+set -euo pipefail
+packages=(
+  xvfb xauth x11-utils xdotool imagemagick
+  libportaudio2 portaudio19-dev ffmpeg
+  fonts-noto-cjk fonts-dejavu-core ccache
+  libxkbcommon-x11-0 libxcb-icccm4 libxcb-image0 libxcb-keysyms1 libxcb-randr0
+  libxcb-render-util0 libxcb-xinerama0 libxcb-xkb1 libxcb-shape0 libxcb-cursor0
+  libgl1 libegl1 libglib2.0-0 libdbus-1-3 libfontconfig1 libpulse0 libasound2
+  tk-dev
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+echo "installing system packages: ${missing[*]}"
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -1,0 +1,1 @@
+"""zuvo: virtual instruments for signal analysis with Tk and Qt."""
