@@ -16,7 +16,11 @@ inline long long toInt(const py::handle& v) { return py::int_(py::reinterpret_bo
 // operator.index(v): ints and integer-like objects only, TypeError otherwise.
 long long toIndex(const py::handle& v, const char* what);
 // Python's truth value and equality.
-inline bool truthy(const py::handle& v) { return py::reinterpret_borrow<py::object>(v).cast<bool>(); }
+inline bool truthy(const py::handle& v) {
+    int r = PyObject_IsTrue(v.ptr());
+    if (r < 0) throw py::error_already_set();
+    return r != 0;
+}
 inline bool pyEquals(const py::handle& a, long long b) {
     return py::reinterpret_borrow<py::object>(a).equal(py::int_(b));
 }

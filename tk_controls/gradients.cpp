@@ -1,12 +1,14 @@
 // Gradient fills on a Tk canvas, made of one-pixel lines. Each fill returns
 // the identifiers of every line it drew so that the caller can delete exactly
 // those before it redraws; a fill that fails part-way deletes what it drew.
+// The geometry and colours are computed first, then drawn in one go.
 #include "core.hpp"
 
 #include "kernels/gradient.hpp"
 #include "shared.hpp"
 
 #include <algorithm>
+#include <cctype>
 
 namespace zuvo::tk {
 
@@ -40,37 +42,76 @@ py::object add(const py::object& a, T b) {
     return add(a, py::cast(b));
 }
 
-// Draws lines on one canvas and remembers them; if the fill is abandoned by
-// an exception, the lines already drawn are deleted again.
-class LineBatch {
-public:
-    explicit LineBatch(py::handle canvas)
-        : canvas_(py::reinterpret_borrow<py::object>(canvas)), createLine_(canvas_.attr("create_line")) {}
-    ~LineBatch() {
-        if (done_ || py::len(items_) == 0) return;
-        // Keep the pending exception; cleaning up must not replace it.
-        py::error_scope keep;
-        try {
-            canvas_.attr("delete")(*items_);
-        } catch (py::error_already_set&) {
-        }
-    }
-    py::object line(const py::object& x1, const py::object& y1, const py::object& x2, const py::object& y2,
-                    const py::object& colour) {
-        py::object id = createLine_(x1, y1, x2, y2, py::arg("width") = 1, py::arg("fill") = colour);
-        items_.append(id);
-        return id;
-    }
-    py::list finish() {
-        done_ = true;
-        return items_;
-    }
-
-private:
-    py::object canvas_, createLine_;
-    py::list items_;
-    bool done_ = false;
+struct Line {
+    py::object x1, y1, x2, y2, colour;
 };
+
+bool plainNumber(const py::object& v) { return PyLong_CheckExact(v.ptr()) || PyFloat_CheckExact(v.ptr()); }
+
+// Texts that can stand in a Tcl word as they are.
+bool plainWord(const std::string& s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) {
+        return std::isalnum(c) || c == '#' || c == '.' || c == '!' || c == '_' || c == '-';
+    });
+}
+
+// A real Tk canvas whose create_line is Tk's own: the lines can then be made
+// by one Tcl script instead of one Python call each, with the same items.
+bool batchable(const py::object& canvas, const std::vector<Line>& lines) {
+    py::object tkCanvas = G("tk").attr("Canvas");
+    if (!py::isinstance(canvas, tkCanvas)) return false;
+    if (!py::type::of(canvas).attr("create_line").is(tkCanvas.attr("create_line"))) return false;
+    if (!plainWord(py::str(canvas.attr("_w")))) return false;
+    for (const Line& l : lines) {
+        if (!plainNumber(l.x1) || !plainNumber(l.y1) || !plainNumber(l.x2) || !plainNumber(l.y2)) return false;
+        if (!py::isinstance<py::str>(l.colour) || !plainWord(py::str(l.colour))) return false;
+    }
+    return true;
+}
+
+py::list drawBatched(const py::object& canvas, const std::vector<Line>& lines) {
+    const std::string w = py::str(canvas.attr("_w"));
+    std::string script = "apply {{} {set ids {}; if {[catch {";
+    script.reserve(lines.size() * 64 + 128);
+    for (const Line& l : lines) {
+        script += "lappend ids [" + w + " create line ";
+        for (const py::object* v : {&l.x1, &l.y1, &l.x2, &l.y2}) script += py::repr(*v).cast<std::string>() + " ";
+        script += "-width 1 -fill " + py::str(l.colour).cast<std::string>() + "];";
+    }
+    script += "} err]} {foreach i $ids {" + w + " delete $i}; return -code error $err}; return $ids}}";
+    py::object tkapp = canvas.attr("tk");
+    py::object words = tkapp.attr("splitlist")(tkapp.attr("eval")(script));
+    py::list ids;
+    for (py::handle id : words) ids.append(tkapp.attr("getint")(id));
+    return ids;
+}
+
+// Draws the lines with create_line, one call each; if a call fails, the lines
+// already drawn are deleted again before the error travels on.
+py::list drawOneByOne(const py::object& canvas, const std::vector<Line>& lines) {
+    py::object createLine = canvas.attr("create_line");
+    py::list ids;
+    try {
+        for (const Line& l : lines)
+            ids.append(createLine(l.x1, l.y1, l.x2, l.y2, py::arg("width") = 1, py::arg("fill") = l.colour));
+    } catch (py::error_already_set& e) {
+        if (py::len(ids) > 0) {
+            py::error_scope keep;
+            try {
+                canvas.attr("delete")(*ids);
+            } catch (py::error_already_set&) {
+            }
+        }
+        throw;
+    }
+    return ids;
+}
+
+py::list drawLines(const py::handle& canvas, const std::vector<Line>& lines) {
+    auto cv = py::reinterpret_borrow<py::object>(canvas);
+    if (lines.empty()) return py::list();
+    return batchable(cv, lines) ? drawBatched(cv, lines) : drawOneByOne(cv, lines);
+}
 
 py::list gradientColours(const py::object& c1, const py::object& c2, const py::object& n) {
     return G("getGradientColor")(c1, c2, n);
@@ -95,17 +136,18 @@ void defineGradientFunctions() {
         if (!across && !pyEquals(a[7], 1)) return py::list();
         const long long n = toIndex(across ? w : h, across ? "drawGradientRect: w" : "drawGradientRect: h");
         py::list cc = gradientColours(a[5], a[6], across ? w : h);
-        LineBatch batch(a[0]);
+        std::vector<Line> lines;
         for (long long i = 0; i < n; ++i) {
+            py::object colour = cc[static_cast<std::size_t>(i)];
             if (across) {
                 py::object x = add(x0, i);
-                batch.line(x, y0, x, add(y0, h), cc[static_cast<std::size_t>(i)]);
+                lines.push_back({x, y0, x, add(y0, h), colour});
             } else {
                 py::object y = add(y0, i);
-                batch.line(x0, y, add(x0, w), y, cc[static_cast<std::size_t>(i)]);
+                lines.push_back({x0, y, add(x0, w), y, colour});
             }
         }
-        return batch.finish();
+        return drawLines(a[0], lines);
     });
 
     // The corner radius is clamped to 0..h/2, so that every pass draws one
@@ -117,23 +159,23 @@ void defineGradientFunctions() {
         if (!pyEquals(a[8], 1)) return py::list();
         r = std::clamp(r, 0LL, h / 2 > 0 ? h / 2 : 0LL);
         py::list cc = gradientColours(a[5], a[6], a[4]);
-        LineBatch batch(a[0]);
+        std::vector<Line> lines;
         const py::object right = add(x0, w);
         for (long long x = 0; x < h; ++x) {
             if (x < r) {
                 double dx = kernels::arcIndent(r, x);
                 py::object y = add(y0, r - x);
-                batch.line(add(x0, dx), y, sub(right, py::float_(dx)), y, cc[static_cast<std::size_t>(r - x)]);
+                lines.push_back({add(x0, dx), y, sub(right, py::float_(dx)), y, cc[static_cast<std::size_t>(r - x)]});
             } else if (x <= h - r) {
                 py::object y = add(y0, x);
-                batch.line(x0, y, right, y, cc[static_cast<std::size_t>(x)]);
+                lines.push_back({x0, y, right, y, cc[static_cast<std::size_t>(x)]});
             } else {
                 double dx = kernels::arcIndent(r, x - (h - r));
                 py::object y = add(y0, x);
-                batch.line(add(x0, dx), y, sub(right, py::float_(dx)), y, cc[static_cast<std::size_t>(x)]);
+                lines.push_back({add(x0, dx), y, sub(right, py::float_(dx)), y, cc[static_cast<std::size_t>(x)]});
             }
         }
-        return batch.finish();
+        return drawLines(a[0], lines);
     });
 
     def("drawGradientoval", {"ax", "x0", "y0", "w", "h", "C1", "C2"}, [](Args& a) {
@@ -143,14 +185,14 @@ void defineGradientFunctions() {
         py::list cc = gradientColours(a[5], a[6], a[4]);
         const long long ra = static_cast<long long>((w - 2) / 2);
         const long long rb = static_cast<long long>(static_cast<double>(h - 2) / 2);
-        LineBatch batch(a[0]);
+        std::vector<Line> lines;
         for (long long y = 0; y < rb; ++y) {
             const double x = kernels::ovalHalfWidth(ra, rb, y);
             py::float_ left(cx - x), right(cx + x), up(cy - static_cast<double>(y)), down(cy + static_cast<double>(y));
-            batch.line(left, up, right, up, cc[static_cast<std::size_t>(rb - y)]);
-            batch.line(left, down, right, down, cc[static_cast<std::size_t>(rb + y)]);
+            lines.push_back({left, up, right, up, cc[static_cast<std::size_t>(rb - y)]});
+            lines.push_back({left, down, right, down, cc[static_cast<std::size_t>(rb + y)]});
         }
-        return batch.finish();
+        return drawLines(a[0], lines);
     });
 }
 

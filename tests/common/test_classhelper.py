@@ -1,0 +1,75 @@
+"""The class helper: plain Python classes with C++ methods that bind, default
+and complain like Python functions, on the bases the package needs."""
+import inspect
+import threading
+
+import pytest
+
+import _zuclasscheck as cc
+
+
+def test_binding_and_defaults():
+    assert cc.sample(1, 2) == (1, 2, 1, "x", None)
+    assert cc.sample(1, b=3, e=5) == (1, 3, 1, "x", 5)
+    assert cc.sample(b=2, a=1, d="y") == (1, 2, 1, "y", None)
+    assert cc.varargs(1, 2, 3, key=4, z=9) == (1, (2, 3), 4, False, {"z": 9})
+
+
+@pytest.mark.parametrize(
+    "call, message",
+    [
+        (lambda: cc.sample(1), "sample() missing 1 required positional argument: 'b'"),
+        (lambda: cc.sample(), "sample() missing 2 required positional arguments: 'a' and 'b'"),
+        (lambda: cc.sample(1, 2, 3, 4, 5, 6), "sample() takes from 2 to 5 positional arguments but 6 were given"),
+        (lambda: cc.sample(1, 2, q=1), "sample() got an unexpected keyword argument 'q'"),
+        (lambda: cc.sample(1, 2, a=1), "sample() got multiple values for argument 'a'"),
+        (lambda: cc.varargs(1), "varargs() missing 1 required keyword-only argument: 'key'"),
+        (lambda: cc.Plain(), "Plain.__init__() missing 1 required positional argument: 'v'"),
+        (lambda: cc.Plain(1).get(2), "Plain.get() takes 1 positional argument but 2 were given"),
+    ],
+)
+def test_argument_errors_read_like_python(call, message):
+    with pytest.raises(TypeError) as info:
+        call()
+    assert str(info.value) == message
+
+
+def test_signatures():
+    assert str(inspect.signature(cc.sample)) == "(a, b, c=1, d='x', e=None)"
+    assert str(inspect.signature(cc.varargs)) == "(a, *rest, key, flag=False, **kw)"
+    assert str(inspect.signature(cc.Plain)) == "(v, scale=2)"
+    assert str(inspect.signature(cc.Plain(1).get)) == "()"
+
+
+def test_plain_class_shape():
+    p = cc.Plain(3)
+    assert type(cc.Plain) is type and cc.Plain.__bases__ == (object,)
+    assert p.get() == 6 and p.__dict__ == {"v": 6}
+    p.v = 10  # state is public and replaceable
+    assert p.get() == 10
+    assert cc.Plain.__doc__ is None and cc.Plain.__module__ == "_zuclasscheck"
+
+
+def test_thread_subclass_runs_cpp_run():
+    w = cc.Worker(500)
+    assert isinstance(w, threading.Thread) and not w.daemon
+    w.start()
+    w.join(5)
+    assert not w.is_alive()
+    assert w.count == 500 and w.ident_seen == w.ident
+
+
+def test_qwidget_subclass_overrides_reach_qt(qapp):
+    from PyQt5.QtCore import QPoint, Qt
+    from PyQt5.QtTest import QTest
+
+    cls = cc.makeWidgetClass()
+    w = cls()
+    w.resize(40, 30)
+    w.show()
+    image = w.grab().toImage()  # renders through paintEvent
+    assert w.painted >= 1
+    assert image.pixelColor(2, 2).name() == "#ff0000"
+    QTest.mouseClick(w, Qt.LeftButton, Qt.NoModifier, QPoint(7, 9))
+    assert w.pressed == [(7, 9)]
+    w.close()

@@ -1,0 +1,72 @@
+#include "frame.hpp"
+
+namespace zuvo::tk {
+
+using namespace pybind11::literals;
+
+namespace {
+
+py::int_ scaled(const py::object& v, const py::object& ratio) {
+    PyObject* p = PyNumber_Multiply(v.ptr(), ratio.ptr());
+    if (!p) throw py::error_already_set();
+    auto product = py::reinterpret_steal<py::object>(p);
+    return py::int_(product);
+}
+
+}  // namespace
+
+Geometry scaleGeometry(const py::object& x0, const py::object& y0, const py::object& w, const py::object& h,
+                       const py::object& rx, const py::object& ry) {
+    Geometry g;
+    g.x0 = scaled(x0, rx);
+    g.y0 = scaled(y0, ry);
+    g.w = scaled(w, rx);
+    g.h = scaled(h, ry);
+    return g;
+}
+
+std::vector<Param> frameParams(std::initializer_list<Param> own) {
+    std::vector<Param> p{"self", "win", "x0", "y0", "w", "h"};
+    p.insert(p.end(), own.begin(), own.end());
+    p.emplace_back("rx", 1);
+    p.emplace_back("ry", 1);
+    return p;
+}
+
+Geometry storeGeometry(const py::object& self, const Args& a) {
+    const std::size_t r = rxIndex(a);
+    Geometry g = scaleGeometry(a[2], a[3], a[4], a[5], a[r], a[r + 1]);
+    self.attr("x0") = g.x0;
+    self.attr("y0") = g.y0;
+    self.attr("w") = g.w;
+    self.attr("h") = g.h;
+    return g;
+}
+
+void place(const py::object& widget, const Geometry& g) {
+    widget.attr("place")("x"_a = g.x0, "y"_a = g.y0, "width"_a = g.w, "height"_a = g.h);
+}
+
+Geometry scaledFromStored(const py::object& self, const py::object& rx, const py::object& ry) {
+    return scaleGeometry(self.attr("x0"), self.attr("y0"), self.attr("w"), self.attr("h"), rx, ry);
+}
+
+void addCommonResize(Class& c) {
+    c.def("resize", {"self", "rx", "ry"}, [](Args& a) {
+        Geometry g = scaledFromStored(a[0], a[1], a[2]);
+        place(a[0].attr("ax"), g);
+    });
+}
+
+void addCallBackPorts(Class& c, bool single, bool string) {
+    if (single) c.def("addCallBackSingle", {"self", "fun"}, [](Args& a) { a[0].attr("callBack").attr("append")(a[1]); });
+    if (string)
+        c.def("addCallBackString", {"self", "fun"}, [](Args& a) { a[0].attr("callBack1").attr("append")(a[1]); });
+}
+
+void setLinked(const py::object& self, const py::object& value, const char* name) {
+    py::object var = self.attr(name);
+    if (!PyLong_Check(var.ptr())) var.attr("set")(value);
+}
+
+}  // namespace zuvo::tk
