@@ -69,4 +69,33 @@ void setLinked(const py::object& self, const py::object& value, const char* name
     if (!PyLong_Check(var.ptr())) var.attr("set")(value);
 }
 
+void deliverAttr(const py::object& self, const char* list, const char* attr) {
+    py::object consumers = self.attr(list);
+    const auto n = py::len(consumers);
+    for (std::size_t i = 0; i < n; ++i) consumers[py::int_(i)](self.attr(attr));
+}
+
+void requireTkNumber(const py::object& widget, const py::object& v, const char* what) {
+    try {
+        widget.attr("tk").attr("getdouble")(v);
+    } catch (py::error_already_set& e) {
+        const std::string msg = std::string(what) + " must be a number, got " + reprText(v);
+        if (e.matches(PyExc_TypeError)) throw py::type_error(msg);
+        if (e.matches(PyExc_ValueError) || e.matches(G("tk").attr("TclError"))) throw py::value_error(msg);
+        throw;
+    }
+}
+
+py::str formatG6(const py::object& v, const char* what) {
+    PyObject* text = PyObject_Format(v.ptr(), py::str(".6g").ptr());
+    if (!text) {
+        py::error_already_set e;
+        const std::string msg = std::string(what) + " must be a number, got " + reprText(v);
+        if (e.matches(PyExc_TypeError)) throw py::type_error(msg);
+        if (e.matches(PyExc_ValueError)) throw py::value_error(msg);
+        throw e;
+    }
+    return py::reinterpret_steal<py::str>(text);
+}
+
 }  // namespace zuvo::tk

@@ -44,4 +44,18 @@ void setLinked(const py::object& self, const py::object& value, const char* name
 // The stored geometry times the given ratios.
 Geometry scaledFromStored(const py::object& self, const py::object& rx, const py::object& ry);
 
+// Calls every consumer of the list attribute `list` with the attribute
+// `attr`, read afresh for each call (a consumer may change it); the list's
+// length is read once.
+void deliverAttr(const py::object& self, const char* list, const char* attr);
+
+// Raises ValueError (TypeError for a non-text, non-number) naming `what`
+// unless Tk reads v as a number: the check of a number setter, made before
+// it changes anything. Tcl's own parse decides, so " 12 " and "0x10" pass.
+void requireTkNumber(const py::object& widget, const py::object& v, const char* what);
+
+// "{:.6g}".format(v); a value it cannot format raises the same error type
+// with a message naming `what`.
+py::str formatG6(const py::object& v, const char* what);
+
 }  // namespace zuvo::tk

@@ -1,5 +1,7 @@
 // zuvoControlls: Tk controls and displays.
 #include "core.hpp"
+#include "basic_a.hpp"
+#include "basic_b.hpp"
 
 namespace {
 
@@ -58,6 +60,22 @@ PYBIND11_MODULE(zuvoControlls, m) {
     defineIsNumber();
     defineTextWindow();
     defineInsertButton();
+
+    defineZuColorBar();
+    defineZuHScale();
+    defineZuVScale();
+    defineZuButton();
+    defineZuHButtonGroup();
+    defineZuVButtonGroup();
+    defineZuEntry();
+    defineZuLabel();
+    defineZuProgress();
+    defineZuTimer();
+    defineZuSpinBox();
+    defineZuComboBox();
+    defineZuListBox();
+    defineZuText();
+    defineZuIcon();
 
     defineToolTip();
     defineZuResize();

@@ -1,0 +1,112 @@
+// Drop-down choice on a themed combo box. Constructing one selects the
+// "clam" theme for the whole Tk application and recolours every combo box:
+// they all share the style "TCombobox".
+#include "basic_b.hpp"
+
+namespace zuvo::tk {
+
+using namespace pybind11::literals;
+
+py::list splitItems(const py::object& txt, const char* what) {
+    if (!py::isinstance<py::str>(txt))
+        throw py::type_error(std::string(what) + " must be a comma-separated text, got " + reprText(txt));
+    return txt.attr("split")(",");
+}
+
+long long lastEqualIndex(const py::list& items, const py::object& text) {
+    long long index = 0;
+    const auto m = static_cast<long long>(py::len(items));
+    for (long long n = 0; n < m; ++n)
+        if (text.equal(items[py::int_(n)])) index = n;
+    return index;
+}
+
+long long requireItemIndex(const py::object& v, std::size_t count, const char* what) {
+    const long long i = toIndex(v, what);
+    if (i < 0 || i >= static_cast<long long>(count))
+        throw py::value_error(std::string(what) + " must be the index of one of the " + std::to_string(count) +
+                              " items (0 to " + std::to_string(count - 1) + "), got " + reprText(v));
+    return i;
+}
+
+py::object itemAt(const py::object& items, const py::object& v) {
+    try {
+        return items[v];
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_IndexError)) throw;
+        throw py::index_error("the current index v = " + reprText(v) + " names no item of " +
+                              std::to_string(py::len(items)));
+    }
+}
+
+void defineZuComboBox() {
+    Class c("ZuComboBox");
+    c.def("__init__",
+          frameParams({{"cb", "#0099aa"},
+                       {"cf", "#ffffff"},
+                       {"txt", "1.Sin,2.Square,3.SawTooth,4.Random"},
+                       {"fsize", 12},
+                       {"val", 0}}),
+          [](Args& a) {
+              auto self = a[0];
+              py::object win = a[1], cb = a[kOwn], cf = a[kOwn + 1], val = a[kOwn + 4];
+              Geometry g = storeGeometry(self, a);
+              py::list items = splitItems(a[kOwn + 2], "txt");
+              const long long start = requireItemIndex(val, py::len(items), "val");
+              self.attr("v") = val;
+              self.attr("var") = py::int_(0);
+              self.attr("callBack") = py::list();
+              self.attr("callBack1") = py::list();
+              py::object style = G("ttk").attr("Style")();
+              style.attr("theme_use")("clam");
+              style.attr("configure")("TCombobox", "fieldbackground"_a = cb, "background"_a = cb, "foreground"_a = cf);
+              self.attr("l1") = items;
+              self.attr("M") = py::int_(py::len(items));
+              py::object ax = G("ttk").attr("Combobox")(win, "values"_a = items);
+              self.attr("ax") = ax;
+              ax.attr("configure")("font"_a = py::make_tuple("Arial", a[kOwn + 3]));
+              place(ax, g);
+              ax.attr("current")(start);
+              ax.attr("bind")("<<ComboboxSelected>>", self.attr("setInner"));
+          });
+    c.def("setInner", {"self", "event"}, [](Args& a) {
+        auto self = a[0];
+        py::object text = a[1].attr("widget").attr("get")();
+        py::int_ index(lastEqualIndex(self.attr("l1"), text));
+        self.attr("v") = index;
+        setLinked(self, index);
+        deliver(self.attr("callBack"), index);
+        // Each text consumer gets the stored item at the index `v` holds at
+        // its call, so a consumer that selects another item changes the text
+        // the later ones receive.
+        py::object consumers = self.attr("callBack1");
+        const auto n = py::len(consumers);
+        for (std::size_t i = 0; i < n; ++i) consumers[py::int_(i)](itemAt(self.attr("l1"), self.attr("v")));
+    });
+    c.def("getValueSingle", {"self"}, [](Args& a) { return a[0].attr("v"); });
+    c.def("setValueSingle", {"self", "v"}, [](Args& a) {
+        auto self = a[0];
+        const long long i = requireItemIndex(a[1], py::len(self.attr("l1")), "v");
+        self.attr("ax").attr("current")(i);
+        self.attr("v") = a[1];
+    });
+    addCallBackPorts(c, true, false);
+    c.def("getValueString", {"self"}, [](Args& a) { return itemAt(a[0].attr("l1"), a[0].attr("v")); });
+    // The field keeps showing the item at the unchanged index, so a list too
+    // short for it is refused before anything changes.
+    c.def("updateItems", {"self", "txt"}, [](Args& a) {
+        auto self = a[0];
+        py::list items = splitItems(a[1], "txt");
+        const long long i = requireItemIndex(self.attr("v"), py::len(items), "the current index v");
+        self.attr("l1") = items;
+        self.attr("M") = py::int_(py::len(items));
+        py::object ax = self.attr("ax");
+        ax.attr("configure")("values"_a = items);
+        ax.attr("current")(i);
+    });
+    addCallBackPorts(c, false, true);
+    addCommonResize(c);
+    c.finish();
+}
+
+}  // namespace zuvo::tk

@@ -1,0 +1,107 @@
+// A text display: a horizontal Tk label, or text turned 90 degrees on a
+// canvas (form d = 1) that reads from bottom to top.
+#include "basic_a.hpp"
+
+namespace zuvo::tk {
+
+using namespace pybind11::literals;
+
+namespace {
+
+py::object labelFont(const py::object& size) { return py::make_tuple("微软雅黑", size); }
+
+// The vertical text sits (w - fsize)/4 right of the canvas's centre line.
+void drawVertical(const py::object& self, const py::object& canvas, const Geometry& g, const py::object& fs) {
+    py::int_ two(2), four(4);
+    canvas.attr("create_text")(g.w / two + (g.w - fs) / four, g.h / two, "text"_a = self.attr("data"),
+                               "angle"_a = 90, "fill"_a = self.attr("fg"), "font"_a = labelFont(fs));
+}
+
+bool isForm(const py::object& d, long long form) { return pyEquals(d, form); }
+
+// Shows a text in whichever form the label has.
+void show(const py::object& self, const py::object& text) {
+    if (isForm(self.attr("d"), 0))
+        self.attr("ax").attr("configure")("text"_a = text);
+    else
+        self.attr("canvas").attr("itemconfigure")("all", "text"_a = text);
+}
+
+}  // namespace
+
+void defineZuLabel() {
+    Class c("ZuLabel");
+    c.def("__init__",
+          frameParams({{"cb", "#bbeeff"}, {"cf", "#000000"}, {"txt", "Label"}, {"fsize", 12}, {"d", 0}}),
+          [](Args& a) {
+              auto self = a[0];
+              py::object win = a[1], cb = a[kOwn], cf = a[kOwn + 1], txt = a[kOwn + 2], fsize = a[kOwn + 3],
+                         d = a[kOwn + 4];
+              // Any other form would build no widget and fail only at the
+              // first setter.
+              if (!isForm(d, 0) && !isForm(d, 1)) throw py::value_error("d must be 0 or 1, got " + reprText(d));
+              Geometry g = storeGeometry(self, a);
+              self.attr("bg") = cb;
+              self.attr("fg") = cf;
+              self.attr("data") = txt;
+              self.attr("d") = d;
+              self.attr("fsize") = fsize;
+              if (isForm(d, 0)) {
+                  py::object ax = G("tk").attr("Label")(win, "bg"_a = cb, "fg"_a = cf, "text"_a = txt,
+                                                       "justify"_a = G("tk").attr("CENTER"));
+                  self.attr("ax") = ax;
+                  ax.attr("configure")("font"_a = labelFont(fsize));
+                  place(ax, g);
+              } else {
+                  py::object canvas = G("tk").attr("Canvas")(win, "width"_a = g.w, "height"_a = g.h, "bg"_a = cb,
+                                                             "highlightbackground"_a = cb);
+                  self.attr("canvas") = canvas;
+                  canvas.attr("place")("x"_a = g.x0, "y"_a = g.y0);
+                  drawVertical(self, canvas, g, fsize);
+              }
+          });
+    // The text is formatted before anything is stored, so a value that is no
+    // number leaves the label as it was.
+    c.def("setValueSingle", {"self", "v"}, [](Args& a) {
+        auto self = a[0];
+        py::str shown = formatG6(a[1], "v");
+        self.attr("v") = a[1];
+        self.attr("data") = py::str(a[1]);
+        show(self, shown);
+    });
+    // The label's number: any text that float() reads (2.5, -3, 1e3), else
+    // -1.
+    c.def("getValueSingle", {"self"}, [](Args& a) -> py::object {
+        py::object data = a[0].attr("data");
+        if (!py::isinstance<py::str>(data))
+            throw py::type_error("getValueSingle: the label's data is not a text: " + reprText(data));
+        PyObject* f = PyNumber_Float(data.ptr());
+        if (!f) {
+            if (!PyErr_ExceptionMatches(PyExc_ValueError)) throw py::error_already_set();
+            PyErr_Clear();
+            return py::int_(-1);
+        }
+        return py::reinterpret_steal<py::object>(f);
+    });
+    c.def("setValueString", {"self", "v"}, [](Args& a) {
+        a[0].attr("data") = a[1];
+        show(a[0], a[1]);
+    });
+    c.def("getValueString", {"self"}, [](Args& a) { return a[0].attr("data"); });
+    c.def("resize", {"self", "rx", "ry"}, [](Args& a) {
+        auto self = a[0];
+        Geometry g = scaledFromStored(self, a[1], a[2]);
+        if (isForm(self.attr("d"), 0)) {
+            place(self.attr("ax"), g);
+            return;
+        }
+        py::object fs = py::int_(py::object(self.attr("fsize")) * a[1]);
+        py::object canvas = self.attr("canvas");
+        place(canvas, g);
+        canvas.attr("delete")("all");
+        drawVertical(self, canvas, g, fs);
+    });
+    c.finish();
+}
+
+}  // namespace zuvo::tk
