@@ -31,8 +31,7 @@ void defineGroup(const char* name, bool row) {
           [row](Args& a) {
               auto self = a[0];
               py::object win = a[1], cb = a[kOwn], cf = a[kOwn + 1], txt = a[kOwn + 2], fsize = a[kOwn + 3];
-              if (!py::isinstance<py::str>(txt))
-                  throw py::type_error("txt must be a comma-separated text, got " + reprText(txt));
+              py::list items = splitItems(txt, "txt");
               Geometry g = storeGeometry(self, a);
               self.attr("bg") = cb;
               self.attr("fg") = cf;
@@ -41,7 +40,6 @@ void defineGroup(const char* name, bool row) {
               self.attr("callBack") = py::list();
               self.attr("var") = py::int_(0);
               self.attr("vv") = py::int_(0);
-              py::list items = txt.attr("split")(",");
               self.attr("l1") = items;
               self.attr("M") = py::int_(py::len(items));
               py::list buttons;
@@ -58,13 +56,7 @@ void defineGroup(const char* name, bool row) {
     c.def("setInner", {"self", "event"}, [](Args& a) {
         auto self = a[0];
         py::object text = a[1].attr("widget").attr("cget")("text");
-        py::list items = self.attr("l1");
-        const long long m = toInt(self.attr("M"));
-        // Equal texts: the last equal item wins; no equal item gives 0.
-        long long index = 0;
-        for (long long i = 0; i < m; ++i)
-            if (text.equal(items[py::int_(i)])) index = i;
-        py::int_ idx(index);
+        py::int_ idx(lastEqualIndex(self.attr("l1"), text));
         self.attr("vv") = idx;
         setLinked(self, idx + self.attr("v"));
         py::object consumers = self.attr("callBack");

@@ -7,20 +7,6 @@ namespace zuvo::tk {
 
 using namespace pybind11::literals;
 
-py::list splitItems(const py::object& txt, const char* what) {
-    if (!py::isinstance<py::str>(txt))
-        throw py::type_error(std::string(what) + " must be a comma-separated text, got " + reprText(txt));
-    return txt.attr("split")(",");
-}
-
-long long lastEqualIndex(const py::list& items, const py::object& text) {
-    long long index = 0;
-    const auto m = static_cast<long long>(py::len(items));
-    for (long long n = 0; n < m; ++n)
-        if (text.equal(items[py::int_(n)])) index = n;
-    return index;
-}
-
 long long requireItemIndex(const py::object& v, std::size_t count, const char* what) {
     const long long i = toIndex(v, what);
     if (i < 0 || i >= static_cast<long long>(count))

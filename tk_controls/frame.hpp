@@ -58,4 +58,9 @@ void requireTkNumber(const py::object& widget, const py::object& v, const char* 
 // with a message naming `what`.
 py::str formatG6(const py::object& v, const char* what);
 
+// Item list texts of the choice controls: split at every "," with nothing
+// stripped; a text that is not a str raises TypeError naming `what`.
+py::list splitItems(const py::object& txt, const char* what);
+// The index of the last item equal to `text`; 0 when none is.
+long long lastEqualIndex(const py::list& items, const py::object& text);
 }  // namespace zuvo::tk
