@@ -2,6 +2,7 @@
 #include "core.hpp"
 #include "basic_a.hpp"
 #include "basic_b.hpp"
+#include "line_plot.hpp"
 
 namespace {
 
@@ -76,6 +77,8 @@ PYBIND11_MODULE(zuvoControlls, m) {
     defineZuListBox();
     defineZuText();
     defineZuIcon();
+    defineZuPlot();
+    defineZuStem();
 
     defineToolTip();
     defineZuResize();

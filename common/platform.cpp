@@ -1,0 +1,58 @@
+#include "platform.hpp"
+
+namespace zuvo::platform {
+
+Host host(const py::handle& sysModule) {
+    return {py::str(sysModule.attr("platform")).cast<std::string>(),
+            py::str(sysModule.attr("executable")).cast<std::string>()};
+}
+
+bool isWindows(std::string_view platformName) { return platformName == "win32"; }
+
+char separator(std::string_view platformName) { return isWindows(platformName) ? '\\' : '/'; }
+
+std::string join(std::string_view platformName, std::string_view base, std::initializer_list<std::string_view> parts) {
+    std::string out(base);
+    const char sep = separator(platformName);
+    for (auto p : parts) {
+        out += sep;
+        out += p;
+    }
+    return out;
+}
+
+std::string dirName(std::string_view platformName, std::string_view path) {
+    // Both path flavours ship with every CPython, so each side follows its
+    // own platform's rules (drives, UNC shares) without re-implementing them.
+    py::module_ flavour = py::module_::import(isWindows(platformName) ? "ntpath" : "posixpath");
+    return flavour.attr("dirname")(py::str(std::string(path))).cast<std::string>();
+}
+
+std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+std::string pythonCommand(const Host& h) {
+    if (isWindows(h.name)) return quoted(dirName(h.name, h.executable) + "\\python.exe");
+    return quoted(h.executable);
+}
+
+std::string idleCommand(const Host& h) {
+    if (isWindows(h.name)) return quoted(dirName(h.name, h.executable) + "\\Lib\\idlelib\\idle.bat");
+    return quoted(h.executable) + " -m idlelib";
+}
+
+std::vector<std::string> libraryFolders(std::string_view platformName, std::string_view folder,
+                                        std::string_view version) {
+    std::string base(folder);
+    if (isWindows(platformName)) return {base + "\\Lib", base + "\\DLLs", base + "\\Lib\\site-packages"};
+    const std::string lib = join(platformName, base, {"lib", "python" + std::string(version)});
+    return {lib, join(platformName, lib, {"lib-dynload"}), join(platformName, lib, {"site-packages"})};
+}
+
+std::vector<std::vector<std::string>> desktopOpeners(std::string_view platformName, std::string_view path) {
+    const std::string p(path);
+    if (isWindows(platformName)) return {};
+    if (platformName == "darwin") return {{"open", p}};
+    return {{"xdg-open", p}, {"gio", "open", p}};
+}
+
+}  // namespace zuvo::platform

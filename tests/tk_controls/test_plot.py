@@ -1,0 +1,284 @@
+"""ZuPlot and ZuStem: the frame (geometry, buttons, margins, resize) and the
+data ports, read back from the matplotlib axes they draw into."""
+import inspect
+
+import matplotlib as mpl
+import numpy as np
+import pytest
+
+import zuvo.zuvoControlls as zu
+
+# The designer's default parameter text for both plots, as generated
+# scripts write it after the window and the geometry.
+DEFAULT_TEXT = "'','#003355','#000000','#ffffff','#00eeff','#ffff00',0,0,0,0,0,0"
+
+
+def build(win, cls="ZuPlot", geometry="0,0,700,210", text=DEFAULT_TEXT):
+    return eval(f"zu.{cls}(win,{geometry},{text})", {"zu": zu, "win": win})
+
+
+@pytest.fixture
+def plot(tk_win):
+    p = build(tk_win)
+    tk_win.update()
+    return p
+
+
+@pytest.fixture
+def draws(plot, monkeypatch):
+    """Counts renderings of the plot's canvas."""
+    calls = []
+    real = plot.chart.draw
+    monkeypatch.setattr(plot.chart, "draw", lambda: (calls.append(1), real()))
+    return calls
+
+
+def curve(plot):
+    (line,) = plot.ax.lines
+    return line.get_xdata(), line.get_ydata()
+
+
+@pytest.mark.parametrize("cls", ["ZuPlot", "ZuStem"])
+def test_default_text_builds_an_empty_automatic_plot(tk_win, cls):
+    p = build(tk_win, cls)
+    tk_win.update()
+    assert (p.t10, p.t20, p.x10, p.x20, p.t1, p.t2, p.x1, p.x2) == (0,) * 8
+    assert (p.x0, p.y0, p.w, p.h) == (0, 0, 700, 210)
+    assert (p.t, p.x, p.tt, p.xx, p.ccc, p.line2, p.line3) == (0, 0, [], [], None, 0, 0)
+    assert (p.xscale, p.yscale) == (0, 0)
+    assert hasattr(p, "add") == (cls == "ZuPlot")
+    assert p.plt is zu.plt and len(p.ax.lines) == 0 and len(p.ax.collections) == 0
+    widget = p.chart.get_tk_widget()
+    assert (widget.winfo_x(), widget.winfo_y(), widget.winfo_width(), widget.winfo_height()) == (0, 0, 700, 210)
+    sp = p.fig.subplotpars
+    assert (sp.left, sp.right, sp.top, sp.bottom) == pytest.approx((60 / 700, 675 / 700, 200 / 210, 28 / 210))
+    assert mpl.colors.to_hex(p.fig.patch.get_facecolor()) == "#003355"
+    assert mpl.colors.to_hex(p.ax.get_facecolor()) == "#000000"
+    assert p.txt0.place_info()["width"] == "1"
+
+
+def test_signatures_keep_the_generated_scripts_order():
+    common = "(win, x0, y0, w, h, title='', cb1='#003355', cb2='#000000', cf1='#ffffff', cf2='#00eeff', " \
+             "cf3='#ffff00', xlow=0, xhigh=0, ylow=0, yhigh=0, xarray=0, yarray=0, {}, rx=1, ry=1)"
+    assert str(inspect.signature(zu.ZuPlot)) == common.format("xtype=0, ytype=0")
+    assert str(inspect.signature(zu.ZuStem)) == common.format("xscale=0, yscale=0")
+    assert str(inspect.signature(zu.ZuPlot.setValue2DX)) == "(self, dx, x, c=None, lw=None)"
+    assert str(inspect.signature(zu.ZuStem.setValue2DX)) == "(self, dx, x)"
+
+
+# (attribute, x, y) on screen for ZuPlot(win, 0, 0, 700, 210): the column
+# reads ▲ ▼ ↺ ▼ ▲ from the top, the row ◄ ► ↺ ► ◄ from the left.
+BUTTONS = [("ax1", 678, 35, "▲"), ("ax2", 678, 55, "▼"), ("ax5", 678, 85, "↺"), ("ax3", 678, 115, "▼"),
+           ("ax4", 678, 135, "▲"), ("ax7", 290, 188, "◄"), ("ax8", 320, 188, "►"), ("ax6", 350, 188, "↺"),
+           ("ax10", 380, 188, "►"), ("ax9", 410, 188, "◄")]
+
+
+def geometry_of(widget):
+    return widget.winfo_x(), widget.winfo_y(), widget.winfo_width(), widget.winfo_height()
+
+
+def test_buttons_and_resize_positions(plot, tk_win):
+    for name, x, y, glyph in BUTTONS:
+        label = getattr(plot, name)
+        assert geometry_of(label) == (x, y, 18, 18), name
+        assert label.cget("text") == glyph
+    assert geometry_of(plot.ax0) == (244, 186, 212, 22)  # 350 - 700/6.6, width 700/3.3
+
+    plot.resize(2, 0.5)
+    tk_win.update()
+    assert geometry_of(plot.chart.get_tk_widget()) == (0, 0, 1400, 105)
+    assert geometry_of(plot.ax1)[:2] == (1378, -18)  # y = 52.5 - 70, rounded by Tk
+    assert geometry_of(plot.ax6)[:2] == (700, 83)
+    sp = plot.fig.subplotpars
+    assert (sp.left, sp.bottom) == pytest.approx((60 / 1400, 28 / 105))
+
+    plot.resize(1, 1)  # ratios apply to the constructor's geometry, never accumulate
+    tk_win.update()
+    for name, x, y, _ in BUTTONS:
+        assert geometry_of(getattr(plot, name))[:2] == (x, y)
+    assert geometry_of(plot.chart.get_tk_widget()) == (0, 0, 700, 210)
+
+
+def test_scaled_construction_and_a_window_too_small_for_the_margins(tk_win):
+    p = zu.ZuPlot(tk_win, 10, 20, 700, 211, rx=1.5, ry=0.5)
+    assert (p.x0, p.y0, p.w, p.h) == (15, 10, 1050, 105)
+    p.resize(0.05, 1)  # 52 pixels wide: widgets move, the margins stay usable
+    tk_win.update()
+    assert p.chart.get_tk_widget().winfo_width() == 52
+    assert p.fig.subplotpars.left == pytest.approx(60 / 1050)
+
+
+@pytest.mark.parametrize("kwargs, message", [
+    (dict(w=80), "more than 85 x 38 pixels"),
+    (dict(h=38), "more than 85 x 38 pixels"),
+    (dict(cb2="#00335"), "cb2 must be a colour"),
+    (dict(cf1="tab:blue"), "cf1 is not a colour that Tk knows"),
+])
+def test_bad_geometry_or_colour_is_refused_before_anything_is_made(tk_win, kwargs, message):
+    before = len(tk_win.winfo_children())
+    args = dict(win=tk_win, x0=0, y0=0, w=700, h=210) | kwargs
+    with pytest.raises(ValueError, match=message):
+        zu.ZuPlot(**args)
+    assert len(tk_win.winfo_children()) == before
+    with pytest.raises(ValueError, match="setBorder: w must exceed 85"):
+        zu.ZuPlot(tk_win, 0, 0, 700, 210).setBorder(85, 210)
+
+
+def test_setValue2DX_draws_on_index_times_interval(plot, draws):
+    x = np.array([1.0, 3.0, 2.0])
+    plot.setValue2DX(0.5, x)
+    t, y = curve(plot)
+    np.testing.assert_array_equal(t, [0, 0.5, 1.0])
+    np.testing.assert_array_equal(y, x)
+    np.testing.assert_array_equal(plot.t, np.arange(3) * 0.5)
+    assert plot.x is x and plot.ccc is plot.ax.lines[0]
+    assert plot.ax.get_xlim() == (0, 1.0) and plot.ax.get_ylim() == (1, 3)
+    assert len(draws) == 1
+
+    plot.setValue2DX(-0.5, x)  # a falling abscissa still gets an ascending range
+    assert plot.ax.get_xlim() == (-1.0, 0)
+    plot.setValue2DXFast(2, x)
+    np.testing.assert_array_equal(curve(plot)[0], [0, 2, 4])
+    with pytest.raises(TypeError):
+        plot.setValue2DXFast(2, x, "r")
+
+
+def test_setValue2D_draws_the_given_abscissa_and_style(plot):
+    t = np.linspace(1, 2, 50)
+    x = np.sin(t)
+    plot.setValue2D(t, x)
+    line = plot.ccc
+    np.testing.assert_array_equal(line.get_xdata(), t)
+    assert mpl.colors.to_hex(line.get_color()) == "#ffff00"
+    assert line.get_linewidth() == mpl.rcParams["lines.linewidth"]
+    assert plot.ax.get_xlim() == (1, 2) and plot.ax.get_ylim() == (x.min(), x.max())
+    assert plot.ax.xaxis.get_gridlines()[0].get_linestyle() == "-."
+
+    plot.setValue2D(t, x, lw=2)
+    assert plot.ccc.get_linewidth() == 2 and mpl.colors.to_hex(plot.ccc.get_color()) == "#ffff00"
+    plot.setValue2D(t, x, "r--")
+    assert plot.ccc.get_color() == "r" and plot.ccc.get_linestyle() == "--"
+    assert len(plot.ax.lines) == 1
+
+
+@pytest.mark.parametrize("values, expected", [
+    ([2.0, 2.0, 2.0], (1.8, 2.2)),
+    ([-2.0, -2.0, -2.0], (-2.2, -1.8)),  # a constant negative curve keeps its axis upright
+    ([1.0, np.nan, 3.0], (1.0, 3.0)),    # one bad sample does not blank the plot
+    ([np.inf, -1.0, 4.0], (-1.0, 4.0)),
+])
+def test_automatic_vertical_range(plot, values, expected):
+    plot.setValue2D(np.arange(3.0), np.array(values))
+    assert plot.ax.get_ylim() == pytest.approx(expected)
+    assert plot.ccc in plot.ax.lines
+    assert (plot.x1, plot.x2) == (0, 0)  # the automatic range is never stored
+
+
+def test_nan_abscissa_and_all_nan_values_still_draw(plot):
+    plot.setValue2D(np.array([0.0, np.nan, 2.0]), np.array([np.nan] * 3))
+    assert plot.ax.get_xlim() == (0, 2)
+    assert plot.ccc in plot.ax.lines
+
+
+def test_fixed_limits_hold_until_set_equal(plot):
+    t = np.arange(100) * 0.5
+    plot.setXlim(0, 10)
+    plot.setYlim(5, -5)  # a reversed pair runs the axis downwards
+    plot.setValue2D(t, np.sin(t))
+    assert plot.ax.get_xlim() == (0, 10) and plot.ax.get_ylim() == (5, -5)
+    plot.setXlim(5, 6)
+    with pytest.warns(UserWarning, match="identical low and high xlims"):
+        plot.setXlim(3, 3)  # equal: matplotlib widens it now; automatic from the next replace on
+    plot.setValue2D(t, np.sin(t))
+    assert plot.ax.get_xlim() == (0, 49.5)
+
+
+def test_int_values_store_and_draw_nothing(plot, draws):
+    t = np.arange(3.0)
+    plot.setValue2D(t, [1, 2, 3])
+    line = plot.ccc
+    plot.setValue2D(t, 5)
+    assert plot.t is t and plot.x == 5 and plot.ccc is line and len(draws) == 1
+    with pytest.raises(TypeError):
+        plot.setValue2DX(0.1, 0)
+    assert plot.x == 5
+
+
+@pytest.mark.parametrize("t, x, message", [
+    (np.arange(4.0), np.arange(3.0), r"t and x differ in length \(4 and 3\)"),
+    (np.array([]), np.array([]), "t has no samples"),
+])
+def test_refused_data_leave_the_picture_and_the_stored_data(plot, draws, t, x, message):
+    good_t, good_x = np.arange(3.0), np.array([1.0, 2.0, 0.0])
+    plot.setValue2D(good_t, good_x)
+    line = plot.ccc
+    with pytest.raises(ValueError, match=message):
+        plot.setValue2D(t, x)
+    assert plot.t is good_t and plot.x is good_x
+    assert list(plot.ax.lines) == [line] and len(draws) == 1
+
+
+def test_overlays_and_the_next_replace(plot):
+    t = np.arange(5.0)
+    plot.setValue2D(t, t)
+    plot.addValue2D(t, t * 2, "r")
+    plot.addValue2DX(1.0, t * 3)
+    assert (len(plot.tt), len(plot.xx), plot.add) == (2, 2, 1)
+    np.testing.assert_array_equal(plot.tt[1], t)
+    assert plot.ax.get_ylim() == (0, 4)  # overlays do not move the limits
+    plot.addValue2DX1(1.0, t, "g")
+    assert plot.add == 1 and len(plot.ax.lines) == 4 and mpl.colors.to_hex(plot.ax.lines[3].get_color()) == "#008000"
+    plot.setValue2D(t, t)
+    assert (plot.tt, plot.xx, plot.add, len(plot.ax.lines)) == ([], [], 0, 1)
+
+
+def test_log_axes_and_the_older_port(tk_win):
+    p = zu.ZuPlot(tk_win, 0, 0, 700, 210, xtype=1, ytype=True)
+    t = np.arange(1.0, 11.0)
+    p.setValue2D(t, t)
+    assert (p.ax.get_xscale(), p.ax.get_yscale()) == ("log", "log")
+    line = p.ccc
+    p.setValue2D_old(t, t * 2)
+    assert p.ax.get_xscale() == "linear" and p.ccc is line
+    lo, hi = p.ax.get_ylim()
+    assert lo < 2 and hi > 20  # matplotlib's own margins
+
+
+def test_initial_arrays_are_drawn_by_the_constructor(tk_win):
+    t, x = np.arange(4.0), np.array([0.0, 1.0, 0.0, -1.0])
+    p = zu.ZuPlot(tk_win, 0, 0, 700, 210, xarray=t, yarray=x, xlow=10, xhigh=0)
+    np.testing.assert_array_equal(p.ccc.get_ydata(), x)
+    assert p.ax.get_xlim() == (10, 0)  # the constructor's pair, first value at the left
+    s = zu.ZuStem(tk_win, 0, 220, 700, 210, xarray=t, yarray=x)
+    assert s.ccc is None and len(s.ax.containers) == 1
+
+
+def test_stem_ports(tk_win):
+    s = build(tk_win, "ZuStem")
+    x = np.array([1.0, -2.0, 3.0, 0.5])
+    s.setValue2DX(0.5, x)
+    (stems,) = s.ax.containers
+    np.testing.assert_array_equal(stems.markerline.get_xdata(), [0, 0.5, 1.0, 1.5])
+    np.testing.assert_array_equal(stems.markerline.get_ydata(), x)
+    lo, hi = s.ax.get_xlim()
+    assert lo < 0 and hi > 1.5  # fitted by matplotlib, with its margins
+    s.addValue2DX(0.5, x)
+    assert len(s.tt) == 1 and len(s.ax.containers) == 2
+    s.setXlim(0, 10)
+    s.setValue2D(np.arange(4.0), x)
+    assert s.ax.get_xlim() == (0, 10) and s.tt == [] and len(s.ax.containers) == 1
+    for bad in (lambda: s.setValue2D([1], [1], "r"), lambda: s.setValue2DX(1, [1], "r", 2)):
+        with pytest.raises(TypeError):
+            bad()
+    with pytest.raises(ValueError, match="x has no samples"):
+        s.setValue2D([], [])
+    assert len(s.ax.containers) == 1
+    s.setValue2D(np.arange(3.0), 5)
+    assert s.x == 5 and len(s.ax.containers) == 1
+
+
+def test_stem_log_axes_stay_through_overlays(tk_win):
+    s = zu.ZuStem(tk_win, 0, 0, 700, 210, xscale=1)
+    s.setValue2D(np.arange(1.0, 5.0), np.ones(4))
+    s.addValue2D(np.arange(1.0, 5.0), np.ones(4) * 2)
+    assert s.ax.get_xscale() == "log" and s.ax.get_yscale() == "linear"

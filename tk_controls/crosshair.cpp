@@ -1,0 +1,95 @@
+// The line plots' crosshair read-out and their pop-out windows.
+#include "line_plot.hpp"
+
+#include <string>
+
+namespace zuvo::tk::plot {
+
+using namespace pybind11::literals;
+
+namespace {
+
+// Pop-out windows carry this label, so that a new one closes only earlier
+// pop-outs and never another display's pyplot figure.
+constexpr const char* kPopOutLabel = "zuvo pop-out";
+
+py::object formatted(const py::object& v, const char* spec) {
+    PyObject* s = PyObject_Format(v.ptr(), py::str(spec).ptr());
+    if (!s) throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(s);
+}
+
+void closePopOuts() {
+    py::object plt = G("plt");
+    py::list nums = plt.attr("get_fignums")();
+    py::list labels = plt.attr("get_figlabels")();
+    const auto n = py::len(nums);
+    for (std::size_t i = 0; i < n && i < py::len(labels); ++i)
+        if (py::str(labels[i]).cast<std::string>() == kPopOutLabel) plt.attr("close")(nums[i]);
+}
+
+}  // namespace
+
+void addCrosshair(Class& c) {
+    c.def("setInner1", {"self", "event"}, [](Args& a) {
+        py::object self = a[0], event = a[1];
+        py::object px = py::object(event.attr("x")) - py::int_(60);
+        py::object py_ = py::object(event.attr("y")) - py::int_(30);
+        if (!event.attr("button").equal(G("MouseButton").attr("LEFT"))) return;
+        self.attr("delCursor")();
+
+        py::object chart = self.attr("chart");
+        py::object widget = chart.attr("get_tk_widget")();
+        py::object H = widget.attr("winfo_height")();
+        py::object W = widget.attr("winfo_width")();
+        // A canvas no larger than its margins has no plotting area to map to.
+        if (toFloat(H) <= 40 || toFloat(W) <= 85) {
+            chart.attr("draw")();
+            return;
+        }
+        // An automatic axis reads the range it shows; its stored pair is
+        // equal and would put every position at the same value.
+        Limits v = shownLimits(self, "x1", "x2", 'y');
+        Limits h = shownLimits(self, "t1", "t2", 'x');
+        py::object fv = py_ / (H - py::int_(40));
+        py::object xvalue = v.lo + fv * (v.hi - v.lo);
+        py::object fh = px / (W - py::int_(85));
+        py::object tvalue = h.lo + fh * (h.hi - h.lo);
+
+        // The crosshair must not refit an axis that matplotlib scales itself.
+        py::object ax = self.attr("ax");
+        py::object cf2 = self.attr("cf2");
+        self.attr("line2") = ax.attr("plot")(py::make_tuple(h.lo, h.hi), py::make_tuple(xvalue, xvalue), cf2,
+                                            "linewidth"_a = 1, "scalex"_a = false, "scaley"_a = false);
+        self.attr("line3") = ax.attr("plot")(py::make_tuple(tvalue, tvalue), py::make_tuple(v.lo, v.hi), cf2,
+                                            "linewidth"_a = 1, "scalex"_a = false, "scaley"_a = false);
+        py::object text = formatted(tvalue, ".6f") + py::str(" , ") + formatted(xvalue, ".6f");
+        py::object txt0 = self.attr("txt0");
+        txt0.attr("configure")("text"_a = text);
+        py::object X = widget.attr("winfo_x")(), Y = widget.attr("winfo_y")();
+        W = widget.attr("winfo_width")();
+        const double w = toFloat(W);
+        txt0.attr("place")("x"_a = toFloat(X) + 2 * w / 3 - 24, "y"_a = Y + py::int_(14), "width"_a = w / 3,
+                           "height"_a = 20);
+        chart.attr("draw")();
+    });
+}
+
+void addPopOut(Class& c, Kind kind) {
+    c.def("setInner", {"self", "event"}, [kind](Args& a) -> py::object {
+        py::object self = a[0];
+        if (!py::object(a[1].attr("dblclick")).equal(py::bool_(true))) return py::int_(0);
+        py::object plt = G("plt");
+        // One ZuPlot pop-out at a time; stem pop-outs accumulate.
+        if (kind == Kind::Line) closePopOuts();
+        py::object fig = plt.attr("figure")();
+        fig.attr("set_label")(kPopOutLabel);
+        py::object ax = fig.attr("add_subplot")(111);
+        ax.attr(kind == Kind::Line ? "plot" : "stem")(self.attr("t"), self.attr("x"));
+        ax.attr("grid")();
+        plt.attr("show")();
+        return py::none();
+    });
+}
+
+}  // namespace zuvo::tk::plot

@@ -1,0 +1,89 @@
+// Zoom, shift and reset of the line plots' axes, one handler per label button.
+#include "line_plot.hpp"
+
+namespace zuvo::tk::plot {
+
+namespace {
+
+enum class Op { ZoomIn, ZoomOut, Reset, Raise, Lower };
+
+struct Axis {
+    const char* lo;     // stored pair
+    const char* hi;
+    const char* lo0;    // the constructor's pair
+    const char* hi0;
+    char name;          // 'x' (horizontal) or 'y'
+    const char* setter;
+};
+
+const Axis kVertical{"x1", "x2", "x10", "x20", 'y', "set_ylim"};
+const Axis kHorizontal{"t1", "t2", "t10", "t20", 'x', "set_xlim"};
+
+// Zoom keeps one point of the range still: zero when the range holds it
+// (so a baseline or time origin stays put), else the end nearest to zero,
+// so that a range away from zero cannot drift out past the curve.
+py::object zoomed(const py::object& v, const py::object& still, bool stillIsZero, const py::float_& factor, bool in) {
+    if (stillIsZero) return in ? v / factor : v * factor;
+    py::object offset = v - still;
+    return still + (in ? offset / factor : offset * factor);
+}
+
+void press(const py::object& self, const Axis& axis, Op op, Kind kind) {
+    py::object lo, hi;
+    if (op == Op::Reset) {
+        lo = self.attr(axis.lo0);
+        hi = self.attr(axis.hi0);
+    } else {
+        // An automatic axis (equal stored pair) starts from the range it shows.
+        Limits from = shownLimits(self, axis.lo, axis.hi, axis.name);
+        const py::float_ factor(1.25);
+        if (op == Op::ZoomIn || op == Op::ZoomOut) {
+            const double a = toFloat(from.lo), b = toFloat(from.hi);
+            const double low = a < b ? a : b, high = a < b ? b : a;
+            const bool holdsZero = low <= 0.0 && 0.0 <= high;
+            py::object still = holdsZero ? py::object(py::int_(0)) : (low > 0.0 ? py::object(py::float_(low))
+                                                                                  : py::object(py::float_(high)));
+            lo = zoomed(from.lo, still, holdsZero, factor, op == Op::ZoomIn);
+            hi = zoomed(from.hi, still, holdsZero, factor, op == Op::ZoomIn);
+        } else {
+            py::object d = py::float_(0.025) * (from.hi - from.lo);
+            lo = op == Op::Raise ? from.lo + d : from.lo - d;
+            hi = op == Op::Raise ? from.hi + d : from.hi - d;
+        }
+    }
+    self.attr(axis.lo) = lo;
+    self.attr(axis.hi) = hi;
+    self.attr("delCursor")();
+    if (differ(lo, hi))
+        self.attr("ax").attr(axis.setter)(py::make_tuple(lo, hi));
+    else
+        applyAutomatic(self, kind, axis.name);
+    self.attr("chart").attr("draw")();
+}
+
+}  // namespace
+
+void addAxisButtons(Class& c, Kind kind) {
+    struct Handler {
+        const char* name;
+        const Axis* axis;
+        Op op;
+    };
+    // The arrow shows where the curve moves: raising both limits moves it
+    // down (or left), lowering them moves it up (or right).
+    const Handler handlers[] = {
+        {"upDown11", &kVertical, Op::ZoomIn},        {"downDown11", &kVertical, Op::ZoomOut},
+        {"resetDown1", &kVertical, Op::Reset},       {"downDown12", &kVertical, Op::Raise},
+        {"upDown12", &kVertical, Op::Lower},         {"leftDown21", &kHorizontal, Op::ZoomIn},
+        {"rightDown21", &kHorizontal, Op::ZoomOut},  {"resetDown2", &kHorizontal, Op::Reset},
+        {"rightDown22", &kHorizontal, Op::Lower},    {"leftDown22", &kHorizontal, Op::Raise},
+    };
+    for (const Handler& h : handlers) {
+        const Axis* axis = h.axis;
+        const Op op = h.op;
+        c.def(h.name, {"self", op == Op::Reset ? "event1" : "event"},
+              [axis, op, kind](Args& a) { press(a[0], *axis, op, kind); });
+    }
+}
+
+}  // namespace zuvo::tk::plot
