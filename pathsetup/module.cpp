@@ -1,14 +1,15 @@
 // zuvoAppendPath: prepares the interpreter for the package.
+#include "module_body.hpp"
 #include "path_setup.hpp"
 
-PYBIND11_MODULE(zuvoAppendPath, m) {
+ZUVO_MODULE(zuvoAppendPath, m) {
     using namespace zuvo;
     using namespace zuvo::pathsetup;
     setGlobals(m);
 
-    globals()["os"] = py::module_::import("os");
-    globals()["sys"] = py::module_::import("sys");
-    globals()["zu"] = py::module_::import("zuvo.zuvoControlls");
+    importModule("os", "os");
+    importModule("sys", "sys");
+    importModule("zuvo.zuvoControlls", "zu");
     globals()["__version__"] = "1.0.0";
 
     defineLogo();

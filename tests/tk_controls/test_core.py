@@ -335,3 +335,23 @@ def test_insert_button_calls_on_press(tk_win):
     b.event_generate("<ButtonRelease-1>", x=5, y=5)
     pump(b)
     assert len(events) == 1
+
+
+def test_failed_import_reports_the_missing_name():
+    code = (
+        "import sys, matplotlib, matplotlib.style as s, PIL\n"
+        "import matplotlib.backends.backend_tkagg\n"  # holds its own ImageTk
+        "tk_bridge = sys.modules['PIL.ImageTk']\n"
+        "sys.modules['PIL.ImageTk'] = None\n"
+        "del PIL.ImageTk\n"
+        "try:\n"
+        "    import zuvo.zuvoControlls\n"
+        "except ImportError as e:\n"
+        "    print(isinstance(e, ImportError), 'ImageTk' in str(e))\n"
+        "print(all(matplotlib.rcParams[k] == v for k, v in s.library['fast'].items()))\n"
+        "sys.modules['PIL.ImageTk'] = PIL.ImageTk = tk_bridge\n"
+        "import zuvo.zuvoControlls as zu\n"
+        "print(hasattr(zu, 'ZuResize'))\n"
+    )
+    out = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, timeout=120)
+    assert out.stdout.split() == ["True"] * 4, out.stderr

@@ -1,0 +1,45 @@
+#include "module_body.hpp"
+
+namespace zuvo {
+
+void importModule(const char* name, const char* as) { globals()[as] = py::module_::import(name); }
+
+void importDotted(const char* name) {
+    py::module_::import(name);
+    std::string top(name);
+    top = top.substr(0, top.find('.'));
+    globals()[top.c_str()] = py::module_::import(top.c_str());
+}
+
+void importFrom(const char* module, const char* name, const char* as) {
+    py::module_ mod = py::module_::import(module);
+    if (!py::hasattr(mod, name)) py::module_::import((std::string(module) + "." + name).c_str());
+    globals()[as ? as : name] = mod.attr(name);
+}
+
+void importAll(const char* module) {
+    py::module_ mod = py::module_::import(module);
+    py::dict g = globals();
+    for (py::handle name : mod.attr("__all__")) g[name] = mod.attr(name);
+}
+
+int runModuleBody(PyObject* pm, void (*body)(py::module_&)) {
+    try {
+        py::detail::ensure_internals();
+        auto m = py::reinterpret_borrow<py::module_>(pm);
+        if (!py::detail::get_cached_module(m.attr("__spec__").attr("name"))) {
+            body(m);
+            py::detail::cache_completed_module(m);
+        }
+        return 0;
+    } catch (py::error_already_set& e) {
+        e.restore();
+    } catch (py::builtin_exception& e) {
+        e.set_error();
+    } catch (const std::exception& e) {
+        PyErr_SetString(PyExc_ImportError, e.what());
+    }
+    return -1;
+}
+
+}  // namespace zuvo

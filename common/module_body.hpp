@@ -1,0 +1,33 @@
+// The shape of every module of the package: a module body that binds its
+// dependencies as globals and then defines its functions and classes.
+#pragma once
+
+#include "pyfunc.hpp"
+
+namespace zuvo {
+
+// `import name as alias`.
+void importModule(const char* name, const char* as);
+// `import package.sub`: loads the submodule and binds the top package's name.
+void importDotted(const char* name);
+// `from module import name [as alias]`: an attribute, or else a submodule.
+void importFrom(const char* module, const char* name, const char* as = nullptr);
+// `from module import *`: the names of the module's __all__.
+void importAll(const char* module);
+
+// Runs a module body as the module's execution step. Unlike pybind11's own
+// wrapper, which reports every failure as "initialization failed", the
+// importer gets the failing step's own exception (a dependency's
+// ModuleNotFoundError, say), and the import can be tried again.
+int runModuleBody(PyObject* module, void (*body)(py::module_&));
+
+}  // namespace zuvo
+
+// ZUVO_MODULE(zuvoDSP, m) { ...body... }
+#define ZUVO_MODULE(name, variable)                                                              \
+    static void PYBIND11_CONCAT(zuvo_body_, name)(::pybind11::module_&);                         \
+    PYBIND11_MODULE_PYINIT(name)                                                                 \
+    int PYBIND11_CONCAT(pybind11_exec_, name)(PyObject * pm) {                                   \
+        return ::zuvo::runModuleBody(pm, &PYBIND11_CONCAT(zuvo_body_, name));                    \
+    }                                                                                            \
+    void PYBIND11_CONCAT(zuvo_body_, name)(::pybind11::module_ & (variable))
