@@ -70,17 +70,19 @@ void defineRgb() {
     });
 }
 
+bool readsAsComplex(const py::handle& v) {
+    auto complexType = py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(&PyComplex_Type));
+    try {
+        complexType(v);
+    } catch (py::error_already_set& e) {
+        if (e.matches(PyExc_ValueError)) return false;
+        throw;
+    }
+    return true;
+}
+
 void defineIsNumber() {
-    def("isNumber", {"txt"}, [](Args& a) {
-        auto complexType = py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(&PyComplex_Type));
-        try {
-            complexType(a[0]);
-        } catch (py::error_already_set& e) {
-            if (e.matches(PyExc_ValueError)) return py::bool_(false);
-            throw;
-        }
-        return py::bool_(true);
-    });
+    def("isNumber", {"txt"}, [](Args& a) { return py::bool_(readsAsComplex(a[0])); });
 }
 
 void defineZuResize() {
@@ -102,10 +104,8 @@ void defineZuResize() {
         if (w.equal(self.attr("wNew")) && h.equal(self.attr("hNew"))) return;
         self.attr("wNew") = w;
         self.attr("hNew") = h;
-        py::object xRate = py::reinterpret_steal<py::object>(PyNumber_TrueDivide(w.ptr(), self.attr("wOld").ptr()));
-        if (!xRate) throw py::error_already_set();
-        py::object yRate = py::reinterpret_steal<py::object>(PyNumber_TrueDivide(h.ptr(), self.attr("hOld").ptr()));
-        if (!yRate) throw py::error_already_set();
+        py::object xRate = w / self.attr("wOld");
+        py::object yRate = h / self.attr("hOld");
         py::list widgets = self.attr("ax");
         const auto n = py::len(widgets);
         for (std::size_t i = 0; i < n; ++i) widgets[i].attr("resize")(xRate, yRate);

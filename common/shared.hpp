@@ -41,6 +41,10 @@ std::string rgbText(long long r, long long g, long long b);
 // hex2rgb of a colour text, as three integers.
 std::array<long long, 3> parseColour(const py::handle& text);
 
+// The number test: complex(v) succeeds. Only its ValueError means "no";
+// any other error of the conversion travels on.
+bool readsAsComplex(const py::handle& v);
+
 // Bind the shared functions and classes in the module being built.
 void defineHex2rgb();
 void defineRgb();

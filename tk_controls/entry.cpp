@@ -64,16 +64,7 @@ void defineZuEntry() {
         if (!committedNumber(self, text, value)) return;
         deliver(self.attr("callBack"), value);
     });
-    c.def("isNumber", {"self", "s"}, [](Args& a) {
-        auto complexType = py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(&PyComplex_Type));
-        try {
-            complexType(a[1]);
-        } catch (py::error_already_set& e) {
-            if (e.matches(PyExc_ValueError)) return py::bool_(false);
-            throw;
-        }
-        return py::bool_(true);
-    });
+    c.def("isNumber", {"self", "s"}, [](Args& a) { return py::bool_(readsAsComplex(a[1])); });
     c.def("setValueString", {"self", "v"}, [](Args& a) { writeField(a[0], a[1]); });
     c.def("getValueString", {"self"}, [](Args& a) { return readField(a[0]); });
     addCallBackPorts(c, false, true);

@@ -7,10 +7,7 @@ using namespace pybind11::literals;
 namespace {
 
 py::int_ scaled(const py::object& v, const py::object& ratio) {
-    PyObject* p = PyNumber_Multiply(v.ptr(), ratio.ptr());
-    if (!p) throw py::error_already_set();
-    auto product = py::reinterpret_steal<py::object>(p);
-    return py::int_(product);
+    return py::int_(v * ratio);
 }
 
 }  // namespace

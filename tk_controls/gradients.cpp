@@ -27,20 +27,13 @@ py::list rampTexts(const std::vector<Rgb>& ramp) {
     return out;
 }
 
-py::object add(const py::object& a, const py::object& b) {
-    PyObject* r = PyNumber_Add(a.ptr(), b.ptr());
-    if (!r) throw py::error_already_set();
-    return py::reinterpret_steal<py::object>(r);
-}
-py::object sub(const py::object& a, const py::object& b) {
-    PyObject* r = PyNumber_Subtract(a.ptr(), b.ptr());
-    if (!r) throw py::error_already_set();
-    return py::reinterpret_steal<py::object>(r);
-}
+// Coordinates are added as Python adds them, so int geometry stays int.
 template <class T>
 py::object add(const py::object& a, T b) {
-    return add(a, py::cast(b));
+    return a + py::cast(b);
 }
+py::object add(const py::object& a, const py::object& b) { return a + b; }
+py::object sub(const py::object& a, const py::object& b) { return a - b; }
 
 struct Line {
     py::object x1, y1, x2, y2, colour;

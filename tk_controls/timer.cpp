@@ -65,9 +65,7 @@ void defineZuTimer() {
             self.attr("timerId") = py::none();
         py::object sum = self.attr("sum") + self.attr("N");
         self.attr("sum") = sum;
-        PyObject* seconds = PyNumber_TrueDivide(sum.ptr(), py::int_(1000).ptr());
-        if (!seconds) throw py::error_already_set();
-        self.attr("ax").attr("configure")("text"_a = py::str(py::reinterpret_steal<py::object>(seconds)));
+        self.attr("ax").attr("configure")("text"_a = py::str(sum / py::int_(1000)));
         deliverAttr(self, "callBack", "sum");
     });
     addCallBackPorts(c, true, false);

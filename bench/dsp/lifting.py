@@ -1,0 +1,96 @@
+"""Lifting wavelet steps and the multi-level drivers: zuvoDSP against the
+same lifting written with numpy slices, and against PyWavelets' transform of
+the matching wavelet (Haar, bior2.2 for 5/3, bior4.4 for 9/7)."""
+import numpy as np
+import pywt
+
+import zuvo.zuvoDSP as dsp
+from bench.dsp import SIZES, best_time, header, row
+
+
+def left(v):  # v[i - 1], 0 at the edge
+    return np.concatenate(([0.0], v[:-1]))
+
+
+def right(v, k=1):  # v[i + k], 0 past the end
+    return np.concatenate((v[k:], np.zeros(k)))
+
+
+def np_haar(x):
+    d = x[0::2] - x[1::2]
+    return d, 0.5 * d + x[1::2]
+
+
+def np_ihaar(d, a):
+    m = a - 0.5 * d
+    out = np.empty(2 * len(d))
+    out[1::2] = m
+    out[0::2] = m + d
+    return out
+
+
+def np_53(x):
+    ev, od = x[0::2], x[1::2]
+    c = od - (ev + right(ev)) / 2
+    return c, ev + (left(c) + right(c)) / 4
+
+
+def np_i53(c, d):
+    ev = d - (left(c) + right(c)) / 4
+    out = np.empty(2 * len(d))
+    out[0::2] = ev
+    out[1::2] = c + (ev + right(ev)) / 2
+    return out
+
+
+def np_97(x):
+    s, d = x[0::2], x[1::2]
+    d1 = d - ((-(left(s) + right(s, 2))) / 16 + (9 * (s + right(s))) / 16)
+    return d1, s - (-(left(d1) + d1)) / 4
+
+
+def np_i97(d1, s1):
+    s = s1 + (-(left(d1) + d1)) / 4
+    out = np.empty(2 * len(s1))
+    out[0::2] = s
+    out[1::2] = d1 + ((-(left(s) + right(s, 2))) / 16 + (9 * (s + right(s))) / 16)
+    return out
+
+
+KINDS = [
+    ("Haar", dsp.LTHaar, dsp.ILTHaar, np_haar, np_ihaar, "haar"),
+    ("5/3", dsp.LT53, dsp.ILT53, np_53, np_i53, "bior2.2"),
+    ("9/7", dsp.LT97, dsp.ILT97, np_97, np_i97, "bior4.4"),
+]
+
+
+def pywt_mode():
+    """The faster of PyWavelets' usual border modes, so the peer is timed at
+    its best."""
+    x = np.random.default_rng(0).normal(size=65536)
+    times = {m: best_time(lambda m=m: pywt.dwt(x, "bior4.4", mode=m)) for m in ("symmetric", "periodization", "zero")}
+    return min(times, key=times.get)
+
+
+def run():
+    mode = pywt_mode()
+    header(f"lifting wavelets (PyWavelets mode {mode!r})")
+    for n in SIZES:
+        x = np.random.default_rng(n).normal(size=n)
+        for name, fwd, inv, np_fwd, np_inv, wavelet in KINDS:
+            ours = best_time(lambda: fwd(x))
+            row(f"{name} forward vs numpy", n, ours, best_time(lambda: np_fwd(x)))
+            row(f"{name} forward vs pywt.dwt", n, ours, best_time(lambda: pywt.dwt(x, wavelet, mode=mode)))
+            d, a = fwd(x)
+            cA, cD = pywt.dwt(x, wavelet, mode=mode)
+            ours = best_time(lambda: inv(d, a))
+            row(f"{name} inverse vs numpy", n, ours, best_time(lambda: np_inv(d, a)))
+            row(f"{name} inverse vs pywt.idwt", n, ours, best_time(lambda: pywt.idwt(cA, cD, wavelet, mode=mode)))
+        for k, (name, *_, wavelet) in enumerate(KINDS):
+            ours = best_time(lambda: dsp.recLWT(k, dsp.decLWT(k, x, 3), 3))
+            peer = best_time(lambda: pywt.waverec(pywt.wavedec(x, wavelet, mode=mode, level=3), wavelet, mode=mode))
+            row(f"{name} 3 levels there and back", n, ours, peer, "vs pywt.wavedec+waverec")
+
+
+if __name__ == "__main__":
+    run()

@@ -1,0 +1,34 @@
+// The periodic worker thread, and the start/stop/tick protocol of the blocks
+// that own one (timer, signal generator, serial block).
+//
+// A block that owns a worker keeps `st` (1 while running), `msec` (the
+// period) and `Rec` (its current worker) in its instance dictionary and hands
+// its own bound `timeIntervalEvent` to the worker as the function to call.
+#pragma once
+
+#include "pyfunc.hpp"
+
+namespace zuvo {
+
+// Binds the class `timeIntervalThread(msec, fun)` in the module being built;
+// the module's globals must already hold `threading` and `time`.
+void defineTimeIntervalThread();
+
+// Starts a new worker for `owner` (st = 1, Rec = the worker), calling
+// owner.timeIntervalEvent every owner.msec milliseconds. A period that the
+// worker could not sleep raises here, before anything changes, instead of
+// killing the worker silently; if the thread cannot start, st and Rec are
+// put back as they were.
+void startWorker(const py::object& owner);
+
+// Marks `owner` stopped and asks its worker to end (st = 0, Rec.st = 1).
+void stopWorker(const py::object& owner);
+
+// One tick of `owner`, run by its worker. A stopped worker that has already
+// been replaced by a newer start still delivers its last tick after waking;
+// that tick belongs to the old run and is dropped here. When `body` raises on
+// the owner's current worker the worker dies with the exception, so the
+// owner is marked stopped: the next start command then creates a fresh worker.
+void runTick(const py::object& owner, const std::function<void()>& body);
+
+}  // namespace zuvo

@@ -1,0 +1,42 @@
+// Splitting independent work items (spectrum bins, grid frequencies) over a
+// few threads. Plain C++: callers release the GIL before entering.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <thread>
+#include <vector>
+
+namespace zuvo::kernels {
+
+// Calls body(begin, end) on disjoint ranges covering [0, count). Work below
+// `minPerThread` items per extra thread stays on the calling thread, where
+// thread start-up would cost more than it saves. Each item must be
+// independent of the others: results never depend on the split.
+template <class Body>
+void parallelRanges(std::size_t count, std::size_t minPerThread, Body&& body) {
+    std::size_t hw = std::thread::hardware_concurrency();
+    if (hw == 0) hw = 1;
+    const std::size_t byWork = minPerThread ? count / minPerThread : count;
+    const std::size_t threads = std::max<std::size_t>(1, std::min({hw, byWork, std::size_t(16)}));
+    if (threads <= 1) {
+        body(std::size_t(0), count);
+        return;
+    }
+    std::vector<std::thread> pool;
+    pool.reserve(threads - 1);
+    const std::size_t step = (count + threads - 1) / threads;
+    for (std::size_t t = 1; t < threads; ++t) {
+        const std::size_t b = std::min(count, t * step), e = std::min(count, b + step);
+        if (b >= e) continue;
+        try {
+            pool.emplace_back([&body, b, e] { body(b, e); });
+        } catch (...) {  // no thread to be had: do the range here
+            body(b, e);
+        }
+    }
+    body(std::size_t(0), std::min(count, step));
+    for (auto& th : pool) th.join();
+}
+
+}  // namespace zuvo::kernels

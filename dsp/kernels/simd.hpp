@@ -1,0 +1,11 @@
+// Vector width of the hot loops. The baseline x86-64 build only has 2-wide
+// SSE2; on GCC and Clang for x86 a function marked ZUVO_SIMD_CLONES is also
+// compiled for AVX2, and the loader picks the version the processor runs.
+// Results do not depend on the version beyond floating-point rounding.
+#pragma once
+
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__)) && defined(__linux__)
+#define ZUVO_SIMD_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define ZUVO_SIMD_CLONES
+#endif

@@ -1,0 +1,20 @@
+// A thread that runs one command line through the system shell. Running the
+// caller's command line is the whole job of the class, so the text goes to
+// the shell as it is; nothing is ever added to it.
+#include "lib_d.hpp"
+
+namespace zuvo::dsp {
+
+using namespace pybind11::literals;
+
+void defineRunCMD() {
+    Class c("runCMD", py::make_tuple(G("threading").attr("Thread")));
+    c.def("__init__", {"self", "cmd"}, [](Args& a) {
+        G("threading").attr("Thread").attr("__init__")(a[0]);
+        a[0].attr("cmd") = a[1];
+    });
+    c.def("run", {"self"}, [](Args& a) { G("subprocess").attr("call")(a[0].attr("cmd"), "shell"_a = true); });
+    c.finish();
+}
+
+}  // namespace zuvo::dsp

@@ -1,0 +1,81 @@
+// Folder listings, Base64/Base85 text codecs, interpreter paths and the
+// example snippets.
+#include "arguments.hpp"
+#include "lib_c.hpp"
+#include "platform.hpp"
+
+namespace zuvo::dsp {
+
+void defineFileLists() {
+    def("getPYFileList", {"path"}, [](Args& a) {
+        py::list out;
+        for (py::handle name : G("os").attr("listdir")(a[0])) {
+            // two separate tests: a name ends in at most one of the suffixes
+            if (truthy(name.attr("endswith")(".py"))) out.append(name);
+            if (truthy(name.attr("endswith")(".pyc"))) out.append(name);
+        }
+        return out;
+    });
+    def("getPYFileListX", {"path"}, [](Args& a) {
+        py::list out;
+        for (py::handle name : G("os").attr("listdir")(a[0])) out.append(name);
+        return out;
+    });
+}
+
+void defineTextCodecs() {
+    def("txtTob64", {"txt"}, [](Args& a) { return G("base64").attr("b64encode")(a[0].attr("encode")()); });
+    def("b64Totxt", {"b64"}, [](Args& a) { return G("base64").attr("b64decode")(a[0]).attr("decode")(); });
+    def("txtTob85", {"txt"}, [](Args& a) { return G("base64").attr("b85encode")(a[0].attr("encode")()); });
+    def("b85Totxt", {"b85"}, [](Args& a) { return G("base64").attr("b85decode")(a[0]).attr("decode")(); });
+}
+
+void definePythonPaths() {
+    def("setPythonPath", {"winDir"}, [](Args& a) {
+        if (!PyUnicode_Check(a[0].ptr()))
+            throw py::type_error("setPythonPath: winDir must be a text, got " + shortRepr(a[0]));
+        const std::string dir = a[0].cast<std::string>();
+        const std::string os = platform::host(G("sys")).name;
+        // every text is built before the first append, so a failure adds nothing
+        py::list entries;
+        entries.append(a[0]);
+        entries.append(platform::join(os, dir, {"RavireV375"}));
+        entries.append(platform::join(os, dir, {"RavireV375", "Lib"}));
+        entries.append(platform::join(os, dir, {"RavireV375", "DLLs"}));
+        entries.append(platform::join(os, dir, {"RavireV375", "Lib", "site-packages"}));
+        for (py::handle e : entries) G("sys").attr("path").attr("append")(e);
+    });
+    def("getPythonPath", {}, [](Args&) { return py::str(platform::pythonCommand(platform::host(G("sys")))); });
+    def("getIDLEPath", {}, [](Args&) { return py::str(platform::idleCommand(platform::host(G("sys")))); });
+}
+
+void defineTyicalScript() {
+    def("tyicalScript", {"k"}, [](Args& a) {
+        const char* text = "Unfinished...";
+        if (pyEquals(a[0], 1))
+            text = "#SineWave: x=Asin(2*pi*F*t+Q)\n\n"
+                   "dt=1.0/Fs\n"
+                   "t=np.arange(N)*dt\n"
+                   "x=A*np.sin(2*np.pi*F*t+np.pi*Q/180)\n\n";
+        if (pyEquals(a[0], 2))
+            text = "#Amplitude Spectrum\n"
+                   "from scipy.fftpack import fft,ifft\n\n"
+                   "y=np.abs(fft(x))\n"
+                   "Amp=2*y[:int(N/2)]/N\n"
+                   "f=np.arange(int(N/2))*Fs/N\n\n";
+        if (pyEquals(a[0], 5))
+            text = "#Numpy Array to sound\n"
+                   "import zuvo.zuvoSimpleAudio as sa\n\n"
+                   "sa.play(ch,fs,x,0)\n\n";
+        if (pyEquals(a[0], 6))
+            text = "#WAV file t0 Numpy Array\n"
+                   "import zuvo.zuvoDSP as dsp\n\n"
+                   "name='Dream2.wav'\n"
+                   "[Fs,N,CH,data]=dsp.readWavFile(name)\n"
+                   "plt.plot(data)\n"
+                   "plt.show()\n\n";
+        return py::str(text);
+    });
+}
+
+}  // namespace zuvo::dsp

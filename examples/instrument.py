@@ -1,0 +1,106 @@
+"""A first virtual instrument: a signal generator with its waveform, its
+amplitude spectrum and its measured frequency.
+
+Move the scale to set the generator's frequency; "Start/Stop" runs the
+generator's timer, which advances the phase every 250 ms so that the wave
+moves. The window can be resized: every control follows.
+
+Run:  .venv/bin/python examples/instrument.py   (or: make demo)
+"""
+import sys
+from pathlib import Path
+
+try:
+    import zuvo.zuvoAppendPath as mPath
+except ImportError:  # a source checkout: the package folder sits beside examples/
+    sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
+    import zuvo.zuvoAppendPath as mPath
+mPath.appendPythonPath()
+
+import tkinter as tk
+from types import SimpleNamespace
+
+import numpy as np
+import zuvo.zuvoDSP as dsp
+import zuvo.zuvoControlls as zu
+
+# Design size of the layout; the window is 140 by 40 pixels smaller, and
+# every control sits 30 pixels above its design position.
+DESIGN_W, DESIGN_H = 900, 600
+WIN_W, WIN_H = DESIGN_W - 140, DESIGN_H - 40
+
+
+def build(win):
+    """Builds the instrument in `win` and returns its parts by name."""
+    win.title("zuvo: signal generator, waveform and spectrum")
+    win.geometry(f"{WIN_W}x{WIN_H}")
+    win.configure(bg="#d8e4ec")
+
+    menubar = tk.Menu(win)
+    fileMenu = tk.Menu(menubar, tearoff=0)
+    def close():
+        # A running generator's thread would keep the process alive: stop it,
+        # and let its last tick finish drawing before the window goes.
+        if mGenerator1.st == 1:
+            mGenerator1.setVSOnOff(0)
+        worker = getattr(mGenerator1, "Rec", None)
+        if worker is not None and worker.is_alive():
+            win.after(20, close)
+        else:
+            win.destroy()
+
+    fileMenu.add_command(label="Exit", command=close)
+    menubar.add_cascade(label="File", menu=fileMenu)
+    helpMenu = tk.Menu(menubar, tearoff=0)
+    helpMenu.add_command(label="Help", command=mPath.ZUVOHelp)
+    menubar.add_cascade(label="Help", menu=helpMenu)
+    win.config(menu=menubar)
+    status = tk.Label(win, text="Move the scale to set the frequency; Start/Stop runs the generator",
+                      bd=1, relief=tk.SUNKEN, anchor=tk.W, font=("Arial", 10))
+    status.pack(side=tk.BOTTOM, fill=tk.X)
+
+    mHScale1 = zu.ZuHScale(win, 30, 40 - 30, 300, 50, '#002266', '#000000', 10, 1010, 100, 11)
+    mButton1 = zu.ZuButton(win, 350, 45 - 30, 110, 40, '#00aacc', '#eeee00', 'Start/Stop', 12, 101)
+    mLabel1 = zu.ZuLabel(win, 480, 45 - 30, 120, 40, '#d8e4ec', '#003355', 'Frequency, Hz', 11)
+    mLabel2 = zu.ZuLabel(win, 600, 45 - 30, 130, 40, '#bbeeff', '#000000', '---', 14)
+    mPlot1 = zu.ZuPlot(win, 30, 105 - 30, 700, 210, '', '#003355', '#000000', '#ffffff', '#00eeff', '#ffff00',
+                       0, 0, 0, 0, 0, 0)
+    mPlot2 = zu.ZuPlot(win, 30, 330 - 30, 700, 210, '', '#003355', '#000000', '#ffffff', '#00eeff', '#00ff88',
+                       0, 2000, 0, 0, 0, 0)
+    mGenerator1 = dsp.ZuGenerator(0, 44100, 4096, 0.6, 100, 0, 250)
+    mSpectrum1 = dsp.ZuSpectrum()
+    mWavePar1 = dsp.ZuWavePar()
+
+    # Wiring: each output port takes the input port of the next object.
+    mHScale1.addCallBackSingle(mGenerator1.setVSFre)
+    mButton1.addCallBackSingle(mGenerator1.setVSOnOff)
+    mGenerator1.addCallBack2DX(mPlot1.setValue2DX)
+    mGenerator1.addCallBack2DX(mSpectrum1.setValue2DX)
+    mGenerator1.addCallBack2DX(mWavePar1.setValue2DX)
+    mSpectrum1.addCallBack2DAmp(mPlot2.setValue2D)
+    mWavePar1.addCallBackVSFre(mLabel2.setValueSingle)
+    mGenerator1.genData()  # show the first block before anything is touched
+
+    zuResize = zu.ZuResize(WIN_W, WIN_H)
+    for control in (mHScale1, mButton1, mLabel1, mLabel2, mPlot1, mPlot2):
+        zuResize.addZuWidget(control)
+
+    def onResize(event):
+        if event.widget is win:
+            zuResize.resize(win.winfo_width(), win.winfo_height())
+
+    win.bind("<Configure>", onResize)
+    win.protocol("WM_DELETE_WINDOW", close)
+    return SimpleNamespace(win=win, scale=mHScale1, button=mButton1, caption=mLabel1, label=mLabel2,
+                           wave=mPlot1, spectrum=mPlot2, generator=mGenerator1, spectrumBlock=mSpectrum1,
+                           wavePar=mWavePar1, resizer=zuResize, status=status, close=close)
+
+
+def main():
+    win = tk.Tk()
+    build(win)
+    win.mainloop()
+
+
+if __name__ == "__main__":
+    main()

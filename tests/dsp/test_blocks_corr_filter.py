@@ -1,0 +1,146 @@
+"""Correlation and filter blocks: small exact cases, and SciPy's own FIR and
+IIR designs with lfilter as the reference."""
+import numpy as np
+import pytest
+from scipy import signal
+
+from zuvo import zuvoDSP as dsp
+
+
+def wired(block, *ports):
+    got = {p: [] for p in ports}
+    for p in ports:
+        getattr(block, "addCallBack" + p)(lambda *payload, p=p: got[p].append(payload))
+    return got
+
+
+def test_autocorrelation_prints_its_trace_and_centres_lag_zero(capsys):
+    corr = dsp.ZuCorr()
+    got = wired(corr, "2D", "2DCorrect")
+    corr.setValue2DX_XX(0.5, np.array([1.0, 2, 3]))
+    assert capsys.readouterr().out == "1\n"
+    (t, y), = got["2D"]
+    (t1, y1), = got["2DCorrect"]
+    assert t1 is t
+    np.testing.assert_allclose(t, [-1, -0.5, 0, 0.5, 1])
+    np.testing.assert_allclose(y, [3 / 14, 4 / 7, 1, 4 / 7, 3 / 14])
+    np.testing.assert_allclose(y1, [3 / 14, 2 / 7, 1 / 3, 2 / 7, 3 / 14])
+
+
+@pytest.mark.parametrize("a, b, y, y1", [
+    ([1, 2, 3], [0, 1, 0.5], [1 / 7, 4 / 7, 1, 6 / 7, 0], [1 / 7, 2 / 7, 1 / 3, 3 / 7, 0]),
+    ([0, 1, 0.5], [1, 2, 3], [0, 6 / 7, 1, 4 / 7, 1 / 7], [0, 3 / 7, 1 / 3, 2 / 7, 1 / 7]),
+])
+def test_cross_correlation_of_small_arrays(a, b, y, y1):
+    corr = dsp.ZuCorr()
+    got = wired(corr, "2D", "2DCorrect")
+    corr.setValue3D_XY(1.0, np.array(a, float), np.array(b, float))
+    np.testing.assert_allclose(got["2D"][0][1], y)
+    np.testing.assert_allclose(got["2DCorrect"][0][1], y1)
+    np.testing.assert_allclose(got["2D"][0][0], [-2, -1, 0, 1, 2])
+
+
+def test_two_channels_from_a_generator_and_a_delayed_copy():
+    rng = np.random.default_rng(4)
+    x = rng.normal(size=400)
+    delayed = np.roll(x, 7)
+    corr = dsp.ZuCorr(300.0)
+    got = wired(corr, "2D")
+    corr.setValue2DX_X(0.001, np.column_stack([x, x]))
+    assert got["2D"] == [] and (corr.stX, corr.stY) == (1, 0)
+    corr.setValue2DX_Y(0.001, delayed)
+    (t, y), = got["2D"]
+    ref = np.correlate(x[:300], delayed[:300], "full")
+    np.testing.assert_allclose(y, ref / ref.max())
+    assert t[np.argmax(y)] == pytest.approx(-0.007)  # y lags x by 7 samples
+    corr.setValue2DX_X(0.002, x)
+    assert len(got["2D"]) == 2 and got["2D"][1][0][-1] == pytest.approx(299 * 0.002)
+
+
+@pytest.mark.parametrize("N, x, y", [
+    (20, np.ones(10), np.ones(10)),  # cap longer than the signals
+    (0, np.ones(10), np.ones(6)),  # second signal shorter than the first
+    (0, np.array([]), np.array([])),
+])
+def test_signals_too_short_are_refused_and_nothing_changes(N, x, y):
+    corr = dsp.ZuCorr(N)
+    corr.setValue3D_XY(1, np.arange(1.0, 30), np.arange(1.0, 30))
+    before = dict(vars(corr))
+    with pytest.raises(ValueError, match="ZuCorr: both signals need at least"):
+        corr.setValue3D_XY(0.5, x, y)
+    assert all(vars(corr)[k] is before[k] for k in before)
+
+
+def test_filter_defaults():
+    f = dsp.ZuFilter()
+    assert (f.mt, f.Fs, f.f1, f.f2, f.firM, f.firWin, f.iirMT, f.iirP, f.iirrp, f.iirrs, f.x, f.x1) == (
+        0, 44100, 0, 8000, 201, "hamming", 0, 8, 1, 40, 0, 0)
+    assert f.getValue2DX() == (1 / 44100, 0)
+
+
+@pytest.fixture
+def tone_mix():
+    t = np.arange(4096) / 44100
+    return np.sin(2 * np.pi * 1000 * t) + np.sin(2 * np.pi * 12000 * t)
+
+
+def run_filter(setup, x, dt=1 / 44100):
+    f = dsp.ZuFilter()
+    setup(f)
+    got = wired(f, "2DX")
+    f.setValue2DX(dt, x)
+    (dx, y), = got["2DX"]
+    assert dx == pytest.approx(dt) and f.getValue2DX()[1] is y
+    return y
+
+
+def test_fir_low_and_band_pass_match_scipy(tone_mix, capsys):
+    y = run_filter(lambda f: f.setType(1), tone_mix)
+    np.testing.assert_allclose(y, signal.lfilter(signal.firwin(201, 8000 / 22050, window="hamming"), 1, tone_mix),
+                               atol=1e-12)
+    y = run_filter(lambda f: (f.setType(1), f.setBand(500, 3000), f.setFIR(101.0, "hann")), tone_mix)
+    taps = signal.firwin(101, [500 / 22050, 3000 / 22050], pass_zero=False, window="hann")
+    np.testing.assert_allclose(y, signal.lfilter(taps, 1, tone_mix), atol=1e-12)
+    assert capsys.readouterr().out == "1\n1\n"
+
+
+@pytest.mark.parametrize("family, design", [
+    (0, lambda: signal.butter(4, 8000, btype="lowpass", fs=44100)),
+    (1, lambda: signal.cheby1(4, 1, 8000, btype="lowpass", fs=44100)),
+    (2, lambda: signal.cheby2(4, 40, 8000, btype="lowpass", fs=44100)),
+    (3, lambda: signal.ellip(4, 1, 40, 8000, btype="lowpass", fs=44100)),
+])
+def test_iir_families_match_scipy(tone_mix, family, design):
+    y = run_filter(lambda f: (f.setType(2), f.setIIR(family, 4, 1, 40)), tone_mix)
+    b, a = design()
+    np.testing.assert_allclose(y, signal.lfilter(b, a, tone_mix), atol=1e-8)
+
+
+def test_rfft_bin_filter_and_no_filter_kind(tone_mix):
+    y = run_filter(lambda f: f.setBand(500, 3000), tone_mix)
+    df = 44100 / 4096
+    spectrum = np.fft.rfft(tone_mix)
+    keep = np.zeros(spectrum.size)
+    keep[int(500 / df):int(3000 / df)] = 1
+    np.testing.assert_allclose(y, np.fft.irfft(spectrum * keep), atol=1e-12)
+    assert np.abs(np.fft.rfft(y))[int(12000 / df)] < 1e-9
+    assert run_filter(lambda f: f.setBand(1000, 500), tone_mix) is tone_mix
+    assert run_filter(lambda f: f.setType(3), tone_mix) == 0
+
+
+@pytest.mark.parametrize("setup, call, error", [
+    (lambda f: (f.setType(2), f.setIIR(4, 4, 1, 40)), lambda f, x: f.setValue2DX(1 / 44100, x), UnboundLocalError),
+    (lambda f: (f.setType(1), f.setFIR(101, "nosuchwindow")), lambda f, x: f.setValue2DX(1 / 44100, x), ValueError),
+    (lambda f: None, lambda f, x: f.setValue2DX(0, x), ZeroDivisionError),
+    (lambda f: None, lambda f, x: f.setIIR(0, 4.5, 1, 40), ValueError),
+    (lambda f: None, lambda f, x: f.setBand("low", 100), TypeError),
+    (lambda f: None, lambda f, x: f.setFIR(None, "hamming"), TypeError),
+])
+def test_refused_filter_input_or_setting_changes_nothing(tone_mix, setup, call, error):
+    f = dsp.ZuFilter()
+    f.setValue2DX(1 / 44100, tone_mix[:512])
+    setup(f)
+    before = dict(vars(f))
+    with pytest.raises(error):
+        call(f, tone_mix)
+    assert all(vars(f)[k] is before[k] for k in before)

@@ -1,0 +1,118 @@
+"""Spectrogram and distribution blocks against scipy.signal.spectrogram and
+np.histogram."""
+import numpy as np
+import pytest
+from scipy import signal
+
+from zuvo import zuvoDSP as dsp
+
+FACTOR = 1.2061
+
+
+@pytest.fixture
+def chirp():
+    t = np.arange(8000) / 8000
+    return signal.chirp(t, 100, 1, 2000) + 0.01 * np.random.default_rng(2).normal(size=t.size)
+
+
+def reference(x, fs, nfft=1024, olap=128, mt=0, mclip=140):
+    f, t, s = signal.spectrogram(x, fs, nperseg=nfft, noverlap=olap, scaling="spectrum")
+    s = s * FACTOR
+    if mt == 1:
+        s = np.sqrt(s)
+    if mt == 2:
+        s = 20 * np.log10(s)
+        s = np.clip(s, s.max() - mclip, s.max())
+    return t, f, s
+
+
+def test_defaults():
+    sg = dsp.ZuSpectgram()
+    assert (sg.nfft, sg.olap, sg.mt, sg.mclip, sg.pre, sg.callBack) == (1024, 128, 0, 140, 0, [])
+    with pytest.raises(AttributeError):
+        sg.getArray3D()
+
+
+@pytest.mark.parametrize("mt", [0, 1, 2, 3])
+def test_generator_chain_matches_scipy(chirp, mt):
+    gen = dsp.ZuGenerator(0, 8000, 8000, 1.0, 300)
+    sg = dsp.ZuSpectgram(512, 256, mt, 60)
+    got = []
+    sg.addCallBack3D(lambda *p: got.append(p))
+    gen.addCallBack2DX(sg.setValue2DX)
+    gen.genData()
+    sg.setValue2DX(1 / 8000, np.column_stack([chirp, chirp * 0]))  # first column only
+    for (tt, ff, s), x in zip(got, [gen.data, chirp]):
+        t_ref, f_ref, s_ref = reference(x, 8000, 512, 256, mt, 60)
+        np.testing.assert_allclose(tt, t_ref)
+        np.testing.assert_allclose(ff, f_ref)
+        np.testing.assert_allclose(s, s_ref, rtol=1e-10, atol=1e-12)
+    assert all(a is b for a, b in zip(sg.getArray3D(), got[-1]))
+
+
+def test_setters_recompute_the_held_input(chirp):
+    sg = dsp.ZuSpectgram()
+    got = []
+    sg.addCallBack3D(lambda *p: got.append(p))
+    sg.setVSType(2)  # before any input: kept for the first one, nothing delivered
+    assert sg.mt == 2 and got == []
+    sg.setValue2DX(1 / 8000, chirp)
+    sg.setVSPre(True)
+    emphasised = chirp[1:] - 0.97 * chirp[:-1]
+    np.testing.assert_allclose(got[-1][2], reference(emphasised, 8000, mt=2)[2], rtol=1e-10)
+    sg.setPar(256, 64)
+    assert len(got) == 2  # setPar only stores
+    sg.setVSType(1)
+    np.testing.assert_allclose(got[-1][2], reference(emphasised, 8000, 256, 64, mt=1)[2], rtol=1e-10)
+
+
+@pytest.mark.filterwarnings("ignore:nperseg")
+def test_refused_values_leave_spectrogram_as_it_was(chirp):
+    sg = dsp.ZuSpectgram()
+    sg.setValue2DX(1 / 8000, chirp)
+    before = dict(vars(sg))
+    with pytest.raises(ValueError):
+        sg.setValue2DX(1 / 8000, chirp[:100])  # shorter than a segment with this overlap
+    with pytest.raises(ZeroDivisionError):
+        sg.setValue2DX(0, chirp)
+    with pytest.raises(ValueError, match="ZuSpectgram.setPar: nfft"):
+        sg.setPar(100.5, 10)
+    assert all(vars(sg)[k] is before[k] for k in before) and vars(sg).keys() == before.keys()
+
+
+@pytest.mark.parametrize("M, ylow, yhigh", [(100, 0, 0), (20.0, -0.5, 0.5), (2, 0, 0)])
+def test_distribution_matches_numpy_histogram(M, ylow, yhigh):
+    x = np.random.default_rng(3).normal(scale=0.4, size=5000)
+    gen_like = np.column_stack([x, x])
+    block = dsp.ZuPdfCdf(M, ylow, yhigh)
+    order = []
+    block.addCallBack2Dcdf(lambda b, c: order.append(("cdf", b, c)))
+    block.addCallBack2Dpdf(lambda b, p: order.append(("pdf", b, p)))
+    block.setValue2DX(0.5, gen_like)
+    edges = np.linspace(ylow, yhigh, int(M)) if ylow != yhigh else np.linspace(x.min(), x.max(), int(M))
+    counts, _ = np.histogram(x, bins=edges)
+    assert [o[0] for o in order] == ["pdf", "cdf"]
+    _, abin, pdf = order[0]
+    np.testing.assert_allclose(abin, edges[:-1])
+    np.testing.assert_allclose(pdf, counts / 5000)
+    np.testing.assert_allclose(order[1][2], np.cumsum(counts / 5000))
+    assert block.N == 5000 and all(a is b for a, b in zip(block.getPdfCdf(), (abin, pdf, order[1][2])))
+    if ylow == yhigh:
+        assert order[1][2][-1] == pytest.approx(1)
+
+
+def test_distribution_refusals_keep_state():
+    block = dsp.ZuPdfCdf()
+    block.setValue2DX(1, np.arange(10.0))
+    before = dict(vars(block))
+    with pytest.raises(ValueError):
+        block.setValue2DX(1, np.array([]))  # the range follows the data: no data, no range
+    with pytest.raises(TypeError, match="ZuPdfCdf.setPar: ylow"):
+        block.setPar(10, "low", 1)
+    with pytest.raises(ValueError, match="ZuPdfCdf.setPar: M"):
+        block.setPar(1, 0, 1)
+    block.setPar(10.0, 1, -1)  # decreasing edges: refused by the histogram at the next input
+    assert block.M == 10
+    with pytest.raises(ValueError):
+        block.setValue2DX(1, np.arange(5.0))
+    assert all(vars(block)[k] is before[k] for k in before if k not in ("M", "ylow", "yhigh"))

@@ -1,0 +1,201 @@
+"""Periodic worker, timer block and the generator's worker: real threads,
+real sleeps (short periods), what reaches the consumers and when."""
+import subprocess
+import sys
+import threading
+import time
+
+import pytest
+
+from zuvo import zuvoDSP as dsp
+
+
+def workers():
+    return [t for t in threading.enumerate() if isinstance(t, dsp.timeIntervalThread)]
+
+
+@pytest.fixture(autouse=True)
+def no_worker_left():
+    yield
+    for w in workers():
+        w.st = 1
+        w.join(2)
+    assert workers() == []
+
+
+@pytest.fixture
+def thread_errors(monkeypatch):
+    seen = []
+    monkeypatch.setattr(threading, "excepthook", lambda args: seen.append(args.exc_value))
+    return seen
+
+
+class Recorder:
+    def __init__(self):
+        self.calls = []
+
+    def __call__(self, *payload):
+        self.calls.append((time.monotonic(), payload))
+
+    @property
+    def values(self):
+        return [p[0] for _, p in self.calls]
+
+
+def test_worker_calls_its_function_each_period_until_st_is_set():
+    calls = []
+    w = dsp.timeIntervalThread(20, lambda: calls.append(time.monotonic()))
+    assert isinstance(w, threading.Thread) and (w.st, w.msec) == (0, 20) and not w.daemon
+    start = time.monotonic()
+    w.start()
+    time.sleep(0.11)
+    w.st = 1
+    w.join(1)
+    assert not w.is_alive()
+    assert 4 <= len(calls) <= 7
+    assert calls[0] - start >= 0.019  # the first call comes one period after the start
+
+
+def test_worker_started_from_a_daemon_thread_is_not_a_daemon():
+    made = []
+    t = threading.Thread(target=lambda: made.append(dsp.timeIntervalThread(10, print)), daemon=True)
+    t.start()
+    t.join()
+    assert made[0].daemon is False
+
+
+def test_timer_counts_period_steps_and_ends_with_one_trailing_tick():
+    timer = dsp.ZUVOTimer(100)
+    got = Recorder()
+    timer.addCallBackSingle(got)
+    assert (timer.msec, timer.st, timer.TT, timer.callBack) == (100, 0, 0, [got])
+    timer.setValueSingle(0.0)
+    first = timer.Rec
+    timer.setValueSingle(0)  # a second start changes nothing
+    assert timer.Rec is first and timer.st == 1
+    time.sleep(0.25)
+    timer.setValueSingle(101)  # a button's constant value stops
+    stopped = time.monotonic()
+    assert timer.st == 0 and first.st == 1
+    first.join(1)
+    assert got.values == pytest.approx([0.1, 0.2, 0.3])
+    assert timer.TT == pytest.approx(0.3)
+    assert got.calls[-1][0] <= stopped + 0.1 + 0.05
+
+
+@pytest.mark.parametrize("v", [1, -1, 0.5, "0", True])
+def test_timer_stop_values_on_a_new_timer_do_nothing(v):
+    timer = dsp.ZUVOTimer(50)
+    timer.setValueSingle(v)
+    assert timer.st == 0 and not hasattr(timer, "Rec") and workers() == []
+
+
+@pytest.mark.parametrize("msec, error", [("abc", TypeError), (None, TypeError), (-5, ValueError)])
+def test_timer_start_refuses_a_period_it_could_not_sleep(msec, error):
+    timer = dsp.ZUVOTimer(msec)
+    with pytest.raises(error, match="msec"):
+        timer.setValueSingle(0)
+    assert timer.st == 0 and not hasattr(timer, "Rec") and workers() == []
+
+
+def test_restart_within_a_period_gets_no_tick_from_the_old_worker():
+    timer = dsp.ZUVOTimer(100)
+    got = Recorder()
+    timer.addCallBackSingle(got)
+    timer.setValueSingle(0)
+    old = timer.Rec
+    time.sleep(0.03)
+    timer.setValueSingle(1)
+    timer.setValueSingle(0)
+    assert timer.Rec is not old
+    time.sleep(0.25)
+    timer.setValueSingle(1)
+    timer.Rec.join(1)
+    old.join(1)
+    assert got.values == pytest.approx([0.1, 0.2, 0.3])
+
+
+def test_failing_consumer_leaves_the_timer_stopped_and_restartable(thread_errors):
+    timer = dsp.ZUVOTimer(20)
+    got = Recorder()
+
+    def bad(v):
+        raise RuntimeError("display gone")
+
+    timer.addCallBackSingle(bad)
+    timer.addCallBackSingle(got)
+    timer.setValueSingle(0)
+    timer.Rec.join(1)
+    assert not timer.Rec.is_alive()
+    assert [type(e) for e in thread_errors] == [RuntimeError]
+    assert timer.st == 0 and got.calls == []  # later consumers of that tick are skipped
+    timer.callBack.remove(bad)
+    timer.setValueSingle(0)  # a plain start works again
+    time.sleep(0.07)
+    timer.setValueSingle(1)
+    timer.Rec.join(1)
+    assert len(got.calls) >= 2 and got.values[0] == pytest.approx(0.02)
+
+
+def test_failing_consumer_stops_a_running_generator(thread_errors):
+    gen = dsp.ZuGenerator(T=20)
+    gen.addCallBack2D(lambda t, x: 1 / 0)
+    gen.setValueSingle(1)
+    gen.Rec.join(1)
+    assert gen.st == 0 and [type(e) for e in thread_errors] == [ZeroDivisionError]
+    gen.callBack.clear()
+    gen.setValueSingle(1)  # the next toggle starts a fresh worker
+    assert gen.st == 1 and gen.Rec.is_alive()
+    gen.setValueSingle(1)
+
+
+@pytest.mark.parametrize("make, start, stop", [
+    (lambda: dsp.ZUVOTimer(20), 0, 1),
+    (lambda: dsp.ZuGenerator(T=20), 1, 1),
+])
+def test_two_hundred_start_stop_cycles_leave_nothing_running(make, start, stop):
+    block = make()
+    got = Recorder()
+    (block.addCallBackSingle if hasattr(block, "addCallBackSingle") else block.addCallBack2DX)(got)
+    for i in range(200):
+        block.setValueSingle(start)
+        if i % 20 == 0:
+            time.sleep(0.025)  # let some runs actually tick
+        block.setValueSingle(stop)
+    stopped = time.monotonic()
+    assert block.st == 0
+    time.sleep(0.1)
+    for w in workers():
+        w.join(1)
+    assert workers() == []
+    assert got.calls and all(when <= stopped + 0.02 + 0.05 for when, _ in got.calls)
+
+
+def test_generator_toggles_on_every_call_whatever_the_value():
+    gen = dsp.ZuGenerator(T=30)
+    got = Recorder()
+    gen.addCallBack2D(got)
+    gen.setValueSingle(7)
+    assert gen.st == 1 and gen.Rec.is_alive()
+    time.sleep(0.1)
+    gen.setVSOnOff(0)  # stops a running generator
+    assert gen.st == 0
+    gen.Rec.join(1)
+    ticks = len(got.calls)
+    assert ticks >= 2 and gen.dP == 10 * ticks
+    assert got.calls[0][1][0] is gen.t  # 2D consumers get the block's own time axis
+
+
+def test_process_exits_once_the_blocks_are_stopped():
+    script = (
+        "import time\n"
+        "from zuvo import zuvoDSP as dsp\n"
+        "t = dsp.ZUVOTimer(50); g = dsp.ZuGenerator(T=50)\n"
+        "t.setValueSingle(0); g.setValueSingle(1)\n"
+        "time.sleep(0.2)\n"
+        "t.setValueSingle(1); g.setVSOnOff(1)\n"
+        "print('stopped', flush=True)\n"
+    )
+    done = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, timeout=60)
+    assert done.returncode == 0, done.stderr
+    assert done.stdout.strip() == "stopped"

@@ -1,0 +1,95 @@
+"""Correlation with its shift axis, running-sum integration and first
+differences, against numpy computing the same thing."""
+import numpy as np
+import pytest
+
+from zuvo import zuvoDSP as dsp
+
+RNG = np.random.default_rng(3)
+
+
+def overlap_counts(n):
+    return np.minimum(np.arange(1, 2 * n), np.arange(2 * n - 1, 0, -1))
+
+
+def test_worked_example_raw_and_corrected():
+    tt, cc = dsp.doCorr(1, 3, [1, 2, 3], [1, 2, 3], 0)
+    np.testing.assert_array_equal(cc, [3, 8, 14, 8, 3])
+    np.testing.assert_array_equal(tt, [-2, -1, 0, 1, 2])  # zero shift at time 0
+    tt1, cc1 = dsp.doCorr(1, 3, [1, 2, 3], [1, 2, 3])
+    np.testing.assert_array_equal(tt1, tt)
+    # counts 1, 2, 3, 2, 1: cc / W = [3, 4, 14/3, 4, 3], then over its largest value
+    np.testing.assert_allclose(cc1, [9 / 14, 6 / 7, 1, 6 / 7, 9 / 14])
+
+
+@pytest.mark.parametrize("fs, n, nx, ny", [(8000, 256, 256, 256), (100, 10, 40, 25), (50, 30, 12, 20), (1, 5, 5, 9)])
+def test_raw_correlation_and_axis_match_numpy(fs, n, nx, ny):
+    x, y = RNG.normal(size=nx), RNG.normal(size=ny)
+    tt, cc = dsp.doCorr(fs, n, x, y, 0.0)
+    xs, ys = x[:n], y[:n]
+    np.testing.assert_allclose(cc, np.correlate(xs, ys, "full"), atol=1e-12)
+    lags = np.arange(len(cc)) - (len(ys) - 1)
+    np.testing.assert_allclose(tt, lags / fs, atol=1e-12)
+    # the largest product sum of a signal with a delayed copy of itself sits at the delay
+    if nx == ny:
+        delayed = np.roll(x, 7)
+        tt, cc = dsp.doCorr(fs, n, delayed, x, 0)
+        assert tt[np.argmax(cc)] == pytest.approx(7 / fs)
+
+
+def test_corrected_correlation_divides_by_overlap_and_normalises():
+    x = RNG.normal(size=300)
+    tt, cc1 = dsp.doCorr(1000, 300, x, x)
+    raw = np.correlate(x, x, "full") / overlap_counts(300)
+    np.testing.assert_allclose(cc1, raw / raw.max(), atol=1e-12)
+    np.testing.assert_allclose(cc1, cc1[::-1], atol=1e-12)  # an autocorrelation is symmetric
+    assert tt[299] == 0
+
+
+@pytest.mark.parametrize("call, error, words", [
+    (lambda: dsp.doCorr(0, 3, [1, 2], [1, 2]), ZeroDivisionError, "float division by zero"),
+    (lambda: dsp.doCorr(1, 0, [1, 2], [1, 2]), ValueError, "doCorr: N must be at least 1"),
+    (lambda: dsp.doCorr(1, -1, [1, 2], [1, 2]), ValueError, "doCorr: N"),
+    (lambda: dsp.doCorr(1, 2.5, [1, 2], [1, 2]), TypeError, "doCorr: N must be an integer"),
+    (lambda: dsp.doCorr(1, 3, [], [1, 2]), ValueError, "doCorr: x1 has no samples"),
+    (lambda: dsp.doCorr(1, 3, [1, 2], "ab"), TypeError, "doCorr: y1"),
+    (lambda: dsp.doCorr(1, 3, 5, [1, 2]), TypeError, "doCorr: x1"),
+    (lambda: dsp.doCorr("1k", 3, [1, 2], [1, 2]), TypeError, "doCorr: Fs"),
+    (lambda: dsp.doCorr(1, 5, [1, 2, 3], [1, 2]), ValueError, "equal length"),
+])
+def test_doCorr_refuses_bad_input(call, error, words):
+    with pytest.raises(error, match=words):
+        call()
+
+
+@pytest.mark.parametrize("st, fs, x, want", [
+    (1, 10, [1, 1, 1, 1], [0.1, 0.2, 0.3, 0.4]),
+    (0, 10, [1, 1, 1, 1], [-0.15, -0.05, 0.05, 0.15]),
+    (0.5, 4, np.array([2, -1, 3]), np.array([0.5, 0.25, 1.0]) - 1.75 / 3),
+])
+def test_integral_examples(st, fs, x, want):
+    np.testing.assert_allclose(dsp.integral(st, fs, x), want, atol=1e-15)
+
+
+def test_integral_and_differential_match_numpy():
+    x = RNG.normal(size=10000)
+    np.testing.assert_array_equal(dsp.integral(1, 250, x), (1.0 / 250) * np.cumsum(x))
+    y = (1.0 / 250) * np.cumsum(x)
+    np.testing.assert_allclose(dsp.integral(0, 250, x), y - np.mean(y), atol=1e-12)
+    d = np.diff(x) / (1.0 / 250)
+    np.testing.assert_array_equal(dsp.differential(250, x), np.append(d, d[-1]))
+    np.testing.assert_array_equal(dsp.differential(10, [0, 1, 3, 6]), [10, 20, 30, 30])
+
+
+@pytest.mark.parametrize("call, error, words", [
+    (lambda: dsp.integral(1, 0, [1.0]), ZeroDivisionError, "float division by zero"),
+    (lambda: dsp.differential(0.0, [1.0, 2.0]), ZeroDivisionError, "float division by zero"),
+    (lambda: dsp.differential(10, [5]), IndexError, "differential: x needs at least 2 samples, got 1"),
+    (lambda: dsp.differential(10, []), IndexError, "got 0"),
+    (lambda: dsp.integral("low", 10, [1.0]), TypeError, "<"),
+    (lambda: dsp.integral(1, 10, ["1", "2"]), TypeError, "integral: x"),
+    (lambda: dsp.differential(10, np.ones((3, 2))), ValueError, "differential: x must be one-dimensional"),
+])
+def test_calculus_refuses_bad_input(call, error, words):
+    with pytest.raises(error, match=words):
+        call()

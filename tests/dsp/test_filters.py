@@ -1,0 +1,154 @@
+"""Band filters: the spectrum masks bin by bin against numpy's transforms,
+the FIR and IIR forms against SciPy's own designs."""
+import numpy as np
+import pytest
+from scipy import signal
+
+from zuvo import zuvoDSP as dsp
+
+RNG = np.random.default_rng(5)
+
+
+def passed_bins(x, y):
+    """Indices of the real-spectrum bins that y keeps of x (others must be 0)."""
+    X, Y = np.fft.rfft(x), np.fft.rfft(y, len(x))
+    kept = np.abs(Y) > 1e-9 * np.abs(X).max()
+    np.testing.assert_allclose(Y[kept], X[kept], rtol=1e-9)
+    return list(np.flatnonzero(kept))
+
+
+@pytest.mark.parametrize("fs, n, f1, f2, bins", [
+    (1000, 100, 100, 200, range(10, 20)),
+    (1000, 100, 0, 200, range(0, 20)),
+    (1000, 100, -30, 200, range(0, 20)),  # a negative lower edge counts as 0
+    (1000, 100, 300, 500, range(30, 51)),  # up to Fs/2: the top bin passes too
+    (1000, 100, 300, 4000, range(30, 51)),
+    (1000, 101, 100, 200, range(10, 20)),
+    (1000, 101, 300, 500, range(30, 51)),
+    (1000, 100, 0, 1e9, range(0, 51)),
+])
+def test_rfft_filter_passes_the_band(fs, n, f1, f2, bins):
+    x = RNG.normal(size=n)
+    y = dsp.rfftBandFilter(fs, f1, f2, x)
+    assert len(y) == n and y.dtype == np.float64
+    assert passed_bins(x, y) == list(bins)
+
+
+@pytest.mark.parametrize("f2", [200, 300, 500])
+def test_fft_filter_passes_the_band_and_its_mirror(f2):
+    x = RNG.normal(size=100)
+    y = dsp.fftBandFilter(1000, 100, f2, x)
+    X = np.fft.fft(x)
+    H = np.zeros(100)
+    kh = f2 // 10
+    H[10:kh] = 1
+    H[100 - kh + 1 : 91] = 1
+    if 2 * kh > 100:  # the upper range is empty: a high-pass from bin 10 to its mirror
+        H[10:91] = 1
+    np.testing.assert_allclose(y, np.real(np.fft.ifft(X * H)), atol=1e-12)
+    assert len(y) == 100
+
+
+@pytest.mark.parametrize("filt", [dsp.rfftBandFilter, dsp.fftBandFilter])
+@pytest.mark.parametrize("f1, f2", [(200, 100), (150, 155)])
+def test_spectrum_forms_return_x_itself_for_an_empty_band(filt, f1, f2):
+    x = [1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0, 10.0]
+    assert filt(100, f1 / 10, f2 / 10, x) is x
+    with pytest.raises(ZeroDivisionError, match="x has no samples"):
+        filt(100, 10, 20, [])
+
+
+def test_fft_filter_refuses_a_band_outside_the_spectrum():
+    with pytest.raises(IndexError, match="fftBandFilter: the band"):
+        dsp.fftBandFilter(1000, -50, -10, RNG.normal(size=100))
+
+
+TONES = np.sin(2 * np.pi * 950 * np.arange(44100) / 44100) + np.sin(2 * np.pi * 5000 * np.arange(44100) / 44100)
+
+
+@pytest.mark.parametrize("mt, design", [
+    (0, lambda **kw: signal.butter(8, **kw)),
+    (1, lambda **kw: signal.cheby1(8, 1, **kw)),
+    (2.0, lambda **kw: signal.cheby2(8, 40, **kw)),
+    (3, lambda **kw: signal.ellip(8, 1, 40, **kw)),
+])
+@pytest.mark.parametrize("f1, f2, wn, btype", [
+    (0, 2000, 2000, "lowpass"),
+    (-5, 2000, 2000, "lowpass"),
+    (3000, 22050, 3000, "highpass"),
+    (3000, 30000, 3000, "highpass"),
+    (900, 1000, [900, 1000], "bandpass"),
+    (1000, 1000, [900, 1000], "bandpass"),  # f1 >= f2: the band below f2 by a tenth
+])
+def test_iir_filter_is_scipys_design(mt, design, f1, f2, wn, btype):
+    x = TONES[:8192]
+    sos = design(Wn=wn, btype=btype, fs=44100, output="sos")
+    y = dsp.iirBandFilter(44100, f1, f2, x, mt)
+    np.testing.assert_allclose(y, signal.sosfilt(sos, x), atol=1e-12)
+
+
+def test_iir_narrow_band_stays_stable_and_selects_the_tone():
+    # The order-8 transfer-function form of this band has poles outside the
+    # unit circle and diverges; the same filter in sections does not.
+    b, a = signal.butter(8, [900, 1000], btype="bandpass", fs=44100)
+    assert np.abs(np.roots(a)).max() > 1
+    y = dsp.iirBandFilter(44100, 900, 1000, TONES)
+    assert np.all(np.isfinite(y))
+    tail = y[22050:]
+    spectrum = np.abs(np.fft.rfft(tail)) / len(tail) * 2
+    freqs = np.fft.rfftfreq(len(tail), 1 / 44100)
+    assert spectrum[np.argmin(abs(freqs - 950))] == pytest.approx(1, abs=0.1)
+    assert spectrum[np.argmin(abs(freqs - 5000))] < 1e-4
+
+
+def test_iir_filter_matches_the_transfer_function_form_where_that_is_sound():
+    x = TONES[:4096]
+    b, a = signal.cheby1(4, 1, 8000, btype="lowpass", fs=44100)
+    np.testing.assert_allclose(dsp.iirBandFilter(44100, 0, 8000, list(x), 1, 4, 1, 40), signal.lfilter(b, a, x),
+                               atol=1e-9)
+    # Butterworth ignores the ripple and the attenuation
+    np.testing.assert_array_equal(dsp.iirBandFilter(44100, 0, 8000, x, 0, 4, 3, 80),
+                                  dsp.iirBandFilter(44100, 0, 8000, x, 0, 4))
+
+
+@pytest.mark.parametrize("f1, f2, taps", [
+    (0, 2000, lambda M: signal.firwin(M, 2000 / 22050, window="hamming")),
+    (3000, 22050, lambda M: signal.firwin(M, 3000 / 22050, pass_zero=False, window="hamming")),
+    (900, 1000, lambda M: signal.firwin(M, [900 / 22050, 1000 / 22050], pass_zero=False, window="hamming")),
+    (1000, 1000, lambda M: signal.firwin(M, [900 / 22050, 1000 / 22050], pass_zero=False, window="hamming")),
+])
+def test_fir_filter_is_scipys_design_and_prints_its_trace(capsys, f1, f2, taps):
+    x = TONES[:4096]
+    y = dsp.firBandFilter(44100, f1, f2, x)
+    np.testing.assert_allclose(y, signal.lfilter(taps(101), 1, x), atol=1e-12)
+    assert capsys.readouterr().out == "1\n"
+
+
+@pytest.mark.parametrize("filt", [
+    lambda x: dsp.firBandFilter(8000, 0, 4000, x),
+    lambda x: dsp.firBandFilter(8000, -10, 9000, x, 100),
+    lambda x: dsp.iirBandFilter(8000, 0, 4000, x),
+    lambda x: dsp.iirBandFilter(8000, -1, 8000, x, 3),
+])
+def test_a_band_over_the_whole_spectrum_passes_the_signal(filt):
+    x = list(RNG.normal(size=50))
+    y = filt(x)
+    assert isinstance(y, np.ndarray)
+    np.testing.assert_array_equal(y, x)
+
+
+@pytest.mark.parametrize("call, error, words, out", [
+    (lambda: dsp.iirBandFilter(44100, 0, 1000, TONES[:100], mt=4), UnboundLocalError, "iirBandFilter: mt must be", ""),
+    (lambda: dsp.iirBandFilter(44100, 0, 0, TONES[:100]), ValueError, "critical frequencies", ""),
+    (lambda: dsp.firBandFilter(44100, 3000, 30000, TONES[:100], M=100), ValueError, "even number", "1\n"),
+    (lambda: dsp.firBandFilter(44100, 0, 3000, TONES[:100], win="nope"), ValueError, "nope", "1\n"),
+])
+def test_filter_design_refusals(capsys, call, error, words, out):
+    with pytest.raises(error, match=words):
+        call()
+    assert capsys.readouterr().out == out  # the FIR trace comes first, also when the design fails
+
+
+def test_fir_filter_accepts_even_taps_for_low_and_band_pass():
+    for f1, f2 in ((0, 3000), (1000, 3000)):
+        assert len(dsp.firBandFilter(44100, f1, f2, TONES[:300], 100)) == 300

@@ -1,0 +1,115 @@
+"""Direct Fourier sums against numpy's FFT and the documented examples."""
+import numpy as np
+import pytest
+
+import zuvo.zuvoDSP as dsp
+
+rng = np.random.default_rng(11)
+
+
+@pytest.mark.parametrize("n", [1, 2, 7, 8, 63, 64, 65, 1000, 3001])
+def test_dft_is_the_scaled_fft(n):
+    x = rng.standard_normal(n)
+    a, b = dsp.DFT(n, x)
+    X = np.fft.fft(x)
+    # cosine sums are the real part, sine sums minus the imaginary part
+    np.testing.assert_allclose(a, 2 * X.real / n, atol=1e-13 * max(1, np.sqrt(n)))
+    np.testing.assert_allclose(b, -2 * X.imag / n, atol=1e-13 * max(1, np.sqrt(n)))
+
+
+def test_dft_examples():
+    a, b = dsp.DFT(8, np.ones(8))
+    np.testing.assert_allclose(a, [2, 0, 0, 0, 0, 0, 0, 0], atol=1e-15)
+    np.testing.assert_allclose(b, 0, atol=1e-15)
+    n, k = 32, 3
+    t = np.arange(n)
+    a, _ = dsp.DFT(n, np.cos(2 * np.pi * k * t / n))
+    np.testing.assert_allclose(a, np.where((t == k) | (t == n - k), 1.0, 0.0), atol=1e-14)
+    _, b = dsp.DFT(n, np.sin(2 * np.pi * k * t / n))
+    np.testing.assert_allclose(b, np.select([t == k, t == n - k], [1.0, -1.0], 0.0), atol=1e-14)
+    empty = dsp.DFT(0, "not looked at")
+    assert [e.size for e in empty] == [0, 0]
+
+
+def test_cft_on_bin_frequencies_is_the_conjugate_scaled_fft():
+    n, fs = 512, 512.0
+    x = rng.standard_normal(n)
+    f, c = dsp.CFT(fs, n, 0, fs, n, np.r_[x, 1.0, 2.0])  # samples past N are ignored
+    np.testing.assert_allclose(f, np.arange(n))
+    np.testing.assert_allclose(c, np.conj(np.fft.fft(x)) * 2 / n, atol=1e-12)
+    assert c.dtype == np.complex128
+
+
+def test_cft_between_bins_matches_the_explicit_sum():
+    n, fs = 4096, 1000.0
+    x = rng.standard_normal(n)
+    f, c = dsp.CFT(fs, 7, 10.3, 400.9, n, x)
+    expected = [np.sum(x * np.exp(2j * np.pi * fk * np.arange(n) / fs)) * 2 / n for fk in f]
+    np.testing.assert_allclose(c, expected, atol=1e-12)
+
+
+@pytest.mark.parametrize("f1, f2, m, grid", [(0, 100, 10, np.arange(0, 100, 10)), (0, 1, 4, [0, 0.25, 0.5, 0.75])])
+def test_cft_grid_excludes_f2(f1, f2, m, grid):
+    f, c = dsp.CFT(8, m, f1, f2, 8, np.ones(8))
+    np.testing.assert_array_equal(f, grid)
+    assert c.shape == (m,)
+
+
+def test_cft_and_cftpoint_examples():
+    t = np.arange(8)
+    cos, sin = np.cos(2 * np.pi * t / 8), np.sin(2 * np.pi * t / 8)
+    assert dsp.CFTPoint(8, 8, cos, 1) == pytest.approx((4, 0), abs=1e-14)
+    assert dsp.CFTPoint(8, 8, sin, 1) == pytest.approx((0, 4), abs=1e-14)
+    assert dsp.CFTPoint(8, 8, cos + 3, 0) == pytest.approx((24, 0), abs=1e-14)
+    f, c = dsp.CFT(8, 4, 0, 4, 8, 2.5 * cos)
+    assert c[1] == pytest.approx(2.5) and f[1] == 1
+    f, c = dsp.CFT(8, 4, 0, 4, 8, 2.5 * sin)
+    assert c[1] == pytest.approx(2.5j)
+
+
+def test_cftpoint_matches_numpy_at_any_frequency():
+    n, fs = 10000, 48000
+    x = rng.standard_normal(n)
+    for f in (0.0, 13.7, 997.3, 23999.9):
+        ff = np.arange(n) * 2 * np.pi * f * (1.0 / fs)
+        am, bm = dsp.CFTPoint(fs, n, x, f)
+        assert (am, bm) == pytest.approx((np.sum(x * np.cos(ff)), np.sum(x * np.sin(ff))), abs=1e-9)
+
+
+@pytest.mark.parametrize(
+    "call, exc, message",
+    [
+        (lambda: dsp.CFTPoint(0, 2, [1.0, 2.0], 1), ZeroDivisionError, "float division by zero"),
+        (lambda: dsp.CFTPoint("8", 2, [1.0, 2.0], 1), TypeError, "CFTPoint: Fs must be a real number"),
+        (lambda: dsp.CFTPoint(8, 3, [1.0, 2.0], 1), ValueError, "CFTPoint: x holds 2 samples, N is 3"),
+        (lambda: dsp.CFTPoint(8, 2, [1.0, 2.0], "1"), TypeError, "CFTPoint: f must be a real number"),
+        (lambda: dsp.CFT(8, 0, 0, 1, 2, [1.0, 2.0]), ZeroDivisionError, "division by zero"),
+        (lambda: dsp.CFT(8, 2, 0, 1, 0, [1.0, 2.0]), ZeroDivisionError, "division by zero"),
+        (lambda: dsp.CFT(8, 2.0, 0, 1, 2, [1.0, 2.0]), TypeError, "CFT: M must be an integer"),
+        (lambda: dsp.CFT(8, 2, 0, 1, 3, [1.0, 2.0]), ValueError, "CFT: data holds 2 samples, fewer than N=3"),
+        (lambda: dsp.CFT(8, 2, 0, 1, 2, 7), TypeError, "CFT: data must be an array"),
+        (lambda: dsp.DFT(4.0, [1.0] * 4), TypeError, "DFT: N must be an integer"),
+        (lambda: dsp.DFT(-1, []), ValueError, "DFT: N must be at least 0"),
+        (lambda: dsp.DFT(4, [1.0, 2.0]), ValueError, "DFT: x holds 2 samples, N is 4"),
+        (lambda: dsp.DFT(1, [1.0]), None, None),
+        (lambda: dsp.DFT(2, ["a", "b"]), TypeError, "DFT: x must hold real numbers"),
+        (lambda: dsp.DFT(2, [1 + 1j, 2]), TypeError, "DFT: x must hold real numbers"),
+    ],
+)
+def test_bad_input(call, exc, message):
+    if exc is None:
+        call()
+        return
+    with pytest.raises(exc, match="^" + message):
+        call()
+
+
+def test_concurrent_calls_agree_with_sequential_ones():
+    from concurrent.futures import ThreadPoolExecutor
+
+    xs = [rng.standard_normal(2048) for _ in range(6)]
+    expected = [dsp.DFT(2048, x) for x in xs]
+    with ThreadPoolExecutor(6) as pool:
+        got = list(pool.map(lambda x: dsp.DFT(2048, x), xs))
+    for (a, b), (ea, eb) in zip(got, expected):
+        assert np.array_equal(a, ea) and np.array_equal(b, eb)

@@ -1,0 +1,110 @@
+"""Sound output through a fake sound library in the module's globals, WAV
+files written by SciPy, and the Lorenz trajectory against the Euler steps
+written in Python."""
+import numpy as np
+import pytest
+from scipy.io import wavfile
+
+from zuvo import zuvoDSP as dsp
+
+
+class FakeSound:
+    def __init__(self):
+        self.played, self.waits = [], 0
+
+    def play(self, audio, fs):
+        self.played.append((audio, fs))
+
+    def wait(self):
+        self.waits += 1
+
+
+@pytest.fixture
+def sd(monkeypatch):
+    fake = FakeSound()
+    monkeypatch.setattr(dsp, "sd", fake)
+    return fake
+
+
+@pytest.mark.parametrize("x, want", [
+    (np.array([0.5, -1.0, 0.25]), [16383, -32767, 8191]),
+    (np.array([-0.5, 1.0]), [-16383, 32767]),
+    ([1, -4, 2], [8191, -32767, 16383]),
+    (np.array([1000, -2000], dtype=np.int16), [16383, -32767]),  # no overflow in int16
+    (np.zeros(4), [0, 0, 0, 0]),  # silence plays as silence, not as NaN
+    (np.array([[0.5, -0.25], [1.0, 0.0]]), [[16383, -8191], [32767, 0]]),  # frames by channels
+])
+def test_plays_scaled_16_bit_samples(sd, x, want):
+    with np.errstate(all="raise"):
+        assert dsp.playSound(1, 8000, x, 0) == 0
+    (audio, fs), = sd.played
+    assert fs == 8000 and audio.dtype == np.int16
+    np.testing.assert_array_equal(audio, want)
+    assert sd.waits == 0
+
+
+@pytest.mark.parametrize("v, waits", [(1, 1), (1.0, 1), (True, 1), (0, 0), (2, 0)])
+def test_waits_only_when_asked(sd, v, waits):
+    dsp.playSound(2, 44100, np.ones(3), v)
+    assert sd.waits == waits
+
+
+def test_channel_count_takes_no_part(sd):
+    x = np.random.default_rng(0).normal(size=100)
+    dsp.playSound(1, 8000, x, 0)
+    dsp.playSound(2, 8000, x, 0)
+    np.testing.assert_array_equal(sd.played[0][0], sd.played[1][0])
+
+
+@pytest.mark.parametrize("x, error, words", [
+    (np.array([]), ValueError, "playSound: x has no samples"),
+    ("beep", TypeError, "playSound: x"),
+    (np.array([1j, 2]), TypeError, "playSound: x"),
+])
+def test_refuses_what_it_cannot_play(sd, x, error, words):
+    with pytest.raises(error, match=words):
+        dsp.playSound(1, 8000, x, 0)
+    assert sd.played == []
+
+
+@pytest.mark.parametrize("data", [
+    np.array([0, 1000, -32768, 32767], dtype=np.int16),
+    np.arange(20, dtype=np.int16).reshape(10, 2),
+    np.arange(40, dtype=np.int16).reshape(10, 4),
+    np.linspace(-1, 1, 7).astype(np.float32),
+])
+def test_reads_wav_files_written_by_scipy(tmp_path, data):
+    name = str(tmp_path / "x.wav")
+    wavfile.write(name, 22050, data)
+    fs, n, ch, got = dsp.readWavFile(name)
+    assert (fs, n, ch) == (22050, len(data), 1 if data.ndim == 1 else 2)
+    assert got.dtype == data.dtype
+    np.testing.assert_array_equal(got, data)
+
+
+def test_reading_a_missing_or_foreign_file_fails(tmp_path):
+    with pytest.raises(FileNotFoundError):
+        dsp.readWavFile(str(tmp_path / "none.wav"))
+    (tmp_path / "t.wav").write_text("not a wave")
+    with pytest.raises(ValueError):
+        dsp.readWavFile(str(tmp_path / "t.wav"))
+
+
+def test_lorenz_trajectory_follows_euler_steps():
+    xs, ys, zs = dsp.lorenzAttractor()
+    assert xs.shape == ys.shape == zs.shape == (10001,)
+    assert np.all(np.isfinite(xs) & np.isfinite(ys) & np.isfinite(zs))
+    px, py, pz = [xs[0]], [ys[0]], [zs[0]]
+    for _ in range(10000):
+        x, y, z = px[-1], py[-1], pz[-1]
+        px.append(x + 10 * (y - x) * 0.01)
+        py.append(y + (28 * x - y - x * z) * 0.01)
+        pz.append(z + (x * y - 2.667 * z) * 0.01)
+    # the system is chaotic: rounding differences grow, so compare the first
+    # ten time units, where they are still far below the tolerance
+    for got, want in ((xs, px), (ys, py), (zs, pz)):
+        np.testing.assert_allclose(got[:1001], want[:1001], rtol=0, atol=1e-8)
+    again = dsp.lorenzAttractor()
+    np.testing.assert_array_equal(again[2], zs)  # a defined start: every call gives the same trajectory
+    with pytest.raises(TypeError):
+        dsp.lorenzAttractor(1)

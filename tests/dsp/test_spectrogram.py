@@ -1,0 +1,74 @@
+"""Scaled spectrogram against SciPy's, and the waterfall as drawn into a
+pyplot figure."""
+import inspect
+
+import matplotlib.pyplot as plt
+import numpy as np
+import pytest
+from matplotlib.collections import PolyCollection
+from scipy import signal
+
+from zuvo import zuvoDSP as dsp
+
+Y = np.sin(2 * np.pi * 100 * np.arange(2048) / 1000) + 0.1
+
+
+@pytest.mark.parametrize("m, scale", [
+    (0, lambda s: s), (3, lambda s: s), (1, np.sqrt), (1.0, np.sqrt), (2, lambda s: 2 * np.log10(s)),
+])
+def test_spectgram_scales_scipys_spectrum(m, scale):
+    ff, tt, sxx = dsp.spectgram(Y, 1000, m=m)
+    f0, t0, s0 = signal.spectrogram(Y, 1000, nperseg=1024, noverlap=128, scaling="spectrum")
+    assert ff.shape == (513,) and ff[-1] == 500 and sxx.shape == (513, 2)
+    np.testing.assert_allclose(tt, [512 / 1000, (512 + 896) / 1000])
+    np.testing.assert_allclose(sxx, scale(s0 * 1.2061), rtol=1e-12)
+
+
+def test_spectgram_passes_segment_settings():
+    ff, tt, sxx = dsp.spectgram(Y, 1000, 256, 64)
+    assert len(ff) == 129 and len(tt) == (2048 - 64) // 192
+    with pytest.raises(ValueError):
+        dsp.spectgram(Y, 1000, 256, 300)
+
+
+def layers():
+    return [c for c in plt.gca().collections if isinstance(c, PolyCollection)]
+
+
+def test_waterfall_draws_one_layer_per_column_back_to_front():
+    plt.figure()
+    f = np.linspace(0, 500, 51)
+    t = np.array([0.5, 1.0, 2.5])
+    amp = np.outer(np.linspace(0, 1.25, 51), [1, 0.5, 0.2])
+    assert dsp.plotWaterfall(f, t, amp, fg="#ff0000") is None
+    drawn = layers()
+    assert len(drawn) == 3
+    for layer in drawn:  # white fill, outline in the given colour
+        np.testing.assert_array_equal(layer.get_facecolor(), [[1, 1, 1, 1]])
+        np.testing.assert_array_equal(layer.get_edgecolor(), [[1, 0, 0, 1]])
+    # the front layer (column 0) is drawn last, unshifted and from baseline 0
+    front = drawn[-1].get_paths()[0].vertices
+    assert front[:, 0].min() == pytest.approx(0) and front[:, 1].min() == pytest.approx(0)
+    K = 2.5 / 1.25
+    assert front[:, 1].max() == pytest.approx(K * 1.25 * 0.1)
+    back = drawn[0].get_paths()[0].vertices
+    assert back[:, 0].min() == pytest.approx(500 * 0.1 * 2 / 3)
+    assert back[:, 1].max() == pytest.approx(K * 0.25 * 0.1 + 2.5 * 0.8 * 2 / 3)  # raised by 2/3 of 80 %
+    ax = plt.gca()
+    assert ax.get_xlabel() == "T: 0, 2.5     A: 0.0, 1.25"
+    assert ax.get_xlim() == (0, 500) and ax.get_ylim() == (0, 2.5)
+    assert ax.get_yticks().size == 0 and not any(s.get_visible() for s in ax.spines.values())
+
+
+def test_waterfall_view_limits_and_default_ax():
+    assert inspect.signature(dsp.plotWaterfall).parameters["ax"].default is dsp.plt is plt
+    plt.figure()
+    dsp.plotWaterfall(np.arange(10.0), np.array([1.0]), np.arange(10.0).reshape(10, 1), flow=100, fhigh=50)
+    assert plt.gca().get_xlim() == (100, 50) and len(layers()) == 1
+
+
+def test_waterfall_needs_the_pyplot_interface():
+    fig, ax = plt.subplots()
+    with pytest.raises(AttributeError):
+        dsp.plotWaterfall(np.arange(3.0), np.arange(2.0), np.ones((3, 2)), ax)
+    assert not ax.collections

@@ -1,0 +1,109 @@
+"""Folder listings, text codecs, interpreter paths (native and Windows
+forms), the example snippets and isNumber."""
+import os
+import sys
+import types
+
+import pytest
+
+import zuvo.zuvoDSP as dsp
+
+
+def test_file_lists(tmp_path):
+    for name in ("a.py", "b.pyc", "c.pyw", "d.PY", "e.txt"):
+        (tmp_path / name).write_text("")
+    (tmp_path / "f.py").mkdir()
+    listing = os.listdir(tmp_path)
+    assert dsp.getPYFileList(tmp_path) == [n for n in listing if n in ("a.py", "b.pyc", "f.py")]
+    assert dsp.getPYFileList(str(tmp_path)) == dsp.getPYFileList(tmp_path)
+    assert dsp.getPYFileListX(tmp_path) == listing and len(listing) == 6
+    empty = tmp_path / "f.py"
+    assert dsp.getPYFileList(empty) == [] == dsp.getPYFileListX(empty)
+    with pytest.raises(FileNotFoundError):
+        dsp.getPYFileList(tmp_path / "missing")
+    with pytest.raises(TypeError):  # byte names against text suffixes
+        dsp.getPYFileList(bytes(tmp_path))
+    assert sorted(dsp.getPYFileListX(bytes(tmp_path))) == sorted(os.listdir(bytes(tmp_path)))
+
+
+@pytest.mark.parametrize("enc, dec", [(dsp.txtTob64, dsp.b64Totxt), (dsp.txtTob85, dsp.b85Totxt)])
+@pytest.mark.parametrize("text", ["abc", "", "Grüße, 信号 ✓\n"])
+def test_codecs_round_trip(enc, dec, text):
+    data = enc(text)
+    assert isinstance(data, bytes)
+    assert dec(data) == text == dec(data.decode("ascii"))
+
+
+def test_codec_values_and_errors():
+    assert dsp.txtTob64("abc") == b"YWJj" and dsp.txtTob85("abc") == b"VPaz"
+    with pytest.raises(AttributeError):
+        dsp.txtTob64(b"abc")
+    with pytest.raises(UnicodeEncodeError):
+        dsp.txtTob85("\ud800")
+    with pytest.raises(UnicodeDecodeError):
+        dsp.b64Totxt(b"/w==")
+    with pytest.raises(ValueError):
+        dsp.b85Totxt(b"~~~~~")
+
+
+@pytest.fixture
+def windows(monkeypatch):
+    fake = types.SimpleNamespace(platform="win32", executable=r"C:\Program Files\Python312\python.exe", path=[])
+    monkeypatch.setattr(dsp, "sys", fake)
+    return fake
+
+
+def test_interpreter_paths_on_windows(windows):
+    assert dsp.getPythonPath() == '"C:\\Program Files\\Python312\\python.exe"'
+    assert dsp.getIDLEPath() == '"C:\\Program Files\\Python312\\Lib\\idlelib\\idle.bat"'
+    windows.executable = "C:\\env\\Scripts\\pythonw.exe"
+    assert dsp.getPythonPath() == '"C:\\env\\Scripts\\python.exe"'
+
+
+def test_interpreter_paths_here():
+    assert dsp.getPythonPath() == f'"{sys.executable}"'
+    assert dsp.getIDLEPath() == f'"{sys.executable}" -m idlelib'
+
+
+def test_set_python_path_on_windows(windows):
+    assert dsp.setPythonPath("D:") is None
+    dsp.setPythonPath("D:")
+    five = ["D:", "D:\\RavireV375", "D:\\RavireV375\\Lib", "D:\\RavireV375\\DLLs", "D:\\RavireV375\\Lib\\site-packages"]
+    assert windows.path == five + five
+
+
+def test_set_python_path_here(monkeypatch):
+    monkeypatch.setattr(sys, "path", list(sys.path))
+    before = len(sys.path)
+    dsp.setPythonPath("/opt/py")
+    assert sys.path[before:] == ["/opt/py", "/opt/py/RavireV375", "/opt/py/RavireV375/Lib", "/opt/py/RavireV375/DLLs",
+                                 "/opt/py/RavireV375/Lib/site-packages"]
+    with pytest.raises(TypeError, match="^setPythonPath: winDir must be a text, got 5"):
+        dsp.setPythonPath(5)
+    assert len(sys.path) == before + 5
+
+
+SNIPPETS = {
+    1: "#SineWave: x=Asin(2*pi*F*t+Q)\n\ndt=1.0/Fs\nt=np.arange(N)*dt\nx=A*np.sin(2*np.pi*F*t+np.pi*Q/180)\n\n",
+    2: "#Amplitude Spectrum\nfrom scipy.fftpack import fft,ifft\n\ny=np.abs(fft(x))\nAmp=2*y[:int(N/2)]/N\n"
+       "f=np.arange(int(N/2))*Fs/N\n\n",
+    5: "#Numpy Array to sound\nimport zuvo.zuvoSimpleAudio as sa\n\nsa.play(ch,fs,x,0)\n\n",
+    6: "#WAV file t0 Numpy Array\nimport zuvo.zuvoDSP as dsp\n\nname='Dream2.wav'\n"
+       "[Fs,N,CH,data]=dsp.readWavFile(name)\nplt.plot(data)\nplt.show()\n\n",
+}
+
+
+@pytest.mark.parametrize("k, expected", [(1, SNIPPETS[1]), (2, SNIPPETS[2]), (5, SNIPPETS[5]), (6, SNIPPETS[6]),
+                                         (2.0, SNIPPETS[2]), (True, SNIPPETS[1]), (0, "Unfinished..."),
+                                         (3, "Unfinished..."), (4, "Unfinished..."), ("1", "Unfinished..."),
+                                         (None, "Unfinished...")])
+def test_tyical_script(k, expected):
+    assert dsp.tyicalScript(k) == expected
+
+
+@pytest.mark.parametrize("value, expected", [("12", True), ("-1.5e3", True), ("1+2j", True), (" 7 ", True),
+                                             (3, True), (2.5, True), ("", False), ("abc", False), ("1,5", False)])
+def test_is_number(value, expected):
+    assert dsp.isNumber(value) is expected
+    with pytest.raises(TypeError):
+        dsp.isNumber(None)

@@ -1,0 +1,101 @@
+"""Period from rising zero crossings, waveform measures and kurtosis."""
+import numpy as np
+import pytest
+from scipy.stats import kurtosis
+
+import zuvo.zuvoDSP as dsp
+
+rng = np.random.default_rng(3)
+
+
+@pytest.mark.parametrize(
+    "fs, n, x, expected",
+    [
+        (1000, 10, [-1, 1, 1, -1, 1, 1, -1, 1, 1, -1], 0.003),
+        (1000, 4, [-1, 1, -1, 1], 0),  # one crossing: positions 0 and 1 only
+        (1000, 5, [-1, 1, -1, 1], 0.002),  # N = len + 1 examines every pair
+        (1000, 6, [-1, 1, -1, 1], 0.002),  # len + 2: last sample positive, never read past
+        (100, 7, [0, 1, -1, 0, 0, 1], 0.04),  # 0 then positive counts; negative then 0 does not
+        (1000, 2, [-1, 1], 0),
+        (1000, -5, [], 0),
+        (-1000, 5, [-1, 1, -1, 1], -0.002),
+        (0, 5, [1, 1, 1, 1], 0),  # no crossings: no division by Fs
+        (1000, 7, [-1, np.nan, 1, -1, 1, np.nan], 0),  # NaN is neither <= 0 nor > 0
+    ],
+)
+def test_find_period_examples(fs, n, x, expected):
+    t = dsp.findPeriod(fs, n, np.array(x, dtype=float))
+    assert t == pytest.approx(expected)
+    assert type(t) is (int if expected == 0 else float)
+
+
+def test_find_period_of_sampled_sines():
+    fs = 44100
+    for f in (50.0, 441.0, 1234.5):
+        x = np.sin(2 * np.pi * f * np.arange(44100) / fs - 0.3)
+        idx = np.flatnonzero((x[:-1] <= 0) & (x[1:] > 0))
+        assert dsp.findPeriod(fs, len(x) + 1, x) == pytest.approx((idx[-1] - idx[0]) / (len(idx) - 1) / fs)
+        assert dsp.findPeriod(fs, len(x) + 1, list(x)) == dsp.findPeriod(fs, len(x) + 1, x)
+
+
+def test_find_period_failures():
+    with pytest.raises(ZeroDivisionError):
+        dsp.findPeriod(0, 5, [-1, 1, -1, 1])
+    with np.errstate(divide="ignore"):
+        assert dsp.findPeriod(np.float64(0), 5, [-1, 1, -1, 1]) == np.inf
+    with pytest.raises(IndexError, match=r"^findPeriod: N=7 reads past the end of x \(4 samples\)"):
+        dsp.findPeriod(1000, 7, [-1, 1, -1, 1])
+    with pytest.raises(IndexError, match="N=6"):  # len + 2 with a last sample <= 0 reads x[len]
+        dsp.findPeriod(1000, 6, [-1, 1, -1, 0])
+    with pytest.raises(TypeError, match="^findPeriod: N must be an integer, got 5.0"):
+        dsp.findPeriod(1000, 5.0, [-1, 1, -1, 1])
+    with pytest.raises(TypeError, match="^findPeriod: Fs must be a real number, got 'x'"):
+        dsp.findPeriod("x", 5, [-1, 1, -1, 1])
+    with pytest.raises(TypeError, match="^findPeriod: x must be an array"):
+        dsp.findPeriod(1000, 5, "-1,1")
+
+
+def numpy_wav_par(fs, n, data):
+    d = np.asarray(data, dtype=float)[:n]
+    r = np.sqrt(np.sum(d**2) / n)
+    return np.max(d) - np.min(d), r, np.std(d), np.mean(d), np.sum(d**4) / n / r**4
+
+
+@pytest.mark.parametrize("length, n", [(1000, 1000), (1000, 1001), (1000, 400), (4096, 4096), (3, 3)])
+def test_get_wav_par_matches_numpy(length, n):
+    fs = 8000
+    x = 0.3 + np.sin(2 * np.pi * 125 * np.arange(length) / fs) + 0.05 * rng.standard_normal(length)
+    T, F, *rest = dsp.getWavPar(fs, n, x)
+    assert T == dsp.findPeriod(fs, n, x)
+    assert F == (1 / T if T > 0 else 0)
+    np.testing.assert_allclose(rest, numpy_wav_par(fs, n, x), rtol=1e-12)
+
+
+def test_get_wav_par_examples():
+    T, F, PP, R, std, M, kk = dsp.getWavPar(1000, 4, [-2.5] * 4)
+    assert (T, F, PP, R, std, M, kk) == (0, 0, 0, 2.5, 0, -2.5, 1)
+    square = np.tile([1.0, 1.0, -1.0, -1.0], 50)
+    T, F, PP, R, std, M, kk = dsp.getWavPar(1000, 201, square)
+    assert (PP, kk, T, F) == (2, pytest.approx(1 * 200 / 201 / (200 / 201) ** 2), 0.004, 250)
+    T, F, *_ = dsp.getWavPar(-1000, 201, square)
+    assert T < 0 and F == 0
+    with np.errstate(invalid="ignore"):
+        assert np.isnan(dsp.getWavPar(1000, 3, [0.0, 0.0, 0.0])[6])
+
+
+def test_get_wav_par_failures():
+    with pytest.raises(ValueError, match=r"^getWavPar: no samples to measure \(N=0"):
+        dsp.getWavPar(1000, 0, [1.0, 2.0])
+    with pytest.raises(IndexError):
+        dsp.getWavPar(1000, 5, [])
+    with pytest.raises(TypeError, match="N must be an integer"):
+        dsp.getWavPar(1000, "4", [1.0] * 4)
+
+
+def test_kurtosis_is_scipys_and_differs_from_kk():
+    x = rng.standard_normal(100000)
+    assert dsp.Kurtosis(x) == kurtosis(x)
+    assert abs(dsp.Kurtosis(x)) < 0.1
+    assert dsp.getWavPar(1000, len(x), x)[6] == pytest.approx(3, abs=0.1)
+    m = rng.standard_normal((50, 3))
+    np.testing.assert_array_equal(dsp.Kurtosis(m), kurtosis(m))

@@ -1,0 +1,112 @@
+"""The first virtual instrument (examples/instrument.py), used the way a
+person would: drag the scale, press Start/Stop, resize the window."""
+import importlib.util
+from pathlib import Path
+
+import numpy as np
+import pytest
+
+from tests.helpers import click, pump
+
+EXAMPLE = Path(__file__).resolve().parent.parent / "examples" / "instrument.py"
+
+
+@pytest.fixture(scope="module")
+def instrument():
+    spec = importlib.util.spec_from_file_location("instrument", EXAMPLE)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+@pytest.fixture
+def app(instrument, tk_win):
+    app = instrument.build(tk_win)
+    pump(tk_win, 50)
+    yield app
+    if app.generator.st == 1:
+        app.generator.setVSOnOff(0)
+    run_until(tk_win, lambda: not worker_alive(app))
+
+
+def worker_alive(app):
+    rec = getattr(app.generator, "Rec", None)
+    return rec is not None and rec.is_alive()
+
+
+def run_until(win, done, limit_ms=5000):
+    """Runs the Tk main loop (which the generator's worker thread needs for
+    its drawing) until `done()` or the limit."""
+    def check():
+        if done():
+            win.quit()
+        else:
+            win.after(20, check)
+    win.after(limit_ms, win.quit)
+    win.after(20, check)
+    win.mainloop()
+
+
+def dominant_frequency(dx, x):
+    return np.fft.rfftfreq(len(x), dx)[np.argmax(np.abs(np.fft.rfft(x)))]
+
+
+def drag_scale(app, value):
+    scale = app.scale.ax
+    x, y = scale.coords()
+    x_to, _ = scale.coords(value)
+    scale.event_generate("<ButtonPress-1>", x=x, y=y)
+    scale.event_generate("<B1-Motion>", x=x_to, y=y, state=1 << 8)
+    scale.event_generate("<ButtonRelease-1>", x=x_to, y=y)
+    pump(app.win)
+
+
+def test_moving_the_scale_changes_both_plots_at_once(app):
+    wave_before, spectrum_before = app.wave.ccc, app.spectrum.ccc
+    assert dominant_frequency(1 / 44100, app.wave.x) == pytest.approx(100, abs=11)
+    drag_scale(app, 500)
+    assert app.scale.v == 500 and app.generator.F == 500
+
+    assert app.wave.ccc is not wave_before
+    t, x = app.wave.ccc.get_data()
+    np.testing.assert_allclose(t, np.arange(4096) / 44100)
+    np.testing.assert_allclose(x, 0.6 * np.sin(2 * np.pi * 500 * t), atol=1e-12)
+
+    assert app.spectrum.ccc is not spectrum_before
+    f, amp = app.spectrum.ccc.get_data()
+    assert f[np.argmax(amp)] == pytest.approx(500, abs=44100 / 4096)
+    assert app.spectrum.ax.get_xlim() == (0, 2000)
+    assert float(app.label.data) == pytest.approx(500, rel=1e-3)
+
+
+def test_start_makes_the_plots_run_and_stop_halts_them(app):
+    click(app.button.ax)
+    assert app.generator.st == 1
+    drawn = app.wave.ccc, app.spectrum.ccc
+    run_until(app.win, lambda: app.generator.dP >= 20)
+    assert app.generator.dP >= 20
+    assert app.wave.ccc is not drawn[0] and app.spectrum.ccc is not drawn[1]
+
+    click(app.button.ax)
+    assert app.generator.st == 0
+    run_until(app.win, lambda: not worker_alive(app))
+    assert not worker_alive(app)
+    # The plot shows the last block, whose phase moved 10 degrees per tick.
+    assert app.wave.x is app.generator.data
+    t, x = app.wave.ccc.get_data()
+    phase = np.deg2rad(app.generator.P + app.generator.dP)
+    np.testing.assert_allclose(x, 0.6 * np.sin(2 * np.pi * 100 * t + phase), atol=1e-9)
+
+
+def test_resizing_the_window_rescales_every_control(app, instrument):
+    win = app.win
+    win.geometry(f"{int(instrument.WIN_W * 1.5)}x{int(instrument.WIN_H * 1.25)}")
+    pump(win, 100)
+    rx, ry = win.winfo_width() / instrument.WIN_W, win.winfo_height() / instrument.WIN_H
+    assert rx > 1.4 and ry > 1.2
+    for plot in (app.wave, app.spectrum):
+        canvas = plot.chart.get_tk_widget()
+        assert (canvas.winfo_x(), canvas.winfo_y()) == (int(plot.x0 * rx), int(plot.y0 * ry))
+        assert (canvas.winfo_width(), canvas.winfo_height()) == (int(700 * rx), int(210 * ry))
+    for control in (app.scale, app.button, app.caption, app.label):
+        assert (control.ax.winfo_x(), control.ax.winfo_width()) == (int(control.x0 * rx), int(control.w * rx))
