@@ -80,7 +80,11 @@ void runTick(const py::object& owner, const std::function<void()>& body) {
     // no failed attribute lookup, no module lookups.
     static PyObject* recName = PyUnicode_InternFromString("Rec");
     PyObject* found = nullptr;
+#if PY_VERSION_HEX >= 0x030D0000
+    if (PyObject_GetOptionalAttr(owner.ptr(), recName, &found) < 0) throw py::error_already_set();
+#else
     if (_PyObject_LookupAttr(owner.ptr(), recName, &found) < 0) throw py::error_already_set();
+#endif
     auto rec = py::reinterpret_steal<py::object>(found);
     py::object current;
     bool onCurrentWorker = false;
