@@ -29,8 +29,9 @@ demo: build
 test: build
 	@bash tools/run-tests.sh $(ARGS)
 
+# The display benchmarks need a screen: a virtual one where there is none.
 bench: build
-	$(PY) -m bench
+	@if [ -n "$$DISPLAY" ]; then $(PY) -m bench; else xvfb-run -a -s "-screen 0 1400x900x24" $(PY) -m bench; fi
 
 clean:
 	rm -rf build zuvo/*.so
