@@ -46,7 +46,7 @@ void checkPeriod(const py::object& msec) {
 
 }  // namespace
 
-void startWorker(const py::object& owner) {
+void startWorker(const py::object& owner, const std::function<void()>& beforeStart) {
     py::object msec = owner.attr("msec");
     checkPeriod(msec);
     py::object worker = G("timeIntervalThread")(msec, owner.attr("timeIntervalEvent"));
@@ -58,6 +58,7 @@ void startWorker(const py::object& owner) {
     owner.attr("st") = 1;
     owner.attr("Rec") = worker;
     try {
+        if (beforeStart) beforeStart();
         worker.attr("start")();
     } catch (...) {
         owner.attr("st") = oldSt;
@@ -100,7 +101,9 @@ void runTick(const py::object& owner, const std::function<void()>& body) {
     } catch (...) {
         if (onCurrentWorker) {
             current.attr("st") = 1;
-            owner.attr("st") = 0;
+            // A stop and a new start during the failed tick left a new
+            // worker running: the owner stays marked as running with it.
+            if (py::getattr(owner, "Rec", py::none()).is(current)) owner.attr("st") = 0;
         }
         throw;
     }

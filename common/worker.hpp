@@ -18,8 +18,11 @@ void defineTimeIntervalThread();
 // owner.timeIntervalEvent every owner.msec milliseconds. A period that the
 // worker could not sleep raises here, before anything changes, instead of
 // killing the worker silently; if the thread cannot start, st and Rec are
-// put back as they were.
-void startWorker(const py::object& owner);
+// put back as they were. `beforeStart` runs once the new worker is the
+// owner's current one and before it starts: a reset done there cannot be
+// undone by the last tick of the worker it replaces, which from then on is
+// dropped.
+void startWorker(const py::object& owner, const std::function<void()>& beforeStart = {});
 
 // Marks `owner` stopped and asks its worker to end (st = 0, Rec.st = 1).
 void stopWorker(const py::object& owner);

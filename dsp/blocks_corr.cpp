@@ -17,7 +17,8 @@ Result compute(const py::object& self, const py::object& dt, const py::object& X
     py::object np = glob("np"_k);
     py::object cap = self.attr("N"_k);
     const auto nx = py::len(X), ny = py::len(Y);
-    const py::object M = pyEquals(cap, 0) ? py::object(py::int_(nx)) : cap;
+    // N is a public attribute: a value assigned to it gets the constructor's check.
+    const py::object M = pyEquals(cap, 0) ? py::object(py::int_(nx)) : wholeArg(cap, "ZuCorr", "N", 0);
     const auto m = M.cast<long long>();
     if (m < 1 || static_cast<long long>(nx) < m || static_cast<long long>(ny) < m)
         throw py::value_error("ZuCorr: both signals need at least " + std::to_string(std::max(m, 1LL)) +

@@ -22,10 +22,10 @@ void defineZUVOTimer() {
         if (pyEquals(a[1], 0)) {
             if (pyEquals(self.attr("st"_k), 1)) return;
             py::object oldTT = self.attr("TT"_k);
-            // Reset before the worker exists, so no tick can count on the old sum.
-            self.attr("TT"_k) = 0;
+            // Reset only once the new worker has replaced the old one: until
+            // then a stopped worker's last tick may still add to the sum.
             try {
-                startWorker(self);
+                startWorker(self, [&self] { self.attr("TT"_k) = 0; });
             } catch (...) {
                 self.attr("TT"_k) = oldTT;
                 throw;

@@ -116,6 +116,9 @@ void defineBandFilters() {
         py::object Fs = a[0], x = a[3];
         std::size_t n = 0;
         py::object df = checkedSpacing("rfftBandFilter", Fs, x, n);
+        // an empty band stays empty at the top of the spectrum as well, where
+        // the upper edge would otherwise reach one bin past the lower one
+        if (a[1] >= a[2]) return x;
         const auto n2 = static_cast<long long>(n / 2);
         long long kl = std::max(binOf(a[1], df), 0LL);
         long long kh = a[2] >= Fs / py::int_(2) ? n2 + 1 : std::min(binOf(a[2], df), n2);

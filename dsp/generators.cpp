@@ -28,12 +28,13 @@ py::array_t<double> timeAxis(std::size_t n, double dt) {
 }
 
 // factor * w for a wave that numpy or SciPy produced. A fresh float64 array
-// that nobody else holds is scaled where it is; anything else into a copy.
+// that nobody else holds (and that is no view) is scaled where it is;
+// anything else into a copy.
 py::array_t<double> scaled(py::object wave, double factor, const char* fn) {
     Doubles w = samples(wave, fn, "wave");
     wave = py::object();
     const auto n = static_cast<std::size_t>(w.shape(0));
-    const bool own = w.ref_count() == 1 && w.writeable();
+    const bool own = w.ref_count() == 1 && w.owndata() && w.writeable();
     py::array_t<double> y = own ? py::array_t<double>(w) : input::fresh(n);
     const double* wp = w.data();
     double* yp = y.mutable_data();

@@ -101,9 +101,10 @@ void defineGetPython() {
             py::object n = py::reinterpret_borrow<py::object>(name);
             if (n.attr("find")(".").cast<long long>() >= 1) continue;
             if (!truthy(n.attr("upper")().attr("__contains__")("PYTHON"))) continue;
-            py::object candidate = a[0] + n;
-            if (!truthy(isdir(candidate))) continue;
-            return py::make_tuple(1, candidate);
+            // The entry itself must be a folder; the result keeps the plain
+            // concatenation the callers expect, separator or not.
+            if (!truthy(isdir(osPath("join")(a[0], n)))) continue;
+            return py::make_tuple(1, a[0] + n);
         }
         return py::make_tuple(0, "");
     });

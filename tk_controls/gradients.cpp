@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 namespace zuvo::tk {
 
@@ -143,14 +144,15 @@ void defineGradientFunctions() {
         return drawLines(a[0], lines);
     });
 
-    // The corner radius is clamped to 0..h/2, so that every pass draws one
-    // line and every line drawn is returned.
+    // The corner radius is clamped to the largest one whose arcs fit the
+    // height, (h + 1) / 2 and below h, so that every pass draws one line, every
+    // line drawn is returned and no row indexes past the colour ramp.
     def("drawGradientRoundRect", {"ax", "x0", "y0", "w", "h", "C1", "C2", "R", "st"}, [](Args& a) {
         py::object x0 = a[1], y0 = a[2], w = a[3];
         const long long h = toIndex(a[4], "drawGradientRoundRect: h");
         long long r = toIndex(a[7], "drawGradientRoundRect: R");
         if (!pyEquals(a[8], 1)) return py::list();
-        r = std::clamp(r, 0LL, h / 2 > 0 ? h / 2 : 0LL);
+        r = std::clamp(r, 0LL, std::max(0LL, std::min((h + 1) / 2, h - 1)));
         py::list cc = gradientColours(a[5], a[6], a[4]);
         std::vector<Line> lines;
         const py::object right = add(x0, w);
@@ -176,7 +178,11 @@ void defineGradientFunctions() {
         const long long h = toIndex(a[4], "drawGradientoval: h");
         const double cx = x0 + w / 2, cy = y0 + static_cast<double>(h) / 2;
         py::list cc = gradientColours(a[5], a[6], a[4]);
-        const long long ra = static_cast<long long>((w - 2) / 2);
+        // int() of the half-width: an infinite or NaN width raises as int()
+        // does instead of becoming a nonsense radius.
+        const double halfWidth = (w - 2) / 2;
+        if (!std::isfinite(halfWidth)) (void)py::int_(py::float_(halfWidth));
+        const double ra = std::trunc(halfWidth);
         const long long rb = static_cast<long long>(static_cast<double>(h - 2) / 2);
         std::vector<Line> lines;
         for (long long y = 0; y < rb; ++y) {

@@ -326,18 +326,21 @@ void addFrameMethods(Class& c) {
         if (leavesArea(g.w.cast<long long>(), g.h.cast<long long>())) self.attr("setBorder")(g.w, g.h);
     });
 
+    // The axes refuse limits they cannot show (NaN, infinity) before they
+    // change; only then is the pair stored, since every later replace,
+    // button and crosshair works from it.
     c.def("setXlim", {"self", "tt1", "tt2"}, [](Args& a) {
         py::object self = a[0];
+        applyPair(self.attr("ax"), "set_xlim", a[1], a[2]);
         self.attr("t1") = a[1];
         self.attr("t2") = a[2];
-        applyPair(self.attr("ax"), "set_xlim", a[1], a[2]);
         self.attr("chart").attr("draw")();
     });
     c.def("setYlim", {"self", "xx1", "xx2"}, [](Args& a) {
         py::object self = a[0];
+        applyPair(self.attr("ax"), "set_ylim", a[1], a[2]);
         self.attr("x1") = a[1];
         self.attr("x2") = a[2];
-        applyPair(self.attr("ax"), "set_ylim", a[1], a[2]);
         self.attr("chart").attr("draw")();
     });
 }

@@ -71,6 +71,17 @@ def test_signals_too_short_are_refused_and_nothing_changes(N, x, y):
     assert all(vars(corr)[k] is before[k] for k in before)
 
 
+@pytest.mark.parametrize("N, error", [(3.5, ValueError), ("3", TypeError), (None, TypeError)])
+def test_cap_assigned_later_is_checked_like_the_constructor_argument(N, error):
+    corr = dsp.ZuCorr()
+    corr.setValue3D_XY(1, np.arange(1.0, 30), np.arange(1.0, 30))
+    corr.N = N
+    before = dict(vars(corr))
+    with pytest.raises(error, match="ZuCorr: N"):
+        corr.setValue3D_XY(0.5, np.ones(10), np.ones(10))
+    assert all(vars(corr)[k] is before[k] for k in before)
+
+
 def test_filter_defaults():
     f = dsp.ZuFilter()
     assert (f.mt, f.Fs, f.f1, f.f2, f.firM, f.firWin, f.iirMT, f.iirP, f.iirrp, f.iirrs, f.x, f.x1) == (

@@ -115,6 +115,32 @@ def test_restart_within_a_period_gets_no_tick_from_the_old_worker():
     assert got.values == pytest.approx([0.1, 0.2, 0.3])
 
 
+def test_restart_counts_from_zero_even_if_the_old_worker_ticks_during_it(monkeypatch):
+    timer = dsp.ZUVOTimer(50)
+    seen = []
+    timer.addCallBackSingle(lambda v: seen.append((threading.current_thread(), v)))
+    timer.setValueSingle(0)
+    old = timer.Rec
+    time.sleep(0.07)
+    timer.setValueSingle(1)
+
+    class SlowToMake(dsp.timeIntervalThread):
+        def __init__(self, msec, fun):
+            time.sleep(0.06)  # a thread switch inside the start: the old worker's last sleep ends here
+            super().__init__(msec, fun)
+
+    with monkeypatch.context() as m:
+        m.setattr(dsp, "timeIntervalThread", SlowToMake)
+        timer.setValueSingle(0)
+    new = timer.Rec
+    old.join(1)
+    time.sleep(0.075)
+    timer.setValueSingle(1)
+    new.join(1)
+    assert any(th is old for th, _ in seen[1:])  # the old run's trailing tick did come
+    assert [v for th, v in seen if th is new][0] == pytest.approx(0.05)
+
+
 def test_failing_consumer_leaves_the_timer_stopped_and_restartable(thread_errors):
     timer = dsp.ZUVOTimer(20)
     got = Recorder()
@@ -135,6 +161,28 @@ def test_failing_consumer_leaves_the_timer_stopped_and_restartable(thread_errors
     timer.setValueSingle(1)
     timer.Rec.join(1)
     assert len(got.calls) >= 2 and got.values[0] == pytest.approx(0.02)
+
+
+def test_consumer_failing_after_a_restart_leaves_the_new_run_going(thread_errors):
+    timer = dsp.ZUVOTimer(20)
+    once = []
+
+    def restart_then_fail(v):
+        if not once:
+            once.append(v)
+            timer.setValueSingle(1)  # stopped and started again while this tick runs
+            timer.setValueSingle(0)
+            raise RuntimeError("display gone")
+
+    timer.addCallBackSingle(restart_then_fail)
+    timer.setValueSingle(0)
+    first = timer.Rec
+    first.join(1)
+    assert [type(e) for e in thread_errors] == [RuntimeError]
+    assert timer.st == 1 and timer.Rec is not first and timer.Rec.is_alive()
+    timer.setValueSingle(1)  # so the stop command still reaches the new worker
+    timer.Rec.join(1)
+    assert not timer.Rec.is_alive()
 
 
 def test_failing_consumer_stops_a_running_generator(thread_errors):

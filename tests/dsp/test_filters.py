@@ -50,7 +50,7 @@ def test_fft_filter_passes_the_band_and_its_mirror(f2):
 
 
 @pytest.mark.parametrize("filt", [dsp.rfftBandFilter, dsp.fftBandFilter])
-@pytest.mark.parametrize("f1, f2", [(200, 100), (150, 155)])
+@pytest.mark.parametrize("f1, f2", [(200, 100), (150, 155), (500, 500), (600, 500)])  # 500 / 10 is Fs/2
 def test_spectrum_forms_return_x_itself_for_an_empty_band(filt, f1, f2):
     x = [1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0, 10.0]
     assert filt(100, f1 / 10, f2 / 10, x) is x

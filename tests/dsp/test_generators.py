@@ -120,9 +120,10 @@ def test_generators_refuse_bad_input(call, error, words):
         call()
 
 
-def test_a_wave_held_elsewhere_is_not_scaled_in_place(monkeypatch):
+@pytest.mark.parametrize("wave", [lambda a: a, lambda a: a[:]], ids=["the array", "a view of it"])
+def test_a_wave_held_elsewhere_is_not_scaled_in_place(monkeypatch, wave):
     shared = np.ones(10)
-    monkeypatch.setattr(dsp, "signal", type("FakeSignal", (), {"square": staticmethod(lambda th, duty: shared)}))
+    monkeypatch.setattr(dsp, "signal", type("FakeSignal", (), {"square": staticmethod(lambda th, duty: wave(shared))}))
     t, y = dsp.squareGenerator(100, 10, 3, 1, 0, 0.5)
     np.testing.assert_array_equal(y, 3)
     np.testing.assert_array_equal(shared, 1)

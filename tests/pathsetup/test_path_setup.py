@@ -98,6 +98,8 @@ def test_getPython_takes_only_real_interpreter_folders(tmp_path, entries, found)
     make_tree(tmp_path / "d", entries)
     folder = str(tmp_path / "d") + os.sep
     assert mPath.getPython(folder) == ((1, folder + found) if found else (0, ""))
+    if found:  # without a closing separator the folder and the name run together
+        assert mPath.getPython(folder[:-1]) == (1, folder[:-1] + found)
 
 
 def test_appendPythonPath_adds_folders_of_the_working_folder_and_its_parent(tmp_path, monkeypatch, search_path,
@@ -139,7 +141,7 @@ def windows(monkeypatch):
         listdir=lambda p: listing[p],
         startfile=opened.append,
         path=SimpleNamespace(abspath=ntpath.abspath, dirname=ntpath.dirname, splitdrive=ntpath.splitdrive,
-                             sep="\\", isdir=lambda p: p in folders),
+                             join=ntpath.join, sep="\\", isdir=lambda p: p in folders),
     )
     fake_sys = SimpleNamespace(platform="win32", executable="C:\\Py312\\pythonw.exe", path=[],
                                version_info=sys.version_info)

@@ -137,6 +137,26 @@ def test_round_rect_returns_every_line_it_draws(h, r):
         assert y1 == y2 and 0 <= x1 <= x2 <= 100
 
 
+@pytest.mark.parametrize("h, r", [(40, 8), (10, 5), (9, 5), (3, 2), (2, 1)])
+def test_round_rect_keeps_every_radius_that_fits(h, r):
+    # Up to (h + 1) / 2 each pass draws exactly one line of its own, so the
+    # radius is drawn as given: top arc, straight part, bottom arc.
+    cc = zu.getGradientColor("#000000", "#ffffff", h)
+    expect = []
+    for x in range(h):
+        if x < r:
+            dx = r - math.sqrt(r * r - x * x)
+            expect.append(((dx, r - x, 100 - dx, r - x), cc[r - x]))
+        elif x <= h - r:
+            expect.append(((0, x, 100, x), cc[x]))
+        else:
+            dx = r - math.sqrt(r * r - (x - (h - r)) ** 2)
+            expect.append(((dx, x, 100 - dx, x), cc[x]))
+    c = FakeCanvas()
+    zu.drawGradientRoundRect(c, 0, 0, 100, h, "#000000", "#ffffff", r, 1)
+    assert [(pytest.approx(xy), col) for xy, col in c.lines] == expect
+
+
 def test_round_rect_arc_geometry():
     c = FakeCanvas()
     zu.drawGradientRoundRect(c, 0, 0, 100, 40, "#000000", "#ffffff", 8, 1)
@@ -160,6 +180,10 @@ def test_oval_geometry():
         assert xy == pytest.approx(exy) and col == ecol
     for h in (1, 2, 3):
         assert zu.drawGradientoval(FakeCanvas(), 0, 0, 10, h, "#000000", "#ffffff") == []
+    for w, error in ((math.inf, OverflowError), (math.nan, ValueError)):
+        with pytest.raises(error):
+            zu.drawGradientoval(c := FakeCanvas(), 0, 0, w, 10, "#000000", "#ffffff")
+        assert c.lines == []
 
 
 def test_failed_fill_leaves_nothing_behind():

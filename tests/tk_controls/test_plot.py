@@ -191,6 +191,11 @@ def test_fixed_limits_hold_until_set_equal(plot):
         plot.setXlim(3, 3)  # equal: matplotlib widens it now; automatic from the next replace on
     plot.setValue2D(t, np.sin(t))
     assert plot.ax.get_xlim() == (0, 49.5)
+    with pytest.raises(ValueError, match="NaN or Inf"):
+        plot.setYlim(np.nan, 1)  # refused before it is stored: the plot keeps working
+    assert (plot.x1, plot.x2) == (5, -5)
+    plot.setValue2D(t, np.sin(t))
+    assert plot.ax.get_ylim() == (5, -5)
 
 
 def test_int_values_store_and_draw_nothing(plot, draws):

@@ -38,10 +38,13 @@ inline double arcIndent(long long r, long long off) {
     return static_cast<double>(r) - std::sqrt(static_cast<double>(r * r - off * off));
 }
 
-// Half-width of row y of an ellipse with semi-axes ra, rb.
-inline double ovalHalfWidth(long long ra, long long rb, long long y) {
-    const double q = static_cast<double>((y * y) * ra * ra) / static_cast<double>(rb * rb);
-    return std::sqrt(static_cast<double>(ra * ra) - q);
+// Half-width of row y of an ellipse with semi-axes ra (a whole number held
+// in a double, so that any finite width works) and rb. Exact integer
+// products for every canvas-sized ellipse.
+inline double ovalHalfWidth(double ra, long long rb, long long y) {
+    const double dy = static_cast<double>(y), drb = static_cast<double>(rb);
+    const double q = (dy * dy * ra * ra) / (drb * drb);
+    return std::sqrt(ra * ra - q);
 }
 
 }  // namespace zuvo::kernels
