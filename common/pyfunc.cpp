@@ -287,14 +287,16 @@ py::dict globals() {
     return py::reinterpret_borrow<py::dict>(g_globals);
 }
 
-py::object G(const char* name) {
-    PyObject* v = PyDict_GetItemString(globals().ptr(), name);
+py::object G(py::handle name) {
+    PyObject* v = PyDict_GetItemWithError(globals().ptr(), name.ptr());
     if (!v) {
-        PyErr_Format(PyExc_NameError, "name '%s' is not defined", name);
+        if (!PyErr_Occurred()) PyErr_Format(PyExc_NameError, "name '%U' is not defined", name.ptr());
         throw py::error_already_set();
     }
     return py::reinterpret_borrow<py::object>(v);
 }
+
+py::object G(const char* name) { return G(py::str(name)); }
 
 const std::string& moduleName() { return *g_moduleName; }
 

@@ -71,6 +71,9 @@ py::object makeFunction(const std::string& name, const std::string& qualname, co
 void setGlobals(py::module_ m);
 py::dict globals();
 py::object G(const char* name);
+// The same for a name held as a Python string (an interned one keeps the
+// lookup to one hash probe).
+py::object G(py::handle name);
 const std::string& moduleName();
 
 // A module-level function, bound in the module under its name at once.

@@ -45,6 +45,17 @@ std::array<long long, 3> parseColour(const py::handle& text);
 // any other error of the conversion travels on.
 bool readsAsComplex(const py::handle& v);
 
+// As `deliver`, but the payload is built by `make` (returning a py::tuple of
+// the arguments) afresh for every consumer, as a Python loop that evaluates
+// its argument expression at each call: a consumer that changes the
+// producer's state changes what the later consumers receive.
+template <class Make>
+void deliverEach(const py::handle& consumers, Make&& make) {
+    auto list = py::reinterpret_borrow<py::object>(consumers);
+    const auto n = py::len(list);
+    for (std::size_t i = 0; i < n; ++i) list[py::int_(i)](*make());
+}
+
 // Bind the shared functions and classes in the module being built.
 void defineHex2rgb();
 void defineRgb();

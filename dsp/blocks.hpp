@@ -52,8 +52,6 @@ py::handle operator""_k() {
 }
 
 py::handle key(const char* name);
-// The module global `name` (NameError when absent), looked up when called.
-py::object glob(py::handle name);
 
 // x[:, 0] for a two-dimensional x, x itself otherwise (AttributeError when x
 // has no ndim, as for any non-array).

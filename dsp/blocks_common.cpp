@@ -66,15 +66,6 @@ py::handle key(const char* name) {
     return s;
 }
 
-py::object glob(py::handle name) {
-    PyObject* v = PyDict_GetItemWithError(globals().ptr(), name.ptr());
-    if (!v) {
-        if (!PyErr_Occurred()) PyErr_Format(PyExc_NameError, "name '%U' is not defined", name.ptr());
-        throw py::error_already_set();
-    }
-    return py::reinterpret_borrow<py::object>(v);
-}
-
 py::object firstColumn(const py::object& x) {
     py::object ndim = x.attr("ndim"_k);
     if (ndim.equal(py::int_(2))) return x[py::make_tuple(py::slice(), 0)];

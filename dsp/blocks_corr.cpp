@@ -14,7 +14,7 @@ struct Result {
 };
 
 Result compute(const py::object& self, const py::object& dt, const py::object& X, const py::object& Y) {
-    py::object np = glob("np"_k);
+    py::object np = G("np"_k);
     py::object cap = self.attr("N"_k);
     const auto nx = py::len(X), ny = py::len(Y);
     // N is a public attribute: a value assigned to it gets the constructor's check.

@@ -12,19 +12,17 @@ using namespace blocks;
 py::object filtered(const py::object& self, const py::object& Fs, const py::object& x) {
     py::object mt = self.attr("mt"_k);
     py::object f1 = self.attr("f1"_k), f2 = self.attr("f2"_k);
-    if (pyEquals(mt, 0)) return glob("rfftBandFilter"_k)(Fs, f1, f2, x);
-    if (pyEquals(mt, 1)) return glob("firBandFilter"_k)(Fs, f1, f2, x, self.attr("firM"_k), self.attr("firWin"_k));
+    if (pyEquals(mt, 0)) return G("rfftBandFilter"_k)(Fs, f1, f2, x);
+    if (pyEquals(mt, 1)) return G("firBandFilter"_k)(Fs, f1, f2, x, self.attr("firM"_k), self.attr("firWin"_k));
     if (pyEquals(mt, 2))
-        return glob("iirBandFilter"_k)(Fs, f1, f2, x, self.attr("iirMT"_k), self.attr("iirP"_k), self.attr("iirrp"_k),
+        return G("iirBandFilter"_k)(Fs, f1, f2, x, self.attr("iirMT"_k), self.attr("iirP"_k), self.attr("iirrp"_k),
                                   self.attr("iirrs"_k));
     return py::object();
 }
 
 void send(const py::object& self) {
-    py::object consumers = self.attr("callBack"_k);
     py::object x1 = self.attr("x1"_k);
-    const auto n = py::len(consumers);
-    for (std::size_t i = 0; i < n; ++i) consumers[py::int_(i)](div(py::int_(1), self.attr("Fs"_k)), x1);
+    deliverEach(self.attr("callBack"_k), [&] { return py::make_tuple(div(py::int_(1), self.attr("Fs"_k)), x1); });
 }
 
 void setBand(const py::object& self, const py::handle& f1, const py::handle& f2, const char* where) {

@@ -21,7 +21,7 @@ struct Wave {
     }
 };
 
-py::object timeAxis(const py::object& N, const py::object& Fs) { return div(glob("np"_k).attr("arange"_k)(N), Fs); }
+py::object timeAxis(const py::object& N, const py::object& Fs) { return div(G("np"_k).attr("arange"_k)(N), Fs); }
 
 // The samples for `w`, or a null object when the type selects no waveform
 // (the block then keeps and sends its previous samples).
@@ -29,20 +29,18 @@ py::object generate(const py::object& self, const Wave& w) {
     const bool periodic = pyEquals(w.mtype, 0) || pyEquals(w.mtype, 1) || pyEquals(w.mtype, 2);
     if (periodic) {
         py::object x = (py::object(self.attr("p2"_k)) * w.F) * w.t + (w.P + w.dP) * py::object(self.attr("angle"_k));
-        if (pyEquals(w.mtype, 0)) return w.A * glob("np"_k).attr("sin"_k)(x);
-        if (pyEquals(w.mtype, 1)) return w.A * glob("signal"_k).attr("square"_k)(x);
-        return w.A * glob("signal"_k).attr("sawtooth"_k)(x, 0.5);
+        if (pyEquals(w.mtype, 0)) return w.A * G("np"_k).attr("sin"_k)(x);
+        if (pyEquals(w.mtype, 1)) return w.A * G("signal"_k).attr("square"_k)(x);
+        return w.A * G("signal"_k).attr("sawtooth"_k)(x, 0.5);
     }
-    if (pyEquals(w.mtype, 3)) return (py::float_(0.3333) * w.A) * glob("np"_k).attr("random"_k).attr("randn"_k)(w.N);
+    if (pyEquals(w.mtype, 3)) return (py::float_(0.3333) * w.A) * G("np"_k).attr("random"_k).attr("randn"_k)(w.N);
     return py::object();
 }
 
 void send(const py::object& self) {
     py::object t = self.attr("t"_k), data = self.attr("data"_k);
     deliver(self.attr("callBack"_k), t, data);
-    py::object consumers = self.attr("callBack1"_k);
-    const auto n = py::len(consumers);
-    for (std::size_t i = 0; i < n; ++i) consumers[py::int_(i)](div(py::int_(1), self.attr("Fs"_k)), data);
+    deliverEach(self.attr("callBack1"_k), [&] { return py::make_tuple(div(py::int_(1), self.attr("Fs"_k)), data); });
 }
 
 // Stores the changed parameters only once the new samples exist, so a value
@@ -79,7 +77,7 @@ void defineZuGenerator() {
               self.attr("data"_k) = 0;
               self.attr("callBack"_k) = py::list();
               self.attr("callBack1"_k) = py::list();
-              py::object pi = glob("np"_k).attr("pi"_k);
+              py::object pi = G("np"_k).attr("pi"_k);
               self.attr("p2"_k) = py::int_(2) * pi;
               self.attr("angle"_k) = pi / py::int_(180);
               self.attr("t"_k) = timeAxis(N, a[2]);

@@ -13,7 +13,7 @@ struct Result {
 };
 
 Result compute(const py::object& self, const py::object& N, const py::object& data) {
-    py::object np = glob("np"_k);
+    py::object np = G("np"_k);
     py::object M = self.attr("M"_k), ylow = self.attr("ylow"_k), yhigh = self.attr("yhigh"_k);
     py::object edges = ylow.not_equal(yhigh)
                            ? np.attr("linspace"_k)(ylow, yhigh, py::arg("num") = M)

@@ -21,7 +21,7 @@ struct Settings {
 };
 
 Result compute(const Settings& s, const py::object& Fs, const py::object& N, const py::object& data) {
-    py::object np = glob("np"_k);
+    py::object np = G("np"_k);
     py::object x = data;
     if (pyEquals(s.pre, 1)) {
         // First-order pre-emphasis, one sample shorter than the input.
@@ -29,7 +29,7 @@ Result compute(const Settings& s, const py::object& Fs, const py::object& N, con
         py::object earlier = data[py::slice(py::int_(0), N - py::int_(1), py::none())];
         x = later - py::float_(0.97) * earlier;
     }
-    auto r = unpack(glob("signal"_k).attr("spectrogram"_k)(x, Fs, py::arg("nperseg") = s.nfft,
+    auto r = unpack(G("signal"_k).attr("spectrogram"_k)(x, Fs, py::arg("nperseg") = s.nfft,
                                                     py::arg("noverlap") = s.olap, py::arg("scaling") = "spectrum"),
                     3);
     Result out{r[0], r[1], r[2] * py::float_(1.2061)};

@@ -27,13 +27,13 @@ Input readInput(const py::object& self, const py::object& x, const py::object& F
 }
 
 void corrected(const Input& in, Spectra& s) {
-    auto r = unpack(glob("AmpSpetrumX"_k)(in.N, in.Fs, in.data), 2);
+    auto r = unpack(G("AmpSpetrumX"_k)(in.N, in.Fs, in.data), 2);
     s.fx = r[0];
     s.ax = r[1];
 }
 
 void plain(const Input& in, Spectra& s) {
-    auto r = unpack(glob("AmpSpetrum"_k)(in.N, in.Fs, in.data), 2);
+    auto r = unpack(G("AmpSpetrum"_k)(in.N, in.Fs, in.data), 2);
     s.f = r[0];
     s.a = r[1];
 }
@@ -52,7 +52,7 @@ void send(const py::object& self, const Input& in, Spectra s) {
     if (nAmp + nPower < 1) return;
     if (!s.f) plain(in, s);
     for (std::size_t i = 0; i < nAmp; ++i) amp[py::int_(i)](s.f, s.a);
-    py::object square = glob("np"_k).attr("square"_k);
+    py::object square = G("np"_k).attr("square"_k);
     for (std::size_t i = 0; i < nPower; ++i) power[py::int_(i)](s.f, square(s.a));
 }
 
@@ -102,7 +102,7 @@ void defineZuSpectrum() {
     c.def("getArrayTwoPower", {"self"}, [](Args& a) {
         Spectra s;
         plain(stored(a[0]), s);
-        return py::make_tuple(s.f, glob("np"_k).attr("square"_k)(s.a));
+        return py::make_tuple(s.f, G("np"_k).attr("square"_k)(s.a));
     });
     c.def("getArrayTwoAmpA", {"self"}, [](Args& a) {
         Spectra s;

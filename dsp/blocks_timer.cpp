@@ -38,9 +38,7 @@ void defineZUVOTimer() {
         const py::object& self = a[0];
         runTick(self, [&self] {
             self.attr("TT"_k) = py::object(self.attr("TT"_k)) + blocks::div(self.attr("msec"_k), py::int_(1000));
-            py::object consumers = self.attr("callBack"_k);
-            const auto n = py::len(consumers);
-            for (std::size_t i = 0; i < n; ++i) consumers[py::int_(i)](self.attr("TT"_k));
+            deliverEach(self.attr("callBack"_k), [&] { return py::make_tuple(self.attr("TT"_k)); });
         });
     });
     c.def("addCallBackSingle", {"self", "fun"}, [](Args& a) { a[0].attr("callBack"_k).attr("append"_k)(a[1]); });

@@ -30,7 +30,7 @@ py::object power(const py::object& x, int n) {
 // samples. Float64 samples take one native pass; other kinds of arrays go
 // through numpy, so their results keep numpy's types and rules.
 void levels(const py::object& N, const py::object& data, Measures& m) {
-    py::object np = glob("np"_k);
+    py::object np = G("np"_k);
     const auto n = py::len(data);
     // exact ndarrays only: subclasses such as masked arrays have reductions of their own
     if (n > 0 && py::type::of(data).is(np.attr("ndarray"_k)) &&
@@ -66,7 +66,7 @@ Measures measure(const py::object& Fs, const py::object& N, const py::object& da
     Measures m;
     // Refuses an empty input before the period scan has anything to read.
     levels(N, data, m);
-    m[1] = glob("findPeriod"_k)(Fs, N + py::int_(1), data);
+    m[1] = G("findPeriod"_k)(Fs, N + py::int_(1), data);
     m[0] = py::int_(0);
     if (m[1] > py::int_(0)) m[0] = div(py::int_(1), m[1]);
     return m;

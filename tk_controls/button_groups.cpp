@@ -59,9 +59,7 @@ void defineGroup(const char* name, bool row) {
         py::int_ idx(lastEqualIndex(self.attr("l1"), text));
         self.attr("vv") = idx;
         setLinked(self, idx + self.attr("v"));
-        py::object consumers = self.attr("callBack");
-        const auto n = py::len(consumers);
-        for (std::size_t i = 0; i < n; ++i) consumers[py::int_(i)](idx + self.attr("v"));
+        deliverEach(self.attr("callBack"), [&] { return py::make_tuple(idx + self.attr("v")); });
     });
     c.def("getValueSingle", {"self"}, [](Args& a) { return a[0].attr("vv") + a[0].attr("v"); });
     addCallBackPorts(c, true, false);

@@ -65,9 +65,7 @@ void defineZuComboBox() {
         // Each text consumer gets the stored item at the index `v` holds at
         // its call, so a consumer that selects another item changes the text
         // the later ones receive.
-        py::object consumers = self.attr("callBack1");
-        const auto n = py::len(consumers);
-        for (std::size_t i = 0; i < n; ++i) consumers[py::int_(i)](itemAt(self.attr("l1"), self.attr("v")));
+        deliverEach(self.attr("callBack1"), [&] { return py::make_tuple(itemAt(self.attr("l1"), self.attr("v"))); });
     });
     c.def("getValueSingle", {"self"}, [](Args& a) { return a[0].attr("v"); });
     c.def("setValueSingle", {"self", "v"}, [](Args& a) {

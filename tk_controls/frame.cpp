@@ -67,9 +67,7 @@ void setLinked(const py::object& self, const py::object& value, const char* name
 }
 
 void deliverAttr(const py::object& self, const char* list, const char* attr) {
-    py::object consumers = self.attr(list);
-    const auto n = py::len(consumers);
-    for (std::size_t i = 0; i < n; ++i) consumers[py::int_(i)](self.attr(attr));
+    deliverEach(self.attr(list), [&] { return py::make_tuple(self.attr(attr)); });
 }
 
 void requireTkNumber(const py::object& widget, const py::object& v, const char* what) {

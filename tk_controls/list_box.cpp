@@ -55,9 +55,7 @@ void defineZuListBox() {
         self.attr("v") = index;
         setLinked(self, index, "varx");
         deliverAttr(self, "callBack", "v");
-        py::object consumers = self.attr("callBack1");
-        const auto n = py::len(consumers);
-        for (std::size_t i = 0; i < n; ++i) consumers[py::int_(i)](itemAt(self.attr("l1"), self.attr("v")));
+        deliverEach(self.attr("callBack1"), [&] { return py::make_tuple(itemAt(self.attr("l1"), self.attr("v"))); });
     });
     c.def("getValueSingle", {"self"}, [](Args& a) { return a[0].attr("v"); });
     c.def("setValueSingle", {"self", "v"}, [](Args& a) {

@@ -65,9 +65,7 @@ void defineZuSpinBox() {
         py::object v = self.attr("v");
         v.attr("set")(fieldValue(self));
         setLinked(self, py::float_(v.attr("get")()));
-        py::object consumers = self.attr("callBack");
-        const auto n = py::len(consumers);
-        for (std::size_t i = 0; i < n; ++i) consumers[py::int_(i)](py::float_(self.attr("v").attr("get")()));
+        deliverEach(self.attr("callBack"), [&] { return py::make_tuple(py::float_(self.attr("v").attr("get")())); });
     });
     c.def("getValueSingle", {"self"}, [](Args& a) { return fieldValue(a[0]); });
     c.def("setValueSingle", {"self", "v"}, [](Args& a) {
