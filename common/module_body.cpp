@@ -20,14 +20,14 @@ void importFrom(const char* module, const char* name, const char* as) {
 void importAll(const char* module) {
     py::module_ mod = py::module_::import(module);
     py::dict g = globals();
-    for (py::handle name : mod.attr("__all__")) g[name] = mod.attr(name);
+    for (py::handle name : mod.attr("__all__"_k)) g[name] = mod.attr(name);
 }
 
 int runModuleBody(PyObject* pm, void (*body)(py::module_&)) {
     try {
         py::detail::ensure_internals();
         auto m = py::reinterpret_borrow<py::module_>(pm);
-        if (!py::detail::get_cached_module(m.attr("__spec__").attr("name"))) {
+        if (!py::detail::get_cached_module(m.attr("__spec__"_k).attr("name"_k))) {
             body(m);
             py::detail::cache_completed_module(m);
         }

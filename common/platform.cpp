@@ -3,8 +3,8 @@
 namespace zuvo::platform {
 
 Host host(const py::handle& sysModule) {
-    return {py::str(sysModule.attr("platform")).cast<std::string>(),
-            py::str(sysModule.attr("executable")).cast<std::string>()};
+    return {py::str(sysModule.attr("platform"_k)).cast<std::string>(),
+            py::str(sysModule.attr("executable"_k)).cast<std::string>()};
 }
 
 bool isWindows(std::string_view platformName) { return platformName == "win32"; }
@@ -25,7 +25,7 @@ std::string dirName(std::string_view platformName, std::string_view path) {
     // Both path flavours ship with every CPython, so each side follows its
     // own platform's rules (drives, UNC shares) without re-implementing them.
     py::module_ flavour = py::module_::import(isWindows(platformName) ? "ntpath" : "posixpath");
-    return flavour.attr("dirname")(py::str(std::string(path))).cast<std::string>();
+    return flavour.attr("dirname"_k)(py::str(std::string(path))).cast<std::string>();
 }
 
 std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }

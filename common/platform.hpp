@@ -14,6 +14,8 @@
 
 #include <pybind11/pybind11.h>
 
+#include "names.hpp"
+
 #include <initializer_list>
 #include <string>
 #include <string_view>

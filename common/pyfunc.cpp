@@ -1,9 +1,12 @@
 #include "pyfunc.hpp"
 
+#include <pybind11/detail/exception_translation.h>
 #include <structmember.h>
 
 #include <cstddef>
+#include <memory>
 #include <string_view>
+#include <unordered_map>
 
 namespace zuvo {
 
@@ -21,8 +24,9 @@ Param::Param(const char* n) : name(n) {
 namespace {
 
 // The module's globals live as long as the module, which is never unloaded;
-// a borrowed handle avoids a destructor running after the interpreter ends.
-PyObject* g_globals = nullptr;
+// the holder is never destroyed, so no destructor runs after the interpreter
+// has ended.
+py::object* g_globals = nullptr;
 std::string* g_moduleName = nullptr;
 
 struct FuncData {
@@ -31,7 +35,7 @@ struct FuncData {
     std::size_t nPositional = 0;  // plain parameters before any *args
     int varArgs = -1, varKw = -1;
     Body body;
-    PyObject* signature = nullptr;  // built on first use
+    py::object signature;  // built on first use
 };
 
 struct FuncObject {
@@ -134,12 +138,13 @@ PyObject* funcVectorcall(PyObject* self, PyObject* const* args, std::size_t narg
         return d.body(bound).release().ptr();
     } catch (py::error_already_set& e) {
         e.restore();
-    } catch (py::builtin_exception& e) {
-        e.set_error();
-    } catch (std::exception& e) {
-        PyErr_SetString(PyExc_RuntimeError, e.what());
+    } catch (const ArgumentError& e) {
+        PyErr_SetString(e.type(), (d.qualname + ": " + e.what()).c_str());
     } catch (...) {
-        PyErr_SetString(PyExc_RuntimeError, "unknown C++ exception");
+        // pybind11's own translation: its exception types, the standard
+        // library's (out_of_range as IndexError, bad_alloc as MemoryError...)
+        // and any translator a module registers.
+        py::detail::try_translate_exceptions();
     }
     return nullptr;
 }
@@ -147,7 +152,6 @@ PyObject* funcVectorcall(PyObject* self, PyObject* const* args, std::size_t narg
 void funcDealloc(PyObject* self) {
     auto* f = reinterpret_cast<FuncObject*>(self);
     PyTypeObject* tp = Py_TYPE(self);
-    Py_XDECREF(f->data->signature);
     delete f->data;
     tp->tp_free(self);
     Py_DECREF(tp);
@@ -174,32 +178,42 @@ PyObject* getModule(PyObject* self, void*) {
 }
 PyObject* getDoc(PyObject*, void*) { Py_RETURN_NONE; }
 
+// Pickled by reference, as Python functions are: the qualified name, looked
+// up in the module again when loaded.
+PyObject* funcReduce(PyObject* self, PyObject*) {
+    return PyUnicode_FromString(reinterpret_cast<FuncObject*>(self)->data->qualname.c_str());
+}
+
+PyMethodDef funcMethods[] = {
+    {"__reduce__", funcReduce, METH_NOARGS, nullptr},
+    {nullptr, nullptr, 0, nullptr},
+};
+
 PyObject* getSignature(PyObject* self, void*) {
     FuncData& d = *reinterpret_cast<FuncObject*>(self)->data;
-    if (d.signature) return Py_NewRef(d.signature);
+    if (d.signature) return d.signature.inc_ref().ptr();
     try {
         py::module_ inspect = py::module_::import("inspect");
-        py::object P = inspect.attr("Parameter");
+        py::object P = inspect.attr("Parameter"_k);
         py::list params;
         bool kwOnly = false;
         for (const Param& p : d.params) {
             py::object kind;
             if (p.kind == Param::VarArgs) {
-                kind = P.attr("VAR_POSITIONAL");
+                kind = P.attr("VAR_POSITIONAL"_k);
                 kwOnly = true;
             } else if (p.kind == Param::VarKw) {
-                kind = P.attr("VAR_KEYWORD");
+                kind = P.attr("VAR_KEYWORD"_k);
             } else {
-                kind = kwOnly ? P.attr("KEYWORD_ONLY") : P.attr("POSITIONAL_OR_KEYWORD");
+                kind = kwOnly ? P.attr("KEYWORD_ONLY"_k) : P.attr("POSITIONAL_OR_KEYWORD"_k);
             }
             if (p.def)
                 params.append(P(p.name, kind, py::arg("default") = p.def));
             else
                 params.append(P(p.name, kind));
         }
-        py::object sig = inspect.attr("Signature")(params);
-        d.signature = sig.release().ptr();
-        return Py_NewRef(d.signature);
+        d.signature = inspect.attr("Signature"_k)(params);
+        return d.signature.inc_ref().ptr();
     } catch (py::error_already_set& e) {
         e.restore();
         return nullptr;
@@ -228,6 +242,7 @@ PyTypeObject* funcType() {
         {Py_tp_descr_get, reinterpret_cast<void*>(funcDescrGet)},
         {Py_tp_repr, reinterpret_cast<void*>(funcRepr)},
         {Py_tp_getset, funcGetset},
+        {Py_tp_methods, funcMethods},
         {Py_tp_members, funcMembers},
         {0, nullptr},
     };
@@ -277,18 +292,18 @@ py::object makeFunction(const std::string& name, const std::string& qualname, co
 }
 
 void setGlobals(py::module_ m) {
-    g_globals = m.attr("__dict__").ptr();
-    Py_INCREF(g_globals);
-    g_moduleName = new std::string(py::str(m.attr("__name__")));
+    g_globals = new py::object(m.attr("__dict__"_k));
+    g_moduleName = new std::string(py::str(m.attr("__name__"_k)));
 }
 
 py::dict globals() {
     if (!g_globals) throw std::logic_error("module globals used before setGlobals");
-    return py::reinterpret_borrow<py::dict>(g_globals);
+    return py::reinterpret_borrow<py::dict>(*g_globals);
 }
 
 py::object G(py::handle name) {
-    PyObject* v = PyDict_GetItemWithError(globals().ptr(), name.ptr());
+    if (!g_globals) throw std::logic_error("module globals used before setGlobals");
+    PyObject* v = PyDict_GetItemWithError(g_globals->ptr(), name.ptr());
     if (!v) {
         if (!PyErr_Occurred()) PyErr_Format(PyExc_NameError, "name '%U' is not defined", name.ptr());
         throw py::error_already_set();
@@ -296,13 +311,57 @@ py::object G(py::handle name) {
     return py::reinterpret_borrow<py::object>(v);
 }
 
-py::object G(const char* name) { return G(py::str(name)); }
 
 const std::string& moduleName() { return *g_moduleName; }
+
+py::handle key(const char* name) {
+    // Only ever touched with the interpreter lock held; the keys view the
+    // interned strings' own text, which lives as long as the process.
+    static auto* cache = new std::unordered_map<std::string_view, PyObject*>();
+    auto it = cache->find(std::string_view(name));
+    if (it != cache->end()) return it->second;
+    PyObject* s = PyUnicode_InternFromString(name);
+    if (!s) throw py::error_already_set();
+    const char* text = PyUnicode_AsUTF8(s);
+    if (!text) throw py::error_already_set();
+    cache->emplace(std::string_view(text), s);
+    return s;
+}
+
+namespace detail {
+
+void checkNames(const std::string& qualname, const std::vector<Param>& params,
+                const std::vector<std::string_view>& declared) {
+    bool same = declared.size() == params.size();
+    for (std::size_t i = 0; same && i < params.size(); ++i) same = declared[i] == params[i].name;
+    if (same) return;
+    auto join = [](auto&& names) {
+        std::string out;
+        for (const auto& n : names) out += (out.empty() ? "" : ", ") + std::string(n);
+        return out;
+    };
+    std::vector<std::string_view> listed;
+    for (const Param& p : params) listed.push_back(p.name);
+    throw py::type_error(qualname + ": the body takes (" + join(declared) + ") but the parameter list is (" +
+                         join(listed) + ")");
+}
+
+}  // namespace detail
 
 Class::Class(const char* name, py::tuple bases) : name_(name), bases_(std::move(bases)) {
     ns_["__module__"] = moduleName();
     ns_["__qualname__"] = name_;
+}
+
+void Ports::open(const py::object& self) const {
+    for (const py::object& list : *lists_) self.attr(list) = py::list();
+}
+
+Class& Class::port(const char* method, const char* list) {
+    py::handle name = key(list);
+    ports_.add(name);
+    auto body = [name](Arg<"self"> self, Arg<"fun"> fun) { self.attr(name).attr("append"_k)(fun); };
+    return def(method, {"self", "fun"}, body);
 }
 
 py::object Class::finish() {

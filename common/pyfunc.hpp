@@ -10,7 +10,15 @@
 
 #include <pybind11/pybind11.h>
 
+#include "names.hpp"
+
+#include <array>
+#include <concepts>
 #include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string_view>
+#include <tuple>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -49,16 +57,141 @@ private:
 using Args = std::vector<py::object>;
 using Body = std::function<py::object(Args&)>;
 
-// Wrap a body that returns nothing so that it returns None.
+// An argument that a check refused. The text reads "name must be ..., got
+// ..."; when the error reaches Python, the function that was called puts its
+// own qualified name in front ("ZuGenerator.setVSFs: v must be ..."), so no
+// check needs to know where it runs.
+class ArgumentError : public std::exception {
+public:
+    ArgumentError(PyObject* type, std::string text) : type_(type), text_(std::move(text)) {}
+    const char* what() const noexcept override { return text_.c_str(); }
+    PyObject* type() const { return type_; }
+
+private:
+    PyObject* type_;  // a built-in exception type, never released
+    std::string text_;
+};
+
+// A bound argument whose parameter name is part of its type. Bodies take
+// their parameters as these, in the order of the parameter list:
+//
+//     c.def("setVSFs", {"self", "v"}, [](Self self, Arg<"v"> v) { ... });
+//
+// and the helper checks the names against the list when the class is
+// built, so a body that disagrees with its list fails at import, naming the
+// method. At run time an Arg is the py::object itself, moved in.
+template <Name S>
+struct Arg : py::object {
+    static constexpr Name name = S;
+    Arg(py::object&& o) : py::object(std::move(o)) {}
+    using py::object::operator=;
+};
+using Self = Arg<"self">;
+
+// A group of parameters handed to a body as one value: the first `lead`
+// parameters and the last `trail` ones (a control's window and geometry
+// before its own parameters, its scale ratios after them). A body may take
+// one group, as its first parameter; the names are checked like an Arg's.
+// A group declares `static constexpr std::array<std::string_view, N> lead,
+// trail` and `static T bind(Args&)`.
+template <class T>
+concept ParamGroup = requires(Args& a) {
+    T::lead.size();
+    T::trail.size();
+    { T::bind(a) } -> std::same_as<T>;
+};
+
+namespace detail {
+
 template <class F>
-Body makeBody(F&& f) {
-    if constexpr (std::is_void_v<std::invoke_result_t<F&, Args&>>) {
-        return [f = std::forward<F>(f)](Args& a) mutable -> py::object {
-            f(a);
+struct Signature : Signature<decltype(&F::operator())> {};
+template <class C, class R, class... A>
+struct Signature<R (C::*)(A...) const> {
+    using Result = R;
+    using Params = std::tuple<std::decay_t<A>...>;
+};
+template <class C, class R, class... A>
+struct Signature<R (C::*)(A...)> : Signature<R (C::*)(A...) const> {};
+
+template <class T>
+struct IsArg : std::false_type {};
+template <Name S>
+struct IsArg<Arg<S>> : std::true_type {};
+
+// The names a body declares, in order; "" for a parameter that names none.
+template <class... A>
+std::vector<std::string_view> declaredNames(std::tuple<A...>*) {
+    std::vector<std::string_view> names;
+    auto one = [&names]<class T>(T*) {
+        if constexpr (IsArg<T>::value) {
+            names.push_back(T::name.view());
+        } else if constexpr (ParamGroup<T>) {
+            for (auto n : T::lead) names.push_back(n);
+        } else {
+            static_assert(IsArg<T>::value || ParamGroup<T>,
+                          "a body takes its parameters as Arg<\"name\"> (or one parameter group first)");
+        }
+    };
+    (one(static_cast<A*>(nullptr)), ...);
+    if constexpr (sizeof...(A) > 0) {
+        using First = std::tuple_element_t<0, std::tuple<A...>>;
+        if constexpr (ParamGroup<First>)
+            for (auto n : First::trail) names.push_back(n);
+    }
+    return names;
+}
+
+// Raises TypeError naming `qualname` unless `declared` are the names of
+// `params`, in order.
+void checkNames(const std::string& qualname, const std::vector<Param>& params,
+                const std::vector<std::string_view>& declared);
+
+template <class F, class R, class... A, std::size_t... I>
+Body wrap(F&& f, std::tuple<A...>*, std::index_sequence<I...>) {
+    using First = std::tuple_element_t<0, std::tuple<A..., void*>>;
+    return [f = std::forward<F>(f)](Args& a) mutable -> py::object {
+        if constexpr (sizeof...(A) > 0 && ParamGroup<First>) {
+            constexpr std::size_t lead = First::lead.size();
+            // I runs over all of A, the group included: skip it.
+            auto call = [&]<std::size_t... J>(std::index_sequence<J...>) -> R {
+                return f(First::bind(a),
+                         std::tuple_element_t<J + 1, std::tuple<A...>>(std::move(a[lead + J]))...);
+            };
+            if constexpr (std::is_void_v<R>) {
+                call(std::make_index_sequence<sizeof...(A) - 1>{});
+                return py::none();
+            } else {
+                return py::object(call(std::make_index_sequence<sizeof...(A) - 1>{}));
+            }
+        } else if constexpr (std::is_void_v<R>) {
+            f(A(std::move(a[I]))...);
             return py::none();
-        };
+        } else {
+            return py::object(f(A(std::move(a[I]))...));
+        }
+    };
+}
+
+}  // namespace detail
+
+// The body of a function with these parameters, its names checked.
+template <class F>
+Body makeBody(const std::string& qualname, const std::vector<Param>& params, F&& f) {
+    if constexpr (std::is_invocable_v<F&, Args&>) {  // TRANSITION: positional bodies
+        if constexpr (std::is_void_v<std::invoke_result_t<F&, Args&>>) {
+            return [f = std::forward<F>(f)](Args& a) mutable -> py::object {
+                f(a);
+                return py::none();
+            };
+        } else {
+            return [f = std::forward<F>(f)](Args& a) mutable -> py::object { return py::object(f(a)); };
+        }
     } else {
-        return [f = std::forward<F>(f)](Args& a) mutable -> py::object { return py::object(f(a)); };
+    using Sig = detail::Signature<std::decay_t<F>>;
+    using Params = typename Sig::Params;
+    detail::checkNames(qualname, params, detail::declaredNames(static_cast<Params*>(nullptr)));
+    return detail::wrap<F, typename Sig::Result>(std::forward<F>(f), static_cast<Params*>(nullptr),
+                                                 std::make_index_sequence<std::tuple_size_v<Params>>{});
     }
 }
 
@@ -70,7 +203,6 @@ py::object makeFunction(const std::string& name, const std::string& qualname, co
 // here when they run, so a test can replace any of them.
 void setGlobals(py::module_ m);
 py::dict globals();
-py::object G(const char* name);
 // The same for a name held as a Python string (an interned one keeps the
 // lookup to one hash probe).
 py::object G(py::handle name);
@@ -79,8 +211,21 @@ const std::string& moduleName();
 // A module-level function, bound in the module under its name at once.
 template <class F>
 void def(const char* name, std::vector<Param> params, F&& f) {
-    globals()[name] = makeFunction(name, name, moduleName(), std::move(params), makeBody(std::forward<F>(f)));
+    Body body = makeBody(name, params, std::forward<F>(f));
+    globals()[name] = makeFunction(name, name, moduleName(), std::move(params), std::move(body));
 }
+
+// The consumer lists of one class.
+class Ports {
+public:
+    Ports() : lists_(std::make_shared<std::vector<py::object>>()) {}
+    // self.<list> = [] for every list of the class.
+    void open(const py::object& self) const;
+    void add(py::handle list) { lists_->push_back(py::reinterpret_borrow<py::object>(list)); }
+
+private:
+    std::shared_ptr<std::vector<py::object>> lists_;
+};
 
 // A plain class: methods are added in order, `finish` creates the class with
 // `type(name, bases, ns)` and binds it in the module.
@@ -90,10 +235,17 @@ public:
 
     template <class F>
     Class& def(const char* name, std::vector<Param> params, F&& f) {
-        ns_[name] = makeFunction(name, name_ + "." + name, moduleName(), std::move(params),
-                                 makeBody(std::forward<F>(f)));
+        const std::string qualname = name_ + "." + name;
+        Body body = makeBody(qualname, params, std::forward<F>(f));
+        ns_[name] = makeFunction(name, qualname, moduleName(), std::move(params), std::move(body));
         return *this;
     }
+    const std::string& name() const { return name_; }
+    // An output port: the method `method(self, fun)` appends `fun` to the
+    // consumer list attribute `list`, which the constructor opens with
+    // ports().open(self).
+    Class& port(const char* method, const char* list);
+    const Ports& ports() const { return ports_; }
     // Store a value in the class namespace as it is (e.g. a property).
     Class& attr(const char* name, py::object value) {
         ns_[name] = std::move(value);
@@ -105,6 +257,7 @@ private:
     std::string name_;
     py::tuple bases_;
     py::dict ns_;
+    Ports ports_;
 };
 
 }  // namespace zuvo

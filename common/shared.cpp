@@ -4,16 +4,6 @@
 
 namespace zuvo {
 
-long long toIndex(const py::handle& v, const char* what) {
-    PyObject* i = PyNumber_Index(v.ptr());
-    if (!i) {
-        PyErr_Clear();
-        throw py::type_error(std::string(what) + " must be an integer, got " + reprText(v));
-    }
-    auto owned = py::reinterpret_steal<py::int_>(i);
-    return owned.cast<long long>();
-}
-
 std::string reprText(const py::handle& v) { return py::repr(v).cast<std::string>(); }
 
 namespace {
@@ -39,34 +29,16 @@ std::string rgbText(long long r, long long g, long long b) {
     return "#" + channelText(r) + channelText(g) + channelText(b);
 }
 
-// Each piece is read as int(piece, 16) reads it, so the accepted texts are
-// exactly the interpreter's; only the message is ours.
-std::array<long long, 3> parseColour(const py::handle& text) {
-    auto obj = py::reinterpret_borrow<py::object>(text);
-    std::array<long long, 3> out{};
-    int i = 0;
-    for (int start : {1, 3, 5}) {
-        py::object piece = obj[py::slice(start, start + 2, 1)];
-        PyObject* v = PyUnicode_Check(piece.ptr()) ? PyLong_FromUnicodeObject(piece.ptr(), 16) : nullptr;
-        if (!v) {
-            PyErr_Clear();
-            throw py::value_error("rgb must be a colour text like '#003355', got " + reprText(text));
-        }
-        out[i++] = py::reinterpret_steal<py::int_>(v).cast<long long>();
-    }
-    return out;
-}
-
 void defineHex2rgb() {
-    def("hex2rgb", {"rgb"}, [](Args& a) {
-        auto c = parseColour(a[0]);
+    def("hex2rgb", {"rgb"}, [](Arg<"rgb"> rgb) {
+        auto c = colourText(rgb, "rgb");
         return py::make_tuple(c[0], c[1], c[2]);
     });
 }
 
 void defineRgb() {
-    def("rgb", {"r", "g", "b"}, [](Args& a) {
-        return py::str(rgbText(toIndex(a[0], "r"), toIndex(a[1], "g"), toIndex(a[2], "b")));
+    def("rgb", {"r", "g", "b"}, [](Arg<"r"> r, Arg<"g"> g, Arg<"b"> b) {
+        return py::str(rgbText(integer(r, "r"), integer(g, "g"), integer(b, "b")));
     });
 }
 
@@ -82,33 +54,30 @@ bool readsAsComplex(const py::handle& v) {
 }
 
 void defineIsNumber() {
-    def("isNumber", {"txt"}, [](Args& a) { return py::bool_(readsAsComplex(a[0])); });
+    def("isNumber", {"txt"}, [](Arg<"txt"> txt) { return py::bool_(readsAsComplex(txt)); });
 }
 
 void defineZuResize() {
     Class c("ZuResize");
-    c.def("__init__", {"self", "w", "h"}, [](Args& a) {
-        auto self = a[0];
-        self.attr("wOld") = a[1];
-        self.attr("hOld") = a[2];
-        self.attr("wNew") = a[1];
-        self.attr("hNew") = a[2];
-        self.attr("ax") = py::list();
+    c.def("__init__", {"self", "w", "h"}, [](Self self, Arg<"w"> w, Arg<"h"> h) {
+        self.attr("wOld"_k) = w;
+        self.attr("hOld"_k) = h;
+        self.attr("wNew"_k) = w;
+        self.attr("hNew"_k) = h;
+        self.attr("ax"_k) = py::list();
     });
-    c.def("addZuWidget", {"self", "ax"}, [](Args& a) { a[0].attr("ax").attr("append")(a[1]); });
-    c.def("resize", {"self", "w", "h"}, [](Args& a) {
-        auto self = a[0];
-        py::object w = a[1], h = a[2];
+    c.def("addZuWidget", {"self", "ax"}, [](Self self, Arg<"ax"> ax) { self.attr("ax"_k).attr("append"_k)(ax); });
+    c.def("resize", {"self", "w", "h"}, [](Self self, Arg<"w"> w, Arg<"h"> h) {
         py::int_ limit(100);
         if (w < limit || h < limit) return;
-        if (w.equal(self.attr("wNew")) && h.equal(self.attr("hNew"))) return;
-        self.attr("wNew") = w;
-        self.attr("hNew") = h;
-        py::object xRate = w / self.attr("wOld");
-        py::object yRate = h / self.attr("hOld");
-        py::list widgets = self.attr("ax");
+        if (w.equal(self.attr("wNew"_k)) && h.equal(self.attr("hNew"_k))) return;
+        self.attr("wNew"_k) = w;
+        self.attr("hNew"_k) = h;
+        py::object xRate = w / self.attr("wOld"_k);
+        py::object yRate = h / self.attr("hOld"_k);
+        py::list widgets = self.attr("ax"_k);
         const auto n = py::len(widgets);
-        for (std::size_t i = 0; i < n; ++i) widgets[i].attr("resize")(xRate, yRate);
+        for (std::size_t i = 0; i < n; ++i) widgets[i].attr("resize"_k)(xRate, yRate);
     });
     c.finish();
 }

@@ -1,69 +1,51 @@
 #include "worker.hpp"
 
+#include "arguments.hpp"
 #include "shared.hpp"
 
 namespace zuvo {
 
 void defineTimeIntervalThread() {
-    py::object base = G("threading").attr("Thread");
+    py::object base = G("threading"_k).attr("Thread"_k);
     Class c("timeIntervalThread", py::make_tuple(base));
-    c.def("__init__", {"self", "msec", "fun"}, [base](Args& a) {
+    c.def("__init__", {"self", "msec", "fun"}, [base](Self self, Arg<"msec"> msec, Arg<"fun"> fun) {
         // A worker keeps the process alive until its owner stops it, even
         // when a daemon thread happens to start it.
-        base.attr("__init__")(a[0], py::arg("daemon") = false);
-        a[0].attr("st") = 0;
-        a[0].attr("msec") = a[1];
-        a[0].attr("fun") = a[2];
+        base.attr("__init__"_k)(self, py::arg("daemon") = false);
+        self.attr("st"_k) = 0;
+        self.attr("msec"_k) = msec;
+        self.attr("fun"_k) = fun;
     });
-    c.def("run", {"self"}, [](Args& a) {
-        const py::object& self = a[0];
+    c.def("run", {"self"}, [](Self self) {
         const py::int_ thousand(1000);
         for (;;) {
-            if (!pyEquals(self.attr("st"), 0)) return;
+            if (!pyEquals(self.attr("st"_k), 0)) return;
             // time.sleep lets go of the interpreter lock while it waits.
-            G("time").attr("sleep")(py::object(self.attr("msec")) / thousand);
-            self.attr("fun")();
+            G("time"_k).attr("sleep"_k)(py::object(self.attr("msec"_k)) / thousand);
+            self.attr("fun"_k)();
         }
     });
     c.finish();
 }
 
-namespace {
-
-void checkPeriod(const py::object& msec) {
-    PyObject* q = PyNumber_TrueDivide(msec.ptr(), py::int_(1000).ptr());
-    double seconds = -1.0;
-    if (q) {
-        seconds = PyFloat_AsDouble(q);
-        Py_DECREF(q);
-    }
-    if (PyErr_Occurred()) {
-        PyErr_Clear();
-        throw py::type_error("msec must be a number of milliseconds, got " + reprText(msec));
-    }
-    if (!(seconds >= 0.0)) throw py::value_error("msec must not be negative, got " + reprText(msec));
-}
-
-}  // namespace
-
 void startWorker(const py::object& owner, const std::function<void()>& beforeStart) {
-    py::object msec = owner.attr("msec");
-    checkPeriod(msec);
-    py::object worker = G("timeIntervalThread")(msec, owner.attr("timeIntervalEvent"));
-    py::object oldSt = owner.attr("st");
+    py::object msec = owner.attr("msec"_k);
+    requirePeriod(msec, "msec");
+    py::object worker = G("timeIntervalThread"_k)(msec, owner.attr("timeIntervalEvent"_k));
+    py::object oldSt = owner.attr("st"_k);
     py::object oldRec = py::getattr(owner, "Rec", py::none());
     const bool hadRec = py::hasattr(owner, "Rec");
     // Running before the thread exists, so that a first tick (msec 0) that
     // fails already finds the block marked as running and can unmark it.
-    owner.attr("st") = 1;
-    owner.attr("Rec") = worker;
+    owner.attr("st"_k) = 1;
+    owner.attr("Rec"_k) = worker;
     try {
         if (beforeStart) beforeStart();
-        worker.attr("start")();
+        worker.attr("start"_k)();
     } catch (...) {
-        owner.attr("st") = oldSt;
+        owner.attr("st"_k) = oldSt;
         if (hadRec)
-            owner.attr("Rec") = oldRec;
+            owner.attr("Rec"_k) = oldRec;
         else
             py::delattr(owner, "Rec");
         throw;
@@ -71,8 +53,8 @@ void startWorker(const py::object& owner, const std::function<void()>& beforeSta
 }
 
 void stopWorker(const py::object& owner) {
-    owner.attr("st") = 0;
-    owner.attr("Rec").attr("st") = 1;
+    owner.attr("st"_k) = 0;
+    owner.attr("Rec"_k).attr("st"_k) = 1;
 }
 
 void runTick(const py::object& owner, const std::function<void()>& body) {
@@ -90,20 +72,20 @@ void runTick(const py::object& owner, const std::function<void()>& body) {
     py::object current;
     bool onCurrentWorker = false;
     if (rec) {
-        current = G("threading").attr("current_thread")();
+        current = G("threading"_k).attr("current_thread"_k)();
         onCurrentWorker = current.is(rec);
-        if (!onCurrentWorker && py::isinstance(current, G("timeIntervalThread")) &&
-            !pyEquals(current.attr("st"), 0))
+        if (!onCurrentWorker && py::isinstance(current, G("timeIntervalThread"_k)) &&
+            !pyEquals(current.attr("st"_k), 0))
             return;
     }
     try {
         body();
     } catch (...) {
         if (onCurrentWorker) {
-            current.attr("st") = 1;
+            current.attr("st"_k) = 1;
             // A stop and a new start during the failed tick left a new
             // worker running: the owner stays marked as running with it.
-            if (py::getattr(owner, "Rec", py::none()).is(current)) owner.attr("st") = 0;
+            if (py::getattr(owner, "Rec", py::none()).is(current)) owner.attr("st"_k) = 0;
         }
         throw;
     }

@@ -22,7 +22,7 @@ void requireReal(const py::handle& v, const char* func, const char* name) {
     bool ok = !isText(v) && PyNumber_Check(v.ptr()) && !PyComplex_Check(v.ptr());
     if (ok && !PyFloat_Check(v.ptr()) && !PyLong_Check(v.ptr())) {
         // numpy scalars and 0-d arrays: complex kinds are not real numbers
-        if (py::hasattr(v, "dtype")) ok = py::str(v.attr("dtype").attr("kind")).cast<std::string>().find_first_of("biuf") == 0;
+        if (py::hasattr(v, "dtype")) ok = py::str(v.attr("dtype"_k).attr("kind"_k)).cast<std::string>().find_first_of("biuf") == 0;
     }
     if (!ok) throw py::type_error(where(func, name) + " must be a real number, got " + shortRepr(v));
 }
@@ -60,15 +60,15 @@ Doubles samples(const py::handle& v, const char* func, const char* name) {
     }
     py::object arr;
     try {
-        arr = py::module_::import("numpy").attr("asarray")(v);
+        arr = py::module_::import("numpy").attr("asarray"_k)(v);
     } catch (py::error_already_set& e) {
         throw py::value_error(where(func, name) + " must be an array of real samples: " + std::string(e.what()));
     }
-    const std::string kind = py::str(arr.attr("dtype").attr("kind")).cast<std::string>();
+    const std::string kind = py::str(arr.attr("dtype"_k).attr("kind"_k)).cast<std::string>();
     if (kind.find_first_of("biuf") != 0)
         throw py::type_error(where(func, name) + " must hold real numbers, got an array of dtype " +
-                             py::str(arr.attr("dtype")).cast<std::string>());
-    const auto ndim = arr.attr("ndim").cast<long long>();
+                             py::str(arr.attr("dtype"_k)).cast<std::string>());
+    const auto ndim = arr.attr("ndim"_k).cast<long long>();
     if (ndim == 0) throw py::type_error(where(func, name) + " must be an array of real samples, got " + shortRepr(v));
     if (ndim != 1)
         throw py::value_error(where(func, name) + " must be one-dimensional, got " + std::to_string(ndim) +
@@ -81,15 +81,15 @@ void requireSignal(const py::handle& v, const char* func, const char* name) {
         throw py::type_error(where(func, name) + " must be an array of samples, got " + shortRepr(v));
     py::object arr;
     try {
-        arr = py::module_::import("numpy").attr("asarray")(v);
+        arr = py::module_::import("numpy").attr("asarray"_k)(v);
     } catch (py::error_already_set& e) {
         throw py::value_error(where(func, name) + " must be an array of samples: " + std::string(e.what()));
     }
-    const std::string kind = py::str(arr.attr("dtype").attr("kind")).cast<std::string>();
+    const std::string kind = py::str(arr.attr("dtype"_k).attr("kind"_k)).cast<std::string>();
     if (kind.find_first_of("biufc") != 0)
         throw py::type_error(where(func, name) + " must hold numbers, got an array of dtype " +
-                             py::str(arr.attr("dtype")).cast<std::string>());
-    if (arr.attr("ndim").cast<long long>() != 1)
+                             py::str(arr.attr("dtype"_k)).cast<std::string>());
+    if (arr.attr("ndim"_k).cast<long long>() != 1)
         throw py::value_error(where(func, name) + " must be a one-dimensional array of samples, got " + shortRepr(v));
     if (py::len(arr) == 0) throw py::value_error(where(func, name) + " is empty");
 }

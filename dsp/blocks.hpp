@@ -31,28 +31,6 @@ void defineZuFilter();
 
 namespace blocks {
 
-// Attribute and global names as interned Python strings: the interpreter's
-// attribute caches only hit for the very same string object, and the blocks
-// read and write a few dozen attributes per input. "TT"_k makes its string
-// once per name; key(name) does the same for a name known only at run time.
-template <std::size_t N>
-struct Name {
-    char text[N];
-    constexpr Name(const char (&s)[N]) { std::copy_n(s, N, text); }
-};
-
-template <Name S>
-py::handle operator""_k() {
-    static PyObject* const interned = [] {
-        PyObject* s = PyUnicode_InternFromString(S.text);
-        if (!s) throw py::error_already_set();
-        return s;
-    }();
-    return interned;
-}
-
-py::handle key(const char* name);
-
 // x[:, 0] for a two-dimensional x, x itself otherwise (AttributeError when x
 // has no ndim, as for any non-array).
 py::object firstColumn(const py::object& x);

@@ -51,21 +51,6 @@ py::object whole(const py::handle& v, const char* where, const char* name) {
 
 }  // namespace
 
-py::handle key(const char* name) {
-    // Only ever touched with the interpreter lock held; the strings live as
-    // long as the process, like the module.
-    // The keys view the interned strings' own text, which lives as long.
-    static auto* cache = new std::unordered_map<std::string_view, PyObject*>();
-    auto it = cache->find(std::string_view(name));
-    if (it != cache->end()) return it->second;
-    PyObject* s = PyUnicode_InternFromString(name);
-    if (!s) throw py::error_already_set();
-    const char* text = PyUnicode_AsUTF8(s);
-    if (!text) throw py::error_already_set();
-    cache->emplace(std::string_view(text), s);
-    return s;
-}
-
 py::object firstColumn(const py::object& x) {
     py::object ndim = x.attr("ndim"_k);
     if (ndim.equal(py::int_(2))) return x[py::make_tuple(py::slice(), 0)];

@@ -5,7 +5,6 @@
 
 namespace zuvo::dsp {
 
-using blocks::operator""_k;
 
 void defineZUVOTimer() {
     Class c("ZUVOTimer");

@@ -22,7 +22,7 @@ void defineDoCorr() {
         if (nx == 0) throw py::value_error("doCorr: x1 has no samples");
         if (ny == 0) throw py::value_error("doCorr: y1 has no samples");
 
-        Doubles cc = samples(G("np").attr("correlate")(x, y, "full"), "doCorr", "correlation");
+        Doubles cc = samples(G("np"_k).attr("correlate"_k)(x, y, "full"), "doCorr", "correlation");
         const std::size_t nn = nx + ny - 1;
         auto tt = input::fresh(nn);
         double* tp = tt.mutable_data();

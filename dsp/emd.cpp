@@ -10,10 +10,10 @@ using namespace pybind11::literals;
 
 void defineFindIMF() {
     def("findIMF", {"x"}, [](Args& a) {
-        py::object x = a[0], np = G("np");
-        py::object t = np.attr("arange")(py::len(x));
-        py::object upP = G("argrelextrema")(x, np.attr("greater"))[py::int_(0)];
-        py::object downP = G("argrelextrema")(x, np.attr("less"))[py::int_(0)];
+        py::object x = a[0], np = G("np"_k);
+        py::object t = np.attr("arange"_k)(py::len(x));
+        py::object upP = G("argrelextrema"_k)(x, np.attr("greater"_k))[py::int_(0)];
+        py::object downP = G("argrelextrema"_k)(x, np.attr("less"_k))[py::int_(0)];
         // A cubic spline needs four points: say which envelope lacks them
         // instead of the fitting routine's bare "m > k must hold".
         const auto nUp = py::len(upP), nDown = py::len(downP);
@@ -21,8 +21,8 @@ void defineFindIMF() {
             throw py::type_error("findIMF: x needs at least 4 local maxima and 4 local minima for the cubic "
                                  "envelopes, found " + std::to_string(nUp) + " maxima and " +
                                  std::to_string(nDown) + " minima");
-        py::object upL = G("splev")(t, G("splrep")(upP, x[upP], "k"_a = 3));
-        py::object downL = G("splev")(t, G("splrep")(downP, x[downP], "k"_a = 3));
+        py::object upL = G("splev"_k)(t, G("splrep"_k)(upP, x[upP], "k"_a = 3));
+        py::object downL = G("splev"_k)(t, G("splrep"_k)(downP, x[downP], "k"_a = 3));
         py::object aveL = (upL + downL) / py::int_(2);
         return py::make_tuple(aveL, upL, downL, upP, downP);
     });

@@ -22,7 +22,7 @@ py::object zero() { return py::int_(0); }
 py::object passAll(const py::handle& x) {
     py::list unit;
     unit.append(1.0);
-    return G("signal").attr("lfilter")(unit, unit, x);
+    return G("signal"_k).attr("lfilter"_k)(unit, unit, x);
 }
 
 // int(v / df): the bin of a frequency, truncated toward zero.
@@ -74,16 +74,16 @@ void defineBandFilters() {
             wn = py::make_tuple(f1, f2);
             btype = "bandpass";
         }
-        py::object signal = G("signal");
+        py::object signal = G("signal"_k);
         auto kw = py::dict("btype"_a = btype, "analog"_a = false, "output"_a = "sos", "fs"_a = Fs);
         py::object sos;
         switch (family) {
-            case 0: sos = signal.attr("butter")(P, wn, **kw); break;
-            case 1: sos = signal.attr("cheby1")(P, rp, wn, **kw); break;
-            case 2: sos = signal.attr("cheby2")(P, rs, wn, **kw); break;
-            default: sos = signal.attr("ellip")(P, rp, rs, wn, **kw); break;
+            case 0: sos = signal.attr("butter"_k)(P, wn, **kw); break;
+            case 1: sos = signal.attr("cheby1"_k)(P, rp, wn, **kw); break;
+            case 2: sos = signal.attr("cheby2"_k)(P, rs, wn, **kw); break;
+            default: sos = signal.attr("ellip"_k)(P, rp, rs, wn, **kw); break;
         }
-        return signal.attr("sosfilt")(sos, x);
+        return signal.attr("sosfilt"_k)(sos, x);
     });
 
     def("firBandFilter", {"Fs", "f1", "f2", "x", {"M", 101}, {"win", "hamming"}}, [](Args& a) {
@@ -98,7 +98,7 @@ void defineBandFilters() {
         const bool fromZero = f1.equal(zero()), toTop = f2.equal(one);
         if (fromZero && toTop) return passAll(x);
 
-        py::object firwin = G("signal").attr("firwin");
+        py::object firwin = G("signal"_k).attr("firwin"_k);
         py::object fir;
         if (fromZero)
             fir = firwin(M, f2, "window"_a = win);
@@ -106,7 +106,7 @@ void defineBandFilters() {
             fir = firwin(M, f1, "pass_zero"_a = false, "window"_a = win);
         else
             fir = firwin(M, py::make_tuple(f1, f2), "pass_zero"_a = false, "window"_a = win);
-        return G("signal").attr("lfilter")(fir, 1, x);
+        return G("signal"_k).attr("lfilter"_k)(fir, 1, x);
     });
 
     // Bins kl .. kh - 1 of the real spectrum pass. A lower edge below 0
@@ -124,14 +124,14 @@ void defineBandFilters() {
         long long kh = a[2] >= Fs / py::int_(2) ? n2 + 1 : std::min(binOf(a[2], df), n2);
         if (kl >= kh) return x;
 
-        py::object np = G("np");
-        py::object rr = G("rfft")(x);
+        py::object np = G("np"_k);
+        py::object rr = G("rfft"_k)(x);
         const auto bins = static_cast<long long>(py::len(rr));
         kh = std::min(kh, bins);
         auto mask = input::fresh(static_cast<std::size_t>(bins));
         double* mp = mask.mutable_data();
         for (long long i = 0; i < bins; ++i) mp[i] = i >= kl && i < kh ? 1.0 : 0.0;
-        return np.attr("real")(G("irfft")(rr * mask, "n"_a = n));
+        return np.attr("real"_k)(G("irfft"_k)(rr * mask, "n"_a = n));
     });
 
     // Bins kl .. kh - 1 and their mirrors N - kh + 1 .. N - kl of the full
@@ -152,8 +152,8 @@ void defineBandFilters() {
         for (long long i = 0; i < kl; ++i) mp[i] = 0.0;
         for (long long i = n - kl + 1; i < n; ++i) mp[i] = 0.0;
         for (long long i = kh; i < n - kh + 1; ++i) mp[i] = 0.0;
-        py::object Y = G("fft")(x);
-        return G("np").attr("real")(G("ifft")(Y * mask));
+        py::object Y = G("fft"_k)(x);
+        return G("np"_k).attr("real"_k)(G("ifft"_k)(Y * mask));
     });
 }
 

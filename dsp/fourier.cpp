@@ -43,7 +43,7 @@ void defineCFTPoint() {
             py::gil_scoped_release nogil;
             kernels::fourierSums(x.data(), static_cast<std::size_t>(n), kTwoPi * f * inv, am, bm);
         }
-        py::object f64 = G("np").attr("float64");
+        py::object f64 = G("np"_k).attr("float64"_k);
         return py::make_tuple(f64(am), f64(bm));
     });
 }

@@ -68,7 +68,7 @@ py::tuple sine(std::size_t n, double dt, double w, double offset, double amp) {
     return py::make_tuple(t, y);
 }
 
-py::object randn(std::size_t n) { return G("np").attr("random").attr("randn")(n); }
+py::object randn(std::size_t n) { return G("np"_k).attr("random"_k).attr("randn"_k)(n); }
 
 // A periodic wave of SciPy's signal package (square or sawtooth) of
 // theta and one shape argument, times the amplitude.
@@ -79,7 +79,7 @@ py::tuple scipyWave(const char* fn, const char* wave, Args& a, const py::handle&
     const double f = realValue(a[3], fn, "F");
     const double p = realValue(a[4], fn, "P");
     Ramp r = phaseRamp(n, dt, (2 * pi) * f, (p * pi) / 180);
-    py::object w = G("signal").attr(wave)(r.theta, shape);
+    py::object w = G("signal"_k).attr(wave)(r.theta, shape);
     return py::make_tuple(r.t, scaled(std::move(w), amp, fn));
 }
 
@@ -134,7 +134,7 @@ void defineEnvelopeAndGenerators() {
             unboundSelector(std::string(fn) +
                             ": k must be 0 (linear), 1 (quadratic), 2 (logarithmic) or 3 (hyperbolic), got " +
                             reprText(a[5]));
-        py::object y = G("signal").attr("chirp")(t, a[3], tEnd, a[4], py::arg("method") = law);
+        py::object y = G("signal"_k).attr("chirp"_k)(t, a[3], tEnd, a[4], py::arg("method") = law);
         return py::make_tuple(t, scaled(std::move(y), amp, fn));
     });
 
@@ -194,8 +194,8 @@ void defineSignalGenerator() {
         const double w = (2 * pi) * f, offset = p * (pi / 180);
         if (kind == 0) return sine(n, dt, w, offset, amp);
         Ramp r = phaseRamp(n, dt, w, offset);
-        py::object wave = kind == 1 ? G("signal").attr("square")(r.theta)
-                                    : G("signal").attr("sawtooth")(r.theta, 0.5);
+        py::object wave = kind == 1 ? G("signal"_k).attr("square"_k)(r.theta)
+                                    : G("signal"_k).attr("sawtooth"_k)(r.theta, 0.5);
         return py::make_tuple(r.t, scaled(std::move(wave), amp, fn));
     });
 }

@@ -8,12 +8,12 @@ namespace zuvo::dsp {
 using namespace pybind11::literals;
 
 void defineRunCMD() {
-    Class c("runCMD", py::make_tuple(G("threading").attr("Thread")));
+    Class c("runCMD", py::make_tuple(G("threading"_k).attr("Thread"_k)));
     c.def("__init__", {"self", "cmd"}, [](Args& a) {
-        G("threading").attr("Thread").attr("__init__")(a[0]);
-        a[0].attr("cmd") = a[1];
+        G("threading"_k).attr("Thread"_k).attr("__init__"_k)(a[0]);
+        a[0].attr("cmd"_k) = a[1];
     });
-    c.def("run", {"self"}, [](Args& a) { G("subprocess").attr("call")(a[0].attr("cmd"), "shell"_a = true); });
+    c.def("run", {"self"}, [](Args& a) { G("subprocess"_k).attr("call"_k)(a[0].attr("cmd"_k), "shell"_a = true); });
     c.finish();
 }
 

@@ -13,23 +13,23 @@ namespace zuvo::dsp {
 // to scale by and plays as silence.
 void definePlaySound() {
     def("playSound", {"ch", "fs", "x", "v"}, [](Args& a) {
-        py::object np = G("np");
+        py::object np = G("np"_k);
         py::array arr = py::array::ensure(a[2]);
         const char kind = arr ? arr.dtype().kind() : '?';
         if (!arr || arr.ndim() == 0 || (kind != 'b' && kind != 'i' && kind != 'u' && kind != 'f'))
             throw py::type_error("playSound: x must be an array of real samples, got " +
                                  reprText(a[2]).substr(0, 80));
         if (arr.size() == 0) throw py::value_error("playSound: x has no samples");
-        py::object samples = np.attr("asarray")(arr, py::arg("dtype") = np.attr("float64"));
-        py::object peak = np.attr("max")(np.attr("abs")(samples));
+        py::object samples = np.attr("asarray"_k)(arr, py::arg("dtype") = np.attr("float64"_k));
+        py::object peak = np.attr("max"_k)(np.attr("abs"_k)(samples));
         py::object audio;
         if (pyEquals(peak, 0))
-            audio = np.attr("zeros")(samples.attr("shape"), py::arg("dtype") = np.attr("int16"));
+            audio = np.attr("zeros"_k)(samples.attr("shape"_k), py::arg("dtype") = np.attr("int16"_k));
         else
-            audio = ((samples * py::int_(32767)) / peak).attr("astype")(np.attr("int16"));
-        py::object sd = G("sd");
-        sd.attr("play")(audio, a[1]);
-        if (pyEquals(a[3], 1)) sd.attr("wait")();
+            audio = ((samples * py::int_(32767)) / peak).attr("astype"_k)(np.attr("int16"_k));
+        py::object sd = G("sd"_k);
+        sd.attr("play"_k)(audio, a[1]);
+        if (pyEquals(a[3], 1)) sd.attr("wait"_k)();
         return py::int_(0);
     });
 }
@@ -55,10 +55,10 @@ void defineLorenzAttractor() {
 
 void defineReadWavFile() {
     def("readWavFile", {"name"}, [](Args& a) {
-        py::tuple result = G("wavfile").attr("read")(a[0]);
+        py::tuple result = G("wavfile"_k).attr("read"_k)(a[0]);
         if (result.size() != 2) throw py::value_error("readWavFile: the WAV reader returned no (rate, data) pair");
         py::object data = result[1];
-        return py::make_tuple(result[0], py::len(data), G("np").attr("ndim")(data), data);
+        return py::make_tuple(result[0], py::len(data), G("np"_k).attr("ndim"_k)(data), data);
     });
 }
 

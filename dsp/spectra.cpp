@@ -29,9 +29,9 @@ std::pair<Doubles, Doubles> paddedSpectrum(Args& a, const char* func) {
     const double fs = realValue(a[1], func, "Fs");
     Doubles x = samples(a[2], func, "x");
     if (x.size() == 0) throw py::value_error(std::string(func) + ": x is empty, there is nothing to transform");
-    py::object X = G("np").attr("fft").attr("rfft")(x, "n"_a = n);
+    py::object X = G("np"_k).attr("fft"_k).attr("rfft"_k)(x, "n"_a = n);
     // the complex128 result as interleaved doubles, without a copy
-    Doubles reim = Doubles::ensure(X.attr("view")(G("np").attr("float64")));
+    Doubles reim = Doubles::ensure(X.attr("view"_k)(G("np"_k).attr("float64"_k)));
     if (!reim) throw py::error_already_set();
     const auto bins = static_cast<std::size_t>(n / 2);
     Doubles f(bins), amp(bins);
@@ -65,12 +65,12 @@ void defineTfEstimate() {
         requireSignal(a[1], "tfEstimate", "x");
         requireSignal(a[2], "tfEstimate", "y");
         requireReal(a[3], "tfEstimate", "nfft");
-        py::object sig = G("signal"), np = G("np");
-        py::tuple xy = sig.attr("csd")(a[1], a[2], a[0], "nperseg"_a = a[3]);
-        py::tuple xx = sig.attr("csd")(a[1], a[1], a[0], "nperseg"_a = a[3]);
+        py::object sig = G("signal"_k), np = G("np"_k);
+        py::tuple xy = sig.attr("csd"_k)(a[1], a[2], a[0], "nperseg"_a = a[3]);
+        py::tuple xx = sig.attr("csd"_k)(a[1], a[1], a[0], "nperseg"_a = a[3]);
         py::object H = trueDiv(xy[1], xx[1]);
-        py::object P = mul(np.attr("angle")(H), trueDiv(py::int_(180), np.attr("pi")));
-        return py::make_tuple(xx[0], np.attr("abs")(H), P);
+        py::object P = mul(np.attr("angle"_k)(H), trueDiv(py::int_(180), np.attr("pi"_k)));
+        return py::make_tuple(xx[0], np.attr("abs"_k)(H), P);
     });
 }
 
@@ -79,23 +79,23 @@ void defineCeps() {
         const long long n = countArg(a[0], "ceps", "N", 1);
         Doubles y = samples(a[1], "ceps", "y");
         if (y.size() == 0) throw py::value_error("ceps: y is empty, there is nothing to transform");
-        py::object fft = G("np").attr("fft"), np = G("np");
-        py::object s = fft.attr("fft")(y, "n"_a = n);
-        py::object c = fft.attr("ifft")(np.attr("log")(np.attr("abs")(s)));
-        return py::object(c.attr("real"));
+        py::object fft = G("np"_k).attr("fft"_k), np = G("np"_k);
+        py::object s = fft.attr("fft"_k)(y, "n"_a = n);
+        py::object c = fft.attr("ifft"_k)(np.attr("log"_k)(np.attr("abs"_k)(s)));
+        return py::object(c.attr("real"_k));
     });
 }
 
 void defineWinFunction() {
     def("winFunction", {"winT", "N"}, [](Args& a) {
         py::object win;
-        py::object windows = G("signal").attr("windows");
-        if (pyEquals(a[0], 0)) win = G("np").attr("ones")(a[1]);
-        if (pyEquals(a[0], 1)) win = mul(windows.attr("bartlett")(a[1]), py::int_(2));
-        if (pyEquals(a[0], 2)) win = mul(windows.attr("hann")(a[1]), py::int_(2));
-        if (pyEquals(a[0], 3)) win = mul(windows.attr("hamming")(a[1]), py::float_(1.852));
-        if (pyEquals(a[0], 4)) win = mul(windows.attr("blackman")(a[1]), py::float_(2.381));
-        if (pyEquals(a[0], 5)) win = mul(windows.attr("flattop")(a[1]), py::float_(4.545));
+        py::object windows = G("signal"_k).attr("windows"_k);
+        if (pyEquals(a[0], 0)) win = G("np"_k).attr("ones"_k)(a[1]);
+        if (pyEquals(a[0], 1)) win = mul(windows.attr("bartlett"_k)(a[1]), py::int_(2));
+        if (pyEquals(a[0], 2)) win = mul(windows.attr("hann"_k)(a[1]), py::int_(2));
+        if (pyEquals(a[0], 3)) win = mul(windows.attr("hamming"_k)(a[1]), py::float_(1.852));
+        if (pyEquals(a[0], 4)) win = mul(windows.attr("blackman"_k)(a[1]), py::float_(2.381));
+        if (pyEquals(a[0], 5)) win = mul(windows.attr("flattop"_k)(a[1]), py::float_(4.545));
         if (!win) {
             PyErr_SetString(PyExc_UnboundLocalError,
                             ("winFunction: winT must be a window type 0 to 5, got " + shortRepr(a[0])).c_str());
@@ -109,11 +109,11 @@ void defineAmplitudeSpetrum() {
     def("AmplitudeSpetrum", {"N", "Fs", "data"}, [](Args& a) {
         py::object x = exactlyN(a, "AmplitudeSpetrum");
         requireReal(a[1], "AmplitudeSpetrum", "Fs");
-        py::object np = G("np");
+        py::object np = G("np"_k);
         const long long half = toInt(a[0]) / 2;
-        py::object y = np.attr("fft").attr("rfft")(x);
-        py::object A = mul(np.attr("abs")(y[py::slice(0, half, 1)]), trueDiv(py::int_(2), a[0]));
-        py::object f = mul(np.attr("arange")(half), trueDiv(a[1], a[0]));
+        py::object y = np.attr("fft"_k).attr("rfft"_k)(x);
+        py::object A = mul(np.attr("abs"_k)(y[py::slice(0, half, 1)]), trueDiv(py::int_(2), a[0]));
+        py::object f = mul(np.attr("arange"_k)(half), trueDiv(a[1], a[0]));
         return py::make_tuple(f, A);
     });
 }
@@ -121,11 +121,11 @@ void defineAmplitudeSpetrum() {
 void defineAmplitudePhaseSpetrum() {
     def("AmplitudePhaseSpetrum", {"N", "Fs", "data"}, [](Args& a) {
         py::object x = exactlyN(a, "AmplitudePhaseSpetrum");
-        py::object np = G("np");
+        py::object np = G("np"_k);
         const long long half = toInt(a[0]) / 2;
-        py::object y = np.attr("fft").attr("rfft")(x)[py::slice(0, half, 1)];
-        py::object A = mul(np.attr("abs")(y), trueDiv(py::int_(2), a[0]));
-        return py::make_tuple(A, np.attr("angle")(y));
+        py::object y = np.attr("fft"_k).attr("rfft"_k)(x)[py::slice(0, half, 1)];
+        py::object A = mul(np.attr("abs"_k)(y), trueDiv(py::int_(2), a[0]));
+        return py::make_tuple(A, np.attr("angle"_k)(y));
     });
 }
 

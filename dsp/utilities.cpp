@@ -9,25 +9,25 @@ namespace zuvo::dsp {
 void defineFileLists() {
     def("getPYFileList", {"path"}, [](Args& a) {
         py::list out;
-        for (py::handle name : G("os").attr("listdir")(a[0])) {
+        for (py::handle name : G("os"_k).attr("listdir"_k)(a[0])) {
             // two separate tests: a name ends in at most one of the suffixes
-            if (truthy(name.attr("endswith")(".py"))) out.append(name);
-            if (truthy(name.attr("endswith")(".pyc"))) out.append(name);
+            if (truthy(name.attr("endswith"_k)(".py"))) out.append(name);
+            if (truthy(name.attr("endswith"_k)(".pyc"))) out.append(name);
         }
         return out;
     });
     def("getPYFileListX", {"path"}, [](Args& a) {
         py::list out;
-        for (py::handle name : G("os").attr("listdir")(a[0])) out.append(name);
+        for (py::handle name : G("os"_k).attr("listdir"_k)(a[0])) out.append(name);
         return out;
     });
 }
 
 void defineTextCodecs() {
-    def("txtTob64", {"txt"}, [](Args& a) { return G("base64").attr("b64encode")(a[0].attr("encode")()); });
-    def("b64Totxt", {"b64"}, [](Args& a) { return G("base64").attr("b64decode")(a[0]).attr("decode")(); });
-    def("txtTob85", {"txt"}, [](Args& a) { return G("base64").attr("b85encode")(a[0].attr("encode")()); });
-    def("b85Totxt", {"b85"}, [](Args& a) { return G("base64").attr("b85decode")(a[0]).attr("decode")(); });
+    def("txtTob64", {"txt"}, [](Args& a) { return G("base64"_k).attr("b64encode"_k)(a[0].attr("encode"_k)()); });
+    def("b64Totxt", {"b64"}, [](Args& a) { return G("base64"_k).attr("b64decode"_k)(a[0]).attr("decode"_k)(); });
+    def("txtTob85", {"txt"}, [](Args& a) { return G("base64"_k).attr("b85encode"_k)(a[0].attr("encode"_k)()); });
+    def("b85Totxt", {"b85"}, [](Args& a) { return G("base64"_k).attr("b85decode"_k)(a[0]).attr("decode"_k)(); });
 }
 
 void definePythonPaths() {
@@ -35,7 +35,7 @@ void definePythonPaths() {
         if (!PyUnicode_Check(a[0].ptr()))
             throw py::type_error("setPythonPath: winDir must be a text, got " + shortRepr(a[0]));
         const std::string dir = a[0].cast<std::string>();
-        const std::string os = platform::host(G("sys")).name;
+        const std::string os = platform::host(G("sys"_k)).name;
         // every text is built before the first append, so a failure adds nothing
         py::list entries;
         entries.append(a[0]);
@@ -43,10 +43,10 @@ void definePythonPaths() {
         entries.append(platform::join(os, dir, {"RavireV375", "Lib"}));
         entries.append(platform::join(os, dir, {"RavireV375", "DLLs"}));
         entries.append(platform::join(os, dir, {"RavireV375", "Lib", "site-packages"}));
-        for (py::handle e : entries) G("sys").attr("path").attr("append")(e);
+        for (py::handle e : entries) G("sys"_k).attr("path"_k).attr("append"_k)(e);
     });
-    def("getPythonPath", {}, [](Args&) { return py::str(platform::pythonCommand(platform::host(G("sys")))); });
-    def("getIDLEPath", {}, [](Args&) { return py::str(platform::idleCommand(platform::host(G("sys")))); });
+    def("getPythonPath", {}, [](Args&) { return py::str(platform::pythonCommand(platform::host(G("sys"_k)))); });
+    def("getIDLEPath", {}, [](Args&) { return py::str(platform::idleCommand(platform::host(G("sys"_k)))); });
 }
 
 void defineTyicalScript() {

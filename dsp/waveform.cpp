@@ -10,7 +10,7 @@ namespace zuvo::dsp {
 
 void defineGetWavPar() {
     def("getWavPar", {"Fs", "N", "data"}, [](Args& a) {
-        py::object T = G("findPeriod")(a[0], a[1], a[2]);
+        py::object T = G("findPeriod"_k)(a[0], a[1], a[2]);
         py::object F = py::int_(0);
         const int positive = PyObject_RichCompareBool(T.ptr(), py::int_(0).ptr(), Py_GT);
         if (positive < 0) throw py::error_already_set();
@@ -31,14 +31,14 @@ void defineGetWavPar() {
         // R and kk divide by the requested N, the mean and std by the samples present
         const double dn = static_cast<double>(n), dl = static_cast<double>(len);
         const double R = std::sqrt(s.s2 / dn);
-        py::object f64 = G("np").attr("float64");
+        py::object f64 = G("np"_k).attr("float64"_k);
         return py::make_tuple(T, F, f64(s.max - s.min), f64(R), f64(std::sqrt(s.dev2 / dl)), f64(s.s1 / dl),
                               f64(s.s4 / dn / std::pow(R, 4.0)));
     });
 }
 
 void defineKurtosis() {
-    def("Kurtosis", {"x"}, [](Args& a) { return G("kurtosis")(a[0]); });
+    def("Kurtosis", {"x"}, [](Args& a) { return G("kurtosis"_k)(a[0]); });
 }
 
 void defineFindPeriod() {

@@ -88,7 +88,7 @@ int depthOf(const char* fn, const py::handle& L) {
 // `d, a = LWT(k, band)`, through the module's LWT so that a script's
 // replacement is honoured.
 std::pair<py::object, py::object> split(const char* fn, const py::handle& k, const py::handle& band) {
-    py::object r = G("LWT")(k, band);
+    py::object r = G("LWT"_k)(k, band);
     if (r.is_none()) unknownKind(fn, k);
     py::tuple pair = py::reinterpret_steal<py::tuple>(PySequence_Tuple(r.ptr()));
     if (!pair) throw py::error_already_set();
@@ -99,14 +99,14 @@ std::pair<py::object, py::object> split(const char* fn, const py::handle& k, con
 }
 
 py::object merge(const char* fn, const py::handle& k, const py::handle& detail, const py::handle& approx) {
-    py::object r = G("ILWT")(k, detail, approx);
+    py::object r = G("ILWT"_k)(k, detail, approx);
     if (r.is_none()) unknownKind(fn, k);
     return r;
 }
 
 // np.empty(64, dtype=object): 64 slots, each None.
 py::object newContainer() {
-    return G("np").attr("empty")(64, py::arg("dtype") = py::module_::import("builtins").attr("object"));
+    return G("np"_k).attr("empty"_k)(64, py::arg("dtype") = py::module_::import("builtins").attr("object"_k));
 }
 
 }  // namespace
@@ -131,12 +131,12 @@ void defineWaveletDrivers() {
     def("LWT", {"k", "x"}, [](Args& a) -> py::object {
         int kind = waveletKind(a[0]);
         if (kind < 0) return py::none();
-        return G(forwardNames[kind])(a[1]);
+        return G(key(forwardNames[kind]))(a[1]);
     });
     def("ILWT", {"k", "d", "a"}, [](Args& a) -> py::object {
         int kind = waveletKind(a[0]);
         if (kind < 0) return py::none();
-        return G(inverseNames[kind])(a[1], a[2]);
+        return G(key(inverseNames[kind]))(a[1], a[2]);
     });
 
     // Dyadic layout: wt[0] the last approximation, wt[j] the detail of level

@@ -16,27 +16,27 @@ using namespace pybind11::literals;
 
 namespace {
 
-std::string platformName() { return py::str(G("sys").attr("platform")).cast<std::string>(); }
+std::string platformName() { return py::str(G("sys"_k).attr("platform"_k)).cast<std::string>(); }
 bool onWindows() { return platform::isWindows(platformName()); }
 
 std::string text(const py::handle& v) { return py::str(v).cast<std::string>(); }
 
-py::object osPath(const char* name) { return G("os").attr("path").attr(name); }
+py::object osPath(const char* name) { return G("os"_k).attr("path"_k).attr(name); }
 
 // "3.12" for the running interpreter: the library folder lib/python3.12.
 std::string versionTag() {
-    py::object v = G("sys").attr("version_info");
-    return text(v.attr("major")) + "." + text(v.attr("minor"));
+    py::object v = G("sys"_k).attr("version_info"_k);
+    return text(v.attr("major"_k)) + "." + text(v.attr("minor"_k));
 }
 
 // getPython(folder) through the module, so a replaced one is used.
 std::pair<bool, py::object> search(const std::string& folder) {
-    py::tuple r = G("getPython")(folder);
+    py::tuple r = G("getPython"_k)(folder);
     return {pyEquals(r[0], 1), r[1]};
 }
 
 void addFound(const std::pair<bool, py::object>& found, const std::string& suffix) {
-    if (found.first) G("addPath")(py::str(text(found.second) + suffix));
+    if (found.first) G("addPath"_k)(py::str(text(found.second) + suffix));
 }
 
 // The package folder: where the Tk control module's file lies. On Windows
@@ -44,7 +44,7 @@ void addFound(const std::pair<bool, py::object>& found, const std::string& suffi
 // "<parent>\\\\zuvo"; elsewhere it is the folder itself.
 std::string packageFolder() {
     const std::string name = platformName();
-    const std::string file = text(G("zu").attr("__file__"));
+    const std::string file = text(G("zu"_k).attr("__file__"_k));
     std::string folder = platform::dirName(name, file);
     if (platform::isWindows(name)) {
         const std::string word = "zuvo";
@@ -58,7 +58,7 @@ std::string packageFolder() {
 }  // namespace
 
 void defineLogo() {
-    def("Logo", {}, [](Args&) {
+    def("Logo", {}, []() {
         static const char* const lines[] = {
             "# ZuPython",
             " ZZZZZZZZ  UU    UU  VV      VV   OOOOOO  ",
@@ -76,16 +76,15 @@ void defineLogo() {
 }
 
 void defineAddPath() {
-    def("addPath", {"pPython"}, [](Args& a) {
-        if (!PyUnicode_Check(a[0].ptr()))
-            throw py::type_error("addPath: pPython must be a folder text, got " + reprText(a[0]));
-        const std::string folder = a[0].cast<std::string>();
+    def("addPath", {"pPython"}, [](Arg<"pPython"> pPython) {
+        if (!PyUnicode_Check(pPython.ptr())) refuseType("pPython", "must be a folder text", pPython);
+        const std::string folder = pPython.cast<std::string>();
         // Every text is made before the first append: a failure adds nothing.
         py::list entries;
-        entries.append(a[0]);
+        entries.append(pPython);
         for (const auto& lib : platform::libraryFolders(platformName(), folder, versionTag())) entries.append(lib);
-        py::object path = G("sys").attr("path");
-        for (py::handle e : entries) path.attr("append")(e);
+        py::object path = G("sys"_k).attr("path"_k);
+        for (py::handle e : entries) path.attr("append"_k)(e);
         return py::int_(1);
     });
 }
@@ -95,27 +94,27 @@ void defineGetPython() {
     // "." after its first character (versioned names and programs do), and
     // when it is a folder: a file named like an interpreter is no
     // installation to search modules in.
-    def("getPython", {"path"}, [](Args& a) -> py::object {
+    def("getPython", {"path"}, [](Arg<"path"> path) -> py::object {
         py::object isdir = osPath("isdir");
-        for (py::handle name : G("os").attr("listdir")(a[0])) {
+        for (py::handle name : G("os"_k).attr("listdir"_k)(path)) {
             py::object n = py::reinterpret_borrow<py::object>(name);
-            if (n.attr("find")(".").cast<long long>() >= 1) continue;
-            if (!truthy(n.attr("upper")().attr("__contains__")("PYTHON"))) continue;
+            if (n.attr("find"_k)(".").cast<long long>() >= 1) continue;
+            if (!truthy(n.attr("upper"_k)().attr("__contains__"_k)("PYTHON"))) continue;
             // The entry itself must be a folder; the result keeps the plain
             // concatenation the callers expect, separator or not.
-            if (!truthy(isdir(osPath("join")(a[0], n)))) continue;
-            return py::make_tuple(1, a[0] + n);
+            if (!truthy(isdir(osPath("join")(path, n)))) continue;
+            return py::make_tuple(1, path + n);
         }
         return py::make_tuple(0, "");
     });
 }
 
 void defineAppendPythonPath() {
-    def("appendPythonPath", {}, [](Args&) {
-        G("Logo")();
-        const std::string rootPath = text(G("os").attr("getcwd")());
+    def("appendPythonPath", {}, []() {
+        G("Logo"_k)();
+        const std::string rootPath = text(G("os"_k).attr("getcwd"_k)());
         const std::string sep = text(osPath("sep"));
-        const std::string drive = text(osPath("splitdrive")(G("__file__"))[py::int_(0)]);
+        const std::string drive = text(osPath("splitdrive")(G("__file__"_k))[py::int_(0)]);
         if (onWindows()) {
             const std::string fPath = text(osPath("abspath")(text(osPath("dirname")(rootPath)) + sep + "."));
             const std::string mDisk = drive + "\\";
@@ -134,26 +133,26 @@ void defineAppendPythonPath() {
 }
 
 void defineInterpreterPaths() {
-    def("getPythonPath", {}, [](Args&) { return py::str(platform::pythonCommand(platform::host(G("sys")))); });
-    def("getIDLEPath", {}, [](Args&) { return py::str(platform::idleCommand(platform::host(G("sys")))); });
+    def("getPythonPath", {}, []() { return py::str(platform::pythonCommand(platform::host(G("sys"_k)))); });
+    def("getIDLEPath", {}, []() { return py::str(platform::idleCommand(platform::host(G("sys"_k)))); });
 }
 
 void defineGetZUVOPath() {
-    def("getZUVOPath", {}, [](Args&) { return py::str(packageFolder()); });
+    def("getZUVOPath", {}, []() { return py::str(packageFolder()); });
 }
 
 void defineZUVOHelp() {
     // The page is handed to the desktop's opener as one argument, never to a
     // shell, so a blank or a shell character in the folder cannot change
     // what runs.
-    def("ZUVOHelp", {}, [](Args&) {
+    def("ZUVOHelp", {}, []() {
         const std::string name = platformName();
         if (platform::isWindows(name)) {
-            G("os").attr("startfile")(packageFolder() + "\\html\\index.html");
+            G("os"_k).attr("startfile"_k)(packageFolder() + "\\html\\index.html");
             return;
         }
         const std::string page = platform::join(name, packageFolder(), {"html", "index.html"});
-        py::object which = py::module_::import("shutil").attr("which");
+        py::object which = py::module_::import("shutil").attr("which"_k);
         std::string tried;
         for (const auto& command : platform::desktopOpeners(name, page)) {
             tried += (tried.empty() ? "" : ", ") + command.front();
@@ -161,7 +160,7 @@ void defineZUVOHelp() {
             py::list argv;
             for (const auto& arg : command) argv.append(arg);
             // Not waited for: the opener may stay with the viewer it starts.
-            py::module_::import("subprocess").attr("Popen")(argv, "start_new_session"_a = true);
+            py::module_::import("subprocess").attr("Popen"_k)(argv, "start_new_session"_a = true);
             return;
         }
         PyErr_SetString(PyExc_FileNotFoundError,

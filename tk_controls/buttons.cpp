@@ -15,8 +15,8 @@ void reportConstant(Args& a) { deliverAttr(a[0], "callBack", "v"); }
 // The opened picture stretched to w by h, and its Tk photo image.
 std::pair<py::object, py::object> shownImage(const py::object& opened, const Geometry& g, py::object filter) {
     py::object size = py::make_tuple(g.w, g.h);
-    py::object shown = filter.is_none() ? opened.attr("resize")(size) : opened.attr("resize")(size, filter);
-    py::object photo = G("ImageTk").attr("PhotoImage")("image"_a = shown);
+    py::object shown = filter.is_none() ? opened.attr("resize"_k)(size) : opened.attr("resize"_k)(size, filter);
+    py::object photo = G("ImageTk"_k).attr("PhotoImage"_k)("image"_a = shown);
     return {shown, photo};
 }
 
@@ -30,16 +30,16 @@ void defineZuButton() {
               auto self = a[0];
               py::object win = a[1], cb = a[kOwn], cf = a[kOwn + 1], txt = a[kOwn + 2], fsize = a[kOwn + 3];
               Geometry g = storeGeometry(self, a);
-              self.attr("bg") = cb;
-              self.attr("fg") = cf;
-              self.attr("v") = a[kOwn + 4];
-              self.attr("data") = txt;
-              self.attr("callBack") = py::list();
-              py::object ax = G("tk").attr("Button")(win, "bg"_a = cb, "fg"_a = cf, "text"_a = txt);
-              self.attr("ax") = ax;
-              ax.attr("configure")("font"_a = py::make_tuple("Arial", fsize));
+              self.attr("bg"_k) = cb;
+              self.attr("fg"_k) = cf;
+              self.attr("v"_k) = a[kOwn + 4];
+              self.attr("data"_k) = txt;
+              self.attr("callBack"_k) = py::list();
+              py::object ax = G("tk"_k).attr("Button"_k)(win, "bg"_a = cb, "fg"_a = cf, "text"_a = txt);
+              self.attr("ax"_k) = ax;
+              ax.attr("configure"_k)("font"_a = py::make_tuple("Arial", fsize));
               place(ax, g);
-              ax.attr("bind")("<ButtonRelease-1>", self.attr("setInner"));
+              ax.attr("bind"_k)("<ButtonRelease-1>", self.attr("setInner"_k));
           });
     c.def("setInner", {"self", "event"}, reportConstant);
     addCallBackPorts(c, true, false);
@@ -53,18 +53,18 @@ void defineZuIcon() {
         auto self = a[0];
         py::object win = a[1], filename = a[kOwn];
         Geometry g = storeGeometry(self, a);
-        self.attr("v") = a[kOwn + 1];
-        self.attr("data") = filename;
-        self.attr("callBack") = py::list();
-        py::object opened = G("Image").attr("open")(filename);
-        self.attr("pilImage") = opened;
+        self.attr("v"_k) = a[kOwn + 1];
+        self.attr("data"_k) = filename;
+        self.attr("callBack"_k) = py::list();
+        py::object opened = G("Image"_k).attr("open"_k)(filename);
+        self.attr("pilImage"_k) = opened;
         auto [shown, photo] = shownImage(opened, g, py::none());
-        self.attr("pilImage1") = shown;
-        self.attr("img") = photo;
-        py::object ax = G("tk").attr("Label")(win, "image"_a = photo);
-        self.attr("ax") = ax;
+        self.attr("pilImage1"_k) = shown;
+        self.attr("img"_k) = photo;
+        py::object ax = G("tk"_k).attr("Label"_k)(win, "image"_a = photo);
+        self.attr("ax"_k) = ax;
         place(ax, g);
-        ax.attr("bind")("<ButtonRelease-1>", self.attr("setInner"));
+        ax.attr("bind"_k)("<ButtonRelease-1>", self.attr("setInner"_k));
     });
     c.def("setInner", {"self", "event"}, reportConstant);
     addCallBackPorts(c, true, false);
@@ -74,11 +74,11 @@ void defineZuIcon() {
     c.def("resize", {"self", "rx", "ry"}, [](Args& a) {
         auto self = a[0];
         Geometry g = scaledFromStored(self, a[1], a[2]);
-        auto [shown, photo] = shownImage(self.attr("pilImage"), g, G("Image").attr("LANCZOS"));
-        self.attr("pilImage1") = shown;
-        self.attr("img") = photo;
-        py::object ax = self.attr("ax");
-        ax.attr("config")("image"_a = photo);
+        auto [shown, photo] = shownImage(self.attr("pilImage"_k), g, G("Image"_k).attr("LANCZOS"_k));
+        self.attr("pilImage1"_k) = shown;
+        self.attr("img"_k) = photo;
+        py::object ax = self.attr("ax"_k);
+        ax.attr("config"_k)("image"_a = photo);
         place(ax, g);
     });
     c.finish();

@@ -20,12 +20,12 @@ py::object formatted(const py::object& v, const char* spec) {
 }
 
 void closePopOuts() {
-    py::object plt = G("plt");
-    py::list nums = plt.attr("get_fignums")();
-    py::list labels = plt.attr("get_figlabels")();
+    py::object plt = G("plt"_k);
+    py::list nums = plt.attr("get_fignums"_k)();
+    py::list labels = plt.attr("get_figlabels"_k)();
     const auto n = py::len(nums);
     for (std::size_t i = 0; i < n && i < py::len(labels); ++i)
-        if (py::str(labels[i]).cast<std::string>() == kPopOutLabel) plt.attr("close")(nums[i]);
+        if (py::str(labels[i]).cast<std::string>() == kPopOutLabel) plt.attr("close"_k)(nums[i]);
 }
 
 }  // namespace
@@ -33,18 +33,18 @@ void closePopOuts() {
 void addCrosshair(Class& c) {
     c.def("setInner1", {"self", "event"}, [](Args& a) {
         py::object self = a[0], event = a[1];
-        py::object px = py::object(event.attr("x")) - py::int_(60);
-        py::object py_ = py::object(event.attr("y")) - py::int_(30);
-        if (!event.attr("button").equal(G("MouseButton").attr("LEFT"))) return;
-        self.attr("delCursor")();
+        py::object px = py::object(event.attr("x"_k)) - py::int_(60);
+        py::object py_ = py::object(event.attr("y"_k)) - py::int_(30);
+        if (!event.attr("button"_k).equal(G("MouseButton"_k).attr("LEFT"_k))) return;
+        self.attr("delCursor"_k)();
 
-        py::object chart = self.attr("chart");
-        py::object widget = chart.attr("get_tk_widget")();
-        py::object H = widget.attr("winfo_height")();
-        py::object W = widget.attr("winfo_width")();
+        py::object chart = self.attr("chart"_k);
+        py::object widget = chart.attr("get_tk_widget"_k)();
+        py::object H = widget.attr("winfo_height"_k)();
+        py::object W = widget.attr("winfo_width"_k)();
         // A canvas no larger than its margins has no plotting area to map to.
         if (toFloat(H) <= 40 || toFloat(W) <= 85) {
-            chart.attr("draw")();
+            chart.attr("draw"_k)();
             return;
         }
         // An automatic axis reads the range it shows; its stored pair is
@@ -57,37 +57,37 @@ void addCrosshair(Class& c) {
         py::object tvalue = h.lo + fh * (h.hi - h.lo);
 
         // The crosshair must not refit an axis that matplotlib scales itself.
-        py::object ax = self.attr("ax");
-        py::object cf2 = self.attr("cf2");
-        self.attr("line2") = ax.attr("plot")(py::make_tuple(h.lo, h.hi), py::make_tuple(xvalue, xvalue), cf2,
+        py::object ax = self.attr("ax"_k);
+        py::object cf2 = self.attr("cf2"_k);
+        self.attr("line2"_k) = ax.attr("plot"_k)(py::make_tuple(h.lo, h.hi), py::make_tuple(xvalue, xvalue), cf2,
                                             "linewidth"_a = 1, "scalex"_a = false, "scaley"_a = false);
-        self.attr("line3") = ax.attr("plot")(py::make_tuple(tvalue, tvalue), py::make_tuple(v.lo, v.hi), cf2,
+        self.attr("line3"_k) = ax.attr("plot"_k)(py::make_tuple(tvalue, tvalue), py::make_tuple(v.lo, v.hi), cf2,
                                             "linewidth"_a = 1, "scalex"_a = false, "scaley"_a = false);
         py::object text = formatted(tvalue, ".6f") + py::str(" , ") + formatted(xvalue, ".6f");
-        py::object txt0 = self.attr("txt0");
-        txt0.attr("configure")("text"_a = text);
-        py::object X = widget.attr("winfo_x")(), Y = widget.attr("winfo_y")();
-        W = widget.attr("winfo_width")();
+        py::object txt0 = self.attr("txt0"_k);
+        txt0.attr("configure"_k)("text"_a = text);
+        py::object X = widget.attr("winfo_x"_k)(), Y = widget.attr("winfo_y"_k)();
+        W = widget.attr("winfo_width"_k)();
         const double w = toFloat(W);
-        txt0.attr("place")("x"_a = toFloat(X) + 2 * w / 3 - 24, "y"_a = Y + py::int_(14), "width"_a = w / 3,
+        txt0.attr("place"_k)("x"_a = toFloat(X) + 2 * w / 3 - 24, "y"_a = Y + py::int_(14), "width"_a = w / 3,
                            "height"_a = 20);
-        chart.attr("draw")();
+        chart.attr("draw"_k)();
     });
 }
 
 void addPopOut(Class& c, Kind kind) {
     c.def("setInner", {"self", "event"}, [kind](Args& a) -> py::object {
         py::object self = a[0];
-        if (!py::object(a[1].attr("dblclick")).equal(py::bool_(true))) return py::int_(0);
-        py::object plt = G("plt");
+        if (!py::object(a[1].attr("dblclick"_k)).equal(py::bool_(true))) return py::int_(0);
+        py::object plt = G("plt"_k);
         // One ZuPlot pop-out at a time; stem pop-outs accumulate.
         if (kind == Kind::Line) closePopOuts();
-        py::object fig = plt.attr("figure")();
-        fig.attr("set_label")(kPopOutLabel);
-        py::object ax = fig.attr("add_subplot")(111);
-        ax.attr(kind == Kind::Line ? "plot" : "stem")(self.attr("t"), self.attr("x"));
-        ax.attr("grid")();
-        plt.attr("show")();
+        py::object fig = plt.attr("figure"_k)();
+        fig.attr("set_label"_k)(kPopOutLabel);
+        py::object ax = fig.attr("add_subplot"_k)(111);
+        ax.attr(kind == Kind::Line ? "plot" : "stem")(self.attr("t"_k), self.attr("x"_k));
+        ax.attr("grid"_k)();
+        plt.attr("show"_k)();
         return py::none();
     });
 }

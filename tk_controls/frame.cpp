@@ -33,37 +33,37 @@ std::vector<Param> frameParams(std::initializer_list<Param> own) {
 Geometry storeGeometry(const py::object& self, const Args& a) {
     const std::size_t r = rxIndex(a);
     Geometry g = scaleGeometry(a[2], a[3], a[4], a[5], a[r], a[r + 1]);
-    self.attr("x0") = g.x0;
-    self.attr("y0") = g.y0;
-    self.attr("w") = g.w;
-    self.attr("h") = g.h;
+    self.attr("x0"_k) = g.x0;
+    self.attr("y0"_k) = g.y0;
+    self.attr("w"_k) = g.w;
+    self.attr("h"_k) = g.h;
     return g;
 }
 
 void place(const py::object& widget, const Geometry& g) {
-    widget.attr("place")("x"_a = g.x0, "y"_a = g.y0, "width"_a = g.w, "height"_a = g.h);
+    widget.attr("place"_k)("x"_a = g.x0, "y"_a = g.y0, "width"_a = g.w, "height"_a = g.h);
 }
 
 Geometry scaledFromStored(const py::object& self, const py::object& rx, const py::object& ry) {
-    return scaleGeometry(self.attr("x0"), self.attr("y0"), self.attr("w"), self.attr("h"), rx, ry);
+    return scaleGeometry(self.attr("x0"_k), self.attr("y0"_k), self.attr("w"_k), self.attr("h"_k), rx, ry);
 }
 
 void addCommonResize(Class& c) {
     c.def("resize", {"self", "rx", "ry"}, [](Args& a) {
         Geometry g = scaledFromStored(a[0], a[1], a[2]);
-        place(a[0].attr("ax"), g);
+        place(a[0].attr("ax"_k), g);
     });
 }
 
 void addCallBackPorts(Class& c, bool single, bool string) {
-    if (single) c.def("addCallBackSingle", {"self", "fun"}, [](Args& a) { a[0].attr("callBack").attr("append")(a[1]); });
+    if (single) c.def("addCallBackSingle", {"self", "fun"}, [](Args& a) { a[0].attr("callBack"_k).attr("append"_k)(a[1]); });
     if (string)
-        c.def("addCallBackString", {"self", "fun"}, [](Args& a) { a[0].attr("callBack1").attr("append")(a[1]); });
+        c.def("addCallBackString", {"self", "fun"}, [](Args& a) { a[0].attr("callBack1"_k).attr("append"_k)(a[1]); });
 }
 
 void setLinked(const py::object& self, const py::object& value, const char* name) {
     py::object var = self.attr(name);
-    if (!PyLong_Check(var.ptr())) var.attr("set")(value);
+    if (!PyLong_Check(var.ptr())) var.attr("set"_k)(value);
 }
 
 void deliverAttr(const py::object& self, const char* list, const char* attr) {
@@ -72,11 +72,11 @@ void deliverAttr(const py::object& self, const char* list, const char* attr) {
 
 void requireTkNumber(const py::object& widget, const py::object& v, const char* what) {
     try {
-        widget.attr("tk").attr("getdouble")(v);
+        widget.attr("tk"_k).attr("getdouble"_k)(v);
     } catch (py::error_already_set& e) {
         const std::string msg = std::string(what) + " must be a number, got " + reprText(v);
         if (e.matches(PyExc_TypeError)) throw py::type_error(msg);
-        if (e.matches(PyExc_ValueError) || e.matches(G("tk").attr("TclError"))) throw py::value_error(msg);
+        if (e.matches(PyExc_ValueError) || e.matches(G("tk"_k).attr("TclError"_k))) throw py::value_error(msg);
         throw;
     }
 }
@@ -96,7 +96,7 @@ py::str formatG6(const py::object& v, const char* what) {
 py::list splitItems(const py::object& txt, const char* what) {
     if (!py::isinstance<py::str>(txt))
         throw py::type_error(std::string(what) + " must be a comma-separated text, got " + reprText(txt));
-    return txt.attr("split")(",");
+    return txt.attr("split"_k)(",");
 }
 
 long long lastEqualIndex(const py::list& items, const py::object& text) {

@@ -7,10 +7,10 @@ using namespace pybind11::literals;
 
 void defineFig2Image() {
     def("fig2Image", {"fig"}, [](Args& a) {
-        py::object buf = G("io").attr("BytesIO")();
-        a[0].attr("savefig")(buf, "format"_a = "png", "dpi"_a = 200);
-        buf.attr("seek")(0);
-        return G("Image").attr("open")(buf).attr("convert")("RGB");
+        py::object buf = G("io"_k).attr("BytesIO"_k)();
+        a[0].attr("savefig"_k)(buf, "format"_a = "png", "dpi"_a = 200);
+        buf.attr("seek"_k)(0);
+        return G("Image"_k).attr("open"_k)(buf).attr("convert"_k)("RGB");
     });
 }
 
@@ -31,26 +31,26 @@ void defineFloatCut() {
 // until that loop ends.
 void defineTextWindow() {
     def("textWindow", {"t", "w", "h", "d"}, [](Args& a) {
-        py::object top = G("tk").attr("Toplevel")();
-        top.attr("title")(a[0]);
-        top.attr("geometry")(py::str(a[1]) + py::str("x") + py::str(a[2]));
-        py::object bar = G("Scrollbar")(top, "orient"_a = G("VERTICAL"));
-        py::object text = G("Text")(top, "yscrollcommand"_a = bar.attr("set"), "font"_a = 12, "state"_a = "normal",
-                                    "relief"_a = G("GROOVE"));
-        bar.attr("pack")("side"_a = G("RIGHT"), "fill"_a = G("Y"));
-        bar.attr("config")("command"_a = text.attr("yview"));
-        text.attr("pack")("fill"_a = G("BOTH"), "expand"_a = 1);
-        text.attr("insert")(G("INSERT"), a[3]);
-        top.attr("mainloop")();
+        py::object top = G("tk"_k).attr("Toplevel"_k)();
+        top.attr("title"_k)(a[0]);
+        top.attr("geometry"_k)(py::str(a[1]) + py::str("x") + py::str(a[2]));
+        py::object bar = G("Scrollbar"_k)(top, "orient"_a = G("VERTICAL"_k));
+        py::object text = G("Text"_k)(top, "yscrollcommand"_a = bar.attr("set"_k), "font"_a = 12, "state"_a = "normal",
+                                    "relief"_a = G("GROOVE"_k));
+        bar.attr("pack"_k)("side"_a = G("RIGHT"_k), "fill"_a = G("Y"_k));
+        bar.attr("config"_k)("command"_a = text.attr("yview"_k));
+        text.attr("pack"_k)("fill"_a = G("BOTH"_k), "expand"_a = 1);
+        text.attr("insert"_k)(G("INSERT"_k), a[3]);
+        top.attr("mainloop"_k)();
         return py::int_(1);
     });
 }
 
 void defineInsertButton() {
     def("insertButton", {"win", "x0", "y0", "w", "h", "bg1", "fg1", "data", "fun"}, [](Args& a) {
-        py::object b = G("Button")(a[0], "bg"_a = a[5], "fg"_a = a[6], "font"_a = "bold", "text"_a = a[7]);
-        b.attr("place")("x"_a = a[1], "y"_a = a[2], "width"_a = a[3], "height"_a = a[4]);
-        b.attr("bind")("<Button-1>", a[8]);
+        py::object b = G("Button"_k)(a[0], "bg"_a = a[5], "fg"_a = a[6], "font"_a = "bold", "text"_a = a[7]);
+        b.attr("place"_k)("x"_a = a[1], "y"_a = a[2], "width"_a = a[3], "height"_a = a[4]);
+        b.attr("bind"_k)("<Button-1>", a[8]);
         return b;
     });
 }

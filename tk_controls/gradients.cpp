@@ -18,7 +18,7 @@ namespace {
 using kernels::Rgb;
 
 Rgb colourOf(const py::handle& text) {
-    auto c = parseColour(text);
+    auto c = colourText(text, "rgb");
     return {c[0], c[1], c[2]};
 }
 
@@ -52,10 +52,10 @@ bool plainWord(const std::string& s) {
 // A real Tk canvas whose create_line is Tk's own: the lines can then be made
 // by one Tcl script instead of one Python call each, with the same items.
 bool batchable(const py::object& canvas, const std::vector<Line>& lines) {
-    py::object tkCanvas = G("tk").attr("Canvas");
+    py::object tkCanvas = G("tk"_k).attr("Canvas"_k);
     if (!py::isinstance(canvas, tkCanvas)) return false;
-    if (!py::type::of(canvas).attr("create_line").is(tkCanvas.attr("create_line"))) return false;
-    if (!plainWord(py::str(canvas.attr("_w")))) return false;
+    if (!py::type::of(canvas).attr("create_line"_k).is(tkCanvas.attr("create_line"_k))) return false;
+    if (!plainWord(py::str(canvas.attr("_w"_k)))) return false;
     for (const Line& l : lines) {
         if (!plainNumber(l.x1) || !plainNumber(l.y1) || !plainNumber(l.x2) || !plainNumber(l.y2)) return false;
         if (!py::isinstance<py::str>(l.colour) || !plainWord(py::str(l.colour))) return false;
@@ -64,7 +64,7 @@ bool batchable(const py::object& canvas, const std::vector<Line>& lines) {
 }
 
 py::list drawBatched(const py::object& canvas, const std::vector<Line>& lines) {
-    const std::string w = py::str(canvas.attr("_w"));
+    const std::string w = py::str(canvas.attr("_w"_k));
     std::string script = "apply {{} {set ids {}; if {[catch {";
     script.reserve(lines.size() * 64 + 128);
     for (const Line& l : lines) {
@@ -73,17 +73,17 @@ py::list drawBatched(const py::object& canvas, const std::vector<Line>& lines) {
         script += "-width 1 -fill " + py::str(l.colour).cast<std::string>() + "];";
     }
     script += "} err]} {foreach i $ids {" + w + " delete $i}; return -code error $err}; return $ids}}";
-    py::object tkapp = canvas.attr("tk");
-    py::object words = tkapp.attr("splitlist")(tkapp.attr("eval")(script));
+    py::object tkapp = canvas.attr("tk"_k);
+    py::object words = tkapp.attr("splitlist"_k)(tkapp.attr("eval"_k)(script));
     py::list ids;
-    for (py::handle id : words) ids.append(tkapp.attr("getint")(id));
+    for (py::handle id : words) ids.append(tkapp.attr("getint"_k)(id));
     return ids;
 }
 
 // Draws the lines with create_line, one call each; if a call fails, the lines
 // already drawn are deleted again before the error travels on.
 py::list drawOneByOne(const py::object& canvas, const std::vector<Line>& lines) {
-    py::object createLine = canvas.attr("create_line");
+    py::object createLine = canvas.attr("create_line"_k);
     py::list ids;
     try {
         for (const Line& l : lines)
@@ -92,7 +92,7 @@ py::list drawOneByOne(const py::object& canvas, const std::vector<Line>& lines) 
         if (py::len(ids) > 0) {
             py::error_scope keep;
             try {
-                canvas.attr("delete")(*ids);
+                canvas.attr("delete"_k)(*ids);
             } catch (py::error_already_set&) {
             }
         }
@@ -108,7 +108,7 @@ py::list drawLines(const py::handle& canvas, const std::vector<Line>& lines) {
 }
 
 py::list gradientColours(const py::object& c1, const py::object& c2, const py::object& n) {
-    return G("getGradientColor")(c1, c2, n);
+    return G("getGradientColor"_k)(c1, c2, n);
 }
 
 }  // namespace

@@ -13,18 +13,18 @@ py::object labelFont(const py::object& size) { return py::make_tuple("微软雅�
 // The vertical text sits (w - fsize)/4 right of the canvas's centre line.
 void drawVertical(const py::object& self, const py::object& canvas, const Geometry& g, const py::object& fs) {
     py::int_ two(2), four(4);
-    canvas.attr("create_text")(g.w / two + (g.w - fs) / four, g.h / two, "text"_a = self.attr("data"),
-                               "angle"_a = 90, "fill"_a = self.attr("fg"), "font"_a = labelFont(fs));
+    canvas.attr("create_text"_k)(g.w / two + (g.w - fs) / four, g.h / two, "text"_a = self.attr("data"_k),
+                               "angle"_a = 90, "fill"_a = self.attr("fg"_k), "font"_a = labelFont(fs));
 }
 
 bool isForm(const py::object& d, long long form) { return pyEquals(d, form); }
 
 // Shows a text in whichever form the label has.
 void show(const py::object& self, const py::object& text) {
-    if (isForm(self.attr("d"), 0))
-        self.attr("ax").attr("configure")("text"_a = text);
+    if (isForm(self.attr("d"_k), 0))
+        self.attr("ax"_k).attr("configure"_k)("text"_a = text);
     else
-        self.attr("canvas").attr("itemconfigure")("all", "text"_a = text);
+        self.attr("canvas"_k).attr("itemconfigure"_k)("all", "text"_a = text);
 }
 
 }  // namespace
@@ -41,22 +41,22 @@ void defineZuLabel() {
               // first setter.
               if (!isForm(d, 0) && !isForm(d, 1)) throw py::value_error("d must be 0 or 1, got " + reprText(d));
               Geometry g = storeGeometry(self, a);
-              self.attr("bg") = cb;
-              self.attr("fg") = cf;
-              self.attr("data") = txt;
-              self.attr("d") = d;
-              self.attr("fsize") = fsize;
+              self.attr("bg"_k) = cb;
+              self.attr("fg"_k) = cf;
+              self.attr("data"_k) = txt;
+              self.attr("d"_k) = d;
+              self.attr("fsize"_k) = fsize;
               if (isForm(d, 0)) {
-                  py::object ax = G("tk").attr("Label")(win, "bg"_a = cb, "fg"_a = cf, "text"_a = txt,
-                                                       "justify"_a = G("tk").attr("CENTER"));
-                  self.attr("ax") = ax;
-                  ax.attr("configure")("font"_a = labelFont(fsize));
+                  py::object ax = G("tk"_k).attr("Label"_k)(win, "bg"_a = cb, "fg"_a = cf, "text"_a = txt,
+                                                       "justify"_a = G("tk"_k).attr("CENTER"_k));
+                  self.attr("ax"_k) = ax;
+                  ax.attr("configure"_k)("font"_a = labelFont(fsize));
                   place(ax, g);
               } else {
-                  py::object canvas = G("tk").attr("Canvas")(win, "width"_a = g.w, "height"_a = g.h, "bg"_a = cb,
+                  py::object canvas = G("tk"_k).attr("Canvas"_k)(win, "width"_a = g.w, "height"_a = g.h, "bg"_a = cb,
                                                              "highlightbackground"_a = cb);
-                  self.attr("canvas") = canvas;
-                  canvas.attr("place")("x"_a = g.x0, "y"_a = g.y0);
+                  self.attr("canvas"_k) = canvas;
+                  canvas.attr("place"_k)("x"_a = g.x0, "y"_a = g.y0);
                   drawVertical(self, canvas, g, fsize);
               }
           });
@@ -65,14 +65,14 @@ void defineZuLabel() {
     c.def("setValueSingle", {"self", "v"}, [](Args& a) {
         auto self = a[0];
         py::str shown = formatG6(a[1], "v");
-        self.attr("v") = a[1];
-        self.attr("data") = py::str(a[1]);
+        self.attr("v"_k) = a[1];
+        self.attr("data"_k) = py::str(a[1]);
         show(self, shown);
     });
     // The label's number: any text that float() reads (2.5, -3, 1e3), else
     // -1.
     c.def("getValueSingle", {"self"}, [](Args& a) -> py::object {
-        py::object data = a[0].attr("data");
+        py::object data = a[0].attr("data"_k);
         if (!py::isinstance<py::str>(data))
             throw py::type_error("getValueSingle: the label's data is not a text: " + reprText(data));
         PyObject* f = PyNumber_Float(data.ptr());
@@ -84,21 +84,21 @@ void defineZuLabel() {
         return py::reinterpret_steal<py::object>(f);
     });
     c.def("setValueString", {"self", "v"}, [](Args& a) {
-        a[0].attr("data") = a[1];
+        a[0].attr("data"_k) = a[1];
         show(a[0], a[1]);
     });
-    c.def("getValueString", {"self"}, [](Args& a) { return a[0].attr("data"); });
+    c.def("getValueString", {"self"}, [](Args& a) { return a[0].attr("data"_k); });
     c.def("resize", {"self", "rx", "ry"}, [](Args& a) {
         auto self = a[0];
         Geometry g = scaledFromStored(self, a[1], a[2]);
-        if (isForm(self.attr("d"), 0)) {
-            place(self.attr("ax"), g);
+        if (isForm(self.attr("d"_k), 0)) {
+            place(self.attr("ax"_k), g);
             return;
         }
-        py::object fs = py::int_(py::object(self.attr("fsize")) * a[1]);
-        py::object canvas = self.attr("canvas");
+        py::object fs = py::int_(py::object(self.attr("fsize"_k)) * a[1]);
+        py::object canvas = self.attr("canvas"_k);
         place(canvas, g);
-        canvas.attr("delete")("all");
+        canvas.attr("delete"_k)("all");
         drawVertical(self, canvas, g, fs);
     });
     c.finish();

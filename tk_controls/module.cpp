@@ -26,7 +26,7 @@ ZUVO_MODULE(zuvoControlls, m) {
     importModule("matplotlib.style", "mplstyle");
     importFrom("matplotlib.backend_bases", "MouseButton");
     importModule("matplotlib.colors", "mcolors");
-    G("mplstyle").attr("use")("fast");
+    G("mplstyle"_k).attr("use"_k)("fast");
     importModule("numpy", "np");
     importModule("math", "math");
     importModule("base64", "base64");

@@ -53,12 +53,12 @@ void press(const py::object& self, const Axis& axis, Op op, Kind kind) {
     }
     self.attr(axis.lo) = lo;
     self.attr(axis.hi) = hi;
-    self.attr("delCursor")();
+    self.attr("delCursor"_k)();
     if (differ(lo, hi))
-        self.attr("ax").attr(axis.setter)(py::make_tuple(lo, hi));
+        self.attr("ax"_k).attr(axis.setter)(py::make_tuple(lo, hi));
     else
         applyAutomatic(self, kind, axis.name);
-    self.attr("chart").attr("draw")();
+    self.attr("chart"_k).attr("draw"_k)();
 }
 
 }  // namespace

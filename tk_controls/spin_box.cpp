@@ -23,7 +23,7 @@ void requireFloat(const py::object& v, const char* what) {
     throw e;
 }
 
-py::object fieldValue(const py::object& self) { return py::float_(self.attr("ax").attr("get")()); }
+py::object fieldValue(const py::object& self) { return py::float_(self.attr("ax"_k).attr("get"_k)()); }
 
 }  // namespace
 
@@ -41,36 +41,36 @@ void defineZuSpinBox() {
               auto self = a[0];
               py::object win = a[1], cb = a[kOwn], cf = a[kOwn + 1];
               Geometry g = storeGeometry(self, a);
-              self.attr("bg") = cb;
-              self.attr("fg") = cf;
-              self.attr("var") = py::int_(0);
-              self.attr("callBack") = py::list();
+              self.attr("bg"_k) = cb;
+              self.attr("fg"_k) = cf;
+              self.attr("var"_k) = py::int_(0);
+              self.attr("callBack"_k) = py::list();
               // Set before the widget gets its bounds: Tk keeps a value inside
               // them (written with the step's decimals) and moves one outside
               // to the nearer bound, so the field never starts out of range.
-              py::object v = G("tk").attr("DoubleVar")();
-              v.attr("set")(a[kOwn + 2]);
-              self.attr("v") = v;
-              py::object ax = G("tk").attr("Spinbox")(win, "textvariable"_a = v, "increment"_a = a[kOwn + 3],
+              py::object v = G("tk"_k).attr("DoubleVar"_k)();
+              v.attr("set"_k)(a[kOwn + 2]);
+              self.attr("v"_k) = v;
+              py::object ax = G("tk"_k).attr("Spinbox"_k)(win, "textvariable"_a = v, "increment"_a = a[kOwn + 3],
                                                       "from_"_a = a[kOwn + 4], "to"_a = a[kOwn + 5],
-                                                      "command"_a = self.attr("setInner"), "justify"_a = G("CENTER"));
-              self.attr("ax") = ax;
-              ax.attr("configure")("font"_a = py::make_tuple("Arial", a[kOwn + 6]));
+                                                      "command"_a = self.attr("setInner"_k), "justify"_a = G("CENTER"_k));
+              self.attr("ax"_k) = ax;
+              ax.attr("configure"_k)("font"_a = py::make_tuple("Arial", a[kOwn + 6]));
               place(ax, g);
-              ax.attr("config")("bg"_a = cb);
-              ax.attr("config")("fg"_a = cf);
+              ax.attr("config"_k)("bg"_a = cb);
+              ax.attr("config"_k)("fg"_a = cf);
           });
     c.def("setInner", {"self"}, [](Args& a) {
         auto self = a[0];
-        py::object v = self.attr("v");
-        v.attr("set")(fieldValue(self));
-        setLinked(self, py::float_(v.attr("get")()));
-        deliverEach(self.attr("callBack"), [&] { return py::make_tuple(py::float_(self.attr("v").attr("get")())); });
+        py::object v = self.attr("v"_k);
+        v.attr("set"_k)(fieldValue(self));
+        setLinked(self, py::float_(v.attr("get"_k)()));
+        deliverEach(self.attr("callBack"_k), [&] { return py::make_tuple(py::float_(self.attr("v"_k).attr("get"_k)())); });
     });
     c.def("getValueSingle", {"self"}, [](Args& a) { return fieldValue(a[0]); });
     c.def("setValueSingle", {"self", "v"}, [](Args& a) {
         requireFloat(a[1], "v");
-        a[0].attr("v").attr("set")(a[1]);
+        a[0].attr("v"_k).attr("set"_k)(a[1]);
     });
     addCallBackPorts(c, true, false);
     addCommonResize(c);

@@ -14,21 +14,21 @@ namespace {
 // of failing on every <Enter>.
 std::pair<long long, long long> insertCorner(const py::object& widget) {
     try {
-        py::object box = widget.attr("bbox")("insert");
+        py::object box = widget.attr("bbox"_k)("insert");
         if (py::isinstance<py::tuple>(box) && py::len(box) == 4) {
             auto t = py::reinterpret_borrow<py::tuple>(box);
             return {toInt(t[0]), toInt(t[1])};
         }
     } catch (py::error_already_set& e) {
-        if (!e.matches(G("tk").attr("TclError"))) throw;
+        if (!e.matches(G("tk"_k).attr("TclError"_k))) throw;
     }
     return {0, 0};
 }
 
 void closeTip(py::object self) {
     if (!py::hasattr(self, "tw")) return;
-    py::object tw = self.attr("tw");
-    if (truthy(tw)) tw.attr("destroy")();
+    py::object tw = self.attr("tw"_k);
+    if (truthy(tw)) tw.attr("destroy"_k)();
 }
 
 }  // namespace
@@ -38,27 +38,27 @@ void defineToolTip() {
     Class c("ToolTip", py::make_tuple(objectType));
     c.def("__init__", {"self", "widget", {"text", "widget info"}}, [](Args& a) {
         auto self = a[0];
-        self.attr("widget") = a[1];
-        self.attr("text") = a[2];
-        a[1].attr("bind")("<Enter>", self.attr("enter"));
-        a[1].attr("bind")("<Leave>", self.attr("close"));
+        self.attr("widget"_k) = a[1];
+        self.attr("text"_k) = a[2];
+        a[1].attr("bind"_k)("<Enter>", self.attr("enter"_k));
+        a[1].attr("bind"_k)("<Leave>", self.attr("close"_k));
     });
     c.def("enter", {"self", {"event", py::none()}}, [](Args& a) {
         auto self = a[0];
-        py::object widget = self.attr("widget");
+        py::object widget = self.attr("widget"_k);
         auto [x, y] = insertCorner(widget);
-        x += toInt(widget.attr("winfo_rootx")()) + 25;
-        y += toInt(widget.attr("winfo_rooty")()) + 20;
-        py::object tw = G("tk").attr("Toplevel")(widget);
-        self.attr("tw") = tw;
-        tw.attr("wm_overrideredirect")(true);
-        tw.attr("wm_geometry")("+" + std::to_string(x) + "+" + std::to_string(y));
-        py::object label = G("tk").attr("Label")(tw, "text"_a = self.attr("text"), "justify"_a = "left",
+        x += toInt(widget.attr("winfo_rootx"_k)()) + 25;
+        y += toInt(widget.attr("winfo_rooty"_k)()) + 20;
+        py::object tw = G("tk"_k).attr("Toplevel"_k)(widget);
+        self.attr("tw"_k) = tw;
+        tw.attr("wm_overrideredirect"_k)(true);
+        tw.attr("wm_geometry"_k)("+" + std::to_string(x) + "+" + std::to_string(y));
+        py::object label = G("tk"_k).attr("Label"_k)(tw, "text"_a = self.attr("text"_k), "justify"_a = "left",
                                                  "background"_a = "#ffff66", "relief"_a = "solid",
                                                  "borderwidth"_a = 1,
                                                  "font"_a = py::make_tuple("times", "10", "normal"));
-        label.attr("pack")("ipadx"_a = 1);
-        label.attr("after")(1000, self.attr("eTimer"));
+        label.attr("pack"_k)("ipadx"_a = 1);
+        label.attr("after"_k)(1000, self.attr("eTimer"_k));
     });
     c.def("close", {"self", {"event", py::none()}}, [](Args& a) { closeTip(a[0]); });
     c.def("eTimer", {"self"}, [](Args& a) { closeTip(a[0]); });

@@ -1,54 +1,73 @@
-// Classes made with the class helper on the bases the package uses.
+// Classes made with the class helper on the bases the package uses, and
+// bodies that show how errors reach Python.
 #include "shared.hpp"
+
+#include <stdexcept>
 
 using namespace zuvo;
 
 PYBIND11_MODULE(_zuclasscheck, m) {
     setGlobals(m);
     m.attr("threading") = py::module_::import("threading");
+    m.attr("np") = py::module_::import("numpy");
 
     def("sample", {"a", "b", {"c", 1}, {"d", "x"}, {"e", py::none()}},
-        [](Args& a) { return py::make_tuple(a[0], a[1], a[2], a[3], a[4]); });
+        [](Arg<"a"> a, Arg<"b"> b, Arg<"c"> c, Arg<"d"> d, Arg<"e"> e) { return py::make_tuple(a, b, c, d, e); });
     def("varargs", {"a", "*rest", "key", {"flag", false}, "**kw"},
-        [](Args& a) { return py::make_tuple(a[0], a[1], a[2], a[3], a[4]); });
+        [](Arg<"a"> a, Arg<"rest"> rest, Arg<"key"> key, Arg<"flag"> flag, Arg<"kw"> kw) {
+            return py::make_tuple(a, rest, key, flag, kw);
+        });
+
+    // C++ exceptions as pybind11 translates them, and a refused argument.
+    def("outOfRange", {}, []() -> py::object { throw std::out_of_range("index 7 of 3"); });
+    def("refuseCount", {"n"}, [](Arg<"n"> n) { return wholeCount(n, "n"); });
+
+    // A class whose body disagrees with its parameter list: building it
+    // fails, naming the method.
+    def("buildMismatched", {}, []() {
+        Class c("Mismatched");
+        c.def("setVSFre", {"self", "v"}, [](Self, Arg<"f">) {});
+        return c.finish();
+    });
 
     Class plain("Plain");
-    plain.def("__init__", {"self", "v", {"scale", 2}}, [](Args& a) { a[0].attr("v") = a[1] * a[2]; });
-    plain.def("get", {"self"}, [](Args& a) { return a[0].attr("v"); });
+    plain.def("__init__", {"self", "v", {"scale", 2}},
+              [](Self self, Arg<"v"> v, Arg<"scale"> scale) { self.attr("v"_k) = v * scale; });
+    plain.def("get", {"self"}, [](Self self) { return self.attr("v"_k); });
     plain.finish();
 
     // A worker whose run is C++: counts to n, then stops.
-    py::object thread = G("threading").attr("Thread");
+    py::object thread = G("threading"_k).attr("Thread"_k);
     Class worker("Worker", py::make_tuple(thread));
-    worker.def("__init__", {"self", "n"}, [](Args& a) {
-        G("threading").attr("Thread").attr("__init__")(a[0]);
-        a[0].attr("n") = a[1];
-        a[0].attr("count") = 0;
+    worker.def("__init__", {"self", "n"}, [](Self self, Arg<"n"> n) {
+        G("threading"_k).attr("Thread"_k).attr("__init__"_k)(self);
+        self.attr("n"_k) = n;
+        self.attr("count"_k) = 0;
     });
-    worker.def("run", {"self"}, [](Args& a) {
-        long long n = toInt(a[0].attr("n"));
-        for (long long i = 0; i < n; ++i) a[0].attr("count") = py::object(a[0].attr("count")) + py::int_(1);
-        a[0].attr("ident_seen") = G("threading").attr("get_ident")();
+    worker.def("run", {"self"}, [](Self self) {
+        long long n = toInt(self.attr("n"_k));
+        for (long long i = 0; i < n; ++i) self.attr("count"_k) = py::object(self.attr("count"_k)) + py::int_(1);
+        self.attr("ident_seen"_k) = G("threading"_k).attr("get_ident"_k)();
     });
     worker.finish();
 
     // A widget whose paint and mouse handlers are C++ overrides.
-    def("makeWidgetClass", {}, [](Args&) {
-        py::object qw = py::module_::import("PyQt5.QtWidgets").attr("QWidget");
+    def("makeWidgetClass", {}, []() {
+        py::object qw = py::module_::import("PyQt5.QtWidgets").attr("QWidget"_k);
         Class w("PaintedWidget", py::make_tuple(qw));
-        w.def("__init__", {"self"}, [](Args& a) {
-            py::module_::import("PyQt5.QtWidgets").attr("QWidget").attr("__init__")(a[0]);
-            a[0].attr("painted") = 0;
-            a[0].attr("pressed") = py::list();
+        w.def("__init__", {"self"}, [](Self self) {
+            py::module_::import("PyQt5.QtWidgets").attr("QWidget"_k).attr("__init__"_k)(self);
+            self.attr("painted"_k) = 0;
+            self.attr("pressed"_k) = py::list();
         });
-        w.def("paintEvent", {"self", "event"}, [](Args& a) {
-            py::object painter = py::module_::import("PyQt5.QtGui").attr("QPainter")(a[0]);
-            painter.attr("fillRect")(0, 0, 10, 10, py::module_::import("PyQt5.QtGui").attr("QColor")("#ff0000"));
-            painter.attr("end")();
-            a[0].attr("painted") = py::object(a[0].attr("painted")) + py::int_(1);
+        w.def("paintEvent", {"self", "event"}, [](Self self, Arg<"event">) {
+            py::object painter = py::module_::import("PyQt5.QtGui").attr("QPainter"_k)(self);
+            painter.attr("fillRect"_k)(0, 0, 10, 10, py::module_::import("PyQt5.QtGui").attr("QColor"_k)("#ff0000"));
+            painter.attr("end"_k)();
+            self.attr("painted"_k) = py::object(self.attr("painted"_k)) + py::int_(1);
         });
-        w.def("mousePressEvent", {"self", "event"}, [](Args& a) {
-            a[0].attr("pressed").attr("append")(py::make_tuple(a[1].attr("x")(), a[1].attr("y")()));
+        w.def("mousePressEvent", {"self", "event"}, [](Self self, Arg<"event"> event) {
+            self.attr("pressed"_k).attr("append"_k)(py::make_tuple(event.attr("x"_k)(), event.attr("y"_k)()));
         });
         return w.finish();
     });

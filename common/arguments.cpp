@@ -1,0 +1,231 @@
+#include "arguments.hpp"
+
+#include "shared.hpp"
+
+#include <cmath>
+
+namespace zuvo {
+
+namespace {
+
+bool isText(const py::handle& v) {
+    return PyUnicode_Check(v.ptr()) || PyBytes_Check(v.ptr()) || PyByteArray_Check(v.ptr());
+}
+
+std::string said(const char* name, const std::string& must, const py::handle& got) {
+    return std::string(name) + " " + must + ", got " + shortRepr(got);
+}
+
+// numpy.asarray(v) with its failure (ragged input...) refused under `name`.
+py::object asArray(const py::handle& v, const char* name, const char* what) {
+    try {
+        return G("np"_k).attr("asarray"_k)(v);
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_ValueError) && !e.matches(PyExc_TypeError)) throw;
+        refuseValue(name, std::string("must be ") + what, v);
+    }
+}
+
+std::string dtypeKind(const py::handle& arr) { return py::str(arr.attr("dtype"_k).attr("kind"_k)); }
+
+}  // namespace
+
+void refuseType(const char* name, const std::string& must, const py::handle& got) {
+    throw ArgumentError(PyExc_TypeError, said(name, must, got));
+}
+
+void refuseValue(const char* name, const std::string& must, const py::handle& got) {
+    throw ArgumentError(PyExc_ValueError, said(name, must, got));
+}
+
+void refuse(PyObject* type, const std::string& text) { throw ArgumentError(type, text); }
+
+std::string shortRepr(const py::handle& v) {
+    std::string s = reprText(v);
+    if (s.size() > 60) s = s.substr(0, 57) + "...";
+    return s;
+}
+
+bool isRealNumber(const py::handle& v) {
+    if (PyFloat_Check(v.ptr()) || PyLong_Check(v.ptr())) return true;
+    if (isText(v) || PyComplex_Check(v.ptr()) || !PyNumber_Check(v.ptr())) return false;
+    // numpy scalars and 0-d arrays: only the real kinds are real numbers.
+    if (py::hasattr(v, "dtype"_k)) return dtypeKind(v).find_first_of("biuf") == 0;
+    return true;
+}
+
+void requireNumber(const py::handle& v, const char* name) {
+    if (!isRealNumber(v)) refuseType(name, "must be a real number", v);
+}
+
+double number(const py::handle& v, const char* name) {
+    requireNumber(v, name);
+    const double d = PyFloat_AsDouble(v.ptr());
+    if (d == -1.0 && PyErr_Occurred()) {
+        if (!PyErr_ExceptionMatches(PyExc_OverflowError)) throw py::error_already_set();
+        PyErr_Clear();
+        refuseValue(name, "must be a number a float can hold", v);
+    }
+    return d;
+}
+
+long long integer(const py::handle& v, const char* name, long long minimum) {
+    PyObject* i = PyNumber_Index(v.ptr());
+    if (!i) {
+        PyErr_Clear();
+        refuseType(name, "must be an integer", v);
+    }
+    auto owned = py::reinterpret_steal<py::int_>(i);
+    int overflow = 0;
+    const long long n = PyLong_AsLongLongAndOverflow(owned.ptr(), &overflow);
+    if (overflow) refuseValue(name, "must be an integer a C long long can hold", v);
+    if (n < minimum) refuseValue(name, "must be at least " + std::to_string(minimum), v);
+    return n;
+}
+
+py::int_ wholeCount(const py::handle& v, const char* name, long long minimum) {
+    if (PyIndex_Check(v.ptr()) && !PyFloat_Check(v.ptr())) return py::int_(integer(v, name, minimum));
+    if (!isRealNumber(v)) refuseType(name, "must be an integer", v);
+    const double d = PyFloat_AsDouble(v.ptr());
+    if (d == -1.0 && PyErr_Occurred()) throw py::error_already_set();
+    if (!std::isfinite(d) || d != std::floor(d)) refuseValue(name, "must be a whole number", v);
+    if (d < static_cast<double>(minimum)) refuseValue(name, "must be at least " + std::to_string(minimum), v);
+    return py::reinterpret_steal<py::int_>(PyLong_FromDouble(d));
+}
+
+std::size_t count(const py::handle& v, const char* name) {
+    return static_cast<std::size_t>(wholeCount(v, name, 0).cast<long long>());
+}
+
+double interval(const py::handle& Fs, const char* name) {
+    requireNumber(Fs, name);
+    PyObject* q = PyNumber_TrueDivide(py::float_(1.0).ptr(), Fs.ptr());
+    if (!q) throw py::error_already_set();
+    return toFloat(py::reinterpret_steal<py::object>(q));
+}
+
+void requireRate(const py::handle& v, const char* name) {
+    if (number(v, name) == 0.0) refuseValue(name, "must not be 0", v);
+}
+
+double positiveRate(const py::handle& v, const char* name) {
+    const double d = number(v, name);
+    if (!(d > 0.0)) refuseValue(name, "must be above 0", v);
+    return d;
+}
+
+void requirePeriod(const py::handle& msec, const char* name) {
+    if (!isRealNumber(msec)) refuseType(name, "must be a number of milliseconds", msec);
+    const double d = PyFloat_AsDouble(msec.ptr());
+    if (d == -1.0 && PyErr_Occurred()) throw py::error_already_set();
+    if (!(d >= 0.0)) refuseValue(name, "must not be negative", msec);
+}
+
+Doubles samples(const py::handle& v, const char* name) {
+    if (isText(v) || v.is_none()) refuseType(name, "must be an array of real samples", v);
+    if (py::isinstance<Doubles>(v)) {
+        auto arr = py::reinterpret_borrow<py::array>(v);
+        if (arr.ndim() == 1 && (arr.flags() & py::array::c_style)) return py::reinterpret_borrow<Doubles>(v);
+    }
+    py::object arr = asArray(v, name, "an array of real samples");
+    if (dtypeKind(arr).find_first_of("biuf") != 0)
+        refuse(PyExc_TypeError, std::string(name) + " must hold real numbers, got an array of dtype " +
+                                    std::string(py::str(arr.attr("dtype"_k))));
+    const auto ndim = arr.attr("ndim"_k).cast<long long>();
+    if (ndim == 0) refuseType(name, "must be an array of real samples", v);
+    if (ndim != 1)
+        refuse(PyExc_ValueError,
+               std::string(name) + " must be one-dimensional, got " + std::to_string(ndim) + " dimensions");
+    return Doubles::ensure(arr);
+}
+
+Doubles samples(const py::handle& v, const char* name, long long n, const char* nName) {
+    Doubles x = samples(v, name);
+    if (static_cast<long long>(x.size()) != n)
+        refuse(PyExc_ValueError, std::string(name) + " must hold " + nName + " = " + std::to_string(n) +
+                                     " samples, got " + std::to_string(x.size()));
+    return x;
+}
+
+void requireSignal(const py::handle& v, const char* name) {
+    if (isText(v) || v.is_none()) refuseType(name, "must be an array of samples", v);
+    py::object arr = asArray(v, name, "an array of samples");
+    if (dtypeKind(arr).find_first_of("biufc") != 0)
+        refuse(PyExc_TypeError, std::string(name) + " must hold numbers, got an array of dtype " +
+                                    std::string(py::str(arr.attr("dtype"_k))));
+    if (arr.attr("ndim"_k).cast<long long>() != 1) refuseValue(name, "must be a one-dimensional array of samples", v);
+    if (py::len(arr) == 0) refuseValue(name, "must hold at least one sample", v);
+}
+
+py::object firstN(const py::handle& v, long long n, const char* name) {
+    PyObject* r = PySequence_GetSlice(v.ptr(), 0, static_cast<Py_ssize_t>(n));
+    if (!r) {
+        if (!PyErr_ExceptionMatches(PyExc_TypeError)) throw py::error_already_set();
+        PyErr_Clear();
+        refuseType(name, "must be a sequence of samples", v);
+    }
+    return py::reinterpret_steal<py::object>(r);
+}
+
+// Each piece is read as int(piece, 16) reads it, so the accepted texts are
+// exactly the interpreter's; only the message is ours.
+std::array<long long, 3> colourText(const py::handle& v, const char* name) {
+    auto obj = py::reinterpret_borrow<py::object>(v);
+    std::array<long long, 3> out{};
+    int i = 0;
+    for (int start : {1, 3, 5}) {
+        PyObject* c = nullptr;
+        if (PyUnicode_Check(v.ptr())) {
+            py::object piece = obj[py::slice(start, start + 2, 1)];
+            c = PyLong_FromUnicodeObject(piece.ptr(), 16);
+        }
+        if (!c) {
+            PyErr_Clear();
+            refuseValue(name, "must be a colour text like '#003355'", v);
+        }
+        out[i++] = py::reinterpret_steal<py::int_>(c).cast<long long>();
+    }
+    return out;
+}
+
+void requireColour(const py::handle& v, const char* name) {
+    if (!truthy(G("mcolors"_k).attr("is_color_like"_k)(v)))
+        refuseValue(name, "must be a colour text like '#003355'", v);
+}
+
+py::list items(const py::handle& txt, const char* name) {
+    if (!PyUnicode_Check(txt.ptr())) refuseType(name, "must be a comma-separated text", txt);
+    return txt.attr("split"_k)(",");
+}
+
+long long itemIndex(const py::handle& v, std::size_t count, const char* name) {
+    const long long i = integer(v, name);
+    if (i < 0 || i >= static_cast<long long>(count))
+        refuseValue(name,
+                    "must be the index of one of the " + std::to_string(count) + " items (0 to " +
+                        std::to_string(static_cast<long long>(count) - 1) + ")",
+                    v);
+    return i;
+}
+
+long long lastEqualIndex(const py::list& items, const py::handle& text) {
+    long long index = 0;
+    const auto m = static_cast<long long>(py::len(items));
+    auto t = py::reinterpret_borrow<py::object>(text);
+    for (long long n = 0; n < m; ++n)
+        if (t.equal(items[py::int_(n)])) index = n;
+    return index;
+}
+
+py::str formatG6(const py::handle& v, const char* name) {
+    PyObject* text = PyObject_Format(v.ptr(), py::str(".6g").ptr());
+    if (!text) {
+        py::error_already_set e;
+        if (e.matches(PyExc_TypeError)) refuseType(name, "must be a number", v);
+        if (e.matches(PyExc_ValueError)) refuseValue(name, "must be a number", v);
+        throw e;
+    }
+    return py::reinterpret_steal<py::str>(text);
+}
+
+}  // namespace zuvo

@@ -1,0 +1,98 @@
+// The one argument vocabulary of the package: every check of a parameter's
+// value goes through these functions, so that every refusal reads the same:
+//
+//     Owner.method: name must be ..., got ...
+//
+// The checks know only the parameter's name; the class helper puts the
+// qualified name of the function that was called in front (see
+// ArgumentError). Wrong kinds raise TypeError, right kinds with wrong values
+// ValueError, as Python's own functions do.
+#pragma once
+
+#include <pybind11/numpy.h>
+
+#include "pyfunc.hpp"
+
+#include <climits>
+#include <cstddef>
+#include <string>
+
+namespace zuvo {
+
+using Doubles = py::array_t<double, py::array::c_style | py::array::forcecast>;
+
+// Refusals in the one form. `must` is the requirement ("must be a real
+// number"); `got` the value refused, shown as repr, cut short.
+[[noreturn]] void refuseType(const char* name, const std::string& must, const py::handle& got);
+[[noreturn]] void refuseValue(const char* name, const std::string& must, const py::handle& got);
+// A refusal that is not about one value alone ("x holds 3 samples, N is 4"):
+// the text follows the function's name as it is.
+[[noreturn]] void refuse(PyObject* type, const std::string& text);
+
+// The value as Python shows it, cut short for messages.
+std::string shortRepr(const py::handle& v);
+
+// --- numbers ---------------------------------------------------------------
+// A real number: int, float or a real numpy scalar; never a text, a complex
+// value or None. `number` returns float(v); `requireNumber` only checks, for
+// values that are stored as they were given.
+double number(const py::handle& v, const char* name);
+void requireNumber(const py::handle& v, const char* name);
+bool isRealNumber(const py::handle& v);
+
+// An integer as operator.index takes it, at least `minimum`.
+long long integer(const py::handle& v, const char* name, long long minimum = LLONG_MIN);
+
+// A whole count: an integer, or a float with a whole value as knobs and
+// spin boxes deliver it (4096.0), at least `minimum`. Returned as a Python
+// int, or as a size for the native kernels.
+py::int_ wholeCount(const py::handle& v, const char* name, long long minimum = 0);
+std::size_t count(const py::handle& v, const char* name);
+
+// --- rates and intervals ---------------------------------------------------
+// A sampling rate used at once follows Python's division: 1 / Fs raises
+// ZeroDivisionError ("float division by zero") for a plain 0, and gives inf
+// with numpy's warning for a numpy 0.
+double interval(const py::handle& Fs, const char* name = "Fs");
+// A rate a block stores and divides by at every later delivery: a real
+// number, not 0 (ValueError), so that a refused rate leaves the block as it
+// was instead of failing at each delivery.
+void requireRate(const py::handle& v, const char* name);
+// A rate a filter is designed for: a real number above 0.
+double positiveRate(const py::handle& v, const char* name = "Fs");
+// A timer period in milliseconds: a number, not negative.
+void requirePeriod(const py::handle& msec, const char* name = "msec");
+
+// --- sample arrays ---------------------------------------------------------
+// Real samples as a contiguous one-dimensional float64 array (converted only
+// when needed). Texts, complex values and ragged input are refused.
+Doubles samples(const py::handle& v, const char* name);
+// The same with exactly n samples.
+Doubles samples(const py::handle& v, const char* name, long long n, const char* nName);
+// A non-empty one-dimensional array of numbers, real or complex, for
+// functions that hand their signals to SciPy as they are.
+void requireSignal(const py::handle& v, const char* name);
+// v[:n] for a sliceable v.
+py::object firstN(const py::handle& v, long long n, const char* name);
+// A new float64 array of n elements, not initialised.
+inline py::array_t<double> fresh(std::size_t n) { return py::array_t<double>(static_cast<py::ssize_t>(n)); }
+
+// --- colours ---------------------------------------------------------------
+// A colour text "#rrggbb", as three channels 0..255 (read as int(piece, 16)
+// reads each piece).
+std::array<long long, 3> colourText(const py::handle& v, const char* name);
+// Any colour matplotlib accepts.
+void requireColour(const py::handle& v, const char* name);
+
+// --- item texts ------------------------------------------------------------
+// An item list text split at every "," with nothing stripped.
+py::list items(const py::handle& txt, const char* name);
+// `v` as the index of one of `count` items.
+long long itemIndex(const py::handle& v, std::size_t count, const char* name);
+// The index of the last item equal to `text`; 0 when none is.
+long long lastEqualIndex(const py::list& items, const py::handle& text);
+
+// "{:.6g}".format(v).
+py::str formatG6(const py::handle& v, const char* name);
+
+}  // namespace zuvo

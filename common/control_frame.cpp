@@ -1,0 +1,47 @@
+#include "control_frame.hpp"
+
+namespace zuvo {
+
+Geometry scaleGeometry(const py::object& x0, const py::object& y0, const py::object& w, const py::object& h,
+                       const py::object& rx, const py::object& ry) {
+    return {py::int_(x0 * rx), py::int_(y0 * ry), py::int_(w * rx), py::int_(h * ry)};
+}
+
+std::vector<Param> frameParams(std::initializer_list<Param> own) {
+    std::vector<Param> p{"self", "win", "x0", "y0", "w", "h"};
+    p.insert(p.end(), own.begin(), own.end());
+    p.emplace_back("rx", 1);
+    p.emplace_back("ry", 1);
+    return p;
+}
+
+Frame Frame::bind(Args& a) {
+    const std::size_t r = a.size() - 2;
+    return {a[0], a[1], a[2], a[3], a[4], a[5], a[r], a[r + 1]};
+}
+
+Geometry Frame::store() const {
+    Geometry g = scaled();
+    self.attr("x0"_k) = g.x0;
+    self.attr("y0"_k) = g.y0;
+    self.attr("w"_k) = g.w;
+    self.attr("h"_k) = g.h;
+    return g;
+}
+
+Geometry scaledFromStored(const py::object& self, const py::object& rx, const py::object& ry) {
+    return scaleGeometry(self.attr("x0"_k), self.attr("y0"_k), self.attr("w"_k), self.attr("h"_k), rx, ry);
+}
+
+void addCommonResize(Class& c, Placer place) {
+    c.def("resize", {"self", "rx", "ry"}, [place](Self self, Arg<"rx"> rx, Arg<"ry"> ry) {
+        place(self.attr("ax"_k), scaledFromStored(self, rx, ry));
+    });
+}
+
+void setLinked(const py::object& self, const py::object& value, py::handle name) {
+    py::object var = self.attr(name);
+    if (!PyLong_Check(var.ptr())) var.attr("set"_k)(value);
+}
+
+}  // namespace zuvo

@@ -1,0 +1,60 @@
+// The frame every control stands on, whatever its toolkit: the design
+// geometry scaled by the window's ratios, the constructor's parameter
+// group, `resize`, and the linked variable. Only placing a widget differs
+// between toolkits (Tk `place`, Qt `setGeometry`); a toolkit passes its
+// placer to addCommonResize.
+#pragma once
+
+#include "ports.hpp"
+#include "pyfunc.hpp"
+
+#include <array>
+#include <initializer_list>
+#include <string_view>
+
+namespace zuvo {
+
+struct Geometry {
+    py::int_ x0, y0, w, h;
+};
+
+// int(x0 * rx), int(y0 * ry), int(w * rx), int(h * ry), computed as Python
+// computes them (truncation toward zero; errors before anything is made).
+Geometry scaleGeometry(const py::object& x0, const py::object& y0, const py::object& w, const py::object& h,
+                       const py::object& rx, const py::object& ry);
+
+// The parameter list of a control's constructor: self, win, x0, y0, w, h,
+// the class's own parameters, rx=1, ry=1.
+std::vector<Param> frameParams(std::initializer_list<Param> own);
+
+// Those parameters as one group, the first parameter of the constructor's
+// body; the class's own parameters follow it as Args:
+//
+//     [](Frame f, Arg<"cb"> cb, Arg<"cf"> cf) { Geometry g = f.store(); ... }
+struct Frame {
+    static constexpr std::array<std::string_view, 6> lead{"self", "win", "x0", "y0", "w", "h"};
+    static constexpr std::array<std::string_view, 2> trail{"rx", "ry"};
+    static Frame bind(Args& a);
+
+    py::object self, win, x0, y0, w, h, rx, ry;
+
+    // The scaled geometry, stored in self.x0, y0, w, h.
+    Geometry store() const;
+    // The scaled geometry, not stored.
+    Geometry scaled() const { return scaleGeometry(x0, y0, w, h, rx, ry); }
+};
+
+// The stored geometry times the given ratios.
+Geometry scaledFromStored(const py::object& self, const py::object& rx, const py::object& ry);
+
+// How a toolkit puts a widget at a geometry.
+using Placer = void (*)(const py::object& widget, const Geometry& g);
+
+// resize(rx, ry) in the common form: place `ax` at the stored geometry times
+// the ratios.
+void addCommonResize(Class& c, Placer place);
+
+// Sets the linked variable `name` when it is not an integer (0 means none).
+void setLinked(const py::object& self, const py::object& value, py::handle name = "var"_k);
+
+}  // namespace zuvo
