@@ -73,3 +73,27 @@ def test_qwidget_subclass_overrides_reach_qt(qapp):
     QTest.mouseClick(w, Qt.LeftButton, Qt.NoModifier, QPoint(7, 9))
     assert w.pressed == [(7, 9)]
     w.close()
+
+
+def test_body_that_disagrees_with_its_parameter_list_fails_when_built():
+    with pytest.raises(TypeError) as info:
+        cc.buildMismatched()
+    assert str(info.value) == "Mismatched.setVSFre: the body takes (self, f) but the parameter list is (self, v)"
+
+
+def test_cpp_exceptions_arrive_as_pybind11_translates_them():
+    with pytest.raises(IndexError, match="^index 7 of 3$"):
+        cc.outOfRange()
+    # A refused argument carries the name of the function that was called.
+    with pytest.raises(ValueError, match=r"^refuseCount: n must be a whole number, got 2\.5$"):
+        cc.refuseCount(2.5)
+    assert cc.refuseCount(4096.0) == 4096
+
+
+def test_functions_and_methods_pickle_by_qualified_name():
+    import pickle
+
+    from zuvo import zuvoDSP
+
+    for f in (cc.sample, cc.Plain.get, zuvoDSP.DFT, zuvoDSP.ZuGenerator.setVSFre):
+        assert pickle.loads(pickle.dumps(f)) is f
