@@ -62,11 +62,23 @@ py::object cappedLength(const py::object& self, const py::object& x);
 // The sampling rate of an input: from the 2D port's time stamps
 // (1 / (t[2] - t[1])) or from the 2DX port's interval (1 / dx).
 py::object inputRate(const py::object& tOrDx, bool stamps);
-// The input ports setValue2D(self, t, x) and setValue2DX(self, dx, x): both
-// hand the first column of x to `accept`, with the time stamps or the
-// interval it came with (see inputRate).
+// The constructor __init__(self, N=0), which checks the cap, opens the
+// consumer lists, keeps the cap as self.len and then calls `more` (when
+// given); and the input ports setValue2D(self, t, x) and setValue2DX(self,
+// dx, x), which both hand the first column of x to `accept` with the time
+// stamps or the interval it came with (see inputRate).
 using Accept = void (*)(const py::object& self, const py::object& x, const py::object& tOrDx, bool stamps);
-void defineColumnInputs(Class& c, Accept accept);
+void defineColumnBlock(Class& c, Accept accept, void (*more)(const py::object& self) = nullptr);
+
+// Two curves over one axis (a distribution and its sum, a correlation and
+// its corrected form): stores the first, the second and the axis under their
+// names, in that order, then delivers (axis, first) and (axis, second) to
+// their lists.
+struct CurvePair {
+    py::handle first, second, axis, firstList, secondList;
+};
+void keepCurves(const py::object& self, const CurvePair& names, const py::object& first, const py::object& second,
+                const py::object& axis);
 
 }  // namespace blocks
 

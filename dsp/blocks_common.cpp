@@ -71,11 +71,24 @@ py::object inputRate(const py::object& tOrDx, bool stamps) {
     return div(py::int_(1), tOrDx);
 }
 
-void defineColumnInputs(Class& c, Accept accept) {
+void defineColumnBlock(Class& c, Accept accept, void (*more)(const py::object& self)) {
+    c.def("__init__", {"self", {"N", 0}}, [ports = c.ports(), more](Self self, Arg<"N"> N) {
+        py::object cap = sampleCap(N);
+        ports.open(self);
+        self.attr("len"_k) = cap;
+        if (more) more(self);
+    });
     c.def("setValue2D", {"self", "t", "x"},
           [accept](Self self, Arg<"t"> t, Arg<"x"> x) { accept(self, firstColumn(x), t, true); });
     c.def("setValue2DX", {"self", "dx", "x"},
           [accept](Self self, Arg<"dx"> dx, Arg<"x"> x) { accept(self, firstColumn(x), dx, false); });
+}
+
+void keepCurves(const py::object& self, const CurvePair& names, const py::object& first, const py::object& second,
+                const py::object& axis) {
+    setAttrs(self, {{names.first, first}, {names.second, second}, {names.axis, axis}});
+    deliver(self.attr(names.firstList), axis, first);
+    deliver(self.attr(names.secondList), axis, second);
 }
 
 }  // namespace zuvo::dsp::blocks

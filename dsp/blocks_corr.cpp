@@ -39,9 +39,8 @@ Result compute(const py::object& self, const py::object& dt, const py::object& X
 }
 
 void store(const py::object& self, const Result& r) {
-    setAttrs(self, {{"y"_k, r.y}, {"y1"_k, r.y1}, {"t"_k, r.t}});
-    deliver(self.attr("callBack"_k), r.t, r.y);
-    deliver(self.attr("callBack1"_k), r.t, r.y1);
+    static const CurvePair names{"y"_k, "y1"_k, "t"_k, "callBack"_k, "callBack1"_k};
+    keepCurves(self, names, r.y, r.y1, r.t);
 }
 
 // Both signals at once: the correlation is computed before the input is kept.

@@ -27,9 +27,8 @@ Result compute(const py::object& self, const py::object& N, const py::object& da
 }
 
 void store(const py::object& self, const Result& r) {
-    setAttrs(self, {{"mPdf"_k, r.mPdf}, {"mCdf"_k, r.mCdf}, {"abin"_k, r.abin}});
-    deliver(self.attr("callBackpdf"_k), r.abin, r.mPdf);
-    deliver(self.attr("callBackcdf"_k), r.abin, r.mCdf);
+    static const CurvePair names{"mPdf"_k, "mCdf"_k, "abin"_k, "callBackpdf"_k, "callBackcdf"_k};
+    keepCurves(self, names, r.mPdf, r.mCdf, r.abin);
 }
 
 void setParameters(const py::object& self, const py::object& M, const py::object& ylow, const py::object& yhigh) {

@@ -25,8 +25,8 @@ Result compute(const Settings& s, const py::object& Fs, const py::object& N, con
     py::object x = data;
     if (pyEquals(s.pre, 1)) {
         // First-order pre-emphasis, one sample shorter than the input.
-        py::object later = data[py::slice(py::int_(1), N, py::none())];
-        py::object earlier = data[py::slice(py::int_(0), N - py::int_(1), py::none())];
+        py::object later = x[py::slice(py::int_(1), N, py::none())];
+        py::object earlier = x[py::slice(py::int_(0), N - py::int_(1), py::none())];
         x = later - py::float_(0.97) * earlier;
     }
     auto r = unpack(G("signal"_k).attr("spectrogram"_k)(x, Fs, py::arg("nperseg") = s.nfft,

@@ -79,13 +79,7 @@ py::tuple spectrumOf(const py::object& self, Kind kind) {
 
 void defineZuSpectrum() {
     Class c("ZuSpectrum");
-    auto ports = c.ports();
-    c.def("__init__", {"self", {"N", 0}}, [ports](Self self, Arg<"N"> N) {
-        py::object cap = sampleCap(N);
-        ports.open(self);
-        self.attr("len"_k) = cap;
-    });
-    defineColumnInputs(c, accept);
+    defineColumnBlock(c, accept);
     c.port("addCallBack2DAmpA", "callBackAmpA");
     c.port("addCallBack2DAmp", "callBackAmp");
     c.port("addCallBack2DPower", "callBackPower");

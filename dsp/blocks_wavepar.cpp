@@ -92,16 +92,11 @@ void accept(const py::object& self, const py::object& x, const py::object& tOrDx
 
 void defineZuWavePar() {
     Class c("ZuWavePar");
-    auto ports = c.ports();
-    c.def("__init__", {"self", {"N", 0}}, [ports](Self self, Arg<"N"> N) {
-        py::object cap = sampleCap(N);
-        ports.open(self);
-        self.attr("len"_k) = cap;
+    defineColumnBlock(c, accept, [](const py::object& self) {
         py::list zeros;
         for (int i = 0; i < 8; ++i) zeros.append(0);
         self.attr("wavepar"_k) = zeros;
     });
-    defineColumnInputs(c, accept);
     c.def("working", {"self"},
           [](Self self) { send(self, measure(self.attr("Fs"_k), self.attr("N"_k), self.attr("data"_k))); });
     c.def("getArrayWavePar", {"self"}, [](Self self) { return self.attr("wavepar"_k); });
