@@ -4,10 +4,12 @@
 // the blocks' input ports and setters.
 #pragma once
 
+// shared.hpp brings the common argument vocabulary and delivery (not the
+// signal functions' arguments.hpp beside this file).
 #include "pyfunc.hpp"
 #include "shared.hpp"
 
-#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace zuvo::dsp {
@@ -40,17 +42,43 @@ std::vector<py::object> unpack(const py::object& v, std::size_t n);
 py::object div(const py::handle& a, const py::handle& b);
 // Python's len(x), as an int object.
 py::object lenOf(const py::handle& x);
-// A number of samples or taps: an integer, or a float with a whole value as
-// knobs deliver it (4096.0), returned as a Python int; at least `minimum`.
-py::object wholeArg(const py::handle& v, const char* where, const char* name, long long minimum);
-// Same, but any value below `minimum` is accepted too (caps where 0 or less
-// means "no cap").
-py::object wholeArgAnySign(const py::handle& v, const char* where, const char* name);
-// A real number (int, float, numpy scalar; never a text); the value itself is
-// kept as given, only checked.
-void requireNumber(const py::handle& v, const char* where, const char* name);
-// A rate that a block divides by on every delivery: a real number, not 0.
-void requireRate(const py::handle& v, const char* where, const char* name);
+
+// Attribute names and values, stored in this order: the last step of a
+// change, once every check and computation has passed.
+using Values = std::vector<std::pair<py::handle, py::object>>;
+void setAttrs(const py::object& self, const Values& values);
+
+// (1 / self.Fs, x): the payload of a 2DX port, read afresh each time.
+py::tuple withInterval(const py::object& self, const py::handle& x);
+// Delivers (1 / self.Fs, x) to the consumer list `list` of self.
+void deliverWithInterval(const py::object& self, py::handle list, const py::handle& x);
+
+// --- blocks that read at most `len` samples of one column ------------------
+// The cap N of such a block: a whole number of any sign and size, where 0 or
+// less means "no cap".
+py::object sampleCap(const py::handle& N, const char* name = "N");
+// len(x), cut to the block's cap self.len.
+py::object cappedLength(const py::object& self, const py::object& x);
+// The sampling rate of an input: from the 2D port's time stamps
+// (1 / (t[2] - t[1])) or from the 2DX port's interval (1 / dx).
+py::object inputRate(const py::object& tOrDx, bool stamps);
+// The constructor __init__(self, N=0), which checks the cap, opens the
+// consumer lists, keeps the cap as self.len and then calls `more` (when
+// given); and the input ports setValue2D(self, t, x) and setValue2DX(self,
+// dx, x), which both hand the first column of x to `accept` with the time
+// stamps or the interval it came with (see inputRate).
+using Accept = void (*)(const py::object& self, const py::object& x, const py::object& tOrDx, bool stamps);
+void defineColumnBlock(Class& c, Accept accept, void (*more)(const py::object& self) = nullptr);
+
+// Two curves over one axis (a distribution and its sum, a correlation and
+// its corrected form): stores the first, the second and the axis under their
+// names, in that order, then delivers (axis, first) and (axis, second) to
+// their lists.
+struct CurvePair {
+    py::handle first, second, axis, firstList, secondList;
+};
+void keepCurves(const py::object& self, const CurvePair& names, const py::object& first, const py::object& second,
+                const py::object& axis);
 
 }  // namespace blocks
 

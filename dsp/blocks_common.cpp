@@ -2,54 +2,8 @@
 
 #include <cmath>
 #include <string>
-#include <string_view>
-#include <unordered_map>
 
 namespace zuvo::dsp::blocks {
-
-namespace {
-
-std::string shortText(const py::handle& v) {
-    std::string s = reprText(v);
-    if (s.size() > 60) s = s.substr(0, 57) + "...";
-    return s;
-}
-
-std::string prefix(const char* where, const char* name) { return std::string(where) + ": " + name; }
-
-bool isText(const py::handle& v) {
-    return PyUnicode_Check(v.ptr()) || PyBytes_Check(v.ptr()) || PyByteArray_Check(v.ptr());
-}
-
-// float(v) for real numbers only; nullopt-like flag for anything else.
-bool realValue(const py::handle& v, double& out) {
-    if (isText(v) || PyComplex_Check(v.ptr()) || !PyNumber_Check(v.ptr())) return false;
-    if (py::hasattr(v, "dtype")) {
-        const std::string kind = py::str(v.attr("dtype"_k).attr("kind"_k));
-        if (kind.find_first_of("biuf") != 0) return false;
-    }
-    out = PyFloat_AsDouble(v.ptr());
-    if (out == -1.0 && PyErr_Occurred()) {
-        PyErr_Clear();
-        return false;
-    }
-    return true;
-}
-
-py::object whole(const py::handle& v, const char* where, const char* name) {
-    if (PyIndex_Check(v.ptr()) && !PyFloat_Check(v.ptr())) {
-        PyObject* i = PyNumber_Index(v.ptr());
-        if (i) return py::reinterpret_steal<py::object>(i);
-        PyErr_Clear();
-    }
-    double d = 0.0;
-    if (!realValue(v, d)) throw py::type_error(prefix(where, name) + " must be an integer, got " + shortText(v));
-    if (!std::isfinite(d) || d != std::floor(d))
-        throw py::value_error(prefix(where, name) + " must be a whole number, got " + shortText(v));
-    return py::reinterpret_steal<py::object>(PyLong_FromDouble(d));
-}
-
-}  // namespace
 
 py::object firstColumn(const py::object& x) {
     py::object ndim = x.attr("ndim"_k);
@@ -78,25 +32,63 @@ py::object div(const py::handle& a, const py::handle& b) {
 
 py::object lenOf(const py::handle& x) { return py::int_(py::len(x)); }
 
-py::object wholeArg(const py::handle& v, const char* where, const char* name, long long minimum) {
-    py::object n = whole(v, where, name);
-    if (n < py::int_(minimum))
-        throw py::value_error(prefix(where, name) + " must be at least " + std::to_string(minimum) + ", got " +
-                              shortText(v));
-    return n;
+void setAttrs(const py::object& self, const Values& values) {
+    for (const auto& [name, value] : values) self.attr(name) = value;
 }
 
-py::object wholeArgAnySign(const py::handle& v, const char* where, const char* name) { return whole(v, where, name); }
-
-void requireNumber(const py::handle& v, const char* where, const char* name) {
-    double d = 0.0;
-    if (!realValue(v, d)) throw py::type_error(prefix(where, name) + " must be a number, got " + shortText(v));
+py::tuple withInterval(const py::object& self, const py::handle& x) {
+    return py::make_tuple(div(py::int_(1), self.attr("Fs"_k)), x);
 }
 
-void requireRate(const py::handle& v, const char* where, const char* name) {
-    double d = 0.0;
-    if (!realValue(v, d)) throw py::type_error(prefix(where, name) + " must be a number, got " + shortText(v));
-    if (d == 0.0) throw py::value_error(prefix(where, name) + " must not be 0");
+void deliverWithInterval(const py::object& self, py::handle list, const py::handle& x) {
+    deliver(self.attr(list), [&] { return withInterval(self, x); });
+}
+
+// Not wholeCount: a cap has no lower bound and no size limit, any whole
+// number is one.
+py::object sampleCap(const py::handle& N, const char* name) {
+    if (PyIndex_Check(N.ptr()) && !PyFloat_Check(N.ptr())) {
+        PyObject* i = PyNumber_Index(N.ptr());
+        if (i) return py::reinterpret_steal<py::object>(i);
+        PyErr_Clear();
+    }
+    if (!isRealNumber(N)) refuseType(name, "must be an integer", N);
+    const double d = PyFloat_AsDouble(N.ptr());
+    if (d == -1.0 && PyErr_Occurred()) throw py::error_already_set();
+    if (!std::isfinite(d) || d != std::floor(d)) refuseValue(name, "must be a whole number", N);
+    return py::reinterpret_steal<py::object>(PyLong_FromDouble(d));
+}
+
+py::object cappedLength(const py::object& self, const py::object& x) {
+    py::object N = lenOf(x);
+    py::object cap = self.attr("len"_k);
+    if (cap > py::int_(0) && cap < N) N = cap;
+    return N;
+}
+
+py::object inputRate(const py::object& tOrDx, bool stamps) {
+    if (stamps) return div(py::int_(1), tOrDx[py::int_(2)] - tOrDx[py::int_(1)]);
+    return div(py::int_(1), tOrDx);
+}
+
+void defineColumnBlock(Class& c, Accept accept, void (*more)(const py::object& self)) {
+    c.def("__init__", {"self", {"N", 0}}, [ports = c.ports(), more](Self self, Arg<"N"> N) {
+        py::object cap = sampleCap(N);
+        ports.open(self);
+        self.attr("len"_k) = cap;
+        if (more) more(self);
+    });
+    c.def("setValue2D", {"self", "t", "x"},
+          [accept](Self self, Arg<"t"> t, Arg<"x"> x) { accept(self, firstColumn(x), t, true); });
+    c.def("setValue2DX", {"self", "dx", "x"},
+          [accept](Self self, Arg<"dx"> dx, Arg<"x"> x) { accept(self, firstColumn(x), dx, false); });
+}
+
+void keepCurves(const py::object& self, const CurvePair& names, const py::object& first, const py::object& second,
+                const py::object& axis) {
+    setAttrs(self, {{names.first, first}, {names.second, second}, {names.axis, axis}});
+    deliver(self.attr(names.firstList), axis, first);
+    deliver(self.attr(names.secondList), axis, second);
 }
 
 }  // namespace zuvo::dsp::blocks

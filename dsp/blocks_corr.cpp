@@ -3,6 +3,8 @@
 // behind each lag.
 #include "blocks.hpp"
 
+#include <optional>
+
 namespace zuvo::dsp {
 
 namespace {
@@ -18,11 +20,11 @@ Result compute(const py::object& self, const py::object& dt, const py::object& X
     py::object cap = self.attr("N"_k);
     const auto nx = py::len(X), ny = py::len(Y);
     // N is a public attribute: a value assigned to it gets the constructor's check.
-    const py::object M = pyEquals(cap, 0) ? py::object(py::int_(nx)) : wholeArg(cap, "ZuCorr", "N", 0);
+    const py::object M = pyEquals(cap, 0) ? py::object(py::int_(nx)) : py::object(wholeCount(cap, "N", 0));
     const auto m = M.cast<long long>();
     if (m < 1 || static_cast<long long>(nx) < m || static_cast<long long>(ny) < m)
-        throw py::value_error("ZuCorr: both signals need at least " + std::to_string(std::max(m, 1LL)) +
-                              " samples, got " + std::to_string(nx) + " and " + std::to_string(ny));
+        refuse(PyExc_ValueError, "both signals need at least " + std::to_string(std::max(m, 1LL)) +
+                                     " samples, got " + std::to_string(nx) + " and " + std::to_string(ny));
     py::slice lead(py::int_(0), M, py::none());
     py::object r = np.attr("correlate"_k)(X[lead], Y[lead], "full");
     Result out;
@@ -37,74 +39,57 @@ Result compute(const py::object& self, const py::object& dt, const py::object& X
 }
 
 void store(const py::object& self, const Result& r) {
-    self.attr("y"_k) = r.y;
-    self.attr("y1"_k) = r.y1;
-    self.attr("t"_k) = r.t;
-    deliver(self.attr("callBack"_k), r.t, r.y);
-    deliver(self.attr("callBack1"_k), r.t, r.y1);
+    static const CurvePair names{"y"_k, "y1"_k, "t"_k, "callBack"_k, "callBack1"_k};
+    keepCurves(self, names, r.y, r.y1, r.t);
 }
 
-// Both sides of the two-channel input: the side arrives, and the block
+// Both signals at once: the correlation is computed before the input is kept.
+void both(const py::object& self, const py::object& dx, const py::object& x, const py::object& y) {
+    Result r = compute(self, dx, x, y);
+    setAttrs(self, {{"dt"_k, dx}, {"dataX"_k, x}, {"dataY"_k, y}});
+    store(self, r);
+}
+
+// One side of the two-channel input: the side arrives, and the block
 // computes once the other side has arrived at least once.
 void oneSide(const py::object& self, const py::object& dx, const py::object& xIn, bool isX) {
-    const char* mine = isX ? "stX" : "stY";
-    const char* other = isX ? "stY" : "stX";
     py::object x = firstColumn(xIn);
-    if (pyEquals(self.attr(other), 1)) {
-        Result r = isX ? compute(self, dx, x, self.attr("dataY"_k)) : compute(self, dx, self.attr("dataX"_k), x);
-        self.attr(mine) = 1;
-        self.attr("dt"_k) = dx;
-        self.attr(isX ? "dataX" : "dataY") = x;
-        store(self, r);
-        return;
-    }
-    self.attr(mine) = 1;
-    self.attr("dt"_k) = dx;
-    self.attr(isX ? "dataX" : "dataY") = x;
+    std::optional<Result> r;
+    if (pyEquals(self.attr(isX ? "stY"_k : "stX"_k), 1))
+        r = isX ? compute(self, dx, x, self.attr("dataY"_k)) : compute(self, dx, self.attr("dataX"_k), x);
+    setAttrs(self, {{isX ? "stX"_k : "stY"_k, py::int_(1)}, {"dt"_k, dx}, {isX ? "dataX"_k : "dataY"_k, x}});
+    if (r) store(self, *r);
 }
 
 }  // namespace
 
 void defineZuCorr() {
     Class c("ZuCorr");
-    c.def("__init__", {"self", {"N", 0}}, [](Args& a) {
-        const py::object& self = a[0];
-        py::object N = wholeArg(a[1], "ZuCorr", "N", 0);
-        self.attr("callBack"_k) = py::list();
-        self.attr("callBack1"_k) = py::list();
-        self.attr("N"_k) = N;
-        self.attr("stX"_k) = 0;
-        self.attr("stY"_k) = 0;
+    auto ports = c.ports();
+    c.def("__init__", {"self", {"N", 0}}, [ports](Self self, Arg<"N"> N) {
+        py::object cap = wholeCount(N, "N", 0);
+        ports.open(self);
+        setAttrs(self, {{"N"_k, cap}, {"stX"_k, py::int_(0)}, {"stY"_k, py::int_(0)}});
     });
-    c.def("setValue2DX_XX", {"self", "dx", "x"}, [](Args& a) {
-        const py::object& self = a[0];
+    c.def("setValue2DX_XX", {"self", "dx", "x"}, [](Self self, Arg<"dx"> dx, Arg<"x"> xIn) {
         // The trace line is part of the block's interface: scripts watch it.
         py::print(1);
-        py::object x = firstColumn(a[2]);
-        Result r = compute(self, a[1], x, x);
-        self.attr("dt"_k) = a[1];
-        self.attr("dataX"_k) = x;
-        self.attr("dataY"_k) = x;
-        store(self, r);
+        py::object x = firstColumn(xIn);
+        both(self, dx, x, x);
     });
-    c.def("setValue3D_XY", {"self", "dx", "x", "y"}, [](Args& a) {
-        const py::object& self = a[0];
-        py::object x = firstColumn(a[2]);
-        py::object y = firstColumn(a[3]);
-        Result r = compute(self, a[1], x, y);
-        self.attr("dt"_k) = a[1];
-        self.attr("dataX"_k) = x;
-        self.attr("dataY"_k) = y;
-        store(self, r);
+    c.def("setValue3D_XY", {"self", "dx", "x", "y"}, [](Self self, Arg<"dx"> dx, Arg<"x"> xIn, Arg<"y"> yIn) {
+        py::object x = firstColumn(xIn);
+        py::object y = firstColumn(yIn);
+        both(self, dx, x, y);
     });
-    c.def("setValue2DX_X", {"self", "dx", "x"}, [](Args& a) { oneSide(a[0], a[1], a[2], true); });
-    c.def("setValue2DX_Y", {"self", "dx", "x"}, [](Args& a) { oneSide(a[0], a[1], a[2], false); });
-    c.def("addCallBack2D", {"self", "fun"}, [](Args& a) { a[0].attr("callBack"_k).attr("append"_k)(a[1]); });
-    c.def("addCallBack2DCorrect", {"self", "fun"}, [](Args& a) { a[0].attr("callBack1"_k).attr("append"_k)(a[1]); });
-    c.def("getArrayTwo", {"self"}, [](Args& a) { return py::make_tuple(a[0].attr("t"_k), a[0].attr("y"_k)); });
-    c.def("getArrayTwoCorrect", {"self"}, [](Args& a) { return py::make_tuple(a[0].attr("t"_k), a[0].attr("y1"_k)); });
-    c.def("working", {"self"}, [](Args& a) {
-        const py::object& self = a[0];
+    c.def("setValue2DX_X", {"self", "dx", "x"}, [](Self self, Arg<"dx"> dx, Arg<"x"> x) { oneSide(self, dx, x, true); });
+    c.def("setValue2DX_Y", {"self", "dx", "x"},
+          [](Self self, Arg<"dx"> dx, Arg<"x"> x) { oneSide(self, dx, x, false); });
+    c.port("addCallBack2D", "callBack");
+    c.port("addCallBack2DCorrect", "callBack1");
+    c.def("getArrayTwo", {"self"}, [](Self self) { return py::make_tuple(self.attr("t"_k), self.attr("y"_k)); });
+    c.def("getArrayTwoCorrect", {"self"}, [](Self self) { return py::make_tuple(self.attr("t"_k), self.attr("y1"_k)); });
+    c.def("working", {"self"}, [](Self self) {
         store(self, compute(self, self.attr("dt"_k), self.attr("dataX"_k), self.attr("dataY"_k)));
     });
     c.finish();

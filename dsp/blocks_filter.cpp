@@ -20,38 +20,40 @@ py::object filtered(const py::object& self, const py::object& Fs, const py::obje
     return py::object();
 }
 
-void send(const py::object& self) {
-    py::object x1 = self.attr("x1"_k);
-    deliverEach(self.attr("callBack"_k), [&] { return py::make_tuple(div(py::int_(1), self.attr("Fs"_k)), x1); });
+// The band edges are checked under the names the caller used for them.
+void setBand(const py::object& self, const py::object& f1, const py::object& f2, const char* name1,
+             const char* name2) {
+    requireNumber(f1, name1);
+    requireNumber(f2, name2);
+    setAttrs(self, {{"f1"_k, f1}, {"f2"_k, f2}});
 }
 
-void setBand(const py::object& self, const py::handle& f1, const py::handle& f2, const char* where) {
-    requireNumber(f1, where, "f1");
-    requireNumber(f2, where, "f2");
-    self.attr("f1"_k) = f1;
-    self.attr("f2"_k) = f2;
+void setFIR(const py::object& self, const py::object& firM, const py::object& firWin) {
+    setAttrs(self, {{"firM"_k, wholeCount(firM, "firM", 1)}, {"firWin"_k, firWin}});
 }
 
-void setFIR(const py::object& self, const py::handle& firM, const py::handle& firWin, const char* where) {
-    self.attr("firM"_k) = wholeArg(firM, where, "firM", 1);
-    self.attr("firWin"_k) = firWin;
+void setIIR(const py::object& self, const py::object& family, const py::object& order, const py::object& rp,
+            const py::object& rs) {
+    py::object P = wholeCount(order, "iirP", 1);
+    requireNumber(rp, "iirrp");
+    requireNumber(rs, "iirrs");
+    setAttrs(self, {{"iirMT"_k, family}, {"iirP"_k, P}, {"iirrp"_k, rp}, {"iirrs"_k, rs}});
 }
 
-void setIIR(const py::object& self, const py::handle& family, const py::handle& order, const py::handle& rp,
-            const py::handle& rs, const char* where) {
-    py::object P = wholeArg(order, where, "iirP", 1);
-    requireNumber(rp, where, "iirrp");
-    requireNumber(rs, where, "iirrs");
-    self.attr("iirMT"_k) = family;
-    self.attr("iirP"_k) = P;
-    self.attr("iirrp"_k) = rp;
-    self.attr("iirrs"_k) = rs;
+// Filters x with the current design; the result is kept only when the kind
+// selects a filter.
+void run(const py::object& self, const py::object& Fs, const py::object& x) {
+    py::object x1 = filtered(self, Fs, x);
+    setAttrs(self, {{"Fs"_k, Fs}, {"x"_k, x}});
+    if (x1) self.attr("x1"_k) = x1;
+    deliverWithInterval(self, "callBack"_k, self.attr("x1"_k));
 }
 
 }  // namespace
 
 void defineZuFilter() {
     Class c("ZuFilter");
+    auto ports = c.ports();
     c.def("__init__",
           {"self",
            {"mt", 0},
@@ -64,43 +66,34 @@ void defineZuFilter() {
            {"iirP", 8},
            {"iirrp", 1},
            {"iirrs", 40}},
-          [](Args& a) {
-              const py::object& self = a[0];
-              requireRate(a[2], "ZuFilter", "Fs");
-              self.attr("mt"_k) = a[1];
-              self.attr("Fs"_k) = a[2];
-              setBand(self, a[3], a[4], "ZuFilter");
-              setFIR(self, a[5], a[6], "ZuFilter");
-              setIIR(self, a[7], a[8], a[9], a[10], "ZuFilter");
+          [ports](Self self, Arg<"mt"> mt, Arg<"Fs"> Fs, Arg<"f1"> f1, Arg<"f2"> f2, Arg<"firM"> firM,
+                  Arg<"firWin"> firWin, Arg<"iirMT"> iirMT, Arg<"iirP"> iirP, Arg<"iirrp"> iirrp, Arg<"iirrs"> iirrs) {
+              requireRate(Fs, "Fs");
+              self.attr("mt"_k) = mt;
+              self.attr("Fs"_k) = Fs;
+              setBand(self, f1, f2, "f1", "f2");
+              setFIR(self, firM, firWin);
+              setIIR(self, iirMT, iirP, iirrp, iirrs);
               self.attr("x"_k) = 0;
               self.attr("x1"_k) = 0;
-              self.attr("callBack"_k) = py::list();
+              ports.open(self);
           });
-    c.def("setType", {"self", "mt"}, [](Args& a) { a[0].attr("mt"_k) = a[1]; });
-    c.def("setBand", {"self", "v1", "v2"}, [](Args& a) { setBand(a[0], a[1], a[2], "ZuFilter.setBand"); });
+    c.def("setType", {"self", "mt"}, [](Self self, Arg<"mt"> mt) { self.attr("mt"_k) = mt; });
+    c.def("setBand", {"self", "v1", "v2"},
+          [](Self self, Arg<"v1"> v1, Arg<"v2"> v2) { setBand(self, v1, v2, "v1", "v2"); });
     // The input is filtered before anything is stored, so an input the filter
     // refuses leaves Fs, x and x1 as they were.
-    c.def("setValue2DX", {"self", "dt", "x"}, [](Args& a) {
-        const py::object& self = a[0];
-        py::object Fs = div(py::int_(1), a[1]);
-        py::object x1 = filtered(self, Fs, a[2]);
-        self.attr("Fs"_k) = Fs;
-        self.attr("x"_k) = a[2];
-        if (x1) self.attr("x1"_k) = x1;
-        send(self);
-    });
-    c.def("setFIR", {"self", "firM", "firWin"}, [](Args& a) { setFIR(a[0], a[1], a[2], "ZuFilter.setFIR"); });
+    c.def("setValue2DX", {"self", "dt", "x"},
+          [](Self self, Arg<"dt"> dt, Arg<"x"> x) { run(self, div(py::int_(1), dt), x); });
+    c.def("setFIR", {"self", "firM", "firWin"},
+          [](Self self, Arg<"firM"> firM, Arg<"firWin"> firWin) { setFIR(self, firM, firWin); });
     c.def("setIIR", {"self", "iirMT", "iirP", "iirrp", "iirrs"},
-          [](Args& a) { setIIR(a[0], a[1], a[2], a[3], a[4], "ZuFilter.setIIR"); });
-    c.def("addCallBack2DX", {"self", "fun"}, [](Args& a) { a[0].attr("callBack"_k).attr("append"_k)(a[1]); });
-    c.def("getValue2DX", {"self"},
-          [](Args& a) { return py::make_tuple(div(py::int_(1), a[0].attr("Fs"_k)), a[0].attr("x1"_k)); });
-    c.def("working", {"self"}, [](Args& a) {
-        const py::object& self = a[0];
-        py::object x1 = filtered(self, self.attr("Fs"_k), self.attr("x"_k));
-        if (x1) self.attr("x1"_k) = x1;
-        send(self);
-    });
+          [](Self self, Arg<"iirMT"> iirMT, Arg<"iirP"> iirP, Arg<"iirrp"> iirrp, Arg<"iirrs"> iirrs) {
+              setIIR(self, iirMT, iirP, iirrp, iirrs);
+          });
+    c.port("addCallBack2DX", "callBack");
+    c.def("getValue2DX", {"self"}, [](Self self) { return withInterval(self, self.attr("x1"_k)); });
+    c.def("working", {"self"}, [](Self self) { run(self, self.attr("Fs"_k), self.attr("x"_k)); });
     c.finish();
 }
 

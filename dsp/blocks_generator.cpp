@@ -10,8 +10,6 @@ namespace {
 
 using namespace blocks;
 
-constexpr const char* kWhere = "ZuGenerator";
-
 struct Wave {
     py::object mtype, Fs, N, A, F, P, dP, t;
 
@@ -40,106 +38,99 @@ py::object generate(const py::object& self, const Wave& w) {
 void send(const py::object& self) {
     py::object t = self.attr("t"_k), data = self.attr("data"_k);
     deliver(self.attr("callBack"_k), t, data);
-    deliverEach(self.attr("callBack1"_k), [&] { return py::make_tuple(div(py::int_(1), self.attr("Fs"_k)), data); });
+    deliverWithInterval(self, "callBack1"_k, data);
 }
 
 // Stores the changed parameters only once the new samples exist, so a value
 // the generation refuses leaves the block as it was.
-using Changes = std::vector<std::pair<const char*, py::object>>;
-
-void regenerate(const py::object& self, const Wave& w, const Changes& changes) {
+void regenerate(const py::object& self, const Wave& w, const Values& changes) {
     py::object data = generate(self, w);
-    for (const auto& [name, value] : changes) self.attr(name) = value;
+    setAttrs(self, changes);
     if (data) self.attr("data"_k) = data;
     send(self);
+}
+
+// The parameter setters: each checks its value, then regenerates with it.
+enum class Check { None, Rate, Count, Number };
+
+struct Setter {
+    const char* method;
+    py::object Wave::*field;
+    py::handle attr;
+    Check check;
+};
+
+void setParameter(const py::object& self, const Setter& s, py::object v) {
+    switch (s.check) {
+        case Check::None: break;
+        case Check::Rate: requireRate(v, "v"); break;
+        case Check::Count: v = wholeCount(v, "v", 0); break;
+        case Check::Number: requireNumber(v, "v"); break;
+    }
+    Wave w = Wave::of(self);
+    w.*s.field = v;
+    Values changes{{s.attr, v}};
+    // A new rate or length gets a new time axis, so that the samples, the
+    // 2D time stamps and the 2DX interval always agree with each other.
+    if (s.field == &Wave::Fs || s.field == &Wave::N) {
+        w.t = timeAxis(w.N, w.Fs);
+        changes.emplace_back("t"_k, w.t);
+    }
+    regenerate(self, w, changes);
 }
 
 }  // namespace
 
 void defineZuGenerator() {
     Class c("ZuGenerator");
+    auto ports = c.ports();
     c.def("__init__",
           {"self", {"stype", 0}, {"Fs", 44100}, {"N", 4096}, {"A", 0.6}, {"F", 100}, {"P", 0}, {"T", 250}},
-          [](Args& a) {
-              const py::object& self = a[0];
-              requireRate(a[2], kWhere, "Fs");
-              py::object N = wholeArg(a[3], kWhere, "N", 0);
-              requireNumber(a[4], kWhere, "A");
-              requireNumber(a[5], kWhere, "F");
-              requireNumber(a[6], kWhere, "P");
-              self.attr("mtype"_k) = a[1];
-              self.attr("Fs"_k) = a[2];
-              self.attr("N"_k) = N;
-              self.attr("A"_k) = a[4];
-              self.attr("F"_k) = a[5];
-              self.attr("P"_k) = a[6];
+          [ports](Self self, Arg<"stype"> stype, Arg<"Fs"> Fs, Arg<"N"> N, Arg<"A"> A, Arg<"F"> F, Arg<"P"> P,
+                  Arg<"T"> T) {
+              requireRate(Fs, "Fs");
+              py::object n = wholeCount(N, "N", 0);
+              requireNumber(A, "A");
+              requireNumber(F, "F");
+              requireNumber(P, "P");
+              self.attr("mtype"_k) = stype;
+              self.attr("Fs"_k) = Fs;
+              self.attr("N"_k) = n;
+              self.attr("A"_k) = A;
+              self.attr("F"_k) = F;
+              self.attr("P"_k) = P;
               self.attr("dP"_k) = 0;
               self.attr("data"_k) = 0;
-              self.attr("callBack"_k) = py::list();
-              self.attr("callBack1"_k) = py::list();
+              ports.open(self);
               py::object pi = G("np"_k).attr("pi"_k);
               self.attr("p2"_k) = py::int_(2) * pi;
               self.attr("angle"_k) = pi / py::int_(180);
-              self.attr("t"_k) = timeAxis(N, a[2]);
+              self.attr("t"_k) = timeAxis(n, Fs);
               self.attr("genData"_k)();
               self.attr("st"_k) = 0;
-              self.attr("msec"_k) = a[7];
+              self.attr("msec"_k) = T;
           });
-    c.def("addCallBack2D", {"self", "fun"}, [](Args& a) { a[0].attr("callBack"_k).attr("append"_k)(a[1]); });
-    c.def("addCallBack2DX", {"self", "fun"}, [](Args& a) { a[0].attr("callBack1"_k).attr("append"_k)(a[1]); });
-    c.def("getValue2D", {"self"}, [](Args& a) { return py::make_tuple(a[0].attr("t"_k), a[0].attr("data"_k)); });
-    c.def("genData", {"self"}, [](Args& a) { regenerate(a[0], Wave::of(a[0]), {}); });
-    c.def("setVSType", {"self", "v"}, [](Args& a) {
-        Wave w = Wave::of(a[0]);
-        w.mtype = a[1];
-        regenerate(a[0], w, {{"mtype", w.mtype}});
-    });
-    // A new rate or length gets a new time axis, so that the samples, the
-    // 2D time stamps and the 2DX interval always agree with each other.
-    c.def("setVSFs", {"self", "v"}, [](Args& a) {
-        requireRate(a[1], "ZuGenerator.setVSFs", "v");
-        Wave w = Wave::of(a[0]);
-        w.Fs = a[1];
-        w.t = timeAxis(w.N, w.Fs);
-        regenerate(a[0], w, {{"Fs", w.Fs}, {"t", w.t}});
-    });
-    c.def("setVSLen", {"self", "v"}, [](Args& a) {
-        Wave w = Wave::of(a[0]);
-        w.N = wholeArg(a[1], "ZuGenerator.setVSLen", "v", 0);
-        w.t = timeAxis(w.N, w.Fs);
-        regenerate(a[0], w, {{"N", w.N}, {"t", w.t}});
-    });
-    c.def("setVSAmp", {"self", "v"}, [](Args& a) {
-        requireNumber(a[1], "ZuGenerator.setVSAmp", "v");
-        Wave w = Wave::of(a[0]);
-        w.A = a[1];
-        regenerate(a[0], w, {{"A", w.A}});
-    });
-    c.def("setVSFre", {"self", "v"}, [](Args& a) {
-        requireNumber(a[1], "ZuGenerator.setVSFre", "v");
-        Wave w = Wave::of(a[0]);
-        w.F = a[1];
-        regenerate(a[0], w, {{"F", w.F}});
-    });
-    c.def("setVSPha", {"self", "v"}, [](Args& a) {
-        requireNumber(a[1], "ZuGenerator.setVSPha", "v");
-        Wave w = Wave::of(a[0]);
-        w.P = a[1];
-        regenerate(a[0], w, {{"P", w.P}});
-    });
-    c.def("setVSOnOff", {"self", "v"}, [](Args& a) { a[0].attr("setValueSingle"_k)(a[1]); });
+    c.port("addCallBack2D", "callBack");
+    c.port("addCallBack2DX", "callBack1");
+    c.def("getValue2D", {"self"}, [](Self self) { return py::make_tuple(self.attr("t"_k), self.attr("data"_k)); });
+    c.def("genData", {"self"}, [](Self self) { regenerate(self, Wave::of(self), {}); });
+    const Setter setters[] = {
+        {"setVSType", &Wave::mtype, "mtype"_k, Check::None}, {"setVSFs", &Wave::Fs, "Fs"_k, Check::Rate},
+        {"setVSLen", &Wave::N, "N"_k, Check::Count},         {"setVSAmp", &Wave::A, "A"_k, Check::Number},
+        {"setVSFre", &Wave::F, "F"_k, Check::Number},        {"setVSPha", &Wave::P, "P"_k, Check::Number},
+    };
+    for (const Setter& s : setters)
+        c.def(s.method, {"self", "v"}, [s](Self self, Arg<"v"> v) { setParameter(self, s, std::move(v)); });
+    c.def("setVSOnOff", {"self", "v"}, [](Self self, Arg<"v"> v) { self.attr("setValueSingle"_k)(v); });
     // A toggle: the value itself does not matter.
-    c.def("setValueSingle", {"self", "v"}, [](Args& a) {
-        const py::object& self = a[0];
+    c.def("setValueSingle", {"self", "v"}, [](Self self, Arg<"v">) {
         if (pyEquals(self.attr("st"_k), 0))
             startWorker(self);
         else if (pyEquals(self.attr("st"_k), 1))
             stopWorker(self);
     });
-    c.def("getArrayTwoX", {"self"},
-          [](Args& a) { return py::make_tuple(div(py::int_(1), a[0].attr("Fs"_k)), a[0].attr("data"_k)); });
-    c.def("timeIntervalEvent", {"self"}, [](Args& a) {
-        const py::object& self = a[0];
+    c.def("getArrayTwoX", {"self"}, [](Self self) { return withInterval(self, self.attr("data"_k)); });
+    c.def("timeIntervalEvent", {"self"}, [](Self self) {
         runTick(self, [&self] {
             self.attr("dP"_k) = py::object(self.attr("dP"_k)) + py::int_(10);
             self.attr("genData"_k)();

@@ -27,54 +27,43 @@ Result compute(const py::object& self, const py::object& N, const py::object& da
 }
 
 void store(const py::object& self, const Result& r) {
-    self.attr("mPdf"_k) = r.mPdf;
-    self.attr("mCdf"_k) = r.mCdf;
-    self.attr("abin"_k) = r.abin;
-    deliver(self.attr("callBackpdf"_k), r.abin, r.mPdf);
-    deliver(self.attr("callBackcdf"_k), r.abin, r.mCdf);
+    static const CurvePair names{"mPdf"_k, "mCdf"_k, "abin"_k, "callBackpdf"_k, "callBackcdf"_k};
+    keepCurves(self, names, r.mPdf, r.mCdf, r.abin);
 }
 
-void setParameters(const py::object& self, const py::handle& M, const py::handle& ylow, const py::handle& yhigh,
-                   const char* where) {
+void setParameters(const py::object& self, const py::object& M, const py::object& ylow, const py::object& yhigh) {
     // Two edges make the smallest histogram of one bin.
-    py::object edges = wholeArg(M, where, "M", 2);
-    requireNumber(ylow, where, "ylow");
-    requireNumber(yhigh, where, "yhigh");
-    self.attr("M"_k) = edges;
-    self.attr("ylow"_k) = ylow;
-    self.attr("yhigh"_k) = yhigh;
+    py::object edges = wholeCount(M, "M", 2);
+    requireNumber(ylow, "ylow");
+    requireNumber(yhigh, "yhigh");
+    setAttrs(self, {{"M"_k, edges}, {"ylow"_k, ylow}, {"yhigh"_k, yhigh}});
 }
 
 }  // namespace
 
 void defineZuPdfCdf() {
     Class c("ZuPdfCdf");
-    c.def("__init__", {"self", {"M", 100}, {"ylow", 0}, {"yhigh", 0}}, [](Args& a) {
-        const py::object& self = a[0];
-        self.attr("callBackpdf"_k) = py::list();
-        self.attr("callBackcdf"_k) = py::list();
-        setParameters(self, a[1], a[2], a[3], "ZuPdfCdf");
-    });
+    auto ports = c.ports();
+    c.def("__init__", {"self", {"M", 100}, {"ylow", 0}, {"yhigh", 0}},
+          [ports](Self self, Arg<"M"> M, Arg<"ylow"> ylow, Arg<"yhigh"> yhigh) {
+              ports.open(self);
+              setParameters(self, M, ylow, yhigh);
+          });
     c.def("setPar", {"self", "M", "ylow", "yhigh"},
-          [](Args& a) { setParameters(a[0], a[1], a[2], a[3], "ZuPdfCdf.setPar"); });
+          [](Self self, Arg<"M"> M, Arg<"ylow"> ylow, Arg<"yhigh"> yhigh) { setParameters(self, M, ylow, yhigh); });
     // dx is part of the 2DX port's shape; a distribution does not need it.
-    c.def("setValue2DX", {"self", "dx", "x"}, [](Args& a) {
-        const py::object& self = a[0];
-        py::object x = firstColumn(a[2]);
+    c.def("setValue2DX", {"self", "dx", "x"}, [](Self self, Arg<"dx">, Arg<"x"> xIn) {
+        py::object x = firstColumn(xIn);
         py::object N = lenOf(x);
         Result r = compute(self, N, x);
-        self.attr("N"_k) = N;
-        self.attr("data"_k) = x;
+        setAttrs(self, {{"N"_k, N}, {"data"_k, x}});
         store(self, r);
     });
-    c.def("addCallBack2Dpdf", {"self", "fun"}, [](Args& a) { a[0].attr("callBackpdf"_k).attr("append"_k)(a[1]); });
-    c.def("addCallBack2Dcdf", {"self", "fun"}, [](Args& a) { a[0].attr("callBackcdf"_k).attr("append"_k)(a[1]); });
+    c.port("addCallBack2Dpdf", "callBackpdf");
+    c.port("addCallBack2Dcdf", "callBackcdf");
     c.def("getPdfCdf", {"self"},
-          [](Args& a) { return py::make_tuple(a[0].attr("abin"_k), a[0].attr("mPdf"_k), a[0].attr("mCdf"_k)); });
-    c.def("working", {"self"}, [](Args& a) {
-        const py::object& self = a[0];
-        store(self, compute(self, self.attr("N"_k), self.attr("data"_k)));
-    });
+          [](Self self) { return py::make_tuple(self.attr("abin"_k), self.attr("mPdf"_k), self.attr("mCdf"_k)); });
+    c.def("working", {"self"}, [](Self self) { store(self, compute(self, self.attr("N"_k), self.attr("data"_k))); });
     c.finish();
 }
 

@@ -25,8 +25,8 @@ Result compute(const Settings& s, const py::object& Fs, const py::object& N, con
     py::object x = data;
     if (pyEquals(s.pre, 1)) {
         // First-order pre-emphasis, one sample shorter than the input.
-        py::object later = data[py::slice(py::int_(1), N, py::none())];
-        py::object earlier = data[py::slice(py::int_(0), N - py::int_(1), py::none())];
+        py::object later = x[py::slice(py::int_(1), N, py::none())];
+        py::object earlier = x[py::slice(py::int_(0), N - py::int_(1), py::none())];
         x = later - py::float_(0.97) * earlier;
     }
     auto r = unpack(G("signal"_k).attr("spectrogram"_k)(x, Fs, py::arg("nperseg") = s.nfft,
@@ -43,67 +43,61 @@ Result compute(const Settings& s, const py::object& Fs, const py::object& N, con
 }
 
 void store(const py::object& self, const Result& r) {
-    self.attr("ff"_k) = r.ff;
-    self.attr("tt"_k) = r.tt;
-    self.attr("Sxx"_k) = r.Sxx;
+    setAttrs(self, {{"ff"_k, r.ff}, {"tt"_k, r.tt}, {"Sxx"_k, r.Sxx}});
     deliver(self.attr("callBack"_k), r.tt, r.ff, r.Sxx);
 }
 
 // A scale or pre-emphasis change applies to the held input at once; before
 // the first input it is only kept for the first one.
-void changeSetting(const py::object& self, const char* name, const py::object& value) {
-    if (!py::hasattr(self, "data")) {
+void changeSetting(const py::object& self, py::object Settings::*field, py::handle name, const py::object& value) {
+    if (!py::hasattr(self, "data"_k)) {
         self.attr(name) = value;
         return;
     }
     Settings s = Settings::of(self);
-    (std::string_view(name) == "mt" ? s.mt : s.pre) = value;
+    s.*field = value;
     Result r = compute(s, self.attr("Fs"_k), self.attr("N"_k), self.attr("data"_k));
     self.attr(name) = value;
     store(self, r);
+}
+
+// The segment length and overlap, checked together before either is kept.
+Values segments(const py::handle& nfft, const py::handle& overlap) {
+    py::object n = wholeCount(nfft, "nfft", 1);
+    py::object o = wholeCount(overlap, "overlap", 0);
+    return {{"nfft"_k, n}, {"olap"_k, o}};
 }
 
 }  // namespace
 
 void defineZuSpectgram() {
     Class c("ZuSpectgram");
+    auto ports = c.ports();
     c.def("__init__", {"self", {"nfft", 1024}, {"overlap", 128}, {"mt", 0}, {"mclip", 140}, {"pre", 0}},
-          [](Args& a) {
-              const py::object& self = a[0];
-              py::object nfft = wholeArg(a[1], "ZuSpectgram", "nfft", 1);
-              py::object olap = wholeArg(a[2], "ZuSpectgram", "overlap", 0);
-              requireNumber(a[4], "ZuSpectgram", "mclip");
-              self.attr("callBack"_k) = py::list();
-              self.attr("nfft"_k) = nfft;
-              self.attr("olap"_k) = olap;
-              self.attr("mt"_k) = a[3];
-              self.attr("mclip"_k) = a[4];
-              self.attr("pre"_k) = a[5];
+          [ports](Self self, Arg<"nfft"> nfft, Arg<"overlap"> overlap, Arg<"mt"> mt, Arg<"mclip"> mclip,
+                  Arg<"pre"> pre) {
+              Values segment = segments(nfft, overlap);
+              requireNumber(mclip, "mclip");
+              ports.open(self);
+              setAttrs(self, segment);
+              setAttrs(self, {{"mt"_k, mt}, {"mclip"_k, mclip}, {"pre"_k, pre}});
           });
-    c.def("setPar", {"self", "nfft", "overlap"}, [](Args& a) {
-        py::object nfft = wholeArg(a[1], "ZuSpectgram.setPar", "nfft", 1);
-        py::object olap = wholeArg(a[2], "ZuSpectgram.setPar", "overlap", 0);
-        a[0].attr("nfft"_k) = nfft;
-        a[0].attr("olap"_k) = olap;
-    });
-    c.def("setVSType", {"self", "mt"}, [](Args& a) { changeSetting(a[0], "mt", a[1]); });
-    c.def("setVSPre", {"self", "v"}, [](Args& a) { changeSetting(a[0], "pre", a[1]); });
-    c.def("setValue2DX", {"self", "dx", "x"}, [](Args& a) {
-        const py::object& self = a[0];
-        py::object x = firstColumn(a[2]);
+    c.def("setPar", {"self", "nfft", "overlap"},
+          [](Self self, Arg<"nfft"> nfft, Arg<"overlap"> overlap) { setAttrs(self, segments(nfft, overlap)); });
+    c.def("setVSType", {"self", "mt"}, [](Self self, Arg<"mt"> mt) { changeSetting(self, &Settings::mt, "mt"_k, mt); });
+    c.def("setVSPre", {"self", "v"}, [](Self self, Arg<"v"> v) { changeSetting(self, &Settings::pre, "pre"_k, v); });
+    c.def("setValue2DX", {"self", "dx", "x"}, [](Self self, Arg<"dx"> dx, Arg<"x"> xIn) {
+        py::object x = firstColumn(xIn);
         py::object N = lenOf(x);
-        py::object Fs = div(py::int_(1), a[1]);
+        py::object Fs = div(py::int_(1), dx);
         Result r = compute(Settings::of(self), Fs, N, x);
-        self.attr("N"_k) = N;
-        self.attr("Fs"_k) = Fs;
-        self.attr("data"_k) = x;
+        setAttrs(self, {{"N"_k, N}, {"Fs"_k, Fs}, {"data"_k, x}});
         store(self, r);
     });
-    c.def("addCallBack3D", {"self", "fun"}, [](Args& a) { a[0].attr("callBack"_k).attr("append"_k)(a[1]); });
+    c.port("addCallBack3D", "callBack");
     c.def("getArray3D", {"self"},
-          [](Args& a) { return py::make_tuple(a[0].attr("tt"_k), a[0].attr("ff"_k), a[0].attr("Sxx"_k)); });
-    c.def("working", {"self"}, [](Args& a) {
-        const py::object& self = a[0];
+          [](Self self) { return py::make_tuple(self.attr("tt"_k), self.attr("ff"_k), self.attr("Sxx"_k)); });
+    c.def("working", {"self"}, [](Self self) {
         store(self, compute(Settings::of(self), self.attr("Fs"_k), self.attr("N"_k), self.attr("data"_k)));
     });
     c.finish();

@@ -18,14 +18,6 @@ struct Spectra {
     py::object fx, ax, f, a;
 };
 
-// x is already reduced to one column.
-Input readInput(const py::object& self, const py::object& x, const py::object& Fs) {
-    py::object N = lenOf(x);
-    py::object cap = self.attr("len"_k);
-    if (cap > py::int_(0) && cap < N) N = cap;
-    return {N, Fs, x};
-}
-
 void corrected(const Input& in, Spectra& s) {
     auto r = unpack(G("AmpSpetrumX"_k)(in.N, in.Fs, in.data), 2);
     s.fx = r[0];
@@ -42,75 +34,60 @@ void plain(const Input& in, Spectra& s) {
 // order of registration.
 void send(const py::object& self, const Input& in, Spectra s) {
     py::object ampA = self.attr("callBackAmpA"_k);
-    const auto nA = py::len(ampA);
-    if (nA > 0) {
+    if (py::len(ampA) > 0) {
         if (!s.fx) corrected(in, s);
-        for (std::size_t i = 0; i < nA; ++i) ampA[py::int_(i)](s.fx, s.ax);
+        deliver(ampA, s.fx, s.ax);
     }
     py::object amp = self.attr("callBackAmp"_k), power = self.attr("callBackPower"_k);
-    const auto nAmp = py::len(amp), nPower = py::len(power);
-    if (nAmp + nPower < 1) return;
+    // Both lengths are read before any amplitude consumer runs.
+    const auto nPower = py::len(power);
+    if (py::len(amp) + nPower < 1) return;
     if (!s.f) plain(in, s);
-    for (std::size_t i = 0; i < nAmp; ++i) amp[py::int_(i)](s.f, s.a);
+    deliver(amp, s.f, s.a);
     py::object square = G("np"_k).attr("square"_k);
     for (std::size_t i = 0; i < nPower; ++i) power[py::int_(i)](s.f, square(s.a));
 }
 
 // The spectra are computed before the input is stored: an input the
 // transform refuses leaves N, Fs and data as they were.
-void accept(const py::object& self, const Input& in) {
+void accept(const py::object& self, const py::object& x, const py::object& tOrDx, bool stamps) {
+    py::object Fs = inputRate(tOrDx, stamps);
+    const Input in{cappedLength(self, x), Fs, x};
     Spectra s;
     if (py::len(self.attr("callBackAmpA"_k)) > 0) corrected(in, s);
     if (py::len(self.attr("callBackAmp"_k)) + py::len(self.attr("callBackPower"_k)) > 0) plain(in, s);
-    self.attr("N"_k) = in.N;
-    self.attr("Fs"_k) = in.Fs;
-    self.attr("data"_k) = in.data;
+    setAttrs(self, {{"N"_k, in.N}, {"Fs"_k, in.Fs}, {"data"_k, in.data}});
     send(self, in, s);
 }
 
 Input stored(const py::object& self) { return {self.attr("N"_k), self.attr("Fs"_k), self.attr("data"_k)}; }
 
+// The spectra of the held input, as the getters return them.
+enum class Kind { Amplitude, Power, Corrected };
+
+py::tuple spectrumOf(const py::object& self, Kind kind) {
+    Spectra s;
+    if (kind == Kind::Corrected) {
+        corrected(stored(self), s);
+        return py::make_tuple(s.fx, s.ax);
+    }
+    plain(stored(self), s);
+    return py::make_tuple(s.f, kind == Kind::Power ? G("np"_k).attr("square"_k)(s.a) : s.a);
+}
+
 }  // namespace
 
 void defineZuSpectrum() {
     Class c("ZuSpectrum");
-    c.def("__init__", {"self", {"N", 0}}, [](Args& a) {
-        const py::object& self = a[0];
-        py::object cap = wholeArgAnySign(a[1], "ZuSpectrum", "N");
-        self.attr("callBackAmpA"_k) = py::list();
-        self.attr("callBackAmp"_k) = py::list();
-        self.attr("callBackPower"_k) = py::list();
-        self.attr("len"_k) = cap;
-    });
-    c.def("setValue2D", {"self", "t", "x"}, [](Args& a) {
-        py::object x = firstColumn(a[2]);
-        py::object Fs = div(py::int_(1), a[1][py::int_(2)] - a[1][py::int_(1)]);
-        accept(a[0], readInput(a[0], x, Fs));
-    });
-    c.def("setValue2DX", {"self", "dx", "x"}, [](Args& a) {
-        py::object x = firstColumn(a[2]);
-        accept(a[0], readInput(a[0], x, div(py::int_(1), a[1])));
-    });
-    c.def("addCallBack2DAmpA", {"self", "fun"}, [](Args& a) { a[0].attr("callBackAmpA"_k).attr("append"_k)(a[1]); });
-    c.def("addCallBack2DAmp", {"self", "fun"}, [](Args& a) { a[0].attr("callBackAmp"_k).attr("append"_k)(a[1]); });
-    c.def("addCallBack2DPower", {"self", "fun"}, [](Args& a) { a[0].attr("callBackPower"_k).attr("append"_k)(a[1]); });
-    c.def("getArrayTwoAmp", {"self"}, [](Args& a) {
-        Spectra s;
-        plain(stored(a[0]), s);
-        return py::make_tuple(s.f, s.a);
-    });
-    c.def("getArrayTwoPower", {"self"}, [](Args& a) {
-        Spectra s;
-        plain(stored(a[0]), s);
-        return py::make_tuple(s.f, G("np"_k).attr("square"_k)(s.a));
-    });
-    c.def("getArrayTwoAmpA", {"self"}, [](Args& a) {
-        Spectra s;
-        corrected(stored(a[0]), s);
-        return py::make_tuple(s.fx, s.ax);
-    });
-    c.def("working", {"self"}, [](Args& a) {
-        const py::object& self = a[0];
+    defineColumnBlock(c, accept);
+    c.port("addCallBack2DAmpA", "callBackAmpA");
+    c.port("addCallBack2DAmp", "callBackAmp");
+    c.port("addCallBack2DPower", "callBackPower");
+    const std::pair<const char*, Kind> getters[] = {
+        {"getArrayTwoAmp", Kind::Amplitude}, {"getArrayTwoPower", Kind::Power}, {"getArrayTwoAmpA", Kind::Corrected}};
+    for (const auto& [name, kind] : getters)
+        c.def(name, {"self"}, [kind](Self self) { return spectrumOf(self, kind); });
+    c.def("working", {"self"}, [](Self self) {
         const auto consumers = py::len(self.attr("callBackAmpA"_k)) + py::len(self.attr("callBackAmp"_k)) +
                                py::len(self.attr("callBackPower"_k));
         if (consumers == 0) return;

@@ -5,20 +5,18 @@
 
 namespace zuvo::dsp {
 
-
 void defineZUVOTimer() {
     Class c("ZUVOTimer");
-    c.def("__init__", {"self", "msec"}, [](Args& a) {
-        const py::object& self = a[0];
-        self.attr("msec"_k) = a[1];
+    auto ports = c.ports();
+    c.def("__init__", {"self", "msec"}, [ports](Self self, Arg<"msec"> msec) {
+        self.attr("msec"_k) = msec;
         self.attr("st"_k) = 0;
         self.attr("TT"_k) = 0;
-        self.attr("callBack"_k) = py::list();
+        ports.open(self);
     });
     // 0 starts, anything else stops.
-    c.def("setValueSingle", {"self", "v"}, [](Args& a) {
-        const py::object& self = a[0];
-        if (pyEquals(a[1], 0)) {
+    c.def("setValueSingle", {"self", "v"}, [](Self self, Arg<"v"> v) {
+        if (pyEquals(v, 0)) {
             if (pyEquals(self.attr("st"_k), 1)) return;
             py::object oldTT = self.attr("TT"_k);
             // Reset only once the new worker has replaced the old one: until
@@ -33,14 +31,13 @@ void defineZUVOTimer() {
             stopWorker(self);
         }
     });
-    c.def("timeIntervalEvent", {"self"}, [](Args& a) {
-        const py::object& self = a[0];
+    c.def("timeIntervalEvent", {"self"}, [](Self self) {
         runTick(self, [&self] {
             self.attr("TT"_k) = py::object(self.attr("TT"_k)) + blocks::div(self.attr("msec"_k), py::int_(1000));
-            deliverEach(self.attr("callBack"_k), [&] { return py::make_tuple(self.attr("TT"_k)); });
+            deliverAttr(self, "callBack"_k, "TT"_k);
         });
     });
-    c.def("addCallBackSingle", {"self", "fun"}, [](Args& a) { a[0].attr("callBack"_k).attr("append"_k)(a[1]); });
+    c.port("addCallBackSingle", "callBack");
     c.finish();
 }
 

@@ -14,10 +14,6 @@ namespace {
 
 using namespace blocks;
 
-// The lists in the order they are served, matching the measures' order.
-constexpr std::array<const char*, 7> kOrder = {"callBackFre", "callBackT",    "callBackPP",      "callBackRMS",
-                                               "callBackStd", "callBackMean", "callBackKurtosis"};
-
 using Measures = std::array<py::object, 7>;
 
 py::object power(const py::object& x, int n) {
@@ -73,6 +69,7 @@ Measures measure(const py::object& Fs, const py::object& N, const py::object& da
 }
 
 void send(const py::object& self, const Measures& m) {
+    // In the order of the measures.
     static const std::array<py::handle, 7> lists = {"callBackFre"_k, "callBackT"_k,    "callBackPP"_k,
                                                     "callBackRMS"_k, "callBackStd"_k, "callBackMean"_k,
                                                     "callBackKurtosis"_k};
@@ -81,15 +78,13 @@ void send(const py::object& self, const Measures& m) {
     for (std::size_t k = 0; k < m.size(); ++k) wavepar[py::int_(k)] = m[k];
 }
 
-void accept(const py::object& self, const py::object& xIn, const py::object& Fs) {
-    py::object N = lenOf(xIn);
-    py::object cap = self.attr("len"_k);
-    if (cap > py::int_(0) && cap < N) N = cap;
-    py::object data = xIn[py::slice(py::int_(0), N, py::none())];
+void accept(const py::object& self, const py::object& x, const py::object& tOrDx, bool stamps) {
+    lenOf(x);  // an input without a length is refused before its rate is read
+    py::object Fs = inputRate(tOrDx, stamps);
+    py::object N = cappedLength(self, x);
+    py::object data = x[py::slice(py::int_(0), N, py::none())];
     Measures m = measure(Fs, N, data);
-    self.attr("N"_k) = N;
-    self.attr("Fs"_k) = Fs;
-    self.attr("data"_k) = data;
+    setAttrs(self, {{"N"_k, N}, {"Fs"_k, Fs}, {"data"_k, data}});
     send(self, m);
 }
 
@@ -97,41 +92,21 @@ void accept(const py::object& self, const py::object& xIn, const py::object& Fs)
 
 void defineZuWavePar() {
     Class c("ZuWavePar");
-    c.def("__init__", {"self", {"N", 0}}, [](Args& a) {
-        const py::object& self = a[0];
-        py::object cap = wholeArgAnySign(a[1], "ZuWavePar", "N");
-        for (const char* name : kOrder) self.attr(name) = py::list();
-        self.attr("len"_k) = cap;
+    defineColumnBlock(c, accept, [](const py::object& self) {
         py::list zeros;
         for (int i = 0; i < 8; ++i) zeros.append(0);
         self.attr("wavepar"_k) = zeros;
     });
-    c.def("setValue2D", {"self", "t", "x"}, [](Args& a) {
-        py::object x = firstColumn(a[2]);
-        lenOf(x);
-        accept(a[0], x, div(py::int_(1), a[1][py::int_(2)] - a[1][py::int_(1)]));
-    });
-    c.def("setValue2DX", {"self", "dx", "x"}, [](Args& a) {
-        py::object x = firstColumn(a[2]);
-        lenOf(x);
-        accept(a[0], x, div(py::int_(1), a[1]));
-    });
-    c.def("working", {"self"}, [](Args& a) {
-        const py::object& self = a[0];
-        send(self, measure(self.attr("Fs"_k), self.attr("N"_k), self.attr("data"_k)));
-    });
-    c.def("getArrayWavePar", {"self"}, [](Args& a) { return a[0].attr("wavepar"_k); });
-    const std::array<std::pair<const char*, const char*>, 7> ports = {{
-        {"addCallBackVSFre", "callBackFre"},
-        {"addCallBackVST", "callBackT"},
-        {"addCallBackVSPP", "callBackPP"},
-        {"addCallBackVSRMS", "callBackRMS"},
-        {"addCallBackVSStd", "callBackStd"},
-        {"addCallBackVSMean", "callBackMean"},
-        {"addCallBackVSKurtosis", "callBackKurtosis"},
-    }};
-    for (const auto& [port, list] : ports)
-        c.def(port, {"self", "fun"}, [list](Args& a) { a[0].attr(list).attr("append"_k)(a[1]); });
+    c.def("working", {"self"},
+          [](Self self) { send(self, measure(self.attr("Fs"_k), self.attr("N"_k), self.attr("data"_k))); });
+    c.def("getArrayWavePar", {"self"}, [](Self self) { return self.attr("wavepar"_k); });
+    c.port("addCallBackVSFre", "callBackFre");
+    c.port("addCallBackVST", "callBackT");
+    c.port("addCallBackVSPP", "callBackPP");
+    c.port("addCallBackVSRMS", "callBackRMS");
+    c.port("addCallBackVSStd", "callBackStd");
+    c.port("addCallBackVSMean", "callBackMean");
+    c.port("addCallBackVSKurtosis", "callBackKurtosis");
     c.finish();
 }
 

@@ -66,7 +66,7 @@ def test_signals_too_short_are_refused_and_nothing_changes(N, x, y):
     corr = dsp.ZuCorr(N)
     corr.setValue3D_XY(1, np.arange(1.0, 30), np.arange(1.0, 30))
     before = dict(vars(corr))
-    with pytest.raises(ValueError, match="ZuCorr: both signals need at least"):
+    with pytest.raises(ValueError, match=r"ZuCorr\.setValue3D_XY: both signals need at least"):
         corr.setValue3D_XY(0.5, x, y)
     assert all(vars(corr)[k] is before[k] for k in before)
 
@@ -77,7 +77,7 @@ def test_cap_assigned_later_is_checked_like_the_constructor_argument(N, error):
     corr.setValue3D_XY(1, np.arange(1.0, 30), np.arange(1.0, 30))
     corr.N = N
     before = dict(vars(corr))
-    with pytest.raises(error, match="ZuCorr: N"):
+    with pytest.raises(error, match=r"ZuCorr\.setValue3D_XY: N must be"):
         corr.setValue3D_XY(0.5, np.ones(10), np.ones(10))
     assert all(vars(corr)[k] is before[k] for k in before)
 
@@ -155,3 +155,15 @@ def test_refused_filter_input_or_setting_changes_nothing(tone_mix, setup, call, 
     with pytest.raises(error):
         call(f, tone_mix)
     assert all(vars(f)[k] is before[k] for k in before)
+
+
+@pytest.mark.parametrize("call, error, message", [
+    (lambda: dsp.ZuFilter(Fs=0), ValueError, "ZuFilter.__init__: Fs must not be 0, got 0"),
+    (lambda: dsp.ZuFilter().setBand("low", 100), TypeError, "ZuFilter.setBand: v1 must be a real number, got 'low'"),
+    (lambda: dsp.ZuFilter().setIIR(0, 4.5, 1, 40), ValueError, "ZuFilter.setIIR: iirP must be a whole number, got 4.5"),
+    (lambda: dsp.ZuCorr(-1), ValueError, "ZuCorr.__init__: N must be at least 0, got -1"),
+])
+def test_refusals_name_the_method_and_its_parameter(call, error, message):
+    with pytest.raises(error) as info:
+        call()
+    assert str(info.value) == message

@@ -108,16 +108,21 @@ def test_bad_parameter_leaves_block_unchanged(port, value, error):
     seen = []
     g.addCallBack2D(lambda t, x: seen.append(x))
     before = snapshot(g)
-    with pytest.raises(error, match=r"ZuGenerator\.%s: v" % port):
+    with pytest.raises(error, match=r"ZuGenerator\.%s: v must " % port):
         getattr(g, port)(value)
     assert_unchanged(g, before)
     assert seen == []
 
 
-@pytest.mark.parametrize("kw", [{"N": 10.5}, {"Fs": 0}, {"A": "x"}])
-def test_constructor_refuses_bad_values(kw):
-    with pytest.raises((TypeError, ValueError), match="ZuGenerator: " + next(iter(kw))):
+@pytest.mark.parametrize("kw, error, message", [
+    ({"N": 10.5}, ValueError, "N must be a whole number, got 10.5"),
+    ({"Fs": 0}, ValueError, "Fs must not be 0, got 0"),
+    ({"A": "x"}, TypeError, "A must be a real number, got 'x'"),
+])
+def test_constructor_refuses_bad_values(kw, error, message):
+    with pytest.raises(error) as info:
         dsp.ZuGenerator(**kw)
+    assert str(info.value) == "ZuGenerator.__init__: " + message
 
 
 def test_parameter_stays_when_a_consumer_fails():

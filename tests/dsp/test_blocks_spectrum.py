@@ -82,7 +82,7 @@ def test_spectrum_before_any_input():
     spec.working()  # no consumers: nothing to do
     with pytest.raises(AttributeError):
         spec.getArrayTwoAmp()
-    with pytest.raises(TypeError, match="ZuSpectrum: N"):
+    with pytest.raises(TypeError, match=r"ZuSpectrum\.__init__: N must be an integer"):
         dsp.ZuSpectrum("4096")
 
 
