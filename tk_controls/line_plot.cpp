@@ -307,6 +307,8 @@ void construct(const Traits& t, const Frame& f, const Options& o, const py::obje
                const py::object& yscale) {
     py::object self = f.self;
     G("mplstyle"_k).attr("use"_k)("fast");
+    // Refused before anything is stored or made; stored below, in its place
+    // among the attributes.
     const Geometry checked = f.scaled();
     const long long w = checked.w.cast<long long>(), h = checked.h.cast<long long>();
     if (!leavesArea(w, h))
