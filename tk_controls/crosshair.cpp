@@ -31,8 +31,7 @@ void closePopOuts() {
 }  // namespace
 
 void addCrosshair(Class& c) {
-    c.def("setInner1", {"self", "event"}, [](Args& a) {
-        py::object self = a[0], event = a[1];
+    c.def("setInner1", {"self", "event"}, [](Self self, Arg<"event"> event) {
         py::object px = py::object(event.attr("x"_k)) - py::int_(60);
         py::object py_ = py::object(event.attr("y"_k)) - py::int_(30);
         if (!event.attr("button"_k).equal(G("MouseButton"_k).attr("LEFT"_k))) return;
@@ -49,8 +48,8 @@ void addCrosshair(Class& c) {
         }
         // An automatic axis reads the range it shows; its stored pair is
         // equal and would put every position at the same value.
-        Limits v = shownLimits(self, "x1", "x2", 'y');
-        Limits h = shownLimits(self, "t1", "t2", 'x');
+        Limits v = shownLimits(self, kVertical);
+        Limits h = shownLimits(self, kHorizontal);
         py::object fv = py_ / (H - py::int_(40));
         py::object xvalue = v.lo + fv * (v.hi - v.lo);
         py::object fh = px / (W - py::int_(85));
@@ -60,9 +59,9 @@ void addCrosshair(Class& c) {
         py::object ax = self.attr("ax"_k);
         py::object cf2 = self.attr("cf2"_k);
         self.attr("line2"_k) = ax.attr("plot"_k)(py::make_tuple(h.lo, h.hi), py::make_tuple(xvalue, xvalue), cf2,
-                                            "linewidth"_a = 1, "scalex"_a = false, "scaley"_a = false);
+                                                 "linewidth"_a = 1, "scalex"_a = false, "scaley"_a = false);
         self.attr("line3"_k) = ax.attr("plot"_k)(py::make_tuple(tvalue, tvalue), py::make_tuple(v.lo, v.hi), cf2,
-                                            "linewidth"_a = 1, "scalex"_a = false, "scaley"_a = false);
+                                                 "linewidth"_a = 1, "scalex"_a = false, "scaley"_a = false);
         py::object text = formatted(tvalue, ".6f") + py::str(" , ") + formatted(xvalue, ".6f");
         py::object txt0 = self.attr("txt0"_k);
         txt0.attr("configure"_k)("text"_a = text);
@@ -70,22 +69,20 @@ void addCrosshair(Class& c) {
         W = widget.attr("winfo_width"_k)();
         const double w = toFloat(W);
         txt0.attr("place"_k)("x"_a = toFloat(X) + 2 * w / 3 - 24, "y"_a = Y + py::int_(14), "width"_a = w / 3,
-                           "height"_a = 20);
+                             "height"_a = 20);
         chart.attr("draw"_k)();
     });
 }
 
-void addPopOut(Class& c, Kind kind) {
-    c.def("setInner", {"self", "event"}, [kind](Args& a) -> py::object {
-        py::object self = a[0];
-        if (!py::object(a[1].attr("dblclick"_k)).equal(py::bool_(true))) return py::int_(0);
+void addPopOut(Class& c, const Traits& t) {
+    c.def("setInner", {"self", "event"}, [&t](Self self, Arg<"event"> event) -> py::object {
+        if (!py::object(event.attr("dblclick"_k)).equal(py::bool_(true))) return py::int_(0);
         py::object plt = G("plt"_k);
-        // One ZuPlot pop-out at a time; stem pop-outs accumulate.
-        if (kind == Kind::Line) closePopOuts();
+        if (t.closesEarlierPopOuts) closePopOuts();
         py::object fig = plt.attr("figure"_k)();
         fig.attr("set_label"_k)(kPopOutLabel);
         py::object ax = fig.attr("add_subplot"_k)(111);
-        ax.attr(kind == Kind::Line ? "plot" : "stem")(self.attr("t"_k), self.attr("x"_k));
+        ax.attr(key(t.popOutDraw))(self.attr("t"_k), self.attr("x"_k));
         ax.attr("grid"_k)();
         plt.attr("show"_k)();
         return py::none();

@@ -1,12 +1,15 @@
-// The Tk line plots: ZuPlot and its stem variant ZuStem share one frame (the
-// figure on its Tk canvas, the margins, the axis buttons, the crosshair and
-// resize) and differ in how they draw data.
+// The Tk line plots. Every plot class stands on one frame (the figure on its
+// Tk canvas, the margins, the axis buttons, the crosshair, the pop-out and
+// resize) and adds its own data ports; all that differs between the plots
+// is one Traits record, which the plot's own file supplies.
 #pragma once
 
-#include "frame.hpp"
+#include "arguments.hpp"
+#include "control_frame.hpp"
+#include "core.hpp"
 
 #include <optional>
-#include <utility>
+#include <vector>
 
 namespace zuvo::tk {
 
@@ -15,39 +18,129 @@ void defineZuStem();
 
 namespace plot {
 
-enum class Kind { Line, Stem };
-
 // A pair of axis limits, as Python numbers.
 struct Limits {
     py::object lo, hi;
 };
 
-// The constructor shared by both plots (line_plot.cpp).
-std::vector<Param> constructorParams(Kind kind);
-void construct(Args& a, Kind kind);
+// One axis of a plot and the attributes that describe it.
+struct Axis {
+    const char* lo;     // stored pair (equal: automatic)
+    const char* hi;
+    const char* lo0;    // the constructor's pair
+    const char* hi0;
+    char name;          // 'x' (horizontal) or 'y'
+    const char* setter;
+    const char* data;   // the stored samples it shows
+};
 
-// setBorder, delCursor, resize, setXlim, setYlim (line_plot.cpp).
-void addFrameMethods(Class& c);
+inline constexpr Axis kVertical{"x1", "x2", "x10", "x20", 'y', "set_ylim", "x"};
+inline constexpr Axis kHorizontal{"t1", "t2", "t10", "t20", 'x', "set_xlim", "t"};
+
+using AutomaticRule = void (*)(const py::object& self, const Axis& axis);
+
+// What a plot class brings to the shared frame.
+struct Traits {
+    const char* name;  // the class name
+    // Defines __init__: plot::constructor<"x...", "y...">, named after the
+    // class's two log-axis parameters (stored as xscale and yscale).
+    void (*constructor)(Class& c, const Traits& t);
+    // Stores the class's own attributes from the log-axis arguments: before
+    // the data attributes when `ownStateFirst`, else after the crosshair's.
+    void (*ownState)(const py::object& self, const py::object& xscale, const py::object& yscale);
+    bool ownStateFirst;
+    // The class's data ports, defined after the frame's methods.
+    void (*ports)(Class& c);
+    // How an axis that has no fixed pair gets its range when a button resets
+    // it, the way the next replace of this class would range it.
+    AutomaticRule automatic;
+    // The Axes method that draws the data in the pop-out ("plot", "stem").
+    const char* popOutDraw;
+    // A new pop-out closes the earlier pop-outs (never other figures).
+    bool closesEarlierPopOuts;
+};
+
+// Builds the class described by `t` and binds it in the module.
+void define(const Traits& t);
+
+// --- the constructor -------------------------------------------------------
+
+struct Options {
+    py::object cb1, cb2, cf1, cf2, cf3, xlow, xhigh, ylow, yhigh, xarray, yarray;
+};
+
+std::vector<Param> constructorParams(const char* xscale, const char* yscale);
+void construct(const Traits& t, const Frame& f, const Options& o, const py::object& xscale,
+               const py::object& yscale);
+
+// __init__(self, win, x0, y0, w, h, title, cb1, ..., yarray, <XScale>, <YScale>, rx, ry).
+// The title is accepted for the designer's scripts and shown nowhere.
+template <Name XScale, Name YScale>
+void constructor(Class& c, const Traits& t) {
+    c.def("__init__", constructorParams(XScale.text, YScale.text),
+          [&t](Frame f, Arg<"title">, Arg<"cb1"> cb1, Arg<"cb2"> cb2, Arg<"cf1"> cf1, Arg<"cf2"> cf2,
+               Arg<"cf3"> cf3, Arg<"xlow"> xlow, Arg<"xhigh"> xhigh, Arg<"ylow"> ylow, Arg<"yhigh"> yhigh,
+               Arg<"xarray"> xarray, Arg<"yarray"> yarray, Arg<XScale> xscale, Arg<YScale> yscale) {
+              construct(t, f, {cb1, cb2, cf1, cf2, cf3, xlow, xhigh, ylow, yhigh, xarray, yarray}, xscale, yscale);
+          });
+}
+
+// self.xscale, self.yscale: the switches setLogScales reads.
+void storeScales(const py::object& self, const py::object& xscale, const py::object& yscale);
+
+// --- the frame's parts -----------------------------------------------------
+
 // The ten zoom, shift and reset handlers (plot_buttons.cpp).
-void addAxisButtons(Class& c, Kind kind);
-// setInner1 and setInner (crosshair.cpp).
+void addAxisButtons(Class& c, const Traits& t);
+// setInner1: the crosshair read-out (crosshair.cpp).
 void addCrosshair(Class& c);
-void addPopOut(Class& c, Kind kind);
+// setInner: the pop-out window on a double click (crosshair.cpp).
+void addPopOut(Class& c, const Traits& t);
+
+// --- automatic ranges ------------------------------------------------------
+
+// The range a line plot gives an automatic axis for these values: the
+// finite data range (values: widened when constant). Empty data are refused
+// under the name `what`; data without a finite value give no range.
+std::optional<Limits> autoRange(const py::object& data, bool values, const char* what);
+
+// The rules of Traits::automatic: the finite range of the stored samples
+// (as autoRange), or matplotlib's own fit of what is drawn.
+void fitToData(const py::object& self, const Axis& axis);
+void fitByLibrary(const py::object& self, const Axis& axis);
+
+// The limits an axis shows: the stored pair when it is fixed, else the range
+// the axes show now.
+Limits shownLimits(const py::object& self, const Axis& axis);
+
+// --- steps of the data ports -----------------------------------------------
+
+// Draws one data set into the plot's axes.
+using Draw = void (*)(const py::object& self, const py::object& t, const py::object& x);
 
 // np.arange(len(x)) * dx: the abscissa of a 2DX payload.
 py::object abscissa(const py::object& dx, const py::object& x);
 
-// The range a line plot gives an automatic axis for these values: the
-// finite data range (values: widened when constant). Empty data raises
-// ValueError naming `what`; data without a finite value gives no range.
-std::optional<Limits> autoRange(const py::object& data, bool values, const char* what);
+// An int in place of the values (the designer's placeholder 0) is stored
+// with its abscissa and draws nothing: true when that happened.
+bool storedOnly(const py::object& self, const py::object& t, const py::object& x);
 
-// ValueError when t and x have different lengths (both must have one).
-void checkSameLength(const py::object& t, const py::object& x, const char* port);
+// Refuses t and x of different lengths (when both have one).
+void checkSameLength(const py::object& t, const py::object& x);
 
-// The limits an axis shows: the stored pair when it is fixed, else the range
-// the axes show now ("x" or "y").
-Limits shownLimits(const py::object& self, const char* lo, const char* hi, char axis);
+// Replaces the shown data with checked t and x, leaving an automatic axis to
+// matplotlib: clear, fixed limits, `draw`, grid, the log axes when
+// `logScales`, render, forget the overlays.
+void replaceFitted(const py::object& self, const py::object& t, const py::object& x, Draw draw, bool logScales);
+
+// setValue2DFast(t, x) and setValue2DXFast(dx, x): setValue2D with the
+// class's defaults.
+void addFastPorts(Class& c);
+
+// Renders and forgets the overlays: the end of every replace.
+void replaced(const py::object& self);
+// Renders and remembers an overlay that was just drawn.
+void overlaid(const py::object& self, const py::object& t, const py::object& x);
 
 // The same tests the ports use: Python's `a != b` and isinstance(x, int).
 bool differ(const py::object& a, const py::object& b);
@@ -56,10 +149,6 @@ bool isInt(const py::object& x);
 // The plot's grid (cf2, dash-dot, half a point) and its logarithmic axes.
 void grid(const py::object& self);
 void setLogScales(const py::object& self);
-
-// Applies the automatic range of one axis ('x' or 'y') to the axes now, the
-// way the next replace of this plot kind would.
-void applyAutomatic(const py::object& self, Kind kind, char axis);
 
 }  // namespace plot
 }  // namespace zuvo::tk

@@ -7,18 +7,6 @@ namespace {
 
 enum class Op { ZoomIn, ZoomOut, Reset, Raise, Lower };
 
-struct Axis {
-    const char* lo;     // stored pair
-    const char* hi;
-    const char* lo0;    // the constructor's pair
-    const char* hi0;
-    char name;          // 'x' (horizontal) or 'y'
-    const char* setter;
-};
-
-const Axis kVertical{"x1", "x2", "x10", "x20", 'y', "set_ylim"};
-const Axis kHorizontal{"t1", "t2", "t10", "t20", 'x', "set_xlim"};
-
 // Zoom keeps one point of the range still: zero when the range holds it
 // (so a baseline or time origin stays put), else the end nearest to zero,
 // so that a range away from zero cannot drift out past the curve.
@@ -28,14 +16,14 @@ py::object zoomed(const py::object& v, const py::object& still, bool stillIsZero
     return still + (in ? offset / factor : offset * factor);
 }
 
-void press(const py::object& self, const Axis& axis, Op op, Kind kind) {
+void press(const py::object& self, const Axis& axis, Op op, const Traits& t) {
     py::object lo, hi;
     if (op == Op::Reset) {
-        lo = self.attr(axis.lo0);
-        hi = self.attr(axis.hi0);
+        lo = self.attr(key(axis.lo0));
+        hi = self.attr(key(axis.hi0));
     } else {
         // An automatic axis (equal stored pair) starts from the range it shows.
-        Limits from = shownLimits(self, axis.lo, axis.hi, axis.name);
+        Limits from = shownLimits(self, axis);
         const py::float_ factor(1.25);
         if (op == Op::ZoomIn || op == Op::ZoomOut) {
             const double a = toFloat(from.lo), b = toFloat(from.hi);
@@ -51,24 +39,32 @@ void press(const py::object& self, const Axis& axis, Op op, Kind kind) {
             hi = op == Op::Raise ? from.hi + d : from.hi - d;
         }
     }
-    self.attr(axis.lo) = lo;
-    self.attr(axis.hi) = hi;
+    self.attr(key(axis.lo)) = lo;
+    self.attr(key(axis.hi)) = hi;
     self.attr("delCursor"_k)();
     if (differ(lo, hi))
-        self.attr("ax"_k).attr(axis.setter)(py::make_tuple(lo, hi));
+        self.attr("ax"_k).attr(key(axis.setter))(py::make_tuple(lo, hi));
     else
-        applyAutomatic(self, kind, axis.name);
+        t.automatic(self, axis);
     self.attr("chart"_k).attr("draw"_k)();
+}
+
+struct Handler {
+    const char* name;
+    const Axis* axis;
+    Op op;
+};
+
+// The Tk event arrives as `event`, or as `event1` for the reset buttons.
+template <Name Event>
+void addHandler(Class& c, const Handler& h, const Traits& t) {
+    c.def(h.name, {"self", Event.text},
+          [axis = h.axis, op = h.op, &t](Self self, Arg<Event>) { press(self, *axis, op, t); });
 }
 
 }  // namespace
 
-void addAxisButtons(Class& c, Kind kind) {
-    struct Handler {
-        const char* name;
-        const Axis* axis;
-        Op op;
-    };
+void addAxisButtons(Class& c, const Traits& t) {
     // The arrow shows where the curve moves: raising both limits moves it
     // down (or left), lowering them moves it up (or right).
     const Handler handlers[] = {
@@ -79,10 +75,10 @@ void addAxisButtons(Class& c, Kind kind) {
         {"rightDown22", &kHorizontal, Op::Lower},    {"leftDown22", &kHorizontal, Op::Raise},
     };
     for (const Handler& h : handlers) {
-        const Axis* axis = h.axis;
-        const Op op = h.op;
-        c.def(h.name, {"self", op == Op::Reset ? "event1" : "event"},
-              [axis, op, kind](Args& a) { press(a[0], *axis, op, kind); });
+        if (h.op == Op::Reset)
+            addHandler<"event1">(c, h, t);
+        else
+            addHandler<"event">(c, h, t);
     }
 }
 

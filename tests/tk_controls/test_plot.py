@@ -1,6 +1,7 @@
 """ZuPlot and ZuStem: the frame (geometry, buttons, margins, resize) and the
 data ports, read back from the matplotlib axes they draw into."""
 import inspect
+import re
 
 import matplotlib as mpl
 import numpy as np
@@ -109,18 +110,18 @@ def test_scaled_construction_and_a_window_too_small_for_the_margins(tk_win):
 
 
 @pytest.mark.parametrize("kwargs, message", [
-    (dict(w=80), "more than 85 x 38 pixels"),
-    (dict(h=38), "more than 85 x 38 pixels"),
-    (dict(cb2="#00335"), "cb2 must be a colour"),
-    (dict(cf1="tab:blue"), "cf1 is not a colour that Tk knows"),
+    (dict(w=80), "w and h must leave more than 85 x 38 pixels for the margins, got w=80, h=210"),
+    (dict(h=38), "w and h must leave more than 85 x 38 pixels for the margins, got w=700, h=38"),
+    (dict(cb2="#00335"), "cb2 must be a colour text like '#003355', got '#00335'"),
+    (dict(cf1="tab:blue"), "cf1 must be a colour that Tk knows, got 'tab:blue'"),
 ])
 def test_bad_geometry_or_colour_is_refused_before_anything_is_made(tk_win, kwargs, message):
     before = len(tk_win.winfo_children())
     args = dict(win=tk_win, x0=0, y0=0, w=700, h=210) | kwargs
-    with pytest.raises(ValueError, match=message):
+    with pytest.raises(ValueError, match=re.escape("ZuPlot.__init__: " + message) + "$"):
         zu.ZuPlot(**args)
     assert len(tk_win.winfo_children()) == before
-    with pytest.raises(ValueError, match="setBorder: w must exceed 85"):
+    with pytest.raises(ValueError, match=r"^ZuPlot\.setBorder: w must exceed 85 pixels, got 85$"):
         zu.ZuPlot(tk_win, 0, 0, 700, 210).setBorder(85, 210)
 
 
@@ -210,14 +211,14 @@ def test_int_values_store_and_draw_nothing(plot, draws):
 
 
 @pytest.mark.parametrize("t, x, message", [
-    (np.arange(4.0), np.arange(3.0), r"t and x differ in length \(4 and 3\)"),
-    (np.array([]), np.array([]), "t has no samples"),
+    (np.arange(4.0), np.arange(3.0), "t and x must be of equal length, got 4 and 3"),
+    (np.array([]), np.array([]), "t must hold at least one sample, got array([], dtype=float64)"),
 ])
 def test_refused_data_leave_the_picture_and_the_stored_data(plot, draws, t, x, message):
     good_t, good_x = np.arange(3.0), np.array([1.0, 2.0, 0.0])
     plot.setValue2D(good_t, good_x)
     line = plot.ccc
-    with pytest.raises(ValueError, match=message):
+    with pytest.raises(ValueError, match=re.escape("ZuPlot.setValue2D: " + message) + "$"):
         plot.setValue2D(t, x)
     assert plot.t is good_t and plot.x is good_x
     assert list(plot.ax.lines) == [line] and len(draws) == 1
@@ -275,7 +276,7 @@ def test_stem_ports(tk_win):
     for bad in (lambda: s.setValue2D([1], [1], "r"), lambda: s.setValue2DX(1, [1], "r", 2)):
         with pytest.raises(TypeError):
             bad()
-    with pytest.raises(ValueError, match="x has no samples"):
+    with pytest.raises(ValueError, match=re.escape("ZuStem.setValue2D: x must hold at least one sample, got []")):
         s.setValue2D([], [])
     assert len(s.ax.containers) == 1
     s.setValue2D(np.arange(3.0), 5)

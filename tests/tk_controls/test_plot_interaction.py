@@ -78,6 +78,16 @@ def test_buttons_work_on_automatic_axes(tk_win, cls):
     assert p.ax.get_ylim() == pytest.approx(x_shown) and p.ax.get_xlim() == pytest.approx(t_shown)
 
 
+def test_reset_to_automatic_keeps_the_view_when_the_stored_data_cannot_be_ranged(tk_win):
+    p = zu.ZuPlot(tk_win, 0, 0, 700, 210, xlow=0, xhigh=8)
+    tk_win.update()
+    p.setValue2D_old(np.array([]), np.array([]))  # the older port stores empty data as they are
+    shown = p.ax.get_xlim()
+    p.t10 = p.t20 = 0
+    p.resetDown2(None)
+    assert (p.t1, p.t2) == (0, 0) and p.ax.get_xlim() == shown
+
+
 # The crosshair, dragged with the left button held over the canvas.
 
 def drag(plot, tk_win, x, y_from_bottom):
