@@ -20,8 +20,7 @@ Frame Frame::bind(Args& a) {
     return {a[0], a[1], a[2], a[3], a[4], a[5], a[r], a[r + 1]};
 }
 
-Geometry Frame::store() const {
-    Geometry g = scaled();
+const Geometry& Frame::store(const Geometry& g) const {
     self.attr("x0"_k) = g.x0;
     self.attr("y0"_k) = g.y0;
     self.attr("w"_k) = g.w;

@@ -38,8 +38,10 @@ struct Frame {
 
     py::object self, win, x0, y0, w, h, rx, ry;
 
-    // The scaled geometry, stored in self.x0, y0, w, h.
-    Geometry store() const;
+    // The scaled geometry, stored in self.x0, y0, w, h; or one already
+    // scaled (and checked) by the caller.
+    Geometry store() const { return store(scaled()); }
+    const Geometry& store(const Geometry& g) const;
     // The scaled geometry, not stored.
     Geometry scaled() const { return scaleGeometry(x0, y0, w, h, rx, ry); }
 };

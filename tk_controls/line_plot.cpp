@@ -324,7 +324,7 @@ void construct(const Traits& t, const Frame& f, const Options& o, const py::obje
     self.attr("t2"_k) = o.xhigh;
     self.attr("x1"_k) = o.ylow;
     self.attr("x2"_k) = o.yhigh;
-    const Geometry g = f.store();
+    const Geometry& g = f.store(checked);
     if (t.ownStateFirst) t.ownState(self, xscale, yscale);
     self.attr("curve"_k) = 0;
     self.attr("t"_k) = o.xarray;
