@@ -5,18 +5,24 @@
 
 #include "frame.hpp"
 
+#include <functional>
+
 namespace zuvo::tk {
 
-// The constructor's parameters: the colours differ, the rest is shared.
-std::vector<Param> choiceParams(const char* cb, const char* cf);
-
-// The items of `txt` and the index `val` of the first chosen one, refused
-// before anything is made.
+// What the constructor has checked before the widget is made: the frame and
+// its stored geometry, the items of `txt` and the index `val` of the first
+// chosen one, and the remaining parameters as given.
 struct Choice {
+    Frame f;
+    Geometry g;
     py::list items;
     long long start;
+    py::object cb, cf, fsize, val;
 };
-Choice openChoice(const py::object& txt, const py::object& val);
+
+// __init__(win, x0, y0, w, h, cb, cf, txt, fsize, val, rx, ry): the colours'
+// defaults differ, the checks are shared; `build` makes the widget.
+void addChoiceInit(Class& c, const char* cb, const char* cf, std::function<void(const Choice&)> build);
 
 // self.l1 and self.M.
 void storeItems(const py::object& self, const py::list& items);

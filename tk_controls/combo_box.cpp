@@ -11,24 +11,21 @@ using namespace pybind11::literals;
 void defineZuComboBox() {
     Class c("ZuComboBox");
     auto ports = c.ports();
-    c.def("__init__", choiceParams("#0099aa", "#ffffff"),
-          [ports](Frame f, Arg<"cb"> cb, Arg<"cf"> cf, Arg<"txt"> txt, Arg<"fsize"> fsize, Arg<"val"> val) {
-              const py::object& self = f.self;
-              Geometry g = f.store();
-              Choice choice = openChoice(txt, val);
-              self.attr("v"_k) = val;
-              self.attr("var"_k) = py::int_(0);
-              ports.open(self);
-              py::object style = G("ttk"_k).attr("Style"_k)();
-              style.attr("theme_use"_k)("clam");
-              style.attr("configure"_k)("TCombobox", "fieldbackground"_a = cb, "background"_a = cb,
-                                        "foreground"_a = cf);
-              storeItems(self, choice.items);
-              mount(self, G("ttk"_k).attr("Combobox"_k)(f.win, "values"_a = choice.items), fsize, g);
-              py::object ax = self.attr("ax"_k);
-              ax.attr("current"_k)(choice.start);
-              ax.attr("bind"_k)("<<ComboboxSelected>>", self.attr("setInner"_k));
-          });
+    addChoiceInit(c, "#0099aa", "#ffffff", [ports](const Choice& k) {
+        const py::object& self = k.f.self;
+        self.attr("v"_k) = k.val;
+        self.attr("var"_k) = py::int_(0);
+        ports.open(self);
+        py::object style = G("ttk"_k).attr("Style"_k)();
+        style.attr("theme_use"_k)("clam");
+        style.attr("configure"_k)("TCombobox", "fieldbackground"_a = k.cb, "background"_a = k.cb,
+                                  "foreground"_a = k.cf);
+        storeItems(self, k.items);
+        mount(self, G("ttk"_k).attr("Combobox"_k)(k.f.win, "values"_a = k.items), k.fsize, k.g);
+        py::object ax = self.attr("ax"_k);
+        ax.attr("current"_k)(k.start);
+        ax.attr("bind"_k)("<<ComboboxSelected>>", self.attr("setInner"_k));
+    });
     c.def("setInner", {"self", "event"}, [](Self self, Arg<"event"> event) {
         py::object text = event.attr("widget"_k).attr("get"_k)();
         py::int_ index(lastEqualIndex(self.attr("l1"_k), text));

@@ -10,30 +10,27 @@ using namespace pybind11::literals;
 void defineZuListBox() {
     Class c("ZuListBox");
     auto ports = c.ports();
-    c.def("__init__", choiceParams("#ddffdd", "#000000"),
-          [ports](Frame f, Arg<"cb"> cb, Arg<"cf"> cf, Arg<"txt"> txt, Arg<"fsize"> fsize, Arg<"val"> val) {
-              const py::object& self = f.self;
-              Geometry g = f.store();
-              Choice choice = openChoice(txt, val);
-              storeColours(self, cb, cf);
-              self.attr("v"_k) = val;
-              self.attr("varx"_k) = py::int_(0);
-              storeItems(self, choice.items);
-              ports.open(self);
-              py::object rows = G("tk"_k).attr("StringVar"_k)();
-              rows.attr("set"_k)(choice.items);
-              self.attr("var"_k) = rows;
-              mount(self,
-                    G("tk"_k).attr("Listbox"_k)(f.win, "listvariable"_a = rows, "selectborderwidth"_a = 3,
-                                                "activestyle"_a = "none"),
-                    fsize, g);
-              py::object ax = self.attr("ax"_k);
-              ax.attr("config"_k)("bg"_a = cb);
-              ax.attr("config"_k)("fg"_a = cf);
-              ax.attr("select_set"_k)(choice.start);
-              ax.attr("bind"_k)("<<ListboxSelect>>", self.attr("setInner"_k));
-              self.attr("sum"_k) = py::int_(0);
-          });
+    addChoiceInit(c, "#ddffdd", "#000000", [ports](const Choice& k) {
+        const py::object& self = k.f.self;
+        storeColours(self, k.cb, k.cf);
+        self.attr("v"_k) = k.val;
+        self.attr("varx"_k) = py::int_(0);
+        storeItems(self, k.items);
+        ports.open(self);
+        py::object rows = G("tk"_k).attr("StringVar"_k)();
+        rows.attr("set"_k)(k.items);
+        self.attr("var"_k) = rows;
+        mount(self,
+              G("tk"_k).attr("Listbox"_k)(k.f.win, "listvariable"_a = rows, "selectborderwidth"_a = 3,
+                                          "activestyle"_a = "none"),
+              k.fsize, k.g);
+        py::object ax = self.attr("ax"_k);
+        ax.attr("config"_k)("bg"_a = k.cb);
+        ax.attr("config"_k)("fg"_a = k.cf);
+        ax.attr("select_set"_k)(k.start);
+        ax.attr("bind"_k)("<<ListboxSelect>>", self.attr("setInner"_k));
+        self.attr("sum"_k) = py::int_(0);
+    });
     c.def("setInner", {"self", "event"}, [](Self self, Arg<"event">) {
         self.attr("sum"_k) = py::object(self.attr("sum"_k)) + py::int_(1);
         py::object ax = self.attr("ax"_k);
