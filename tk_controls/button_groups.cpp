@@ -1,6 +1,6 @@
 // Rows and columns of push buttons made from an item list text; a release
 // on button i reports the base value `v` plus i.
-#include "basic_a.hpp"
+#include "controls.hpp"
 
 namespace zuvo::tk {
 
@@ -26,26 +26,25 @@ void placeCells(const py::list& buttons, const Geometry& g, bool row) {
 
 void defineGroup(const char* name, bool row) {
     Class c(name);
+    auto ports = c.ports();
     c.def("__init__",
           frameParams({{"cb", "#00aacc"}, {"cf", "#eeee00"}, {"txt", "Start,Stop,File"}, {"fsize", 12}, {"val", 0}}),
-          [row](Args& a) {
-              auto self = a[0];
-              py::object win = a[1], cb = a[kOwn], cf = a[kOwn + 1], txt = a[kOwn + 2], fsize = a[kOwn + 3];
-              py::list items = splitItems(txt, "txt");
-              Geometry g = storeGeometry(self, a);
-              self.attr("bg"_k) = cb;
-              self.attr("fg"_k) = cf;
-              self.attr("v"_k) = a[kOwn + 4];
+          [row, ports](Frame f, Arg<"cb"> cb, Arg<"cf"> cf, Arg<"txt"> txt, Arg<"fsize"> fsize, Arg<"val"> val) {
+              const py::object& self = f.self;
+              py::list labels = items(txt, "txt");
+              Geometry g = f.store();
+              storeColours(self, cb, cf);
+              self.attr("v"_k) = val;
               self.attr("data"_k) = txt;
-              self.attr("callBack"_k) = py::list();
+              ports.open(self);
               self.attr("var"_k) = py::int_(0);
               self.attr("vv"_k) = py::int_(0);
-              self.attr("l1"_k) = items;
-              self.attr("M"_k) = py::int_(py::len(items));
+              self.attr("l1"_k) = labels;
+              self.attr("M"_k) = py::int_(py::len(labels));
               py::list buttons;
-              for (py::handle item : items) {
-                  py::object b = G("tk"_k).attr("Button"_k)(win, "text"_a = item, "bg"_a = cb, "fg"_a = cf,
-                                                        "activebackground"_a = cb, "activeforeground"_a = cf);
+              for (py::handle label : labels) {
+                  py::object b = G("tk"_k).attr("Button"_k)(f.win, "text"_a = label, "bg"_a = cb, "fg"_a = cf,
+                                                            "activebackground"_a = cb, "activeforeground"_a = cf);
                   b.attr("configure"_k)("font"_a = py::make_tuple("Arial", fsize));
                   buttons.append(b);
               }
@@ -53,18 +52,17 @@ void defineGroup(const char* name, bool row) {
               for (py::handle b : buttons) b.attr("bind"_k)("<ButtonRelease-1>", self.attr("setInner"_k));
               self.attr("ax"_k) = buttons;
           });
-    c.def("setInner", {"self", "event"}, [](Args& a) {
-        auto self = a[0];
-        py::object text = a[1].attr("widget"_k).attr("cget"_k)("text");
+    c.def("setInner", {"self", "event"}, [](Self self, Arg<"event"> event) {
+        py::object text = event.attr("widget"_k).attr("cget"_k)("text");
         py::int_ idx(lastEqualIndex(self.attr("l1"_k), text));
         self.attr("vv"_k) = idx;
         setLinked(self, idx + self.attr("v"_k));
-        deliverEach(self.attr("callBack"_k), [&] { return py::make_tuple(idx + self.attr("v"_k)); });
+        deliver(self.attr("callBack"_k), [&] { return py::make_tuple(idx + self.attr("v"_k)); });
     });
-    c.def("getValueSingle", {"self"}, [](Args& a) { return a[0].attr("vv"_k) + a[0].attr("v"_k); });
-    addCallBackPorts(c, true, false);
-    c.def("resize", {"self", "rx", "ry"}, [row](Args& a) {
-        placeCells(a[0].attr("ax"_k), scaledFromStored(a[0], a[1], a[2]), row);
+    c.def("getValueSingle", {"self"}, [](Self self) { return self.attr("vv"_k) + self.attr("v"_k); });
+    c.port("addCallBackSingle", "callBack");
+    c.def("resize", {"self", "rx", "ry"}, [row](Self self, Arg<"rx"> rx, Arg<"ry"> ry) {
+        placeCells(self.attr("ax"_k), scaledFromStored(self, rx, ry), row);
     });
     c.finish();
 }

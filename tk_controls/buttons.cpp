@@ -2,7 +2,7 @@
 // number `v`. Both report on "<ButtonRelease-1>" rather than a button
 // command, so a release after the pointer has left still reports and the
 // keyboard reports nothing.
-#include "basic_a.hpp"
+#include "controls.hpp"
 
 namespace zuvo::tk {
 
@@ -10,7 +10,7 @@ using namespace pybind11::literals;
 
 namespace {
 
-void reportConstant(Args& a) { deliverAttr(a[0], "callBack", "v"); }
+constexpr auto reportConstant = [](Self self, Arg<"event">) { deliverAttr(self, "callBack"_k, "v"_k); };
 
 // The opened picture stretched to w by h, and its Tk photo image.
 std::pair<py::object, py::object> shownImage(const py::object& opened, const Geometry& g, py::object filter) {
@@ -20,65 +20,63 @@ std::pair<py::object, py::object> shownImage(const py::object& opened, const Geo
     return {shown, photo};
 }
 
+void showImage(const py::object& self, const py::object& opened, const Geometry& g, py::object filter) {
+    auto [shown, photo] = shownImage(opened, g, std::move(filter));
+    self.attr("pilImage1"_k) = shown;
+    self.attr("img"_k) = photo;
+}
+
 }  // namespace
 
 void defineZuButton() {
     Class c("ZuButton");
+    auto ports = c.ports();
     c.def("__init__",
           frameParams({{"cb", "#00aacc"}, {"cf", "#eeee00"}, {"txt", "Button"}, {"fsize", 12}, {"val", 101}}),
-          [](Args& a) {
-              auto self = a[0];
-              py::object win = a[1], cb = a[kOwn], cf = a[kOwn + 1], txt = a[kOwn + 2], fsize = a[kOwn + 3];
-              Geometry g = storeGeometry(self, a);
-              self.attr("bg"_k) = cb;
-              self.attr("fg"_k) = cf;
-              self.attr("v"_k) = a[kOwn + 4];
+          [ports](Frame f, Arg<"cb"> cb, Arg<"cf"> cf, Arg<"txt"> txt, Arg<"fsize"> fsize, Arg<"val"> val) {
+              const py::object& self = f.self;
+              Geometry g = f.store();
+              storeColours(self, cb, cf);
+              self.attr("v"_k) = val;
               self.attr("data"_k) = txt;
-              self.attr("callBack"_k) = py::list();
-              py::object ax = G("tk"_k).attr("Button"_k)(win, "bg"_a = cb, "fg"_a = cf, "text"_a = txt);
-              self.attr("ax"_k) = ax;
-              ax.attr("configure"_k)("font"_a = py::make_tuple("Arial", fsize));
-              place(ax, g);
-              ax.attr("bind"_k)("<ButtonRelease-1>", self.attr("setInner"_k));
+              ports.open(self);
+              mount(self, G("tk"_k).attr("Button"_k)(f.win, "bg"_a = cb, "fg"_a = cf, "text"_a = txt), fsize, g);
+              self.attr("ax"_k).attr("bind"_k)("<ButtonRelease-1>", self.attr("setInner"_k));
           });
     c.def("setInner", {"self", "event"}, reportConstant);
-    addCallBackPorts(c, true, false);
-    addCommonResize(c);
+    c.port("addCallBackSingle", "callBack");
+    addResize(c);
     c.finish();
 }
 
 void defineZuIcon() {
     Class c("ZuIcon");
-    c.def("__init__", frameParams({{"filename", "imgs/a1.png"}, {"val", 103}}), [](Args& a) {
-        auto self = a[0];
-        py::object win = a[1], filename = a[kOwn];
-        Geometry g = storeGeometry(self, a);
-        self.attr("v"_k) = a[kOwn + 1];
-        self.attr("data"_k) = filename;
-        self.attr("callBack"_k) = py::list();
-        py::object opened = G("Image"_k).attr("open"_k)(filename);
-        self.attr("pilImage"_k) = opened;
-        auto [shown, photo] = shownImage(opened, g, py::none());
-        self.attr("pilImage1"_k) = shown;
-        self.attr("img"_k) = photo;
-        py::object ax = G("tk"_k).attr("Label"_k)(win, "image"_a = photo);
-        self.attr("ax"_k) = ax;
-        place(ax, g);
-        ax.attr("bind"_k)("<ButtonRelease-1>", self.attr("setInner"_k));
-    });
+    auto ports = c.ports();
+    c.def("__init__", frameParams({{"filename", "imgs/a1.png"}, {"val", 103}}),
+          [ports](Frame f, Arg<"filename"> filename, Arg<"val"> val) {
+              const py::object& self = f.self;
+              Geometry g = f.store();
+              self.attr("v"_k) = val;
+              self.attr("data"_k) = filename;
+              ports.open(self);
+              py::object opened = G("Image"_k).attr("open"_k)(filename);
+              self.attr("pilImage"_k) = opened;
+              showImage(self, opened, g, py::none());
+              py::object ax = G("tk"_k).attr("Label"_k)(f.win, "image"_a = self.attr("img"_k));
+              self.attr("ax"_k) = ax;
+              place(ax, g);
+              ax.attr("bind"_k)("<ButtonRelease-1>", self.attr("setInner"_k));
+          });
     c.def("setInner", {"self", "event"}, reportConstant);
-    addCallBackPorts(c, true, false);
+    c.port("addCallBackSingle", "callBack");
     // Always re-sampled from the picture as opened, so repeated resizes do
     // not degrade it; a size the image library refuses leaves the label as it
     // was.
-    c.def("resize", {"self", "rx", "ry"}, [](Args& a) {
-        auto self = a[0];
-        Geometry g = scaledFromStored(self, a[1], a[2]);
-        auto [shown, photo] = shownImage(self.attr("pilImage"_k), g, G("Image"_k).attr("LANCZOS"_k));
-        self.attr("pilImage1"_k) = shown;
-        self.attr("img"_k) = photo;
+    c.def("resize", {"self", "rx", "ry"}, [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) {
+        Geometry g = scaledFromStored(self, rx, ry);
+        showImage(self, self.attr("pilImage"_k), g, G("Image"_k).attr("LANCZOS"_k));
         py::object ax = self.attr("ax"_k);
-        ax.attr("config"_k)("image"_a = photo);
+        ax.attr("config"_k)("image"_a = self.attr("img"_k));
         place(ax, g);
     });
     c.finish();

@@ -1,6 +1,6 @@
 // A one-line text field: Return commits the text to the String consumers
 // and then, when it is a number, its value to the Single consumers.
-#include "basic_a.hpp"
+#include "controls.hpp"
 
 namespace zuvo::tk {
 
@@ -39,44 +39,43 @@ py::object readField(const py::object& self) {
 
 void defineZuEntry() {
     Class c("ZuEntry");
-    c.def("__init__", frameParams({{"cb", "#ffffff"}, {"cf", "#000000"}, {"txt", "0"}, {"fsize", 12}}), [](Args& a) {
-        auto self = a[0];
-        py::object win = a[1], cb = a[kOwn], cf = a[kOwn + 1], txt = a[kOwn + 2], fsize = a[kOwn + 3];
-        Geometry g = storeGeometry(self, a);
-        self.attr("bg"_k) = cb;
-        self.attr("fg"_k) = cf;
-        self.attr("data"_k) = txt;
-        self.attr("callBack1"_k) = py::list();
-        self.attr("callBack"_k) = py::list();
-        py::object ax = G("tk"_k).attr("Entry"_k)(win, "bg"_a = cb, "fg"_a = cf, "justify"_a = G("tk"_k).attr("CENTER"_k));
-        self.attr("ax"_k) = ax;
-        ax.attr("configure"_k)("font"_a = py::make_tuple("Arial", fsize));
-        place(ax, g);
-        ax.attr("insert"_k)(0, txt);
-        ax.attr("bind"_k)("<Return>", self.attr("setInner"_k));
-    });
-    c.def("setInner", {"self", "event"}, [](Args& a) {
-        auto self = a[0];
-        py::object text = a[1].attr("widget"_k).attr("get"_k)();
+    auto ports = c.ports();
+    c.def("__init__", frameParams({{"cb", "#ffffff"}, {"cf", "#000000"}, {"txt", "0"}, {"fsize", 12}}),
+          [ports](Frame f, Arg<"cb"> cb, Arg<"cf"> cf, Arg<"txt"> txt, Arg<"fsize"> fsize) {
+              const py::object& self = f.self;
+              Geometry g = f.store();
+              storeColours(self, cb, cf);
+              self.attr("data"_k) = txt;
+              ports.open(self);
+              mount(self,
+                    G("tk"_k).attr("Entry"_k)(f.win, "bg"_a = cb, "fg"_a = cf,
+                                              "justify"_a = G("tk"_k).attr("CENTER"_k)),
+                    fsize, g);
+              py::object ax = self.attr("ax"_k);
+              ax.attr("insert"_k)(0, txt);
+              ax.attr("bind"_k)("<Return>", self.attr("setInner"_k));
+          });
+    c.def("setInner", {"self", "event"}, [](Self self, Arg<"event"> event) {
+        py::object text = event.attr("widget"_k).attr("get"_k)();
         self.attr("data"_k) = text;
-        deliverAttr(self, "callBack1", "data");
+        deliverAttr(self, "callBack1"_k, "data"_k);
         py::object value;
         if (!committedNumber(self, text, value)) return;
         deliver(self.attr("callBack"_k), value);
     });
-    c.def("isNumber", {"self", "s"}, [](Args& a) { return py::bool_(readsAsComplex(a[1])); });
-    c.def("setValueString", {"self", "v"}, [](Args& a) { writeField(a[0], a[1]); });
-    c.def("getValueString", {"self"}, [](Args& a) { return readField(a[0]); });
-    addCallBackPorts(c, false, true);
-    c.def("setValueSingle", {"self", "v"}, [](Args& a) { writeField(a[0], formatG6(a[1], "v")); });
-    c.def("getValueSingle", {"self"}, [](Args& a) -> py::object {
-        py::object text = readField(a[0]);
+    c.def("isNumber", {"self", "s"}, [](Self, Arg<"s"> s) { return py::bool_(readsAsComplex(s)); });
+    c.def("setValueString", {"self", "v"}, [](Self self, Arg<"v"> v) { writeField(self, v); });
+    c.def("getValueString", {"self"}, [](Self self) { return readField(self); });
+    c.port("addCallBackString", "callBack1");
+    c.def("setValueSingle", {"self", "v"}, [](Self self, Arg<"v"> v) { writeField(self, formatG6(v, "v")); });
+    c.def("getValueSingle", {"self"}, [](Self self) -> py::object {
+        py::object text = readField(self);
         py::object value;
-        if (!committedNumber(a[0], text, value)) return py::bool_(false);
+        if (!committedNumber(self, text, value)) return py::bool_(false);
         return value;
     });
-    addCallBackPorts(c, true, false);
-    addCommonResize(c);
+    c.port("addCallBackSingle", "callBack");
+    addResize(c);
     c.finish();
 }
 

@@ -1,27 +1,27 @@
 // Number formatting, figure-to-image, the text window and the button factory.
-#include "core.hpp"
+#include "functions.hpp"
 
 namespace zuvo::tk {
 
 using namespace pybind11::literals;
 
 void defineFig2Image() {
-    def("fig2Image", {"fig"}, [](Args& a) {
+    def("fig2Image", {"fig"}, [](Arg<"fig"> fig) {
         py::object buf = G("io"_k).attr("BytesIO"_k)();
-        a[0].attr("savefig"_k)(buf, "format"_a = "png", "dpi"_a = 200);
+        fig.attr("savefig"_k)(buf, "format"_a = "png", "dpi"_a = 200);
         buf.attr("seek"_k)(0);
         return G("Image"_k).attr("open"_k)(buf).attr("convert"_k)("RGB");
     });
 }
 
 void defineFloatCut() {
-    def("floatCut", {"x", {"n", 2}}, [](Args& a) {
+    def("floatCut", {"x", {"n", 2}}, [](Arg<"x"> x, Arg<"n"> n) {
         int digits = 0;
         for (int k = 1; k <= 6; ++k)
-            if (pyEquals(a[1], k)) digits = k;
-        if (digits == 0) throw py::value_error("floatCut: n must be 1 to 6, got " + reprText(a[1]));
+            if (pyEquals(n, k)) digits = k;
+        if (digits == 0) refuseValue("n", "must be 1 to 6", n);
         std::string spec = "." + std::to_string(digits) + "g";
-        PyObject* text = PyObject_Format(a[0].ptr(), py::str(spec).ptr());
+        PyObject* text = PyObject_Format(x.ptr(), py::str(spec).ptr());
         if (!text) throw py::error_already_set();
         return py::float_(py::reinterpret_steal<py::object>(text));
     });
@@ -30,29 +30,31 @@ void defineFloatCut() {
 // Opens a window with the text and a scroll bar, and runs its event loop
 // until that loop ends.
 void defineTextWindow() {
-    def("textWindow", {"t", "w", "h", "d"}, [](Args& a) {
+    def("textWindow", {"t", "w", "h", "d"}, [](Arg<"t"> t, Arg<"w"> w, Arg<"h"> h, Arg<"d"> d) {
         py::object top = G("tk"_k).attr("Toplevel"_k)();
-        top.attr("title"_k)(a[0]);
-        top.attr("geometry"_k)(py::str(a[1]) + py::str("x") + py::str(a[2]));
+        top.attr("title"_k)(t);
+        top.attr("geometry"_k)(py::str(w) + py::str("x") + py::str(h));
         py::object bar = G("Scrollbar"_k)(top, "orient"_a = G("VERTICAL"_k));
-        py::object text = G("Text"_k)(top, "yscrollcommand"_a = bar.attr("set"_k), "font"_a = 12, "state"_a = "normal",
-                                    "relief"_a = G("GROOVE"_k));
+        py::object text = G("Text"_k)(top, "yscrollcommand"_a = bar.attr("set"_k), "font"_a = 12,
+                                      "state"_a = "normal", "relief"_a = G("GROOVE"_k));
         bar.attr("pack"_k)("side"_a = G("RIGHT"_k), "fill"_a = G("Y"_k));
         bar.attr("config"_k)("command"_a = text.attr("yview"_k));
         text.attr("pack"_k)("fill"_a = G("BOTH"_k), "expand"_a = 1);
-        text.attr("insert"_k)(G("INSERT"_k), a[3]);
+        text.attr("insert"_k)(G("INSERT"_k), d);
         top.attr("mainloop"_k)();
         return py::int_(1);
     });
 }
 
 void defineInsertButton() {
-    def("insertButton", {"win", "x0", "y0", "w", "h", "bg1", "fg1", "data", "fun"}, [](Args& a) {
-        py::object b = G("Button"_k)(a[0], "bg"_a = a[5], "fg"_a = a[6], "font"_a = "bold", "text"_a = a[7]);
-        b.attr("place"_k)("x"_a = a[1], "y"_a = a[2], "width"_a = a[3], "height"_a = a[4]);
-        b.attr("bind"_k)("<Button-1>", a[8]);
-        return b;
-    });
+    def("insertButton", {"win", "x0", "y0", "w", "h", "bg1", "fg1", "data", "fun"},
+        [](Arg<"win"> win, Arg<"x0"> x0, Arg<"y0"> y0, Arg<"w"> w, Arg<"h"> h, Arg<"bg1"> bg1, Arg<"fg1"> fg1,
+           Arg<"data"> data, Arg<"fun"> fun) {
+            py::object b = G("Button"_k)(win, "bg"_a = bg1, "fg"_a = fg1, "font"_a = "bold", "text"_a = data);
+            b.attr("place"_k)("x"_a = x0, "y"_a = y0, "width"_a = w, "height"_a = h);
+            b.attr("bind"_k)("<Button-1>", fun);
+            return b;
+        });
 }
 
 }  // namespace zuvo::tk

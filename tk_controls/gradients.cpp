@@ -2,14 +2,14 @@
 // the identifiers of every line it drew so that the caller can delete exactly
 // those before it redraws; a fill that fails part-way deletes what it drew.
 // The geometry and colours are computed first, then drawn in one go.
-#include "core.hpp"
+#include "functions.hpp"
 
 #include "kernels/gradient.hpp"
-#include "shared.hpp"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <type_traits>
 
 namespace zuvo::tk {
 
@@ -17,8 +17,8 @@ namespace {
 
 using kernels::Rgb;
 
-Rgb colourOf(const py::handle& text) {
-    auto c = colourText(text, "rgb");
+Rgb colourOf(const py::handle& text, const char* name) {
+    auto c = colourText(text, name);
     return {c[0], c[1], c[2]};
 }
 
@@ -30,6 +30,7 @@ py::list rampTexts(const std::vector<Rgb>& ramp) {
 
 // Coordinates are added as Python adds them, so int geometry stays int.
 template <class T>
+    requires std::is_arithmetic_v<T>
 py::object add(const py::object& a, T b) {
     return a + py::cast(b);
 }
@@ -114,22 +115,22 @@ py::list gradientColours(const py::object& c1, const py::object& c2, const py::o
 }  // namespace
 
 void defineGradientFunctions() {
-    def("getGradientColor", {"C1", "C2", "N"}, [](Args& a) {
-        Rgb c1 = colourOf(a[0]), c2 = colourOf(a[1]);
-        if (toFloat(a[2]) == 0.0) {
-            PyErr_SetString(PyExc_ZeroDivisionError, "getGradientColor: N must not be 0");
-            throw py::error_already_set();
-        }
-        long long n = toIndex(a[2], "getGradientColor: N");
+    def("getGradientColor", {"C1", "C2", "N"}, [](Arg<"C1"> C1, Arg<"C2"> C2, Arg<"N"> N) {
+        Rgb c1 = colourOf(C1, "C1"), c2 = colourOf(C2, "C2");
+        // The ramp's step divides by N, and Python's division says so.
+        if (toFloat(N) == 0.0) refuse(PyExc_ZeroDivisionError, "N must not be 0, got " + shortRepr(N));
+        long long n = integer(N, "N");
         return rampTexts(kernels::colourRamp(c1, c2, n));
     });
 
-    def("drawGradientRect", {"ax", "x0", "y0", "w", "h", "C1", "C2", "st"}, [](Args& a) {
-        py::object x0 = a[1], y0 = a[2], w = a[3], h = a[4];
-        const bool across = pyEquals(a[7], 0);
-        if (!across && !pyEquals(a[7], 1)) return py::list();
-        const long long n = toIndex(across ? w : h, across ? "drawGradientRect: w" : "drawGradientRect: h");
-        py::list cc = gradientColours(a[5], a[6], across ? w : h);
+    def("drawGradientRect", {"ax", "x0", "y0", "w", "h", "C1", "C2", "st"},
+        [](Arg<"ax"> ax, Arg<"x0"> x0, Arg<"y0"> y0, Arg<"w"> w, Arg<"h"> h, Arg<"C1"> C1, Arg<"C2"> C2,
+           Arg<"st"> st) {
+        const bool across = pyEquals(st, 0);
+        if (!across && !pyEquals(st, 1)) return py::list();
+        const py::object& span = across ? static_cast<const py::object&>(w) : h;
+        const long long n = integer(span, across ? "w" : "h");
+        py::list cc = gradientColours(C1, C2, span);
         std::vector<Line> lines;
         for (long long i = 0; i < n; ++i) {
             py::object colour = cc[static_cast<std::size_t>(i)];
@@ -141,19 +142,20 @@ void defineGradientFunctions() {
                 lines.push_back({x0, y, add(x0, w), y, colour});
             }
         }
-        return drawLines(a[0], lines);
+        return drawLines(ax, lines);
     });
 
     // The corner radius is clamped to the largest one whose arcs fit the
     // height, (h + 1) / 2 and below h, so that every pass draws one line, every
     // line drawn is returned and no row indexes past the colour ramp.
-    def("drawGradientRoundRect", {"ax", "x0", "y0", "w", "h", "C1", "C2", "R", "st"}, [](Args& a) {
-        py::object x0 = a[1], y0 = a[2], w = a[3];
-        const long long h = toIndex(a[4], "drawGradientRoundRect: h");
-        long long r = toIndex(a[7], "drawGradientRoundRect: R");
-        if (!pyEquals(a[8], 1)) return py::list();
+    def("drawGradientRoundRect", {"ax", "x0", "y0", "w", "h", "C1", "C2", "R", "st"},
+        [](Arg<"ax"> ax, Arg<"x0"> x0, Arg<"y0"> y0, Arg<"w"> w, Arg<"h"> hArg, Arg<"C1"> C1, Arg<"C2"> C2,
+           Arg<"R"> R, Arg<"st"> st) {
+        const long long h = integer(hArg, "h");
+        long long r = integer(R, "R");
+        if (!pyEquals(st, 1)) return py::list();
         r = std::clamp(r, 0LL, std::max(0LL, std::min((h + 1) / 2, h - 1)));
-        py::list cc = gradientColours(a[5], a[6], a[4]);
+        py::list cc = gradientColours(C1, C2, hArg);
         std::vector<Line> lines;
         const py::object right = add(x0, w);
         for (long long x = 0; x < h; ++x) {
@@ -170,14 +172,15 @@ void defineGradientFunctions() {
                 lines.push_back({add(x0, dx), y, sub(right, py::float_(dx)), y, cc[static_cast<std::size_t>(x)]});
             }
         }
-        return drawLines(a[0], lines);
+        return drawLines(ax, lines);
     });
 
-    def("drawGradientoval", {"ax", "x0", "y0", "w", "h", "C1", "C2"}, [](Args& a) {
-        const double x0 = toFloat(a[1]), y0 = toFloat(a[2]), w = toFloat(a[3]);
-        const long long h = toIndex(a[4], "drawGradientoval: h");
+    def("drawGradientoval", {"ax", "x0", "y0", "w", "h", "C1", "C2"},
+        [](Arg<"ax"> ax, Arg<"x0"> x0Arg, Arg<"y0"> y0Arg, Arg<"w"> wArg, Arg<"h"> hArg, Arg<"C1"> C1, Arg<"C2"> C2) {
+        const double x0 = toFloat(x0Arg), y0 = toFloat(y0Arg), w = toFloat(wArg);
+        const long long h = integer(hArg, "h");
         const double cx = x0 + w / 2, cy = y0 + static_cast<double>(h) / 2;
-        py::list cc = gradientColours(a[5], a[6], a[4]);
+        py::list cc = gradientColours(C1, C2, hArg);
         // int() of the half-width: an infinite or NaN width raises as int()
         // does instead of becoming a nonsense radius.
         const double halfWidth = (w - 2) / 2;
@@ -191,7 +194,7 @@ void defineGradientFunctions() {
             lines.push_back({left, up, right, up, cc[static_cast<std::size_t>(rb - y)]});
             lines.push_back({left, down, right, down, cc[static_cast<std::size_t>(rb + y)]});
         }
-        return drawLines(a[0], lines);
+        return drawLines(ax, lines);
     });
 }
 

@@ -1,6 +1,6 @@
 // A text display: a horizontal Tk label, or text turned 90 degrees on a
 // canvas (form d = 1) that reads from bottom to top.
-#include "basic_a.hpp"
+#include "controls.hpp"
 
 namespace zuvo::tk {
 
@@ -14,14 +14,14 @@ py::object labelFont(const py::object& size) { return py::make_tuple("微软雅�
 void drawVertical(const py::object& self, const py::object& canvas, const Geometry& g, const py::object& fs) {
     py::int_ two(2), four(4);
     canvas.attr("create_text"_k)(g.w / two + (g.w - fs) / four, g.h / two, "text"_a = self.attr("data"_k),
-                               "angle"_a = 90, "fill"_a = self.attr("fg"_k), "font"_a = labelFont(fs));
+                                 "angle"_a = 90, "fill"_a = self.attr("fg"_k), "font"_a = labelFont(fs));
 }
 
-bool isForm(const py::object& d, long long form) { return pyEquals(d, form); }
+bool horizontal(const py::object& self) { return pyEquals(self.attr("d"_k), 0); }
 
 // Shows a text in whichever form the label has.
 void show(const py::object& self, const py::object& text) {
-    if (isForm(self.attr("d"_k), 0))
+    if (horizontal(self))
         self.attr("ax"_k).attr("configure"_k)("text"_a = text);
     else
         self.attr("canvas"_k).attr("itemconfigure"_k)("all", "text"_a = text);
@@ -33,28 +33,23 @@ void defineZuLabel() {
     Class c("ZuLabel");
     c.def("__init__",
           frameParams({{"cb", "#bbeeff"}, {"cf", "#000000"}, {"txt", "Label"}, {"fsize", 12}, {"d", 0}}),
-          [](Args& a) {
-              auto self = a[0];
-              py::object win = a[1], cb = a[kOwn], cf = a[kOwn + 1], txt = a[kOwn + 2], fsize = a[kOwn + 3],
-                         d = a[kOwn + 4];
-              // Any other form would build no widget and fail only at the
-              // first setter.
-              if (!isForm(d, 0) && !isForm(d, 1)) throw py::value_error("d must be 0 or 1, got " + reprText(d));
-              Geometry g = storeGeometry(self, a);
-              self.attr("bg"_k) = cb;
-              self.attr("fg"_k) = cf;
+          [](Frame f, Arg<"cb"> cb, Arg<"cf"> cf, Arg<"txt"> txt, Arg<"fsize"> fsize, Arg<"d"> d) {
+              const py::object& self = f.self;
+              requireForm(d);
+              Geometry g = f.store();
+              storeColours(self, cb, cf);
               self.attr("data"_k) = txt;
               self.attr("d"_k) = d;
               self.attr("fsize"_k) = fsize;
-              if (isForm(d, 0)) {
-                  py::object ax = G("tk"_k).attr("Label"_k)(win, "bg"_a = cb, "fg"_a = cf, "text"_a = txt,
-                                                       "justify"_a = G("tk"_k).attr("CENTER"_k));
+              if (horizontal(self)) {
+                  py::object ax = G("tk"_k).attr("Label"_k)(f.win, "bg"_a = cb, "fg"_a = cf, "text"_a = txt,
+                                                            "justify"_a = G("tk"_k).attr("CENTER"_k));
                   self.attr("ax"_k) = ax;
                   ax.attr("configure"_k)("font"_a = labelFont(fsize));
                   place(ax, g);
               } else {
-                  py::object canvas = G("tk"_k).attr("Canvas"_k)(win, "width"_a = g.w, "height"_a = g.h, "bg"_a = cb,
-                                                             "highlightbackground"_a = cb);
+                  py::object canvas = G("tk"_k).attr("Canvas"_k)(f.win, "width"_a = g.w, "height"_a = g.h,
+                                                                 "bg"_a = cb, "highlightbackground"_a = cb);
                   self.attr("canvas"_k) = canvas;
                   canvas.attr("place"_k)("x"_a = g.x0, "y"_a = g.y0);
                   drawVertical(self, canvas, g, fsize);
@@ -62,19 +57,17 @@ void defineZuLabel() {
           });
     // The text is formatted before anything is stored, so a value that is no
     // number leaves the label as it was.
-    c.def("setValueSingle", {"self", "v"}, [](Args& a) {
-        auto self = a[0];
-        py::str shown = formatG6(a[1], "v");
-        self.attr("v"_k) = a[1];
-        self.attr("data"_k) = py::str(a[1]);
+    c.def("setValueSingle", {"self", "v"}, [](Self self, Arg<"v"> v) {
+        py::str shown = formatG6(v, "v");
+        self.attr("v"_k) = v;
+        self.attr("data"_k) = py::str(v);
         show(self, shown);
     });
     // The label's number: any text that float() reads (2.5, -3, 1e3), else
     // -1.
-    c.def("getValueSingle", {"self"}, [](Args& a) -> py::object {
-        py::object data = a[0].attr("data"_k);
-        if (!py::isinstance<py::str>(data))
-            throw py::type_error("getValueSingle: the label's data is not a text: " + reprText(data));
+    c.def("getValueSingle", {"self"}, [](Self self) -> py::object {
+        py::object data = self.attr("data"_k);
+        if (!py::isinstance<py::str>(data)) refuseType("the label's data", "must be a text", data);
         PyObject* f = PyNumber_Float(data.ptr());
         if (!f) {
             if (!PyErr_ExceptionMatches(PyExc_ValueError)) throw py::error_already_set();
@@ -83,19 +76,18 @@ void defineZuLabel() {
         }
         return py::reinterpret_steal<py::object>(f);
     });
-    c.def("setValueString", {"self", "v"}, [](Args& a) {
-        a[0].attr("data"_k) = a[1];
-        show(a[0], a[1]);
+    c.def("setValueString", {"self", "v"}, [](Self self, Arg<"v"> v) {
+        self.attr("data"_k) = v;
+        show(self, v);
     });
-    c.def("getValueString", {"self"}, [](Args& a) { return a[0].attr("data"_k); });
-    c.def("resize", {"self", "rx", "ry"}, [](Args& a) {
-        auto self = a[0];
-        Geometry g = scaledFromStored(self, a[1], a[2]);
-        if (isForm(self.attr("d"_k), 0)) {
+    addGetter(c, "getValueString", "data"_k);
+    c.def("resize", {"self", "rx", "ry"}, [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) {
+        Geometry g = scaledFromStored(self, rx, ry);
+        if (horizontal(self)) {
             place(self.attr("ax"_k), g);
             return;
         }
-        py::object fs = py::int_(py::object(self.attr("fsize"_k)) * a[1]);
+        py::object fs = py::int_(py::object(self.attr("fsize"_k)) * rx);
         py::object canvas = self.attr("canvas"_k);
         place(canvas, g);
         canvas.attr("delete"_k)("all");

@@ -1,9 +1,8 @@
 // zuvoControlls: Tk controls and displays.
-#include "core.hpp"
-#include "module_body.hpp"
-#include "basic_a.hpp"
-#include "basic_b.hpp"
+#include "controls.hpp"
+#include "functions.hpp"
 #include "line_plot.hpp"
+#include "module_body.hpp"
 
 ZUVO_MODULE(zuvoControlls, m) {
     using namespace zuvo;

@@ -1,5 +1,5 @@
 // Horizontal and vertical Tk scales that report their value on release.
-#include "basic_a.hpp"
+#include "controls.hpp"
 
 namespace zuvo::tk {
 
@@ -9,49 +9,45 @@ namespace {
 
 void defineScale(const char* name, const char* orient) {
     Class c(name);
+    auto ports = c.ports();
     c.def("__init__",
           frameParams({{"cb", "#002266"}, {"cf", "#000000"}, {"mlow", 0}, {"mhigh", 100}, {"val", 10}, {"fsize", 12}}),
-          [orient](Args& a) {
-              auto self = a[0];
-              py::object win = a[1], cb = a[kOwn], cf = a[kOwn + 1], mlow = a[kOwn + 2], mhigh = a[kOwn + 3],
-                         val = a[kOwn + 4], fsize = a[kOwn + 5];
-              Geometry g = storeGeometry(self, a);
-              self.attr("bg"_k) = cb;
-              self.attr("fg"_k) = cf;
+          [orient, ports](Frame f, Arg<"cb"> cb, Arg<"cf"> cf, Arg<"mlow"> mlow, Arg<"mhigh"> mhigh, Arg<"val"> val,
+                          Arg<"fsize"> fsize) {
+              const py::object &self = f.self, &win = f.win;
+              Geometry g = f.store();
+              storeColours(self, cb, cf);
               self.attr("vmin"_k) = mlow;
               self.attr("vmax"_k) = mhigh;
               py::object resolution = (mhigh - mlow) / py::int_(100);
               self.attr("v"_k) = val;
               self.attr("var"_k) = py::int_(0);
-              self.attr("callBack"_k) = py::list();
+              ports.open(self);
               // Checked before the scale exists, so a refused start value
               // leaves no stray widget in the window.
               requireTkNumber(win, val, "val");
-              py::object ax = G("tk"_k).attr("Scale"_k)(win, "bg"_a = win.attr("cget"_k)("bg"), "fg"_a = cf, "from_"_a = mlow,
-                                                    "to"_a = mhigh, "resolution"_a = resolution,
-                                                    "orient"_a = G("tk"_k).attr(orient), "highlightthickness"_a = 0,
-                                                    "troughcolor"_a = cb);
-              self.attr("ax"_k) = ax;
-              ax.attr("configure"_k)("font"_a = py::make_tuple("Arial", fsize));
-              place(ax, g);
+              py::object ax = G("tk"_k).attr("Scale"_k)(win, "bg"_a = win.attr("cget"_k)("bg"), "fg"_a = cf,
+                                                        "from_"_a = mlow, "to"_a = mhigh, "resolution"_a = resolution,
+                                                        "orient"_a = G("tk"_k).attr(orient),
+                                                        "highlightthickness"_a = 0, "troughcolor"_a = cb);
+              mount(self, ax, fsize, g);
               ax.attr("set"_k)(val);
               ax.attr("bind"_k)("<ButtonRelease-1>", self.attr("setInner"_k));
           });
-    c.def("setInner", {"self", "event"}, [](Args& a) {
-        auto self = a[0];
+    c.def("setInner", {"self", "event"}, [](Self self, Arg<"event">) {
         self.attr("v"_k) = self.attr("ax"_k).attr("get"_k)();
         setLinked(self, self.attr("v"_k));
-        deliverAttr(self, "callBack", "v");
+        deliverAttr(self, "callBack"_k, "v"_k);
     });
-    c.def("setValueSingle", {"self", "v"}, [](Args& a) {
-        py::object ax = a[0].attr("ax"_k);
-        requireTkNumber(ax, a[1], "v");
-        a[0].attr("v"_k) = a[1];
-        ax.attr("set"_k)(a[1]);
+    c.def("setValueSingle", {"self", "v"}, [](Self self, Arg<"v"> v) {
+        py::object ax = self.attr("ax"_k);
+        requireTkNumber(ax, v, "v");
+        self.attr("v"_k) = v;
+        ax.attr("set"_k)(v);
     });
-    c.def("getValueSingle", {"self"}, [](Args& a) { return a[0].attr("v"_k); });
-    addCallBackPorts(c, true, false);
-    addCommonResize(c);
+    addGetter(c, "getValueSingle", "v"_k);
+    c.port("addCallBackSingle", "callBack");
+    addResize(c);
     c.finish();
 }
 

@@ -1,6 +1,6 @@
 // Elapsed-time display that is also a tick source: every call of its input
 // port starts or stops it, and each tick reports the elapsed milliseconds.
-#include "basic_b.hpp"
+#include "controls.hpp"
 
 namespace zuvo::tk {
 
@@ -26,25 +26,24 @@ void schedule(const py::object& self) {
 
 void defineZuTimer() {
     Class c("ZuTimer");
-    c.def("__init__", frameParams({{"cb", "#00aacc"}, {"cf", "#eeee00"}, {"dt", 125}, {"fsize", 11}}), [](Args& a) {
-        auto self = a[0];
-        py::object win = a[1], cb = a[kOwn], cf = a[kOwn + 1];
-        Geometry g = storeGeometry(self, a);
-        self.attr("bg"_k) = cb;
-        self.attr("fg"_k) = cf;
-        self.attr("N"_k) = a[kOwn + 2];
-        self.attr("st"_k) = py::int_(0);
-        self.attr("sum"_k) = py::int_(0);
-        self.attr("callBack"_k) = py::list();
-        self.attr("timerId"_k) = py::none();
-        py::object ax = G("tk"_k).attr("Label"_k)(win, "bg"_a = cb, "fg"_a = cf, "text"_a = "0", "justify"_a = G("CENTER"_k));
-        self.attr("ax"_k) = ax;
-        ax.attr("configure"_k)("font"_a = py::make_tuple("Arial", a[kOwn + 3]));
-        place(ax, g);
-    });
+    auto ports = c.ports();
+    c.def("__init__", frameParams({{"cb", "#00aacc"}, {"cf", "#eeee00"}, {"dt", 125}, {"fsize", 11}}),
+          [ports](Frame f, Arg<"cb"> cb, Arg<"cf"> cf, Arg<"dt"> dt, Arg<"fsize"> fsize) {
+              const py::object& self = f.self;
+              Geometry g = f.store();
+              storeColours(self, cb, cf);
+              self.attr("N"_k) = dt;
+              self.attr("st"_k) = py::int_(0);
+              self.attr("sum"_k) = py::int_(0);
+              ports.open(self);
+              self.attr("timerId"_k) = py::none();
+              mount(self,
+                    G("tk"_k).attr("Label"_k)(f.win, "bg"_a = cb, "fg"_a = cf, "text"_a = "0",
+                                              "justify"_a = G("CENTER"_k)),
+                    fsize, g);
+          });
     // A toggle whatever the value, so one button constant starts and stops it.
-    c.def("setValueSingle", {"self", "v"}, [](Args& a) {
-        auto self = a[0];
+    c.def("setValueSingle", {"self", "v"}, [](Self self, Arg<"v">) {
         py::object st = self.attr("st"_k);
         if (pyEquals(st, 0)) {
             // Scheduled first: a period Tk rejects leaves the timer stopped.
@@ -56,9 +55,8 @@ void defineZuTimer() {
             self.attr("sum"_k) = py::int_(0);
         }
     });
-    c.def("getValueSingle", {"self"}, [](Args& a) { return a[0].attr("sum"_k); });
-    c.def("eTimer", {"self"}, [](Args& a) {
-        auto self = a[0];
+    addGetter(c, "getValueSingle", "sum"_k);
+    c.def("eTimer", {"self"}, [](Self self) {
         if (pyEquals(self.attr("st"_k), 1))
             schedule(self);
         else
@@ -66,10 +64,10 @@ void defineZuTimer() {
         py::object sum = self.attr("sum"_k) + self.attr("N"_k);
         self.attr("sum"_k) = sum;
         self.attr("ax"_k).attr("configure"_k)("text"_a = py::str(sum / py::int_(1000)));
-        deliverAttr(self, "callBack", "sum");
+        deliverAttr(self, "callBack"_k, "sum"_k);
     });
-    addCallBackPorts(c, true, false);
-    addCommonResize(c);
+    c.port("addCallBackSingle", "callBack");
+    addResize(c);
     c.finish();
 }
 

@@ -1,6 +1,6 @@
 // Hover tip for any Tk widget: shown on <Enter>, closed on <Leave> or after
 // one second.
-#include "core.hpp"
+#include "controls.hpp"
 
 namespace zuvo::tk {
 
@@ -25,8 +25,8 @@ std::pair<long long, long long> insertCorner(const py::object& widget) {
     return {0, 0};
 }
 
-void closeTip(py::object self) {
-    if (!py::hasattr(self, "tw")) return;
+void closeTip(const py::object& self) {
+    if (!py::hasattr(self, "tw"_k)) return;
     py::object tw = self.attr("tw"_k);
     if (truthy(tw)) tw.attr("destroy"_k)();
 }
@@ -36,15 +36,14 @@ void closeTip(py::object self) {
 void defineToolTip() {
     auto objectType = py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(&PyBaseObject_Type));
     Class c("ToolTip", py::make_tuple(objectType));
-    c.def("__init__", {"self", "widget", {"text", "widget info"}}, [](Args& a) {
-        auto self = a[0];
-        self.attr("widget"_k) = a[1];
-        self.attr("text"_k) = a[2];
-        a[1].attr("bind"_k)("<Enter>", self.attr("enter"_k));
-        a[1].attr("bind"_k)("<Leave>", self.attr("close"_k));
-    });
-    c.def("enter", {"self", {"event", py::none()}}, [](Args& a) {
-        auto self = a[0];
+    c.def("__init__", {"self", "widget", {"text", "widget info"}},
+          [](Self self, Arg<"widget"> widget, Arg<"text"> text) {
+              self.attr("widget"_k) = widget;
+              self.attr("text"_k) = text;
+              widget.attr("bind"_k)("<Enter>", self.attr("enter"_k));
+              widget.attr("bind"_k)("<Leave>", self.attr("close"_k));
+          });
+    c.def("enter", {"self", {"event", py::none()}}, [](Self self, Arg<"event">) {
         py::object widget = self.attr("widget"_k);
         auto [x, y] = insertCorner(widget);
         x += toInt(widget.attr("winfo_rootx"_k)()) + 25;
@@ -60,8 +59,8 @@ void defineToolTip() {
         label.attr("pack"_k)("ipadx"_a = 1);
         label.attr("after"_k)(1000, self.attr("eTimer"_k));
     });
-    c.def("close", {"self", {"event", py::none()}}, [](Args& a) { closeTip(a[0]); });
-    c.def("eTimer", {"self"}, [](Args& a) { closeTip(a[0]); });
+    c.def("close", {"self", {"event", py::none()}}, [](Self self, Arg<"event">) { closeTip(self); });
+    c.def("eTimer", {"self"}, [](Self self) { closeTip(self); });
     c.finish();
 }
 

@@ -1,4 +1,5 @@
-// Colour ramps and the row geometry of gradient fills. Plain C++: no Python.
+// Colour ramps and the row geometry of gradient fills. Plain C++: no Python
+// and no toolkit, so that every toolkit's painted controls fill alike.
 #pragma once
 
 #include <cmath>

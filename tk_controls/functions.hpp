@@ -1,5 +1,5 @@
-// The Tk control module's own functions and classes, one definer per family,
-// called by the module body in the module's documented order.
+// The Tk control module's own functions, one definer per family, called by
+// the module body in the module's documented order.
 #pragma once
 
 #include "pyfunc.hpp"
@@ -12,6 +12,5 @@ void defineFig2Image();
 void defineFloatCut();
 void defineTextWindow();
 void defineInsertButton();
-void defineToolTip();
 
 }  // namespace zuvo::tk

@@ -1,0 +1,105 @@
+"""The module functions: colour texts, number texts, figure to image, the text
+window and the button factory."""
+import tkinter as tk
+
+import pytest
+
+import zuvo.zuvoControlls as zu
+from tests.helpers import pump
+
+
+@pytest.mark.parametrize("text, expected", [
+    ("#FFaa00", (255, 170, 0)), ("#00ff00ff", (0, 255, 0)), ("x102030", (16, 32, 48)),
+    ("#102030", (16, 32, 48)), ("#00000f", (0, 0, 15)), ("#12345", (18, 52, 5)),
+])
+def test_hex2rgb(text, expected):
+    assert zu.hex2rgb(text) == expected
+
+
+@pytest.mark.parametrize("bad", ["#12", "#fff", "red", "#gg0000", "", "#1234"])
+def test_hex2rgb_rejects_bad_text(bad):
+    with pytest.raises(ValueError, match=f"^hex2rgb: rgb must be a colour text like '#003355', got {bad!r}$"):
+        zu.hex2rgb(bad)
+
+
+def test_rgb_round_trip_lower_case():
+    assert zu.rgb(255, 0, 16) == "#ff0010"
+    assert zu.rgb(0, 0, 0) == "#000000"
+    assert zu.rgb(256, 0, 0) == "#1000000"
+    for c in [(0, 0, 0), (255, 255, 255), (1, 128, 254), (171, 205, 239)]:
+        text = zu.rgb(*c)
+        assert text == text.lower() and zu.hex2rgb(text) == c and zu.hex2rgb(text.upper()) == c
+    with pytest.raises(TypeError):
+        zu.rgb(1.5, 0, 0)
+
+
+@pytest.mark.parametrize("x, n, expected", [
+    (3.14159, None, 3.1), (123456, 2, 120000.0), (99999, 2, 100000.0), (0.000123456, 3, 0.000123),
+    (12345.678, 4, 12350.0), (3.14159265, 5, 3.1416), (3.14159265, 6, 3.14159), (2.5, 1, 2.0),
+    (1.5, 1, 2.0), (2.0, 2.0, 2.0),
+])
+def test_float_cut(x, n, expected):
+    result = zu.floatCut(x) if n is None else zu.floatCut(x, n)
+    assert result == expected and type(result) is float
+
+
+def test_float_cut_numpy_and_errors():
+    import numpy as np
+
+    assert zu.floatCut(np.float64(3.14159)) == zu.floatCut(3.14159, 2) == 3.1
+    with pytest.raises(ValueError, match="^floatCut: n must be 1 to 6, got 7$"):
+        zu.floatCut(1.0, 7)
+    with pytest.raises((TypeError, ValueError)):
+        zu.floatCut("abc")
+
+
+@pytest.mark.parametrize("value, expected", [
+    ("12", True), (" 7 ", True), ("-3.5e2", True), ("1_000", True), ("inf", True), ("nan", True),
+    ("(3)", True), ("2j", True), ("1+2j", True), (3.5, True), (True, True),
+    ("", False), ("abc", False), ("1,5", False),
+])
+def test_is_number(value, expected):
+    assert zu.isNumber(value) is expected
+
+
+def test_is_number_none_raises():
+    with pytest.raises(TypeError):
+        zu.isNumber(None)
+
+
+def test_fig2image_pixel_size():
+    import matplotlib.figure
+
+    fig = matplotlib.figure.Figure(figsize=(2, 1.5))
+    fig.add_subplot().plot([0, 1], [1, 0])
+    img = zu.fig2Image(fig)
+    assert img.mode == "RGB" and img.size == (400, 300)
+
+
+def test_text_window(tk_root, monkeypatch):
+    seen = {}
+
+    def fake_mainloop(self, n=0):
+        seen["title"] = self.title()
+        self.update()
+        seen["size"] = (self.winfo_width(), self.winfo_height())
+        text = [w for w in self.winfo_children() if isinstance(w, tk.Text)][0]
+        seen["text"] = text.get("1.0", "end-1c")
+        self.destroy()
+
+    monkeypatch.setattr(tk.Misc, "mainloop", fake_mainloop)
+    assert zu.textWindow("T", 600, 400, "abc") == 1
+    assert seen == {"title": "T", "size": (600, 400), "text": "abc"}
+
+
+def test_insert_button_calls_on_press(tk_win):
+    events = []
+    b = zu.insertButton(tk_win, 10, 10, 80, 30, "#00aacc", "#ffffff", "Go", events.append)
+    pump(b)
+    assert b.cget("text") == "Go" and b.place_info()["width"] == "80"
+    b.event_generate("<ButtonPress-1>", x=5, y=5)
+    pump(b)
+    assert len(events) == 1 and isinstance(events[0], tk.Event)
+    b.event_generate("<ButtonRelease-1>", x=5, y=5)
+    pump(b)
+    assert len(events) == 1

@@ -1,0 +1,77 @@
+"""The timer: elapsed ticks, one chain of ticks, failures."""
+import time
+import tkinter as tk
+
+import pytest
+
+import zuvo.zuvoControlls as zu
+from tests.helpers import pump
+
+
+def test_timer_default_period_counts_ticks_not_clock(tk_win):
+    t = zu.ZuTimer(tk_win, 10, 10, 100, 40)
+    got, labels = [], []
+    t.addCallBackSingle(lambda ms: (got.append(ms), labels.append(t.ax.cget("text"))))
+    assert t.N == 125 and t.getValueSingle() == 0 and t.ax.cget("text") == "0"
+    t.setValueSingle("start")
+    pump(tk_win, 560)
+    t.setValueSingle("stop")
+    # 560 ms hold at most four 125 ms ticks; a slow machine may deliver fewer.
+    assert 1 <= len(got) <= 4
+    assert got == [125, 250, 375, 500][:len(got)]
+    assert labels == ["0.125", "0.25", "0.375", "0.5"][:len(got)]
+
+
+def test_timer_toggles_and_runs_one_chain(tk_win, tk_errors):
+    t = zu.ZuTimer(tk_win, 10, 10, 100, 40, dt=20)
+    first, second = [], []
+    t.addCallBackSingle(first.append)
+    t.addCallBackSingle(lambda ms: second.append((ms, len(first))))
+    started = time.monotonic()
+    t.setValueSingle(0)
+    pump(tk_win, 300)
+    t.resize(2, 2)
+    pump(tk_win, 100)
+    t.setValueSingle(0)
+    n = len(first)
+    assert 3 <= n <= (time.monotonic() - started) * 1000 // 20 and first == [20 * (k + 1) for k in range(n)]
+    assert second == [(ms, k + 1) for k, ms in enumerate(first)]
+    assert t.st == 0 and t.getValueSingle() == 0 and t.ax.cget("text") == str(first[-1] / 1000)
+    pump(tk_win, 100)
+    assert len(first) == n
+    # Start, stop and start again within one period: still one chain of ticks.
+    first.clear()
+    started = time.monotonic()
+    t.setValueSingle(5)
+    t.setValueSingle(5)
+    t.setValueSingle(5)
+    late = []
+    pump(tk_win, 50)
+    t.addCallBackSingle(late.append)
+    pump(tk_win, 150)
+    t.setValueSingle(1)
+    assert 2 <= len(first) <= (time.monotonic() - started) * 1000 // 20
+    assert first == [20 * (k + 1) for k in range(len(first))]
+    assert late and late == first[len(first) - len(late):]
+    assert tk_errors == []
+
+
+def test_timer_failures(tk_win, tk_errors):
+    t = zu.ZuTimer(tk_win, 10, 10, 100, 40, dt=12.5)
+    with pytest.raises(tk.TclError):
+        t.setValueSingle(0)
+    assert t.st == 0
+    # A consumer that raises ends its tick only; the next tick still comes.
+    t.N = 20
+    after = []
+
+    def boom(ms):
+        raise RuntimeError("consumer")
+
+    t.addCallBackSingle(boom)
+    t.addCallBackSingle(after.append)
+    t.setValueSingle(0)
+    pump(tk_win, 150)
+    t.setValueSingle(0)
+    assert len(tk_errors) >= 2 and all(isinstance(e, RuntimeError) for e in tk_errors)
+    assert after == []

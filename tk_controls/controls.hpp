@@ -1,0 +1,27 @@
+// The Tk control classes, one definer each (a pair for the horizontal and
+// vertical forms), called by the module body in the module's documented
+// order. The line plots are declared in line_plot.hpp.
+#pragma once
+
+#include "frame.hpp"
+
+namespace zuvo::tk {
+
+void defineZuColorBar();
+void defineZuHScale();
+void defineZuVScale();
+void defineZuButton();
+void defineZuHButtonGroup();
+void defineZuVButtonGroup();
+void defineZuEntry();
+void defineZuLabel();
+void defineZuProgress();
+void defineZuTimer();
+void defineZuSpinBox();
+void defineZuComboBox();
+void defineZuListBox();
+void defineZuText();
+void defineZuIcon();
+void defineToolTip();
+
+}  // namespace zuvo::tk
