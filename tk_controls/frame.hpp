@@ -37,8 +37,5 @@ void requireForm(const py::object& d);
 // A method that returns one attribute of the control, as the getters do.
 void addGetter(Class& c, const char* method, py::handle attr);
 
-// TRANSITION: the positional constructor of the line plots, until it takes
-// the Frame group.
-inline std::size_t rxIndex(const Args& a) { return a.size() - 2; }
 
 }  // namespace zuvo::tk

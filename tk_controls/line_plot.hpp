@@ -6,7 +6,7 @@
 
 #include "arguments.hpp"
 #include "control_frame.hpp"
-#include "core.hpp"
+#include "functions.hpp"
 
 #include <optional>
 #include <vector>
