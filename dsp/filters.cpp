@@ -1,8 +1,9 @@
 // Band filters: IIR and FIR designs, and masks on the real or the full
 // complex spectrum. Each derives low-pass, high-pass or band-pass from where
-// the edges lie against 0 and half the sampling rate.
-#include "lib_d.hpp"
-#include "signal_input.hpp"
+// the edges lie against 0 and half the sampling rate. A filter is designed
+// for a sampling rate above 0: any other rate is refused before anything is
+// computed or printed.
+#include "signal_functions.hpp"
 
 #include <algorithm>
 #include <string>
@@ -28,13 +29,12 @@ py::object passAll(const py::handle& x) {
 // int(v / df): the bin of a frequency, truncated toward zero.
 long long binOf(const py::object& f, const py::object& df) { return toInt(f / df); }
 
-py::object checkedSpacing(const char* fn, const py::handle& Fs, const py::handle& x, std::size_t& n) {
+// The bin spacing Fs/len(x) of the spectrum of x.
+py::object checkedSpacing(const py::handle& Fs, const py::handle& x, std::size_t& n) {
     n = py::len(x);
-    if (n == 0) {
-        PyErr_SetString(PyExc_ZeroDivisionError,
-                        (std::string(fn) + ": x has no samples, so there is no bin spacing Fs/len(x)").c_str());
-        throw py::error_already_set();
-    }
+    if (n == 0)
+        refuse(PyExc_ZeroDivisionError,
+               "x must hold at least one sample for the bin spacing Fs/len(x), got " + shortRepr(x));
     return py::reinterpret_borrow<py::object>(Fs) / py::int_(n);
 }
 
@@ -44,17 +44,13 @@ void defineBandFilters() {
     // Designed as second-order sections: the transfer-function form of the
     // same filter loses its stability at order 8 for narrow or low bands
     // (a 900 to 1000 Hz band at 44100 Hz already diverges).
-    def("iirBandFilter", {"Fs", "f1", "f2", "x", {"mt", 0}, {"P", 8}, {"rp", 1}, {"rs", 40}}, [](Args& a) {
-        py::object Fs = a[0], f1 = a[1], f2 = a[2], x = a[3], mt = a[4], P = a[5], rp = a[6], rs = a[7];
-        int family = -1;
-        for (int i = 0; i < 4; ++i)
-            if (family < 0 && pyEquals(mt, i)) family = i;
-        if (family < 0) {
-            std::string msg = "iirBandFilter: mt must be 0 (Butterworth), 1 (Chebyshev I), 2 (Chebyshev II) or "
-                              "3 (elliptic), got " + reprText(mt);
-            PyErr_SetString(PyExc_UnboundLocalError, msg.c_str());
-            throw py::error_already_set();
-        }
+    def("iirBandFilter", {"Fs", "f1", "f2", "x", {"mt", 0}, {"P", 8}, {"rp", 1}, {"rs", 40}},
+        [](Arg<"Fs"> Fs, Arg<"f1"> lower, Arg<"f2"> upper, Arg<"x"> x, Arg<"mt"> mt, Arg<"P"> P, Arg<"rp"> rp,
+           Arg<"rs"> rs) {
+        positiveRate(Fs);
+        const int family = choiceOf(mt, 0, 3);
+        if (family < 0) refuseChoice("mt", "0 (Butterworth), 1 (Chebyshev I), 2 (Chebyshev II) or 3 (elliptic)", mt);
+        py::object f1 = lower, f2 = upper;
         py::object half = Fs / py::int_(2);
         if (f1 < zero()) f1 = zero();
         if (f2 > half) f2 = half;
@@ -86,11 +82,12 @@ void defineBandFilters() {
         return signal.attr("sosfilt"_k)(sos, x);
     });
 
-    def("firBandFilter", {"Fs", "f1", "f2", "x", {"M", 101}, {"win", "hamming"}}, [](Args& a) {
+    def("firBandFilter", {"Fs", "f1", "f2", "x", {"M", 101}, {"win", "hamming"}},
+        [](Arg<"Fs"> Fs, Arg<"f1"> lower, Arg<"f2"> upper, Arg<"x"> x, Arg<"M"> M, Arg<"win"> win) {
+        positiveRate(Fs);
         py::print(1);
-        py::object Fs = a[0], x = a[3], M = a[4], win = a[5];
         py::object half = Fs / py::int_(2);
-        py::object f1 = a[1] / half, f2 = a[2] / half;
+        py::object f1 = lower / half, f2 = upper / half;
         py::object one = py::int_(1);
         if (f1 < zero()) f1 = zero();
         if (f2 > one) f2 = one;
@@ -112,23 +109,24 @@ void defineBandFilters() {
     // Bins kl .. kh - 1 of the real spectrum pass. A lower edge below 0
     // counts as 0, an upper edge at or above Fs/2 keeps everything up to the
     // top bin, and the result has as many samples as x.
-    def("rfftBandFilter", {"Fs", "f1", "f2", "x"}, [](Args& a) -> py::object {
-        py::object Fs = a[0], x = a[3];
+    def("rfftBandFilter", {"Fs", "f1", "f2", "x"},
+        [](Arg<"Fs"> Fs, Arg<"f1"> f1, Arg<"f2"> f2, Arg<"x"> x) -> py::object {
+        positiveRate(Fs);
         std::size_t n = 0;
-        py::object df = checkedSpacing("rfftBandFilter", Fs, x, n);
+        py::object df = checkedSpacing(Fs, x, n);
         // an empty band stays empty at the top of the spectrum as well, where
         // the upper edge would otherwise reach one bin past the lower one
-        if (a[1] >= a[2]) return x;
+        if (f1 >= f2) return x;
         const auto n2 = static_cast<long long>(n / 2);
-        long long kl = std::max(binOf(a[1], df), 0LL);
-        long long kh = a[2] >= Fs / py::int_(2) ? n2 + 1 : std::min(binOf(a[2], df), n2);
+        long long kl = std::max(binOf(f1, df), 0LL);
+        long long kh = f2 >= Fs / py::int_(2) ? n2 + 1 : std::min(binOf(f2, df), n2);
         if (kl >= kh) return x;
 
         py::object np = G("np"_k);
         py::object rr = G("rfft"_k)(x);
         const auto bins = static_cast<long long>(py::len(rr));
         kh = std::min(kh, bins);
-        auto mask = input::fresh(static_cast<std::size_t>(bins));
+        auto mask = fresh(static_cast<std::size_t>(bins));
         double* mp = mask.mutable_data();
         for (long long i = 0; i < bins; ++i) mp[i] = i >= kl && i < kh ? 1.0 : 0.0;
         return np.attr("real"_k)(G("irfft"_k)(rr * mask, "n"_a = n));
@@ -136,17 +134,18 @@ void defineBandFilters() {
 
     // Bins kl .. kh - 1 and their mirrors N - kh + 1 .. N - kl of the full
     // spectrum pass.
-    def("fftBandFilter", {"Fs", "f1", "f2", "x"}, [](Args& a) -> py::object {
-        py::object Fs = a[0], x = a[3];
+    def("fftBandFilter", {"Fs", "f1", "f2", "x"},
+        [](Arg<"Fs"> Fs, Arg<"f1"> f1, Arg<"f2"> f2, Arg<"x"> x) -> py::object {
+        positiveRate(Fs);
         std::size_t un = 0;
-        py::object df = checkedSpacing("fftBandFilter", Fs, x, un);
+        py::object df = checkedSpacing(Fs, x, un);
         const auto n = static_cast<long long>(un);
-        const long long kl = binOf(a[1], df), kh = binOf(a[2], df);
+        const long long kl = binOf(f1, df), kh = binOf(f2, df);
         if (kl >= kh) return x;
         if (kl > n || kh <= 0)
-            throw py::index_error("fftBandFilter: the band from f1=" + reprText(a[1]) + " to f2=" + reprText(a[2]) +
-                                  " Hz lies outside the spectrum of " + std::to_string(n) + " bins");
-        auto mask = input::fresh(un);
+            refuse(PyExc_IndexError, "f1 and f2 must mark a band within the spectrum of " + std::to_string(n) +
+                                         " bins, got " + shortRepr(f1) + " to " + shortRepr(f2) + " Hz");
+        auto mask = fresh(un);
         double* mp = mask.mutable_data();
         std::fill(mp, mp + n, 1.0);
         for (long long i = 0; i < kl; ++i) mp[i] = 0.0;
