@@ -35,35 +35,36 @@ void defineCFTPoint() {
 void defineCFT() {
     def("CFT", {"Fs", "M", "F1", "F2", "N", "data"},
         [](Arg<"Fs"> Fs, Arg<"M"> M, Arg<"F1"> F1, Arg<"F2"> F2, Arg<"N"> N, Arg<"data"> data) {
-        const long long n = integer(N, "N", 0);
-        Doubles xs = samplesAtLeast(data, "data", n, "N");
-        requireNumber(F1, "F1");
-        requireNumber(F2, "F2");
-        // the grid step first: M = 0 fails here, as the division by M
-        const double f0 = toFloat((F2 - F1) / M);
-        const long long m = integer(M, "M", 0);
-        const double inv = m > 0 ? interval(Fs) : 0.0;
-        const double f1 = toFloat(F1);
-        py::array_t<double> f(m), re(m), im(m);
-        double* fp = f.mutable_data();
-        double* ap = re.mutable_data();
-        double* bp = im.mutable_data();
-        const double* xp = xs.data();
-        {
-            py::gil_scoped_release nogil;
-            std::vector<double> w(static_cast<std::size_t>(m));
-            for (long long k = 0; k < m; ++k) {
-                fp[k] = f1 + static_cast<double>(k) * f0;
-                w[k] = kTwoPi * fp[k] * inv;
+            const long long n = integer(N, "N", 0);
+            Doubles xs = samplesAtLeast(data, "data", n, "N");
+            requireNumber(F1, "F1");
+            requireNumber(F2, "F2");
+            // the grid step first: M = 0 fails here, as the division by M
+            const double f0 = toFloat((F2 - F1) / M);
+            const long long m = integer(M, "M", 0);
+            const double inv = m > 0 ? interval(Fs) : 0.0;
+            const double f1 = toFloat(F1);
+            py::array_t<double> f(m), re(m), im(m);
+            double* fp = f.mutable_data();
+            double* ap = re.mutable_data();
+            double* bp = im.mutable_data();
+            const double* xp = xs.data();
+            {
+                py::gil_scoped_release nogil;
+                std::vector<double> w(static_cast<std::size_t>(m));
+                for (long long k = 0; k < m; ++k) {
+                    fp[k] = f1 + static_cast<double>(k) * f0;
+                    w[k] = kTwoPi * fp[k] * inv;
+                }
+                kernels::fourierSumsMany(xp, static_cast<std::size_t>(n), w.data(), static_cast<std::size_t>(m), ap,
+                                         bp);
             }
-            kernels::fourierSumsMany(xp, static_cast<std::size_t>(n), w.data(), static_cast<std::size_t>(m), ap, bp);
-        }
-        // c = a + b*1j, scaled by 2/N (ZeroDivisionError for N = 0)
-        py::object j = py::cast(std::complex<double>(0.0, 1.0));
-        py::object c = re + im * j;
-        py::object scale = py::int_(2) / N;
-        return py::make_tuple(f, c * scale);
-    });
+            // c = a + b*1j, scaled by 2/N (ZeroDivisionError for N = 0)
+            py::object j = py::cast(std::complex<double>(0.0, 1.0));
+            py::object c = re + im * j;
+            py::object scale = py::int_(2) / N;
+            return py::make_tuple(f, c * scale);
+        });
 }
 
 void defineDFT() {

@@ -86,46 +86,46 @@ void defineEnvelopeAndGenerators() {
     // has to be exactly as long as the signal it shapes.
     def("ADSREnvelop", {"N", {"A", 20}, {"D", 5}, {"S", 40}, {"R", 35}},
         [](Arg<"N"> N, Arg<"A"> A, Arg<"D"> D, Arg<"S"> S, Arg<"R">) {
-        const std::size_t n = count(N, "N");
-        const char* names[] = {"A", "D", "S"};
-        const py::handle given[] = {A, D, S};
-        long long counts[3];
-        for (int i = 0; i < 3; ++i) {
-            const double fraction = number(given[i], names[i]) / 100.0;
-            if (!(fraction >= 0.0)) refuseValue(names[i], "must not be negative", given[i]);
-            const double samples = static_cast<double>(n) * fraction;
-            counts[i] = samples > static_cast<double>(n) ? static_cast<long long>(n) + 1
-                                                         : static_cast<long long>(samples);
-        }
-        const long long used = counts[0] + counts[1] + counts[2];
-        if (used > static_cast<long long>(n))
-            refuse(PyExc_ValueError, "A + D + S must not exceed 100 percent of N, got " + shortRepr(A) + " + " +
-                                         shortRepr(D) + " + " + shortRepr(S));
-        const auto n1 = static_cast<std::size_t>(counts[0]), n2 = static_cast<std::size_t>(counts[1]),
-                   n3 = static_cast<std::size_t>(counts[2]), n4 = n - static_cast<std::size_t>(used);
-        auto out = fresh(n);
-        double* op = out.mutable_data();
-        {
-            py::gil_scoped_release unlocked;
-            kernels::adsr(n1, n2, n3, n4, op);
-        }
-        return out;
-    });
+            const std::size_t n = count(N, "N");
+            const char* names[] = {"A", "D", "S"};
+            const py::handle given[] = {A, D, S};
+            long long counts[3];
+            for (int i = 0; i < 3; ++i) {
+                const double fraction = number(given[i], names[i]) / 100.0;
+                if (!(fraction >= 0.0)) refuseValue(names[i], "must not be negative", given[i]);
+                const double samples = static_cast<double>(n) * fraction;
+                counts[i] = samples > static_cast<double>(n) ? static_cast<long long>(n) + 1
+                                                             : static_cast<long long>(samples);
+            }
+            const long long used = counts[0] + counts[1] + counts[2];
+            if (used > static_cast<long long>(n))
+                refuse(PyExc_ValueError, "A + D + S must not exceed 100 percent of N, got " + shortRepr(A) + " + " +
+                                             shortRepr(D) + " + " + shortRepr(S));
+            const auto n1 = static_cast<std::size_t>(counts[0]), n2 = static_cast<std::size_t>(counts[1]),
+                       n3 = static_cast<std::size_t>(counts[2]), n4 = n - static_cast<std::size_t>(used);
+            auto out = fresh(n);
+            double* op = out.mutable_data();
+            {
+                py::gil_scoped_release unlocked;
+                kernels::adsr(n1, n2, n3, n4, op);
+            }
+            return out;
+        });
 
     def("chirpGenerator", {"Fs", "N", "A", "f1", "f2", "k"},
         [](Arg<"Fs"> Fs, Arg<"N"> N, Arg<"A"> A, Arg<"f1"> f1, Arg<"f2"> f2, Arg<"k"> k) {
-        const double dt = interval(Fs);
-        const std::size_t n = count(N, "N");
-        const double amp = number(A, "A");
-        // The sweep reaches f2 one interval after the last sample.
-        const double tEnd = static_cast<double>(n) * dt;
-        py::array_t<double> t = timeAxis(n, dt);
-        static const char* laws[] = {"linear", "quadratic", "logarithmic", "hyperbolic"};
-        const int law = choiceOf(k, 0, 3);
-        if (law < 0) refuseChoice("k", "0 (linear), 1 (quadratic), 2 (logarithmic) or 3 (hyperbolic)", k);
-        py::object y = G("signal"_k).attr("chirp"_k)(t, f1, tEnd, f2, py::arg("method") = laws[law]);
-        return py::make_tuple(t, scaled(std::move(y), amp));
-    });
+            const double dt = interval(Fs);
+            const std::size_t n = count(N, "N");
+            const double amp = number(A, "A");
+            // The sweep reaches f2 one interval after the last sample.
+            const double tEnd = static_cast<double>(n) * dt;
+            py::array_t<double> t = timeAxis(n, dt);
+            static const char* laws[] = {"linear", "quadratic", "logarithmic", "hyperbolic"};
+            const int law = choiceOf(k, 0, 3);
+            if (law < 0) refuseChoice("k", "0 (linear), 1 (quadratic), 2 (logarithmic) or 3 (hyperbolic)", k);
+            py::object y = G("signal"_k).attr("chirp"_k)(t, f1, tEnd, f2, py::arg("method") = laws[law]);
+            return py::make_tuple(t, scaled(std::move(y), amp));
+        });
 
     def("noiseGenerator", {"Fs", "N", "A"}, [](Arg<"Fs"> Fs, Arg<"N"> N, Arg<"A"> A) {
         const double dt = interval(Fs);
@@ -169,22 +169,22 @@ void defineSignalGenerator() {
     def("signalGenerator", {"mtype", "Fs", "N", "mAmp", "mFre", "mPha"},
         [](Arg<"mtype"> mtype, Arg<"Fs"> Fs, Arg<"N"> N, Arg<"mAmp"> mAmp, Arg<"mFre"> mFre,
            Arg<"mPha"> mPha) -> py::object {
-        const double dt = interval(Fs);
-        const std::size_t n = count(N, "N");
-        const int kind = choiceOf(mtype, 0, 3);
-        if (kind < 0) refuseChoice("mtype", "0 (sine), 1 (square), 2 (triangle) or 3 (noise)", mtype);
-        const double amp = number(mAmp, "mAmp");
-        if (kind == 3) return py::make_tuple(timeAxis(n, dt), scaled(randn(n), 0.3333 * amp));
+            const double dt = interval(Fs);
+            const std::size_t n = count(N, "N");
+            const int kind = choiceOf(mtype, 0, 3);
+            if (kind < 0) refuseChoice("mtype", "0 (sine), 1 (square), 2 (triangle) or 3 (noise)", mtype);
+            const double amp = number(mAmp, "mAmp");
+            if (kind == 3) return py::make_tuple(timeAxis(n, dt), scaled(randn(n), 0.3333 * amp));
 
-        const double f = number(mFre, "mFre");
-        const double p = number(mPha, "mPha");
-        const double w = (2 * pi) * f, offset = p * (pi / 180);
-        if (kind == 0) return sine(n, dt, w, offset, amp);
-        Ramp r = phaseRamp(n, dt, w, offset);
-        py::object wave = kind == 1 ? G("signal"_k).attr("square"_k)(r.theta)
-                                    : G("signal"_k).attr("sawtooth"_k)(r.theta, 0.5);
-        return py::make_tuple(r.t, scaled(std::move(wave), amp));
-    });
+            const double f = number(mFre, "mFre");
+            const double p = number(mPha, "mPha");
+            const double w = (2 * pi) * f, offset = p * (pi / 180);
+            if (kind == 0) return sine(n, dt, w, offset, amp);
+            Ramp r = phaseRamp(n, dt, w, offset);
+            py::object wave = kind == 1 ? G("signal"_k).attr("square"_k)(r.theta)
+                                        : G("signal"_k).attr("sawtooth"_k)(r.theta, 0.5);
+            return py::make_tuple(r.t, scaled(std::move(wave), amp));
+        });
 }
 
 }  // namespace zuvo::dsp

@@ -28,7 +28,9 @@ def test_envelopes_interpolate_the_extrema_over_the_whole_range():
 
 
 @pytest.mark.parametrize("x, words", [
-    ([0, 1, 0, 1, 0, 1, 0, 1, 0], "^findIMF: x must hold at least 4 local maxima and 4 local minima for the cubic envelopes, got 4 maxima and 3 minima"),
+    ([0, 1, 0, 1, 0, 1, 0, 1, 0],
+     "^findIMF: x must hold at least 4 local maxima and 4 local minima for the cubic envelopes, got 4 maxima and 3 "
+     "minima$"),
     ([0, 2, 2, 0, 1, 0, 1, 0, 1, 0, 0.5], "got 3 maxima and 4 minima"),  # a flat crest is no maximum
     (np.arange(10.0), "got 0 maxima"),
 ])

@@ -155,7 +155,8 @@ def test_tf_estimate_matches_scipy_and_known_systems():
     [
         (lambda: dsp.AmpSpetrum(0, 8, [1.0, 2.0]), ValueError, "AmpSpetrum: N must be at least 1, got 0"),
         (lambda: dsp.AmpSpetrumX(8.5, 8, [1.0]), TypeError, "AmpSpetrumX: N must be an integer, got 8.5"),
-        (lambda: dsp.AmpSpetrumX(1, 8, [1.0]), ValueError, "AmpSpetrumX: N must be at least 2 to give bins to search, got 1"),
+        (lambda: dsp.AmpSpetrumX(1, 8, [1.0]), ValueError,
+         "AmpSpetrumX: N must be at least 2 to give bins to search, got 1"),
         (lambda: dsp.AmpSpetrum(8, "fast", [1.0]), TypeError, "AmpSpetrum: Fs must be a real number, got 'fast'"),
         (lambda: dsp.AmpSpetrum(8, 8, []), ValueError, "AmpSpetrum: x must hold at least one sample, got []"),
         (lambda: dsp.AmpSpetrum(8, 8, "abc"), TypeError, "AmpSpetrum: x must be an array of real samples"),

@@ -84,7 +84,8 @@ def test_get_wav_par_examples():
 
 
 def test_get_wav_par_failures():
-    with pytest.raises(ValueError, match=r"^getWavPar: N and data must give samples to measure, got N=0 and 2 samples in data$"):
+    with pytest.raises(ValueError, match=r"^getWavPar: N and data must give samples to measure, got N=0 and 2 samples "
+                                         r"in data$"):
         dsp.getWavPar(1000, 0, [1.0, 2.0])
     with pytest.raises(IndexError):
         dsp.getWavPar(1000, 5, [])
