@@ -1,6 +1,6 @@
 // One sifting step of empirical mode decomposition: cubic-spline envelopes
 // through the strict local maxima and minima, and their mean.
-#include "lib_d.hpp"
+#include "signal_functions.hpp"
 
 #include <string>
 
@@ -9,8 +9,8 @@ namespace zuvo::dsp {
 using namespace pybind11::literals;
 
 void defineFindIMF() {
-    def("findIMF", {"x"}, [](Args& a) {
-        py::object x = a[0], np = G("np"_k);
+    def("findIMF", {"x"}, [](Arg<"x"> x) {
+        py::object np = G("np"_k);
         py::object t = np.attr("arange"_k)(py::len(x));
         py::object upP = G("argrelextrema"_k)(x, np.attr("greater"_k))[py::int_(0)];
         py::object downP = G("argrelextrema"_k)(x, np.attr("less"_k))[py::int_(0)];
@@ -18,9 +18,9 @@ void defineFindIMF() {
         // instead of the fitting routine's bare "m > k must hold".
         const auto nUp = py::len(upP), nDown = py::len(downP);
         if (nUp < 4 || nDown < 4)
-            throw py::type_error("findIMF: x needs at least 4 local maxima and 4 local minima for the cubic "
-                                 "envelopes, found " + std::to_string(nUp) + " maxima and " +
-                                 std::to_string(nDown) + " minima");
+            refuse(PyExc_TypeError, "x must hold at least 4 local maxima and 4 local minima for the cubic "
+                                    "envelopes, got " + std::to_string(nUp) + " maxima and " +
+                                    std::to_string(nDown) + " minima");
         py::object upL = G("splev"_k)(t, G("splrep"_k)(upP, x[upP], "k"_a = 3));
         py::object downL = G("splev"_k)(t, G("splrep"_k)(downP, x[downP], "k"_a = 3));
         py::object aveL = (upL + downL) / py::int_(2);

@@ -6,9 +6,8 @@
 // (dir(), help(), generated call tips), so new definitions go in their place
 // in the sequence below, not at the end.
 #include "module_body.hpp"
-#include "lib_c.hpp"
-#include "lib_d.hpp"
 #include "blocks.hpp"
+#include "signal_functions.hpp"
 #include "worker.hpp"
 
 ZUVO_MODULE(zuvoDSP, m) {

@@ -1,7 +1,7 @@
 // A thread that runs one command line through the system shell. Running the
 // caller's command line is the whole job of the class, so the text goes to
 // the shell as it is; nothing is ever added to it.
-#include "lib_d.hpp"
+#include "signal_functions.hpp"
 
 namespace zuvo::dsp {
 
@@ -9,11 +9,11 @@ using namespace pybind11::literals;
 
 void defineRunCMD() {
     Class c("runCMD", py::make_tuple(G("threading"_k).attr("Thread"_k)));
-    c.def("__init__", {"self", "cmd"}, [](Args& a) {
-        G("threading"_k).attr("Thread"_k).attr("__init__"_k)(a[0]);
-        a[0].attr("cmd"_k) = a[1];
+    c.def("__init__", {"self", "cmd"}, [](Self self, Arg<"cmd"> cmd) {
+        G("threading"_k).attr("Thread"_k).attr("__init__"_k)(self);
+        self.attr("cmd"_k) = cmd;
     });
-    c.def("run", {"self"}, [](Args& a) { G("subprocess"_k).attr("call"_k)(a[0].attr("cmd"_k), "shell"_a = true); });
+    c.def("run", {"self"}, [](Self self) { G("subprocess"_k).attr("call"_k)(self.attr("cmd"_k), "shell"_a = true); });
     c.finish();
 }
 

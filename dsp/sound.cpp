@@ -1,9 +1,5 @@
-// Sound output, WAV reading and the Lorenz attractor.
-#include "kernels/lorenz.hpp"
-#include "lib_d.hpp"
-#include "signal_input.hpp"
-
-#include <string>
+// Sound output and WAV reading.
+#include "signal_functions.hpp"
 
 namespace zuvo::dsp {
 
@@ -12,14 +8,13 @@ namespace zuvo::dsp {
 // file's int16 samples) would overflow in its own type. Silence has no peak
 // to scale by and plays as silence.
 void definePlaySound() {
-    def("playSound", {"ch", "fs", "x", "v"}, [](Args& a) {
+    def("playSound", {"ch", "fs", "x", "v"}, [](Arg<"ch">, Arg<"fs"> fs, Arg<"x"> x, Arg<"v"> v) {
         py::object np = G("np"_k);
-        py::array arr = py::array::ensure(a[2]);
+        py::array arr = py::array::ensure(x);
         const char kind = arr ? arr.dtype().kind() : '?';
         if (!arr || arr.ndim() == 0 || (kind != 'b' && kind != 'i' && kind != 'u' && kind != 'f'))
-            throw py::type_error("playSound: x must be an array of real samples, got " +
-                                 reprText(a[2]).substr(0, 80));
-        if (arr.size() == 0) throw py::value_error("playSound: x has no samples");
+            refuseType("x", "must be an array of real samples", x);
+        if (arr.size() == 0) refuseValue("x", "must hold at least one sample", x);
         py::object samples = np.attr("asarray"_k)(arr, py::arg("dtype") = np.attr("float64"_k));
         py::object peak = np.attr("max"_k)(np.attr("abs"_k)(samples));
         py::object audio;
@@ -28,35 +23,16 @@ void definePlaySound() {
         else
             audio = ((samples * py::int_(32767)) / peak).attr("astype"_k)(np.attr("int16"_k));
         py::object sd = G("sd"_k);
-        sd.attr("play"_k)(audio, a[1]);
-        if (pyEquals(a[3], 1)) sd.attr("wait"_k)();
+        sd.attr("play"_k)(audio, fs);
+        if (pyEquals(v, 1)) sd.attr("wait"_k)();
         return py::int_(0);
     });
 }
 
-// Euler steps of the Lorenz system from the point (0, 1, 1.05).
-void defineLorenzAttractor() {
-    def("lorenzAttractor", {}, [](Args&) {
-        constexpr std::size_t steps = 10000;
-        auto xs = input::fresh(steps + 1), ys = input::fresh(steps + 1), zs = input::fresh(steps + 1);
-        double* xp = xs.mutable_data();
-        double* yp = ys.mutable_data();
-        double* zp = zs.mutable_data();
-        xp[0] = 0.0;
-        yp[0] = 1.0;
-        zp[0] = 1.05;
-        {
-            py::gil_scoped_release unlocked;
-            kernels::lorenzEuler(xp, yp, zp, steps, {10.0, 28.0, 2.667, 0.01});
-        }
-        return py::make_tuple(xs, ys, zs);
-    });
-}
-
 void defineReadWavFile() {
-    def("readWavFile", {"name"}, [](Args& a) {
-        py::tuple result = G("wavfile"_k).attr("read"_k)(a[0]);
-        if (result.size() != 2) throw py::value_error("readWavFile: the WAV reader returned no (rate, data) pair");
+    def("readWavFile", {"name"}, [](Arg<"name"> name) {
+        py::tuple result = G("wavfile"_k).attr("read"_k)(name);
+        if (result.size() != 2) refuse(PyExc_ValueError, "the WAV reader returned no (rate, data) pair");
         py::object data = result[1];
         return py::make_tuple(result[0], py::len(data), G("np"_k).attr("ndim"_k)(data), data);
     });

@@ -2,9 +2,8 @@
 // and transfer-function estimate. The transforms are numpy's and SciPy's;
 // the amplitudes of the zero-padded spectra and their peak correction are
 // computed natively, in one pass each over the FFT output.
-#include "arguments.hpp"
 #include "kernels/spectrum.hpp"
-#include "lib_c.hpp"
+#include "signal_functions.hpp"
 
 namespace zuvo::dsp {
 
@@ -22,13 +21,13 @@ py::object mul(const py::handle& a, const py::handle& b) {
 }
 
 // The zero-padded single-sided spectrum shared by AmpSpetrum and
-// AmpSpetrumX: f[k] = k*Fs/N and a[k] = 2|X[k]|/N for k < int(N/2), X the
+// AmpSpetrumX: f[k] = k*Fs/N and amp[k] = 2|X[k]|/N for k < int(N/2), X the
 // real FFT of x cut or padded to N samples.
-std::pair<Doubles, Doubles> paddedSpectrum(Args& a, const char* func) {
-    const long long n = countArg(a[0], func, "N", 1);
-    const double fs = realValue(a[1], func, "Fs");
-    Doubles x = samples(a[2], func, "x");
-    if (x.size() == 0) throw py::value_error(std::string(func) + ": x is empty, there is nothing to transform");
+std::pair<Doubles, Doubles> paddedSpectrum(const py::handle& N, const py::handle& Fs, const py::handle& xArg) {
+    const long long n = integer(N, "N", 1);
+    const double fs = number(Fs, "Fs");
+    Doubles x = samples(xArg, "x");
+    if (x.size() == 0) refuseValue("x", "must hold at least one sample", xArg);
     py::object X = G("np"_k).attr("fft"_k).attr("rfft"_k)(x, "n"_a = n);
     // the complex128 result as interleaved doubles, without a copy
     Doubles reim = Doubles::ensure(X.attr("view"_k)(G("np"_k).attr("float64"_k)));
@@ -48,26 +47,32 @@ std::pair<Doubles, Doubles> paddedSpectrum(Args& a, const char* func) {
 // The first N samples of data, for the spectra that transform exactly N of
 // them. Fewer samples would give a shorter amplitude array than frequency
 // axis, at bins that the axis mislabels, so they are refused.
-py::object exactlyN(Args& a, const char* func) {
-    const long long n = countArg(a[0], func, "N", 1);
-    Doubles data = samples(a[2], func, "data");
-    if (static_cast<long long>(data.size()) < n)
-        throw py::value_error(std::string(func) + ": data holds " + std::to_string(data.size()) +
-                              " samples, fewer than N=" + std::to_string(n));
-    return data[py::slice(0, n, 1)];
+py::object exactlyN(const py::handle& N, const py::handle& data) {
+    const long long n = integer(N, "N", 1);
+    return samplesAtLeast(data, "data", n, "N")[py::slice(0, n, 1)];
 }
+
+// Window types by winT: the SciPy window and the gain that restores the
+// amplitude of a windowed sine (type 0 is no window at all).
+struct Window {
+    const char* name;
+    double gain;
+};
+constexpr Window kWindows[] = {
+    {nullptr, 1.0}, {"bartlett", 2.0}, {"hann", 2.0}, {"hamming", 1.852}, {"blackman", 2.381}, {"flattop", 4.545},
+};
 
 }  // namespace
 
 void defineTfEstimate() {
-    def("tfEstimate", {"Fs", "x", "y", "nfft"}, [](Args& a) {
-        requireReal(a[0], "tfEstimate", "Fs");
-        requireSignal(a[1], "tfEstimate", "x");
-        requireSignal(a[2], "tfEstimate", "y");
-        requireReal(a[3], "tfEstimate", "nfft");
+    def("tfEstimate", {"Fs", "x", "y", "nfft"}, [](Arg<"Fs"> Fs, Arg<"x"> x, Arg<"y"> y, Arg<"nfft"> nfft) {
+        requireNumber(Fs, "Fs");
+        requireSignal(x, "x");
+        requireSignal(y, "y");
+        requireNumber(nfft, "nfft");
         py::object sig = G("signal"_k), np = G("np"_k);
-        py::tuple xy = sig.attr("csd"_k)(a[1], a[2], a[0], "nperseg"_a = a[3]);
-        py::tuple xx = sig.attr("csd"_k)(a[1], a[1], a[0], "nperseg"_a = a[3]);
+        py::tuple xy = sig.attr("csd"_k)(x, y, Fs, "nperseg"_a = nfft);
+        py::tuple xx = sig.attr("csd"_k)(x, x, Fs, "nperseg"_a = nfft);
         py::object H = trueDiv(xy[1], xx[1]);
         py::object P = mul(np.attr("angle"_k)(H), trueDiv(py::int_(180), np.attr("pi"_k)));
         return py::make_tuple(xx[0], np.attr("abs"_k)(H), P);
@@ -75,73 +80,64 @@ void defineTfEstimate() {
 }
 
 void defineCeps() {
-    def("ceps", {"N", "y"}, [](Args& a) {
-        const long long n = countArg(a[0], "ceps", "N", 1);
-        Doubles y = samples(a[1], "ceps", "y");
-        if (y.size() == 0) throw py::value_error("ceps: y is empty, there is nothing to transform");
+    def("ceps", {"N", "y"}, [](Arg<"N"> N, Arg<"y"> y) {
+        const long long n = integer(N, "N", 1);
+        Doubles ys = samples(y, "y");
+        if (ys.size() == 0) refuseValue("y", "must hold at least one sample", y);
         py::object fft = G("np"_k).attr("fft"_k), np = G("np"_k);
-        py::object s = fft.attr("fft"_k)(y, "n"_a = n);
+        py::object s = fft.attr("fft"_k)(ys, "n"_a = n);
         py::object c = fft.attr("ifft"_k)(np.attr("log"_k)(np.attr("abs"_k)(s)));
         return py::object(c.attr("real"_k));
     });
 }
 
 void defineWinFunction() {
-    def("winFunction", {"winT", "N"}, [](Args& a) {
-        py::object win;
-        py::object windows = G("signal"_k).attr("windows"_k);
-        if (pyEquals(a[0], 0)) win = G("np"_k).attr("ones"_k)(a[1]);
-        if (pyEquals(a[0], 1)) win = mul(windows.attr("bartlett"_k)(a[1]), py::int_(2));
-        if (pyEquals(a[0], 2)) win = mul(windows.attr("hann"_k)(a[1]), py::int_(2));
-        if (pyEquals(a[0], 3)) win = mul(windows.attr("hamming"_k)(a[1]), py::float_(1.852));
-        if (pyEquals(a[0], 4)) win = mul(windows.attr("blackman"_k)(a[1]), py::float_(2.381));
-        if (pyEquals(a[0], 5)) win = mul(windows.attr("flattop"_k)(a[1]), py::float_(4.545));
-        if (!win) {
-            PyErr_SetString(PyExc_UnboundLocalError,
-                            ("winFunction: winT must be a window type 0 to 5, got " + shortRepr(a[0])).c_str());
-            throw py::error_already_set();
-        }
-        return win;
+    def("winFunction", {"winT", "N"}, [](Arg<"winT"> winT, Arg<"N"> N) {
+        const int type = choiceOf(winT, 0, 5);
+        if (type < 0) refuseChoice("winT", "a window type 0 to 5", winT);
+        const Window& w = kWindows[type];
+        if (!w.name) return G("np"_k).attr("ones"_k)(N);
+        return mul(G("signal"_k).attr("windows"_k).attr(w.name)(N), py::float_(w.gain));
     });
 }
 
 void defineAmplitudeSpetrum() {
-    def("AmplitudeSpetrum", {"N", "Fs", "data"}, [](Args& a) {
-        py::object x = exactlyN(a, "AmplitudeSpetrum");
-        requireReal(a[1], "AmplitudeSpetrum", "Fs");
+    def("AmplitudeSpetrum", {"N", "Fs", "data"}, [](Arg<"N"> N, Arg<"Fs"> Fs, Arg<"data"> data) {
+        py::object x = exactlyN(N, data);
+        requireNumber(Fs, "Fs");
         py::object np = G("np"_k);
-        const long long half = toInt(a[0]) / 2;
+        const long long half = toInt(N) / 2;
         py::object y = np.attr("fft"_k).attr("rfft"_k)(x);
-        py::object A = mul(np.attr("abs"_k)(y[py::slice(0, half, 1)]), trueDiv(py::int_(2), a[0]));
-        py::object f = mul(np.attr("arange"_k)(half), trueDiv(a[1], a[0]));
+        py::object A = mul(np.attr("abs"_k)(y[py::slice(0, half, 1)]), trueDiv(py::int_(2), N));
+        py::object f = mul(np.attr("arange"_k)(half), trueDiv(Fs, N));
         return py::make_tuple(f, A);
     });
 }
 
 void defineAmplitudePhaseSpetrum() {
-    def("AmplitudePhaseSpetrum", {"N", "Fs", "data"}, [](Args& a) {
-        py::object x = exactlyN(a, "AmplitudePhaseSpetrum");
+    def("AmplitudePhaseSpetrum", {"N", "Fs", "data"}, [](Arg<"N"> N, Arg<"Fs">, Arg<"data"> data) {
+        py::object x = exactlyN(N, data);
         py::object np = G("np"_k);
-        const long long half = toInt(a[0]) / 2;
+        const long long half = toInt(N) / 2;
         py::object y = np.attr("fft"_k).attr("rfft"_k)(x)[py::slice(0, half, 1)];
-        py::object A = mul(np.attr("abs"_k)(y), trueDiv(py::int_(2), a[0]));
+        py::object A = mul(np.attr("abs"_k)(y), trueDiv(py::int_(2), N));
         return py::make_tuple(A, np.attr("angle"_k)(y));
     });
 }
 
 void defineAmpSpetrum() {
-    def("AmpSpetrum", {"N", "Fs", "x"}, [](Args& a) {
-        auto [f, amp] = paddedSpectrum(a, "AmpSpetrum");
+    def("AmpSpetrum", {"N", "Fs", "x"}, [](Arg<"N"> N, Arg<"Fs"> Fs, Arg<"x"> x) {
+        auto [f, amp] = paddedSpectrum(N, Fs, x);
         return py::make_tuple(f, amp);
     });
 }
 
 void defineAmpSpetrumX() {
-    def("AmpSpetrumX", {"N", "Fs", "x"}, [](Args& a) {
-        auto [f, amp] = paddedSpectrum(a, "AmpSpetrumX");
-        const long long n = toInt(a[0]);
-        if (n / 2 == 0) throw py::value_error("AmpSpetrumX: N=" + std::to_string(n) + " gives no bins to search");
-        const double f0 = 1.0 * toFloat(a[1]) / static_cast<double>(n);
+    def("AmpSpetrumX", {"N", "Fs", "x"}, [](Arg<"N"> N, Arg<"Fs"> Fs, Arg<"x"> x) {
+        auto [f, amp] = paddedSpectrum(N, Fs, x);
+        const long long n = toInt(N);
+        if (n / 2 == 0) refuseValue("N", "must be at least 2 to give bins to search", N);
+        const double f0 = 1.0 * toFloat(Fs) / static_cast<double>(n);
         const double quarter = static_cast<double>(n) / 2.0 / 2.0 - 3.0;
         const long long searchEnd = quarter > 0 ? static_cast<long long>(quarter) : 0;
         double* fp = f.mutable_data();

@@ -1,5 +1,5 @@
 // Scaled spectrogram and its drawing as a waterfall of offset filled layers.
-#include "lib_d.hpp"
+#include "signal_functions.hpp"
 
 #include <string>
 
@@ -8,16 +8,17 @@ namespace zuvo::dsp {
 using namespace pybind11::literals;
 
 void defineSpectgram() {
-    def("spectgram", {"y", "Fs", {"nft", 1024}, {"ovl", 128}, {"m", 0}}, [](Args& a) {
-        py::tuple r = G("signal"_k).attr("spectrogram"_k)(a[0], a[1], "nperseg"_a = a[2], "noverlap"_a = a[3],
-                                                      "scaling"_a = "spectrum");
-        py::object ff = r[0], tt = r[1], sxx = r[2];
-        sxx = sxx * py::float_(1.2061);
-        py::object np = G("np"_k);
-        if (pyEquals(a[4], 1)) sxx = np.attr("sqrt"_k)(sxx);
-        if (pyEquals(a[4], 2)) sxx = py::int_(2) * np.attr("log10"_k)(sxx);
-        return py::make_tuple(ff, tt, sxx);
-    });
+    def("spectgram", {"y", "Fs", {"nft", 1024}, {"ovl", 128}, {"m", 0}},
+        [](Arg<"y"> y, Arg<"Fs"> Fs, Arg<"nft"> nft, Arg<"ovl"> ovl, Arg<"m"> m) {
+            py::tuple r = G("signal"_k).attr("spectrogram"_k)(y, Fs, "nperseg"_a = nft, "noverlap"_a = ovl,
+                                                              "scaling"_a = "spectrum");
+            py::object ff = r[0], tt = r[1], sxx = r[2];
+            sxx = sxx * py::float_(1.2061);
+            py::object np = G("np"_k);
+            if (pyEquals(m, 1)) sxx = np.attr("sqrt"_k)(sxx);
+            if (pyEquals(m, 2)) sxx = py::int_(2) * np.attr("log10"_k)(sxx);
+            return py::make_tuple(ff, tt, sxx);
+        });
 }
 
 // Layer i (time column i) is drawn from the last column to the first, so the
@@ -28,9 +29,8 @@ void definePlotWaterfall() {
     def("plotWaterfall",
         {"f", "t", "Amp", {"ax", G("plt"_k)}, {"flow", 0}, {"fhigh", 0}, {"xDist", 0.1}, {"yDist", 0.2},
          {"zDist", 0.1}, {"bg", "#ffffff"}, {"fg", "#0077dd"}},
-        [](Args& a) {
-            py::object f = a[0], t = a[1], amp = a[2], ax = a[3];
-            py::object flow = a[4], fhigh = a[5], xDist = a[6], yDist = a[7], zDist = a[8];
+        [](Arg<"f"> f, Arg<"t"> t, Arg<"Amp"> amp, Arg<"ax"> ax, Arg<"flow"> flow, Arg<"fhigh"> fhigh,
+           Arg<"xDist"> xDist, Arg<"yDist"> yDist, Arg<"zDist"> zDist, Arg<"bg"> bg, Arg<"fg"> fg) {
             py::object np = G("np"_k);
             py::object zero = py::int_(0), one = py::int_(1);
 
@@ -50,7 +50,7 @@ void definePlotWaterfall() {
             // `color`, pyplot paints the outline with it too, and the default
             // white layers would vanish on the white axes.
             py::list fill;
-            fill.append(a[9]);
+            fill.append(bg);
             const auto m = static_cast<long long>(py::len(t));
             py::object M = py::int_(m);
             py::slice all{py::none(), py::none(), py::none()};
@@ -60,7 +60,7 @@ void definePlotWaterfall() {
                 py::object xs = f + v1 * xDist * step;
                 py::object column = amp[py::make_tuple(all, i)];
                 py::object ys = K * (column - vv1) * zDist + vt * (one - yDist) * step;
-                ax.attr("stackplot"_k)(xs, ys, "colors"_a = fill, "edgecolor"_a = a[10]);
+                ax.attr("stackplot"_k)(xs, ys, "colors"_a = fill, "edgecolor"_a = fg);
             }
 
             py::object round = py::module_::import("builtins").attr("round"_k);

@@ -1,73 +1,71 @@
 // Folder listings, Base64/Base85 text codecs, interpreter paths and the
 // example snippets.
-#include "arguments.hpp"
-#include "lib_c.hpp"
 #include "platform.hpp"
+#include "signal_functions.hpp"
 
 namespace zuvo::dsp {
 
 void defineFileLists() {
-    def("getPYFileList", {"path"}, [](Args& a) {
+    def("getPYFileList", {"path"}, [](Arg<"path"> path) {
         py::list out;
-        for (py::handle name : G("os"_k).attr("listdir"_k)(a[0])) {
+        for (py::handle name : G("os"_k).attr("listdir"_k)(path)) {
             // two separate tests: a name ends in at most one of the suffixes
             if (truthy(name.attr("endswith"_k)(".py"))) out.append(name);
             if (truthy(name.attr("endswith"_k)(".pyc"))) out.append(name);
         }
         return out;
     });
-    def("getPYFileListX", {"path"}, [](Args& a) {
+    def("getPYFileListX", {"path"}, [](Arg<"path"> path) {
         py::list out;
-        for (py::handle name : G("os"_k).attr("listdir"_k)(a[0])) out.append(name);
+        for (py::handle name : G("os"_k).attr("listdir"_k)(path)) out.append(name);
         return out;
     });
 }
 
 void defineTextCodecs() {
-    def("txtTob64", {"txt"}, [](Args& a) { return G("base64"_k).attr("b64encode"_k)(a[0].attr("encode"_k)()); });
-    def("b64Totxt", {"b64"}, [](Args& a) { return G("base64"_k).attr("b64decode"_k)(a[0]).attr("decode"_k)(); });
-    def("txtTob85", {"txt"}, [](Args& a) { return G("base64"_k).attr("b85encode"_k)(a[0].attr("encode"_k)()); });
-    def("b85Totxt", {"b85"}, [](Args& a) { return G("base64"_k).attr("b85decode"_k)(a[0]).attr("decode"_k)(); });
+    def("txtTob64", {"txt"}, [](Arg<"txt"> txt) { return G("base64"_k).attr("b64encode"_k)(txt.attr("encode"_k)()); });
+    def("b64Totxt", {"b64"}, [](Arg<"b64"> b64) { return G("base64"_k).attr("b64decode"_k)(b64).attr("decode"_k)(); });
+    def("txtTob85", {"txt"}, [](Arg<"txt"> txt) { return G("base64"_k).attr("b85encode"_k)(txt.attr("encode"_k)()); });
+    def("b85Totxt", {"b85"}, [](Arg<"b85"> b85) { return G("base64"_k).attr("b85decode"_k)(b85).attr("decode"_k)(); });
 }
 
 void definePythonPaths() {
-    def("setPythonPath", {"winDir"}, [](Args& a) {
-        if (!PyUnicode_Check(a[0].ptr()))
-            throw py::type_error("setPythonPath: winDir must be a text, got " + shortRepr(a[0]));
-        const std::string dir = a[0].cast<std::string>();
+    def("setPythonPath", {"winDir"}, [](Arg<"winDir"> winDir) {
+        if (!PyUnicode_Check(winDir.ptr())) refuseType("winDir", "must be a text", winDir);
+        const std::string dir = winDir.cast<std::string>();
         const std::string os = platform::host(G("sys"_k)).name;
         // every text is built before the first append, so a failure adds nothing
         py::list entries;
-        entries.append(a[0]);
+        entries.append(winDir);
         entries.append(platform::join(os, dir, {"RavireV375"}));
         entries.append(platform::join(os, dir, {"RavireV375", "Lib"}));
         entries.append(platform::join(os, dir, {"RavireV375", "DLLs"}));
         entries.append(platform::join(os, dir, {"RavireV375", "Lib", "site-packages"}));
         for (py::handle e : entries) G("sys"_k).attr("path"_k).attr("append"_k)(e);
     });
-    def("getPythonPath", {}, [](Args&) { return py::str(platform::pythonCommand(platform::host(G("sys"_k)))); });
-    def("getIDLEPath", {}, [](Args&) { return py::str(platform::idleCommand(platform::host(G("sys"_k)))); });
+    def("getPythonPath", {}, []() { return py::str(platform::pythonCommand(platform::host(G("sys"_k)))); });
+    def("getIDLEPath", {}, []() { return py::str(platform::idleCommand(platform::host(G("sys"_k)))); });
 }
 
 void defineTyicalScript() {
-    def("tyicalScript", {"k"}, [](Args& a) {
+    def("tyicalScript", {"k"}, [](Arg<"k"> k) {
         const char* text = "Unfinished...";
-        if (pyEquals(a[0], 1))
+        if (pyEquals(k, 1))
             text = "#SineWave: x=Asin(2*pi*F*t+Q)\n\n"
                    "dt=1.0/Fs\n"
                    "t=np.arange(N)*dt\n"
                    "x=A*np.sin(2*np.pi*F*t+np.pi*Q/180)\n\n";
-        if (pyEquals(a[0], 2))
+        if (pyEquals(k, 2))
             text = "#Amplitude Spectrum\n"
                    "from scipy.fftpack import fft,ifft\n\n"
                    "y=np.abs(fft(x))\n"
                    "Amp=2*y[:int(N/2)]/N\n"
                    "f=np.arange(int(N/2))*Fs/N\n\n";
-        if (pyEquals(a[0], 5))
+        if (pyEquals(k, 5))
             text = "#Numpy Array to sound\n"
                    "import zuvo.zuvoSimpleAudio as sa\n\n"
                    "sa.play(ch,fs,x,0)\n\n";
-        if (pyEquals(a[0], 6))
+        if (pyEquals(k, 6))
             text = "#WAV file t0 Numpy Array\n"
                    "import zuvo.zuvoDSP as dsp\n\n"
                    "name='Dream2.wav'\n"

@@ -1,5 +1,5 @@
-"""Correlation with its shift axis, running-sum integration and first
-differences, against numpy computing the same thing."""
+"""Correlation with its shift axis, raw and corrected, against numpy
+computing the same thing."""
 import numpy as np
 import pytest
 
@@ -51,45 +51,12 @@ def test_corrected_correlation_divides_by_overlap_and_normalises():
     (lambda: dsp.doCorr(1, 0, [1, 2], [1, 2]), ValueError, "doCorr: N must be at least 1"),
     (lambda: dsp.doCorr(1, -1, [1, 2], [1, 2]), ValueError, "doCorr: N"),
     (lambda: dsp.doCorr(1, 2.5, [1, 2], [1, 2]), TypeError, "doCorr: N must be an integer"),
-    (lambda: dsp.doCorr(1, 3, [], [1, 2]), ValueError, "doCorr: x1 has no samples"),
+    (lambda: dsp.doCorr(1, 3, [], [1, 2]), ValueError, "doCorr: x1 must hold at least one sample, got \\[\\]"),
     (lambda: dsp.doCorr(1, 3, [1, 2], "ab"), TypeError, "doCorr: y1"),
     (lambda: dsp.doCorr(1, 3, 5, [1, 2]), TypeError, "doCorr: x1"),
     (lambda: dsp.doCorr("1k", 3, [1, 2], [1, 2]), TypeError, "doCorr: Fs"),
     (lambda: dsp.doCorr(1, 5, [1, 2, 3], [1, 2]), ValueError, "equal length"),
 ])
 def test_doCorr_refuses_bad_input(call, error, words):
-    with pytest.raises(error, match=words):
-        call()
-
-
-@pytest.mark.parametrize("st, fs, x, want", [
-    (1, 10, [1, 1, 1, 1], [0.1, 0.2, 0.3, 0.4]),
-    (0, 10, [1, 1, 1, 1], [-0.15, -0.05, 0.05, 0.15]),
-    (0.5, 4, np.array([2, -1, 3]), np.array([0.5, 0.25, 1.0]) - 1.75 / 3),
-])
-def test_integral_examples(st, fs, x, want):
-    np.testing.assert_allclose(dsp.integral(st, fs, x), want, atol=1e-15)
-
-
-def test_integral_and_differential_match_numpy():
-    x = RNG.normal(size=10000)
-    np.testing.assert_array_equal(dsp.integral(1, 250, x), (1.0 / 250) * np.cumsum(x))
-    y = (1.0 / 250) * np.cumsum(x)
-    np.testing.assert_allclose(dsp.integral(0, 250, x), y - np.mean(y), atol=1e-12)
-    d = np.diff(x) / (1.0 / 250)
-    np.testing.assert_array_equal(dsp.differential(250, x), np.append(d, d[-1]))
-    np.testing.assert_array_equal(dsp.differential(10, [0, 1, 3, 6]), [10, 20, 30, 30])
-
-
-@pytest.mark.parametrize("call, error, words", [
-    (lambda: dsp.integral(1, 0, [1.0]), ZeroDivisionError, "float division by zero"),
-    (lambda: dsp.differential(0.0, [1.0, 2.0]), ZeroDivisionError, "float division by zero"),
-    (lambda: dsp.differential(10, [5]), IndexError, "differential: x needs at least 2 samples, got 1"),
-    (lambda: dsp.differential(10, []), IndexError, "got 0"),
-    (lambda: dsp.integral("low", 10, [1.0]), TypeError, "<"),
-    (lambda: dsp.integral(1, 10, ["1", "2"]), TypeError, "integral: x"),
-    (lambda: dsp.differential(10, np.ones((3, 2))), ValueError, "differential: x must be one-dimensional"),
-])
-def test_calculus_refuses_bad_input(call, error, words):
     with pytest.raises(error, match=words):
         call()

@@ -28,9 +28,11 @@ def test_envelopes_interpolate_the_extrema_over_the_whole_range():
 
 
 @pytest.mark.parametrize("x, words", [
-    ([0, 1, 0, 1, 0, 1, 0, 1, 0], "found 4 maxima and 3 minima"),
-    ([0, 2, 2, 0, 1, 0, 1, 0, 1, 0, 0.5], "found 3 maxima and 4 minima"),  # a flat crest is no maximum
-    (np.arange(10.0), "found 0 maxima"),
+    ([0, 1, 0, 1, 0, 1, 0, 1, 0],
+     "^findIMF: x must hold at least 4 local maxima and 4 local minima for the cubic envelopes, got 4 maxima and 3 "
+     "minima$"),
+    ([0, 2, 2, 0, 1, 0, 1, 0, 1, 0, 0.5], "got 3 maxima and 4 minima"),  # a flat crest is no maximum
+    (np.arange(10.0), "got 0 maxima"),
 ])
 def test_too_few_extrema_for_a_cubic_envelope(x, words):
     with pytest.raises(TypeError, match=words):

@@ -54,12 +54,14 @@ def test_fft_filter_passes_the_band_and_its_mirror(f2):
 def test_spectrum_forms_return_x_itself_for_an_empty_band(filt, f1, f2):
     x = [1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0, 10.0]
     assert filt(100, f1 / 10, f2 / 10, x) is x
-    with pytest.raises(ZeroDivisionError, match="x has no samples"):
+    spacing = r"Filter: x must hold at least one sample for the bin spacing Fs/len\(x\), got \[\]$"
+    with pytest.raises(ZeroDivisionError, match=spacing):
         filt(100, 10, 20, [])
 
 
 def test_fft_filter_refuses_a_band_outside_the_spectrum():
-    with pytest.raises(IndexError, match="fftBandFilter: the band"):
+    band = "^fftBandFilter: f1 and f2 must mark a band within the spectrum of 100 bins, got -50 to -10 Hz$"
+    with pytest.raises(IndexError, match=band):
         dsp.fftBandFilter(1000, -50, -10, RNG.normal(size=100))
 
 

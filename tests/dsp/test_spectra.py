@@ -1,5 +1,7 @@
 """Amplitude spectra (plain and peak-corrected), windows, spectra with
 phase, cepstrum and transfer-function estimate, against numpy and SciPy."""
+import re
+
 import numpy as np
 import pytest
 from scipy import signal
@@ -120,7 +122,7 @@ def test_phase_of_whole_period_cosine_and_sine():
 
 def test_data_shorter_than_n_is_refused_not_mislabelled():
     for fn in (dsp.AmplitudeSpetrum, dsp.AmplitudePhaseSpetrum):
-        with pytest.raises(ValueError, match=r"data holds 500 samples, fewer than N=1024"):
+        with pytest.raises(ValueError, match=r"Spetrum: data must hold at least N = 1024 samples, got 500"):
             fn(1024, 1024, np.ones(500))
 
 
@@ -153,9 +155,10 @@ def test_tf_estimate_matches_scipy_and_known_systems():
     [
         (lambda: dsp.AmpSpetrum(0, 8, [1.0, 2.0]), ValueError, "AmpSpetrum: N must be at least 1, got 0"),
         (lambda: dsp.AmpSpetrumX(8.5, 8, [1.0]), TypeError, "AmpSpetrumX: N must be an integer, got 8.5"),
-        (lambda: dsp.AmpSpetrumX(1, 8, [1.0]), ValueError, "AmpSpetrumX: N=1 gives no bins"),
+        (lambda: dsp.AmpSpetrumX(1, 8, [1.0]), ValueError,
+         "AmpSpetrumX: N must be at least 2 to give bins to search, got 1"),
         (lambda: dsp.AmpSpetrum(8, "fast", [1.0]), TypeError, "AmpSpetrum: Fs must be a real number, got 'fast'"),
-        (lambda: dsp.AmpSpetrum(8, 8, []), ValueError, "AmpSpetrum: x is empty"),
+        (lambda: dsp.AmpSpetrum(8, 8, []), ValueError, "AmpSpetrum: x must hold at least one sample, got []"),
         (lambda: dsp.AmpSpetrum(8, 8, "abc"), TypeError, "AmpSpetrum: x must be an array of real samples"),
         (lambda: dsp.AmpSpetrumX(8, 8, ["a", "b"]), TypeError, "AmpSpetrumX: x must hold real numbers"),
         (lambda: dsp.AmpSpetrumX(8, 8, [1j, 2]), TypeError, "AmpSpetrumX: x must hold real numbers"),
@@ -165,13 +168,13 @@ def test_tf_estimate_matches_scipy_and_known_systems():
         (lambda: dsp.AmplitudeSpetrum(-4, 8, [1.0] * 8), ValueError, "AmplitudeSpetrum: N must be at least 1"),
         (lambda: dsp.AmplitudeSpetrum(2, 8, 5), TypeError, "AmplitudeSpetrum: data must be an array"),
         (lambda: dsp.AmplitudeSpetrum(2, "x", [1.0, 2.0]), TypeError, "AmplitudeSpetrum: Fs must be a real"),
-        (lambda: dsp.ceps(8, []), ValueError, "ceps: y is empty"),
-        (lambda: dsp.tfEstimate(1000, [], [], 256), ValueError, "tfEstimate: x is empty"),
+        (lambda: dsp.ceps(8, []), ValueError, "ceps: y must hold at least one sample, got []"),
+        (lambda: dsp.tfEstimate(1000, [], [], 256), ValueError, "tfEstimate: x must hold at least one sample, got []"),
         (lambda: dsp.tfEstimate(1000, [1.0, 2.0], "abc", 256), TypeError, "tfEstimate: y must be an array"),
         (lambda: dsp.tfEstimate(1000, [1.0, 2.0], [1.0, 2.0], "x"), TypeError, "tfEstimate: nfft must be a real"),
         (lambda: dsp.ceps("8", [1.0]), TypeError, "ceps: N must be an integer"),
     ],
 )
 def test_bad_input_is_named(call, exc, message):
-    with pytest.raises(exc, match="^" + message.replace("(", r"\(")):
+    with pytest.raises(exc, match="^" + re.escape(message)):
         call()

@@ -43,9 +43,9 @@ def test_find_period_failures():
         dsp.findPeriod(0, 5, [-1, 1, -1, 1])
     with np.errstate(divide="ignore"):
         assert dsp.findPeriod(np.float64(0), 5, [-1, 1, -1, 1]) == np.inf
-    with pytest.raises(IndexError, match=r"^findPeriod: N=7 reads past the end of x \(4 samples\)"):
+    with pytest.raises(IndexError, match=r"^findPeriod: N must not read past the end of x \(4 samples\), got 7$"):
         dsp.findPeriod(1000, 7, [-1, 1, -1, 1])
-    with pytest.raises(IndexError, match="N=6"):  # len + 2 with a last sample <= 0 reads x[len]
+    with pytest.raises(IndexError, match="got 6$"):  # len + 2 with a last sample <= 0 reads x[len]
         dsp.findPeriod(1000, 6, [-1, 1, -1, 0])
     with pytest.raises(TypeError, match="^findPeriod: N must be an integer, got 5.0"):
         dsp.findPeriod(1000, 5.0, [-1, 1, -1, 1])
@@ -84,7 +84,8 @@ def test_get_wav_par_examples():
 
 
 def test_get_wav_par_failures():
-    with pytest.raises(ValueError, match=r"^getWavPar: no samples to measure \(N=0"):
+    with pytest.raises(ValueError, match=r"^getWavPar: N and data must give samples to measure, got N=0 and 2 samples "
+                                         r"in data$"):
         dsp.getWavPar(1000, 0, [1.0, 2.0])
     with pytest.raises(IndexError):
         dsp.getWavPar(1000, 5, [])

@@ -88,11 +88,11 @@ def test_steps_take_lists_and_integer_arrays_and_ignore_extra_samples():
 
 
 @pytest.mark.parametrize("call, error, words", [
-    (lambda: dsp.LT53([1, 2, 3]), IndexError, "x needs at least 4"),
-    (lambda: dsp.LT97(np.ones(5)), IndexError, "x needs at least 6"),
-    (lambda: dsp.ILT97(np.ones(3), np.ones(2)), IndexError, "s1 needs at least 3"),
-    (lambda: dsp.ILT53(np.ones(2), np.ones(3)), IndexError, "c has 2 samples"),
-    (lambda: dsp.ILTHaar(np.ones(3), np.ones(2)), IndexError, "a has 2 samples"),
+    (lambda: dsp.LT53([1, 2, 3]), IndexError, "^LT53: x must hold at least 4 samples, got 3$"),
+    (lambda: dsp.LT97(np.ones(5)), IndexError, "x must hold at least 6"),
+    (lambda: dsp.ILT97(np.ones(3), np.ones(2)), IndexError, "^ILT97: s1 must hold at least 3 samples, got 2$"),
+    (lambda: dsp.ILT53(np.ones(2), np.ones(3)), IndexError, "^ILT53: c must hold at least the 3 samples of d, got 2$"),
+    (lambda: dsp.ILTHaar(np.ones(3), np.ones(2)), IndexError, "a must hold at least the 3 samples of d, got 2"),
     (lambda: dsp.LTHaar("abcd"), TypeError, "LTHaar: x"),
     (lambda: dsp.LT97(["a", "b", "c", "d", "e", "f"]), TypeError, "LT97: x"),
     (lambda: dsp.LTHaar(np.ones(4) * 1j), TypeError, "LTHaar: x"),
@@ -160,7 +160,7 @@ def test_drivers_choose_by_equality_and_go_through_module_names(monkeypatch):
     (lambda: dsp.ILWTPacket(0, [None] * 64, "2"), ValueError, "ILWTPacket: L must be"),
     (lambda: dsp.recLWT(0, dsp.decLWT(0, X, 2), 3), TypeError, "ILTHaar: d"),
     (lambda: dsp.ILWTPacket(0, [X] * 3, 2), IndexError, "index"),
-    (lambda: dsp.decLWT(2, X[:40], 4), IndexError, "LT97: x needs at least 6"),
+    (lambda: dsp.decLWT(2, X[:40], 4), IndexError, "LT97: x must hold at least 6"),
 ])
 def test_bad_kind_depth_or_container(call, error, words):
     with pytest.raises(error, match=words):

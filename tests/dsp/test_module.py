@@ -1,5 +1,6 @@
 """Module entry: the globals' names and order, the dependencies they hold,
-and the parameters and defaults every function and class shows."""
+the parameters and defaults every function and class shows, and the one
+rule every function follows for a sampling rate of 0."""
 import inspect
 import re
 import subprocess
@@ -8,6 +9,7 @@ import threading
 from pathlib import Path
 
 import matplotlib.pyplot as plt
+import numpy as np
 import pytest
 import scipy.signal
 
@@ -121,6 +123,53 @@ def test_classes_hold_their_members_in_order_and_nothing_else():
 
 def test_waterfall_default_axes_is_the_pyplot_module():
     assert inspect.signature(dsp.plotWaterfall).parameters["ax"].default is dsp.plt
+
+
+# Functions that divide by their rate Fs, each called with the rate given.
+# They divide as Python does: ZeroDivisionError for a plain 0, inf with
+# numpy's warning for a numpy 0.
+X4 = [-1.0, 1.0, -1.0, 1.0]
+DIVIDING = {
+    "doCorr": lambda fs: dsp.doCorr(fs, 4, X4, X4),
+    "integral": lambda fs: dsp.integral(1, fs, X4),
+    "differential": lambda fs: dsp.differential(fs, X4),
+    "CFTPoint": lambda fs: dsp.CFTPoint(fs, 4, X4, 1),
+    "CFT": lambda fs: dsp.CFT(fs, 2, 0, 1, 4, X4),
+    "findPeriod": lambda fs: dsp.findPeriod(fs, 5, X4),
+    "getWavPar": lambda fs: dsp.getWavPar(fs, 5, X4),
+    "chirpGenerator": lambda fs: dsp.chirpGenerator(fs, 4, 1, 1, 2, 0),
+    "noiseGenerator": lambda fs: dsp.noiseGenerator(fs, 4, 1),
+    "sawtoothGenerator": lambda fs: dsp.sawtoothGenerator(fs, 4, 1, 1, 0, 0.5),
+    "squareGenerator": lambda fs: dsp.squareGenerator(fs, 4, 1, 1, 0, 0.5),
+    "sinGenerator": lambda fs: dsp.sinGenerator(fs, 4, 1, 1, 0),
+    "sinWave": lambda fs: dsp.sinWave(4, fs, 1, 1, 0),
+    "signalGenerator": lambda fs: dsp.signalGenerator(0, fs, 4, 1, 1, 0),
+}
+# The band filters are designed for a rate: one not above 0 is refused.
+FILTERS = {
+    "iirBandFilter": lambda fs: dsp.iirBandFilter(fs, 0, 1000, np.ones(8)),
+    "firBandFilter": lambda fs: dsp.firBandFilter(fs, 100, 1000, np.ones(8)),
+    "rfftBandFilter": lambda fs: dsp.rfftBandFilter(fs, 100, 1000, np.ones(8)),
+    "fftBandFilter": lambda fs: dsp.fftBandFilter(fs, 100, 1000, np.ones(8)),
+}
+
+
+@pytest.mark.parametrize("name", DIVIDING)
+def test_a_zero_rate_divides_as_python_does(name):
+    call = DIVIDING[name]
+    with pytest.raises(ZeroDivisionError, match="^float division by zero$"):
+        call(0)
+    # the infinite interval makes NaN phases further on: not the rule's concern
+    with np.errstate(invalid="ignore"), pytest.warns(RuntimeWarning, match="divide by zero"):
+        call(np.float64(0))
+
+
+@pytest.mark.parametrize("fs", [0, 0.0, np.float64(0), -8000])
+@pytest.mark.parametrize("name", FILTERS)
+def test_a_filter_refuses_a_rate_not_above_zero(capsys, name, fs):
+    with pytest.raises(ValueError, match=f"^{name}: Fs must be above 0, got {re.escape(repr(fs))}$"):
+        FILTERS[name](fs)
+    assert capsys.readouterr().out == ""  # refused before the FIR trace
 
 
 def test_native_kernels_include_no_python():

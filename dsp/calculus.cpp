@@ -1,0 +1,42 @@
+// Running-sum integration and first differences of sampled signals.
+#include "kernels/calculus.hpp"
+#include "signal_functions.hpp"
+
+namespace zuvo::dsp {
+
+void defineIntegral() {
+    def("integral", {"st", "Fs", "x"}, [](Arg<"st"> st, Arg<"Fs"> Fs, Arg<"x"> x) {
+        const double dt = interval(Fs);
+        Doubles xs = samples(x, "x");
+        const bool removeMean = st < py::int_(1);
+        const auto n = static_cast<std::size_t>(xs.shape(0));
+        auto y = fresh(n);
+        const double* xp = xs.data();
+        double* yp = y.mutable_data();
+        {
+            py::gil_scoped_release unlocked;
+            kernels::runningIntegral(xp, n, dt, yp);
+            if (removeMean) kernels::subtractMean(yp, n);
+        }
+        return y;
+    });
+}
+
+void defineDifferential() {
+    def("differential", {"Fs", "x"}, [](Arg<"Fs"> Fs, Arg<"x"> x) {
+        const double dt = interval(Fs);
+        Doubles xs = samples(x, "x");
+        const auto n = static_cast<std::size_t>(xs.shape(0));
+        if (n < 2) tooFewSamples(PyExc_IndexError, "x", 2, n);
+        auto y = fresh(n);
+        const double* xp = xs.data();
+        double* yp = y.mutable_data();
+        {
+            py::gil_scoped_release unlocked;
+            kernels::forwardDifference(xp, n, dt, yp);
+        }
+        return y;
+    });
+}
+
+}  // namespace zuvo::dsp
