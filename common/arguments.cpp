@@ -228,4 +228,27 @@ py::str formatG6(const py::handle& v, const char* name) {
     return py::reinterpret_steal<py::str>(text);
 }
 
+Doubles samplesAtLeast(const py::handle& v, const char* name, long long n, const char* nName) {
+    Doubles x = samples(v, name);
+    if (static_cast<long long>(x.size()) < n)
+        refuse(PyExc_ValueError, std::string(name) + " must hold at least " + nName + " = " + std::to_string(n) +
+                                     " samples, got " + std::to_string(x.size()));
+    return x;
+}
+
+void tooFewSamples(PyObject* type, const char* name, std::size_t needed, std::size_t got) {
+    refuse(type, std::string(name) + " must hold at least " + std::to_string(needed) + " samples, got " +
+                     std::to_string(got));
+}
+
+int choiceOf(const py::handle& v, int first, int last) {
+    for (int i = first; i <= last; ++i)
+        if (pyEquals(v, i)) return i;
+    return -1;
+}
+
+void refuseChoice(const char* name, const std::string& choices, const py::handle& got) {
+    refuse(PyExc_UnboundLocalError, std::string(name) + " must be " + choices + ", got " + shortRepr(got));
+}
+
 }  // namespace zuvo

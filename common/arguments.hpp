@@ -69,6 +69,12 @@ void requirePeriod(const py::handle& msec, const char* name = "msec");
 Doubles samples(const py::handle& v, const char* name);
 // The same with exactly n samples.
 Doubles samples(const py::handle& v, const char* name, long long n, const char* nName);
+// Real samples of which the first n are used: at least n of them.
+Doubles samplesAtLeast(const py::handle& v, const char* name, long long n, const char* nName);
+
+// A refusal of an array that holds fewer samples than a function needs.
+[[noreturn]] void tooFewSamples(PyObject* type, const char* name, std::size_t needed, std::size_t got);
+
 // A non-empty one-dimensional array of numbers, real or complex, for
 // functions that hand their signals to SciPy as they are.
 void requireSignal(const py::handle& v, const char* name);
@@ -76,6 +82,15 @@ void requireSignal(const py::handle& v, const char* name);
 py::object firstN(const py::handle& v, long long n, const char* name);
 // A new float64 array of n elements, not initialised.
 inline py::array_t<double> fresh(std::size_t n) { return py::array_t<double>(static_cast<py::ssize_t>(n)); }
+
+// --- selectors -------------------------------------------------------------
+// The first of first .. last that v equals (so 1.0 and True select like 1),
+// or -1 when it equals none.
+int choiceOf(const py::handle& v, int first, int last);
+
+// A selector that matches none of its choices raises UnboundLocalError: the
+// error a script gets when no branch has set what the selector chooses.
+[[noreturn]] void refuseChoice(const char* name, const std::string& choices, const py::handle& got);
 
 // --- colours ---------------------------------------------------------------
 // A colour text "#rrggbb", as three channels 0..255 (read as int(piece, 16)

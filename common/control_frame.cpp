@@ -33,9 +33,8 @@ Geometry scaledFromStored(const py::object& self, const py::object& rx, const py
 }
 
 void addCommonResize(Class& c, Placer place) {
-    c.def("resize", {"self", "rx", "ry"}, [place](Self self, Arg<"rx"> rx, Arg<"ry"> ry) {
-        place(self.attr("ax"_k), scaledFromStored(self, rx, ry));
-    });
+    c.def("resize", {"self", "rx", "ry"},
+          [place](Self self, Arg<"rx"> rx, Arg<"ry"> ry) { place(self.attr("ax"_k), scaledFromStored(self, rx, ry)); });
 }
 
 void setLinked(const py::object& self, const py::object& value, py::handle name) {

@@ -24,10 +24,10 @@ int runModuleBody(PyObject* module, void (*body)(py::module_&));
 }  // namespace zuvo
 
 // ZUVO_MODULE(zuvoDSP, m) { ...body... }
-#define ZUVO_MODULE(name, variable)                                                              \
-    static void PYBIND11_CONCAT(zuvo_body_, name)(::pybind11::module_&);                         \
-    PYBIND11_MODULE_PYINIT(name)                                                                 \
-    int PYBIND11_CONCAT(pybind11_exec_, name)(PyObject * pm) {                                   \
-        return ::zuvo::runModuleBody(pm, &PYBIND11_CONCAT(zuvo_body_, name));                    \
-    }                                                                                            \
+#define ZUVO_MODULE(name, variable)                                           \
+    static void PYBIND11_CONCAT(zuvo_body_, name)(::pybind11::module_&);      \
+    PYBIND11_MODULE_PYINIT(name)                                              \
+    int PYBIND11_CONCAT(pybind11_exec_, name)(PyObject * pm) {                \
+        return ::zuvo::runModuleBody(pm, &PYBIND11_CONCAT(zuvo_body_, name)); \
+    }                                                                         \
     void PYBIND11_CONCAT(zuvo_body_, name)(::pybind11::module_ & (variable))

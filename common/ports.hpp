@@ -27,8 +27,8 @@ template <class... A>
 void deliver(const py::handle& consumers, A&&... payload) {
     auto list = py::reinterpret_borrow<py::object>(consumers);
     const auto n = py::len(list);
-    if constexpr (sizeof...(A) == 1 && ((!std::is_base_of_v<py::handle, std::decay_t<A>> &&
-                                         std::is_invocable_r_v<py::tuple, A&>) && ...)) {
+    if constexpr (sizeof...(A) == 1 &&
+                  ((!std::is_base_of_v<py::handle, std::decay_t<A>> && std::is_invocable_r_v<py::tuple, A&>) && ...)) {
         for (std::size_t i = 0; i < n; ++i) list[py::int_(i)](*(payload(), ...));
     } else {
         for (std::size_t i = 0; i < n; ++i) list[py::int_(i)](payload...);

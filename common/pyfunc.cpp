@@ -311,7 +311,6 @@ py::object G(py::handle name) {
     return py::reinterpret_borrow<py::object>(v);
 }
 
-
 const std::string& moduleName() { return *g_moduleName; }
 
 py::handle key(const char* name) {

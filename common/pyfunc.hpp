@@ -154,8 +154,7 @@ Body wrap(F&& f, std::tuple<A...>*, std::index_sequence<I...>) {
             constexpr std::size_t lead = First::lead.size();
             // I runs over all of A, the group included: skip it.
             auto call = [&]<std::size_t... J>(std::index_sequence<J...>) -> R {
-                return f(First::bind(a),
-                         std::tuple_element_t<J + 1, std::tuple<A...>>(std::move(a[lead + J]))...);
+                return f(First::bind(a), std::tuple_element_t<J + 1, std::tuple<A...>>(std::move(a[lead + J]))...);
             };
             if constexpr (std::is_void_v<R>) {
                 call(std::make_index_sequence<sizeof...(A) - 1>{});
@@ -177,22 +176,11 @@ Body wrap(F&& f, std::tuple<A...>*, std::index_sequence<I...>) {
 // The body of a function with these parameters, its names checked.
 template <class F>
 Body makeBody(const std::string& qualname, const std::vector<Param>& params, F&& f) {
-    if constexpr (std::is_invocable_v<F&, Args&>) {  // TRANSITION: positional bodies
-        if constexpr (std::is_void_v<std::invoke_result_t<F&, Args&>>) {
-            return [f = std::forward<F>(f)](Args& a) mutable -> py::object {
-                f(a);
-                return py::none();
-            };
-        } else {
-            return [f = std::forward<F>(f)](Args& a) mutable -> py::object { return py::object(f(a)); };
-        }
-    } else {
     using Sig = detail::Signature<std::decay_t<F>>;
     using Params = typename Sig::Params;
     detail::checkNames(qualname, params, detail::declaredNames(static_cast<Params*>(nullptr)));
     return detail::wrap<F, typename Sig::Result>(std::forward<F>(f), static_cast<Params*>(nullptr),
                                                  std::make_index_sequence<std::tuple_size_v<Params>>{});
-    }
 }
 
 py::object makeFunction(const std::string& name, const std::string& qualname, const std::string& module,

@@ -33,13 +33,6 @@ std::string rgbText(long long r, long long g, long long b);
 // any other error of the conversion travels on.
 bool readsAsComplex(const py::handle& v);
 
-// TRANSITION: old names, until every caller uses the vocabulary.
-inline long long toIndex(const py::handle& v, const char* what) { return integer(v, what); }
-template <class Make>
-void deliverEach(const py::handle& consumers, Make&& make) {
-    deliver(consumers, std::forward<Make>(make));
-}
-
 // Bind the shared functions and classes in the module being built.
 void defineHex2rgb();
 void defineRgb();

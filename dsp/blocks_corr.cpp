@@ -23,8 +23,8 @@ Result compute(const py::object& self, const py::object& dt, const py::object& X
     const py::object M = pyEquals(cap, 0) ? py::object(py::int_(nx)) : py::object(wholeCount(cap, "N", 0));
     const auto m = M.cast<long long>();
     if (m < 1 || static_cast<long long>(nx) < m || static_cast<long long>(ny) < m)
-        refuse(PyExc_ValueError, "both signals need at least " + std::to_string(std::max(m, 1LL)) +
-                                     " samples, got " + std::to_string(nx) + " and " + std::to_string(ny));
+        refuse(PyExc_ValueError, "both signals need at least " + std::to_string(std::max(m, 1LL)) + " samples, got " +
+                                     std::to_string(nx) + " and " + std::to_string(ny));
     py::slice lead(py::int_(0), M, py::none());
     py::object r = np.attr("correlate"_k)(X[lead], Y[lead], "full");
     Result out;
@@ -82,16 +82,17 @@ void defineZuCorr() {
         py::object y = firstColumn(yIn);
         both(self, dx, x, y);
     });
-    c.def("setValue2DX_X", {"self", "dx", "x"}, [](Self self, Arg<"dx"> dx, Arg<"x"> x) { oneSide(self, dx, x, true); });
+    c.def("setValue2DX_X", {"self", "dx", "x"},
+          [](Self self, Arg<"dx"> dx, Arg<"x"> x) { oneSide(self, dx, x, true); });
     c.def("setValue2DX_Y", {"self", "dx", "x"},
           [](Self self, Arg<"dx"> dx, Arg<"x"> x) { oneSide(self, dx, x, false); });
     c.port("addCallBack2D", "callBack");
     c.port("addCallBack2DCorrect", "callBack1");
     c.def("getArrayTwo", {"self"}, [](Self self) { return py::make_tuple(self.attr("t"_k), self.attr("y"_k)); });
-    c.def("getArrayTwoCorrect", {"self"}, [](Self self) { return py::make_tuple(self.attr("t"_k), self.attr("y1"_k)); });
-    c.def("working", {"self"}, [](Self self) {
-        store(self, compute(self, self.attr("dt"_k), self.attr("dataX"_k), self.attr("dataY"_k)));
-    });
+    c.def("getArrayTwoCorrect", {"self"},
+          [](Self self) { return py::make_tuple(self.attr("t"_k), self.attr("y1"_k)); });
+    c.def("working", {"self"},
+          [](Self self) { store(self, compute(self, self.attr("dt"_k), self.attr("dataX"_k), self.attr("dataY"_k))); });
     c.finish();
 }
 

@@ -16,13 +16,12 @@ py::object filtered(const py::object& self, const py::object& Fs, const py::obje
     if (pyEquals(mt, 1)) return G("firBandFilter"_k)(Fs, f1, f2, x, self.attr("firM"_k), self.attr("firWin"_k));
     if (pyEquals(mt, 2))
         return G("iirBandFilter"_k)(Fs, f1, f2, x, self.attr("iirMT"_k), self.attr("iirP"_k), self.attr("iirrp"_k),
-                                  self.attr("iirrs"_k));
+                                    self.attr("iirrs"_k));
     return py::object();
 }
 
 // The band edges are checked under the names the caller used for them.
-void setBand(const py::object& self, const py::object& f1, const py::object& f2, const char* name1,
-             const char* name2) {
+void setBand(const py::object& self, const py::object& f1, const py::object& f2, const char* name1, const char* name2) {
     requireNumber(f1, name1);
     requireNumber(f2, name2);
     setAttrs(self, {{"f1"_k, f1}, {"f2"_k, f2}});

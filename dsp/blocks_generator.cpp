@@ -14,7 +14,7 @@ struct Wave {
     py::object mtype, Fs, N, A, F, P, dP, t;
 
     static Wave of(const py::object& self) {
-        return {self.attr("mtype"_k), self.attr("Fs"_k), self.attr("N"_k), self.attr("A"_k),
+        return {self.attr("mtype"_k), self.attr("Fs"_k), self.attr("N"_k),  self.attr("A"_k),
                 self.attr("F"_k),     self.attr("P"_k),  self.attr("dP"_k), self.attr("t"_k)};
     }
 };
@@ -55,17 +55,24 @@ enum class Check { None, Rate, Count, Number };
 
 struct Setter {
     const char* method;
-    py::object Wave::*field;
+    py::object Wave::* field;
     py::handle attr;
     Check check;
 };
 
 void setParameter(const py::object& self, const Setter& s, py::object v) {
     switch (s.check) {
-        case Check::None: break;
-        case Check::Rate: requireRate(v, "v"); break;
-        case Check::Count: v = wholeCount(v, "v", 0); break;
-        case Check::Number: requireNumber(v, "v"); break;
+        case Check::None:
+            break;
+        case Check::Rate:
+            requireRate(v, "v");
+            break;
+        case Check::Count:
+            v = wholeCount(v, "v", 0);
+            break;
+        case Check::Number:
+            requireNumber(v, "v");
+            break;
     }
     Wave w = Wave::of(self);
     w.*s.field = v;
@@ -84,8 +91,7 @@ void setParameter(const py::object& self, const Setter& s, py::object v) {
 void defineZuGenerator() {
     Class c("ZuGenerator");
     auto ports = c.ports();
-    c.def("__init__",
-          {"self", {"stype", 0}, {"Fs", 44100}, {"N", 4096}, {"A", 0.6}, {"F", 100}, {"P", 0}, {"T", 250}},
+    c.def("__init__", {"self", {"stype", 0}, {"Fs", 44100}, {"N", 4096}, {"A", 0.6}, {"F", 100}, {"P", 0}, {"T", 250}},
           [ports](Self self, Arg<"stype"> stype, Arg<"Fs"> Fs, Arg<"N"> N, Arg<"A"> A, Arg<"F"> F, Arg<"P"> P,
                   Arg<"T"> T) {
               requireRate(Fs, "Fs");

@@ -29,8 +29,9 @@ Result compute(const Settings& s, const py::object& Fs, const py::object& N, con
         py::object earlier = x[py::slice(py::int_(0), N - py::int_(1), py::none())];
         x = later - py::float_(0.97) * earlier;
     }
-    auto r = unpack(G("signal"_k).attr("spectrogram"_k)(x, Fs, py::arg("nperseg") = s.nfft,
-                                                    py::arg("noverlap") = s.olap, py::arg("scaling") = "spectrum"),
+    auto r = unpack(G("signal"_k)
+                        .attr("spectrogram"_k)(x, Fs, py::arg("nperseg") = s.nfft, py::arg("noverlap") = s.olap,
+                                               py::arg("scaling") = "spectrum"),
                     3);
     Result out{r[0], r[1], r[2] * py::float_(1.2061)};
     if (pyEquals(s.mt, 1)) out.Sxx = np.attr("sqrt"_k)(out.Sxx);
@@ -49,7 +50,7 @@ void store(const py::object& self, const Result& r) {
 
 // A scale or pre-emphasis change applies to the held input at once; before
 // the first input it is only kept for the first one.
-void changeSetting(const py::object& self, py::object Settings::*field, py::handle name, const py::object& value) {
+void changeSetting(const py::object& self, py::object Settings::* field, py::handle name, const py::object& value) {
     if (!py::hasattr(self, "data"_k)) {
         self.attr(name) = value;
         return;
@@ -73,15 +74,15 @@ Values segments(const py::handle& nfft, const py::handle& overlap) {
 void defineZuSpectgram() {
     Class c("ZuSpectgram");
     auto ports = c.ports();
-    c.def("__init__", {"self", {"nfft", 1024}, {"overlap", 128}, {"mt", 0}, {"mclip", 140}, {"pre", 0}},
-          [ports](Self self, Arg<"nfft"> nfft, Arg<"overlap"> overlap, Arg<"mt"> mt, Arg<"mclip"> mclip,
-                  Arg<"pre"> pre) {
-              Values segment = segments(nfft, overlap);
-              requireNumber(mclip, "mclip");
-              ports.open(self);
-              setAttrs(self, segment);
-              setAttrs(self, {{"mt"_k, mt}, {"mclip"_k, mclip}, {"pre"_k, pre}});
-          });
+    c.def(
+        "__init__", {"self", {"nfft", 1024}, {"overlap", 128}, {"mt", 0}, {"mclip", 140}, {"pre", 0}},
+        [ports](Self self, Arg<"nfft"> nfft, Arg<"overlap"> overlap, Arg<"mt"> mt, Arg<"mclip"> mclip, Arg<"pre"> pre) {
+            Values segment = segments(nfft, overlap);
+            requireNumber(mclip, "mclip");
+            ports.open(self);
+            setAttrs(self, segment);
+            setAttrs(self, {{"mt"_k, mt}, {"mclip"_k, mclip}, {"pre"_k, pre}});
+        });
     c.def("setPar", {"self", "nfft", "overlap"},
           [](Self self, Arg<"nfft"> nfft, Arg<"overlap"> overlap) { setAttrs(self, segments(nfft, overlap)); });
     c.def("setVSType", {"self", "mt"}, [](Self self, Arg<"mt"> mt) { changeSetting(self, &Settings::mt, "mt"_k, mt); });

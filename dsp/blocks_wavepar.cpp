@@ -70,8 +70,8 @@ Measures measure(const py::object& Fs, const py::object& N, const py::object& da
 
 void send(const py::object& self, const Measures& m) {
     // In the order of the measures.
-    static const std::array<py::handle, 7> lists = {"callBackFre"_k, "callBackT"_k,    "callBackPP"_k,
-                                                    "callBackRMS"_k, "callBackStd"_k, "callBackMean"_k,
+    static const std::array<py::handle, 7> lists = {"callBackFre"_k,     "callBackT"_k,   "callBackPP"_k,
+                                                    "callBackRMS"_k,     "callBackStd"_k, "callBackMean"_k,
                                                     "callBackKurtosis"_k};
     for (std::size_t k = 0; k < lists.size(); ++k) deliver(self.attr(lists[k]), m[k]);
     py::object wavepar = self.attr("wavepar"_k);

@@ -18,9 +18,10 @@ void defineFindIMF() {
         // instead of the fitting routine's bare "m > k must hold".
         const auto nUp = py::len(upP), nDown = py::len(downP);
         if (nUp < 4 || nDown < 4)
-            refuse(PyExc_TypeError, "x must hold at least 4 local maxima and 4 local minima for the cubic "
-                                    "envelopes, got " + std::to_string(nUp) + " maxima and " +
-                                    std::to_string(nDown) + " minima");
+            refuse(PyExc_TypeError,
+                   "x must hold at least 4 local maxima and 4 local minima for the cubic "
+                   "envelopes, got " +
+                       std::to_string(nUp) + " maxima and " + std::to_string(nDown) + " minima");
         py::object upL = G("splev"_k)(t, G("splrep"_k)(upP, x[upP], "k"_a = 3));
         py::object downL = G("splev"_k)(t, G("splrep"_k)(downP, x[downP], "k"_a = 3));
         py::object aveL = (upL + downL) / py::int_(2);

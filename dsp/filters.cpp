@@ -84,10 +84,18 @@ void defineBandFilters() {
             auto kw = py::dict("btype"_a = btype, "analog"_a = false, "output"_a = "sos", "fs"_a = Fs);
             py::object sos;
             switch (family) {
-                case 0: sos = signal.attr("butter"_k)(P, wn, **kw); break;
-                case 1: sos = signal.attr("cheby1"_k)(P, rp, wn, **kw); break;
-                case 2: sos = signal.attr("cheby2"_k)(P, rs, wn, **kw); break;
-                default: sos = signal.attr("ellip"_k)(P, rp, rs, wn, **kw); break;
+                case 0:
+                    sos = signal.attr("butter"_k)(P, wn, **kw);
+                    break;
+                case 1:
+                    sos = signal.attr("cheby1"_k)(P, rp, wn, **kw);
+                    break;
+                case 2:
+                    sos = signal.attr("cheby2"_k)(P, rs, wn, **kw);
+                    break;
+                default:
+                    sos = signal.attr("ellip"_k)(P, rp, rs, wn, **kw);
+                    break;
             }
             return signal.attr("sosfilt"_k)(sos, x);
         });

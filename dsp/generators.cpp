@@ -94,8 +94,8 @@ void defineEnvelopeAndGenerators() {
                 const double fraction = number(given[i], names[i]) / 100.0;
                 if (!(fraction >= 0.0)) refuseValue(names[i], "must not be negative", given[i]);
                 const double samples = static_cast<double>(n) * fraction;
-                counts[i] = samples > static_cast<double>(n) ? static_cast<long long>(n) + 1
-                                                             : static_cast<long long>(samples);
+                counts[i] =
+                    samples > static_cast<double>(n) ? static_cast<long long>(n) + 1 : static_cast<long long>(samples);
             }
             const long long used = counts[0] + counts[1] + counts[2];
             if (used > static_cast<long long>(n))
@@ -181,8 +181,8 @@ void defineSignalGenerator() {
             const double w = (2 * pi) * f, offset = p * (pi / 180);
             if (kind == 0) return sine(n, dt, w, offset, amp);
             Ramp r = phaseRamp(n, dt, w, offset);
-            py::object wave = kind == 1 ? G("signal"_k).attr("square"_k)(r.theta)
-                                        : G("signal"_k).attr("sawtooth"_k)(r.theta, 0.5);
+            py::object wave =
+                kind == 1 ? G("signal"_k).attr("square"_k)(r.theta) : G("signal"_k).attr("sawtooth"_k)(r.theta, 0.5);
             return py::make_tuple(r.t, scaled(std::move(wave), amp));
         });
 }

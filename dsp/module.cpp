@@ -82,8 +82,8 @@ ZUVO_MODULE(zuvoDSP, m) {
     defineZuGenerator();
 
     defineKurtosis();
-    defineFileLists();     // getPYFileList, getPYFileListX
-    defineTextCodecs();    // txtTob64, b64Totxt, txtTob85, b85Totxt
+    defineFileLists();   // getPYFileList, getPYFileListX
+    defineTextCodecs();  // txtTob64, b64Totxt, txtTob85, b85Totxt
 
     // Lorenz attractor and WAV reading.
     defineLorenzAttractor();

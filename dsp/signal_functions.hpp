@@ -61,35 +61,4 @@ void defineTextCodecs();   // txtTob64, b64Totxt, txtTob85, b85Totxt
 void definePythonPaths();  // setPythonPath, getPythonPath, getIDLEPath
 void defineTyicalScript();
 
-// Checks the signal functions share beyond the common vocabulary.
-
-// The first of first .. last that v equals (so 1.0 and True select like 1),
-// or -1 when it equals none.
-inline int choiceOf(const py::handle& v, int first, int last) {
-    for (int i = first; i <= last; ++i)
-        if (pyEquals(v, i)) return i;
-    return -1;
-}
-
-// A selector that matches none of its choices raises UnboundLocalError: the
-// error a script gets when no branch has set what the selector chooses.
-[[noreturn]] inline void refuseChoice(const char* name, const std::string& choices, const py::handle& got) {
-    refuse(PyExc_UnboundLocalError, std::string(name) + " must be " + choices + ", got " + shortRepr(got));
-}
-
-// Real samples of which the first n are used: at least n of them.
-inline Doubles samplesAtLeast(const py::handle& v, const char* name, long long n, const char* nName) {
-    Doubles x = samples(v, name);
-    if (static_cast<long long>(x.size()) < n)
-        refuse(PyExc_ValueError, std::string(name) + " must hold at least " + nName + " = " + std::to_string(n) +
-                                     " samples, got " + std::to_string(x.size()));
-    return x;
-}
-
-// A refusal of an array that holds fewer samples than a function needs.
-[[noreturn]] inline void tooFewSamples(PyObject* type, const char* name, std::size_t needed, std::size_t got) {
-    refuse(type, std::string(name) + " must hold at least " + std::to_string(needed) + " samples, got " +
-                     std::to_string(got));
-}
-
 }  // namespace zuvo::dsp

@@ -10,8 +10,9 @@ using namespace pybind11::literals;
 void defineSpectgram() {
     def("spectgram", {"y", "Fs", {"nft", 1024}, {"ovl", 128}, {"m", 0}},
         [](Arg<"y"> y, Arg<"Fs"> Fs, Arg<"nft"> nft, Arg<"ovl"> ovl, Arg<"m"> m) {
-            py::tuple r = G("signal"_k).attr("spectrogram"_k)(y, Fs, "nperseg"_a = nft, "noverlap"_a = ovl,
-                                                              "scaling"_a = "spectrum");
+            py::tuple r =
+                G("signal"_k)
+                    .attr("spectrogram"_k)(y, Fs, "nperseg"_a = nft, "noverlap"_a = ovl, "scaling"_a = "spectrum");
             py::object ff = r[0], tt = r[1], sxx = r[2];
             sxx = sxx * py::float_(1.2061);
             py::object np = G("np"_k);
@@ -27,8 +28,17 @@ void defineSpectgram() {
 // rules (a flat matrix gives an infinite scale with a warning) hold.
 void definePlotWaterfall() {
     def("plotWaterfall",
-        {"f", "t", "Amp", {"ax", G("plt"_k)}, {"flow", 0}, {"fhigh", 0}, {"xDist", 0.1}, {"yDist", 0.2},
-         {"zDist", 0.1}, {"bg", "#ffffff"}, {"fg", "#0077dd"}},
+        {"f",
+         "t",
+         "Amp",
+         {"ax", G("plt"_k)},
+         {"flow", 0},
+         {"fhigh", 0},
+         {"xDist", 0.1},
+         {"yDist", 0.2},
+         {"zDist", 0.1},
+         {"bg", "#ffffff"},
+         {"fg", "#0077dd"}},
         [](Arg<"f"> f, Arg<"t"> t, Arg<"Amp"> amp, Arg<"ax"> ax, Arg<"flow"> flow, Arg<"fhigh"> fhigh,
            Arg<"xDist"> xDist, Arg<"yDist"> yDist, Arg<"zDist"> zDist, Arg<"bg"> bg, Arg<"fg"> fg) {
             py::object np = G("np"_k);
@@ -64,8 +74,9 @@ void definePlotWaterfall() {
             }
 
             py::object round = py::module_::import("builtins").attr("round"_k);
-            std::string label = "T: 0, " + std::string(py::str(round(vt, 6))) + "     A: " +
-                                std::string(py::str(round(vv1, 6))) + ", " + std::string(py::str(round(vv2, 6)));
+            std::string label = "T: 0, " + std::string(py::str(round(vt, 6))) +
+                                "     A: " + std::string(py::str(round(vv1, 6))) + ", " +
+                                std::string(py::str(round(vv2, 6)));
             ax.attr("xlabel"_k)(label);
         });
 }

@@ -51,27 +51,31 @@ void defineTyicalScript() {
     def("tyicalScript", {"k"}, [](Arg<"k"> k) {
         const char* text = "Unfinished...";
         if (pyEquals(k, 1))
-            text = "#SineWave: x=Asin(2*pi*F*t+Q)\n\n"
-                   "dt=1.0/Fs\n"
-                   "t=np.arange(N)*dt\n"
-                   "x=A*np.sin(2*np.pi*F*t+np.pi*Q/180)\n\n";
+            text =
+                "#SineWave: x=Asin(2*pi*F*t+Q)\n\n"
+                "dt=1.0/Fs\n"
+                "t=np.arange(N)*dt\n"
+                "x=A*np.sin(2*np.pi*F*t+np.pi*Q/180)\n\n";
         if (pyEquals(k, 2))
-            text = "#Amplitude Spectrum\n"
-                   "from scipy.fftpack import fft,ifft\n\n"
-                   "y=np.abs(fft(x))\n"
-                   "Amp=2*y[:int(N/2)]/N\n"
-                   "f=np.arange(int(N/2))*Fs/N\n\n";
+            text =
+                "#Amplitude Spectrum\n"
+                "from scipy.fftpack import fft,ifft\n\n"
+                "y=np.abs(fft(x))\n"
+                "Amp=2*y[:int(N/2)]/N\n"
+                "f=np.arange(int(N/2))*Fs/N\n\n";
         if (pyEquals(k, 5))
-            text = "#Numpy Array to sound\n"
-                   "import zuvo.zuvoSimpleAudio as sa\n\n"
-                   "sa.play(ch,fs,x,0)\n\n";
+            text =
+                "#Numpy Array to sound\n"
+                "import zuvo.zuvoSimpleAudio as sa\n\n"
+                "sa.play(ch,fs,x,0)\n\n";
         if (pyEquals(k, 6))
-            text = "#WAV file t0 Numpy Array\n"
-                   "import zuvo.zuvoDSP as dsp\n\n"
-                   "name='Dream2.wav'\n"
-                   "[Fs,N,CH,data]=dsp.readWavFile(name)\n"
-                   "plt.plot(data)\n"
-                   "plt.show()\n\n";
+            text =
+                "#WAV file t0 Numpy Array\n"
+                "import zuvo.zuvoDSP as dsp\n\n"
+                "name='Dream2.wav'\n"
+                "[Fs,N,CH,data]=dsp.readWavFile(name)\n"
+                "plt.plot(data)\n"
+                "plt.show()\n\n";
         return py::str(text);
     });
 }

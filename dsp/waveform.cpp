@@ -19,8 +19,8 @@ void defineGetWavPar() {
         Doubles xs = samples(data, "data");
         const auto len = static_cast<std::size_t>(std::min<long long>(n, static_cast<long long>(xs.size())));
         if (len == 0)
-            refuse(PyExc_ValueError, "N and data must give samples to measure, got N=" + std::to_string(n) +
-                                         " and " + std::to_string(xs.size()) + " samples in data");
+            refuse(PyExc_ValueError, "N and data must give samples to measure, got N=" + std::to_string(n) + " and " +
+                                         std::to_string(xs.size()) + " samples in data");
         kernels::LevelSums s;
         {
             py::gil_scoped_release nogil;
@@ -50,8 +50,8 @@ void defineFindPeriod() {
         const auto len = static_cast<std::size_t>(x.size());
         const double* xp = x.data();
         auto pastEnd = [&] {
-            refuse(PyExc_IndexError, "N must not read past the end of x (" + std::to_string(len) + " samples), got " +
-                                         std::to_string(n));
+            refuse(PyExc_IndexError,
+                   "N must not read past the end of x (" + std::to_string(len) + " samples), got " + std::to_string(n));
         };
         if (positions > len) pastEnd();
         // with N = len(x)+2 the last position has no right-hand sample: it is

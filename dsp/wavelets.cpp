@@ -174,8 +174,7 @@ void defineWaveletDrivers() {
         for (std::size_t j = 0; j < (std::size_t{1} << depth); ++j) nodes.push_back(wt[py::int_(j)]);
         while (nodes.size() > 1) {
             std::vector<py::object> parents(nodes.size() / 2);
-            for (std::size_t j = parents.size(); j-- > 0;)
-                parents[j] = merge(k, nodes[2 * j + 1], nodes[2 * j]);
+            for (std::size_t j = parents.size(); j-- > 0;) parents[j] = merge(k, nodes[2 * j + 1], nodes[2 * j]);
             nodes = std::move(parents);
         }
         return nodes[0];

@@ -3,15 +3,15 @@
 namespace zuvo::tk {
 
 void addChoiceInit(Class& c, const char* cb, const char* cf, std::function<void(const Choice&)> build) {
-    c.def("__init__",
-          frameParams(
-              {{"cb", cb}, {"cf", cf}, {"txt", "1.Sin,2.Square,3.SawTooth,4.Random"}, {"fsize", 12}, {"val", 0}}),
-          [build](Frame f, Arg<"cb"> cb, Arg<"cf"> cf, Arg<"txt"> txt, Arg<"fsize"> fsize, Arg<"val"> val) {
-              Geometry g = f.store();
-              py::list list = items(txt, "txt");
-              const long long start = itemIndex(val, py::len(list), "val");
-              build({f, g, list, start, cb, cf, fsize, val});
-          });
+    c.def(
+        "__init__",
+        frameParams({{"cb", cb}, {"cf", cf}, {"txt", "1.Sin,2.Square,3.SawTooth,4.Random"}, {"fsize", 12}, {"val", 0}}),
+        [build](Frame f, Arg<"cb"> cb, Arg<"cf"> cf, Arg<"txt"> txt, Arg<"fsize"> fsize, Arg<"val"> val) {
+            Geometry g = f.store();
+            py::list list = items(txt, "txt");
+            const long long start = itemIndex(val, py::len(list), "val");
+            build({f, g, list, start, cb, cf, fsize, val});
+        });
 }
 
 void storeItems(const py::object& self, const py::list& items) {

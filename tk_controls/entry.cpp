@@ -47,10 +47,10 @@ void defineZuEntry() {
               storeColours(self, cb, cf);
               self.attr("data"_k) = txt;
               ports.open(self);
-              mount(self,
-                    G("tk"_k).attr("Entry"_k)(f.win, "bg"_a = cb, "fg"_a = cf,
-                                              "justify"_a = G("tk"_k).attr("CENTER"_k)),
-                    fsize, g);
+              mount(
+                  self,
+                  G("tk"_k).attr("Entry"_k)(f.win, "bg"_a = cb, "fg"_a = cf, "justify"_a = G("tk"_k).attr("CENTER"_k)),
+                  fsize, g);
               py::object ax = self.attr("ax"_k);
               ax.attr("insert"_k)(0, txt);
               ax.attr("bind"_k)("<Return>", self.attr("setInner"_k));

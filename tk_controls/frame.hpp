@@ -37,5 +37,4 @@ void requireForm(const py::object& d);
 // A method that returns one attribute of the control, as the getters do.
 void addGetter(Class& c, const char* method, py::handle attr);
 
-
 }  // namespace zuvo::tk

@@ -35,8 +35,8 @@ void defineTextWindow() {
         top.attr("title"_k)(t);
         top.attr("geometry"_k)(py::str(w) + py::str("x") + py::str(h));
         py::object bar = G("Scrollbar"_k)(top, "orient"_a = G("VERTICAL"_k));
-        py::object text = G("Text"_k)(top, "yscrollcommand"_a = bar.attr("set"_k), "font"_a = 12,
-                                      "state"_a = "normal", "relief"_a = G("GROOVE"_k));
+        py::object text = G("Text"_k)(top, "yscrollcommand"_a = bar.attr("set"_k), "font"_a = 12, "state"_a = "normal",
+                                      "relief"_a = G("GROOVE"_k));
         bar.attr("pack"_k)("side"_a = G("RIGHT"_k), "fill"_a = G("Y"_k));
         bar.attr("config"_k)("command"_a = text.attr("yview"_k));
         text.attr("pack"_k)("fill"_a = G("BOTH"_k), "expand"_a = 1);

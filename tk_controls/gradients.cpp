@@ -124,78 +124,79 @@ void defineGradientFunctions() {
     });
 
     def("drawGradientRect", {"ax", "x0", "y0", "w", "h", "C1", "C2", "st"},
-        [](Arg<"ax"> ax, Arg<"x0"> x0, Arg<"y0"> y0, Arg<"w"> w, Arg<"h"> h, Arg<"C1"> C1, Arg<"C2"> C2,
-           Arg<"st"> st) {
-        const bool across = pyEquals(st, 0);
-        if (!across && !pyEquals(st, 1)) return py::list();
-        const py::object& span = across ? static_cast<const py::object&>(w) : h;
-        const long long n = integer(span, across ? "w" : "h");
-        py::list cc = gradientColours(C1, C2, span);
-        std::vector<Line> lines;
-        for (long long i = 0; i < n; ++i) {
-            py::object colour = cc[static_cast<std::size_t>(i)];
-            if (across) {
-                py::object x = add(x0, i);
-                lines.push_back({x, y0, x, add(y0, h), colour});
-            } else {
-                py::object y = add(y0, i);
-                lines.push_back({x0, y, add(x0, w), y, colour});
+        [](Arg<"ax"> ax, Arg<"x0"> x0, Arg<"y0"> y0, Arg<"w"> w, Arg<"h"> h, Arg<"C1"> C1, Arg<"C2"> C2, Arg<"st"> st) {
+            const bool across = pyEquals(st, 0);
+            if (!across && !pyEquals(st, 1)) return py::list();
+            const py::object& span = across ? static_cast<const py::object&>(w) : h;
+            const long long n = integer(span, across ? "w" : "h");
+            py::list cc = gradientColours(C1, C2, span);
+            std::vector<Line> lines;
+            for (long long i = 0; i < n; ++i) {
+                py::object colour = cc[static_cast<std::size_t>(i)];
+                if (across) {
+                    py::object x = add(x0, i);
+                    lines.push_back({x, y0, x, add(y0, h), colour});
+                } else {
+                    py::object y = add(y0, i);
+                    lines.push_back({x0, y, add(x0, w), y, colour});
+                }
             }
-        }
-        return drawLines(ax, lines);
-    });
+            return drawLines(ax, lines);
+        });
 
     // The corner radius is clamped to the largest one whose arcs fit the
     // height, (h + 1) / 2 and below h, so that every pass draws one line, every
     // line drawn is returned and no row indexes past the colour ramp.
     def("drawGradientRoundRect", {"ax", "x0", "y0", "w", "h", "C1", "C2", "R", "st"},
-        [](Arg<"ax"> ax, Arg<"x0"> x0, Arg<"y0"> y0, Arg<"w"> w, Arg<"h"> hArg, Arg<"C1"> C1, Arg<"C2"> C2,
-           Arg<"R"> R, Arg<"st"> st) {
-        const long long h = integer(hArg, "h");
-        long long r = integer(R, "R");
-        if (!pyEquals(st, 1)) return py::list();
-        r = std::clamp(r, 0LL, std::max(0LL, std::min((h + 1) / 2, h - 1)));
-        py::list cc = gradientColours(C1, C2, hArg);
-        std::vector<Line> lines;
-        const py::object right = add(x0, w);
-        for (long long x = 0; x < h; ++x) {
-            if (x < r) {
-                double dx = kernels::arcIndent(r, x);
-                py::object y = add(y0, r - x);
-                lines.push_back({add(x0, dx), y, sub(right, py::float_(dx)), y, cc[static_cast<std::size_t>(r - x)]});
-            } else if (x <= h - r) {
-                py::object y = add(y0, x);
-                lines.push_back({x0, y, right, y, cc[static_cast<std::size_t>(x)]});
-            } else {
-                double dx = kernels::arcIndent(r, x - (h - r));
-                py::object y = add(y0, x);
-                lines.push_back({add(x0, dx), y, sub(right, py::float_(dx)), y, cc[static_cast<std::size_t>(x)]});
+        [](Arg<"ax"> ax, Arg<"x0"> x0, Arg<"y0"> y0, Arg<"w"> w, Arg<"h"> hArg, Arg<"C1"> C1, Arg<"C2"> C2, Arg<"R"> R,
+           Arg<"st"> st) {
+            const long long h = integer(hArg, "h");
+            long long r = integer(R, "R");
+            if (!pyEquals(st, 1)) return py::list();
+            r = std::clamp(r, 0LL, std::max(0LL, std::min((h + 1) / 2, h - 1)));
+            py::list cc = gradientColours(C1, C2, hArg);
+            std::vector<Line> lines;
+            const py::object right = add(x0, w);
+            for (long long x = 0; x < h; ++x) {
+                if (x < r) {
+                    double dx = kernels::arcIndent(r, x);
+                    py::object y = add(y0, r - x);
+                    lines.push_back(
+                        {add(x0, dx), y, sub(right, py::float_(dx)), y, cc[static_cast<std::size_t>(r - x)]});
+                } else if (x <= h - r) {
+                    py::object y = add(y0, x);
+                    lines.push_back({x0, y, right, y, cc[static_cast<std::size_t>(x)]});
+                } else {
+                    double dx = kernels::arcIndent(r, x - (h - r));
+                    py::object y = add(y0, x);
+                    lines.push_back({add(x0, dx), y, sub(right, py::float_(dx)), y, cc[static_cast<std::size_t>(x)]});
+                }
             }
-        }
-        return drawLines(ax, lines);
-    });
+            return drawLines(ax, lines);
+        });
 
     def("drawGradientoval", {"ax", "x0", "y0", "w", "h", "C1", "C2"},
         [](Arg<"ax"> ax, Arg<"x0"> x0Arg, Arg<"y0"> y0Arg, Arg<"w"> wArg, Arg<"h"> hArg, Arg<"C1"> C1, Arg<"C2"> C2) {
-        const double x0 = toFloat(x0Arg), y0 = toFloat(y0Arg), w = toFloat(wArg);
-        const long long h = integer(hArg, "h");
-        const double cx = x0 + w / 2, cy = y0 + static_cast<double>(h) / 2;
-        py::list cc = gradientColours(C1, C2, hArg);
-        // int() of the half-width: an infinite or NaN width raises as int()
-        // does instead of becoming a nonsense radius.
-        const double halfWidth = (w - 2) / 2;
-        if (!std::isfinite(halfWidth)) (void)py::int_(py::float_(halfWidth));
-        const double ra = std::trunc(halfWidth);
-        const long long rb = static_cast<long long>(static_cast<double>(h - 2) / 2);
-        std::vector<Line> lines;
-        for (long long y = 0; y < rb; ++y) {
-            const double x = kernels::ovalHalfWidth(ra, rb, y);
-            py::float_ left(cx - x), right(cx + x), up(cy - static_cast<double>(y)), down(cy + static_cast<double>(y));
-            lines.push_back({left, up, right, up, cc[static_cast<std::size_t>(rb - y)]});
-            lines.push_back({left, down, right, down, cc[static_cast<std::size_t>(rb + y)]});
-        }
-        return drawLines(ax, lines);
-    });
+            const double x0 = toFloat(x0Arg), y0 = toFloat(y0Arg), w = toFloat(wArg);
+            const long long h = integer(hArg, "h");
+            const double cx = x0 + w / 2, cy = y0 + static_cast<double>(h) / 2;
+            py::list cc = gradientColours(C1, C2, hArg);
+            // int() of the half-width: an infinite or NaN width raises as int()
+            // does instead of becoming a nonsense radius.
+            const double halfWidth = (w - 2) / 2;
+            if (!std::isfinite(halfWidth)) (void)py::int_(py::float_(halfWidth));
+            const double ra = std::trunc(halfWidth);
+            const long long rb = static_cast<long long>(static_cast<double>(h - 2) / 2);
+            std::vector<Line> lines;
+            for (long long y = 0; y < rb; ++y) {
+                const double x = kernels::ovalHalfWidth(ra, rb, y);
+                py::float_ left(cx - x), right(cx + x), up(cy - static_cast<double>(y)),
+                    down(cy + static_cast<double>(y));
+                lines.push_back({left, up, right, up, cc[static_cast<std::size_t>(rb - y)]});
+                lines.push_back({left, down, right, down, cc[static_cast<std::size_t>(rb + y)]});
+            }
+            return drawLines(ax, lines);
+        });
 }
 
 }  // namespace zuvo::tk

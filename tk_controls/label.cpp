@@ -31,8 +31,7 @@ void show(const py::object& self, const py::object& text) {
 
 void defineZuLabel() {
     Class c("ZuLabel");
-    c.def("__init__",
-          frameParams({{"cb", "#bbeeff"}, {"cf", "#000000"}, {"txt", "Label"}, {"fsize", 12}, {"d", 0}}),
+    c.def("__init__", frameParams({{"cb", "#bbeeff"}, {"cf", "#000000"}, {"txt", "Label"}, {"fsize", 12}, {"d", 0}}),
           [](Frame f, Arg<"cb"> cb, Arg<"cf"> cf, Arg<"txt"> txt, Arg<"fsize"> fsize, Arg<"d"> d) {
               const py::object& self = f.self;
               requireForm(d);
@@ -48,8 +47,8 @@ void defineZuLabel() {
                   ax.attr("configure"_k)("font"_a = labelFont(fsize));
                   place(ax, g);
               } else {
-                  py::object canvas = G("tk"_k).attr("Canvas"_k)(f.win, "width"_a = g.w, "height"_a = g.h,
-                                                                 "bg"_a = cb, "highlightbackground"_a = cb);
+                  py::object canvas = G("tk"_k).attr("Canvas"_k)(f.win, "width"_a = g.w, "height"_a = g.h, "bg"_a = cb,
+                                                                 "highlightbackground"_a = cb);
                   self.attr("canvas"_k) = canvas;
                   canvas.attr("place"_k)("x"_a = g.x0, "y"_a = g.y0);
                   drawVertical(self, canvas, g, fsize);

@@ -83,8 +83,8 @@ void layoutButtons(const py::object& self, const Geometry& g, const py::object& 
     };
     for (const auto& b : kColumn) one(b);
     if (create) {
-        py::object blank = G("tk"_k).attr("Label"_k)(win, "bg"_a = self.attr("cb1"_k), "fg"_a = self.attr("cf1"_k),
-                                                     "text"_a = "");
+        py::object blank =
+            G("tk"_k).attr("Label"_k)(win, "bg"_a = self.attr("cb1"_k), "fg"_a = self.attr("cf1"_k), "text"_a = "");
         self.attr("ax0"_k) = blank;
     }
     placeBlank(self.attr("ax0"_k), x0, y0, w, h);
@@ -93,7 +93,7 @@ void layoutButtons(const py::object& self, const Geometry& g, const py::object& 
 
 void placeCanvas(const py::object& self, const Geometry& g) {
     self.attr("chart"_k).attr("get_tk_widget"_k)().attr("place"_k)("x"_a = g.x0, "y"_a = g.y0, "width"_a = g.w,
-                                                                    "height"_a = g.h);
+                                                                   "height"_a = g.h);
 }
 
 // Colours are checked before anything is made, so a typo is reported under
@@ -298,13 +298,23 @@ void replaceFitted(const py::object& self, const py::object& t, const py::object
 }
 
 std::vector<Param> constructorParams(const char* xscale, const char* yscale) {
-    return frameParams({{"title", ""}, {"cb1", "#003355"}, {"cb2", "#000000"}, {"cf1", "#ffffff"},
-                        {"cf2", "#00eeff"}, {"cf3", "#ffff00"}, {"xlow", 0}, {"xhigh", 0}, {"ylow", 0},
-                        {"yhigh", 0}, {"xarray", 0}, {"yarray", 0}, {xscale, 0}, {yscale, 0}});
+    return frameParams({{"title", ""},
+                        {"cb1", "#003355"},
+                        {"cb2", "#000000"},
+                        {"cf1", "#ffffff"},
+                        {"cf2", "#00eeff"},
+                        {"cf3", "#ffff00"},
+                        {"xlow", 0},
+                        {"xhigh", 0},
+                        {"ylow", 0},
+                        {"yhigh", 0},
+                        {"xarray", 0},
+                        {"yarray", 0},
+                        {xscale, 0},
+                        {yscale, 0}});
 }
 
-void construct(const Traits& t, const Frame& f, const Options& o, const py::object& xscale,
-               const py::object& yscale) {
+void construct(const Traits& t, const Frame& f, const Options& o, const py::object& xscale, const py::object& yscale) {
     py::object self = f.self;
     G("mplstyle"_k).attr("use"_k)("fast");
     // Refused before anything is stored or made; stored below, in its place
@@ -344,8 +354,8 @@ void construct(const Traits& t, const Frame& f, const Options& o, const py::obje
 
     py::object plt = G("plt"_k);
     const double px = 1.0 / toFloat(plt.attr("rcParams"_k)["figure.dpi"]);
-    py::object fig = plt.attr("Figure"_k)(
-        "figsize"_a = py::make_tuple(static_cast<double>(w) * px, static_cast<double>(h) * px));
+    py::object fig =
+        plt.attr("Figure"_k)("figsize"_a = py::make_tuple(static_cast<double>(w) * px, static_cast<double>(h) * px));
     self.attr("fig"_k) = fig;
     fig.attr("patch"_k).attr("set_facecolor"_k)(o.cb1);
     self.attr("chart"_k) = G("FigureCanvasTkAgg"_k)(fig, f.win);
@@ -459,9 +469,8 @@ void addPorts(Class& c) {
         self.attr("ax"_k).attr("plot"_k)(t, x, c);
         overlaid(self, t, x);
     });
-    c.def("addValue2DX1", {"self", "dx", "x", "c"}, [](Self self, Arg<"dx"> dx, Arg<"x"> x, Arg<"c"> c) {
-        self.attr("addValue2D1"_k)(abscissa(dx, x), x, c);
-    });
+    c.def("addValue2DX1", {"self", "dx", "x", "c"},
+          [](Self self, Arg<"dx"> dx, Arg<"x"> x, Arg<"c"> c) { self.attr("addValue2D1"_k)(abscissa(dx, x), x, c); });
     c.def("setValue2D_old", {"self", "t", "x"}, [](Self self, Arg<"t"> t, Arg<"x"> x) {
         if (storedOnly(self, t, x)) return;
         checkSameLength(t, x);
@@ -473,10 +482,11 @@ void addPorts(Class& c) {
 const Traits kLinePlot{
     .name = "ZuPlot",
     .constructor = constructor<"xtype", "ytype">,
-    .ownState = [](const py::object& self, const py::object& xscale, const py::object& yscale) {
-        storeScales(self, xscale, yscale);
-        self.attr("add"_k) = 0;
-    },
+    .ownState =
+        [](const py::object& self, const py::object& xscale, const py::object& yscale) {
+            storeScales(self, xscale, yscale);
+            self.attr("add"_k) = 0;
+        },
     .ownStateFirst = false,
     .ports = addPorts,
     .automatic = fitToData,

@@ -25,13 +25,13 @@ struct Limits {
 
 // One axis of a plot and the attributes that describe it.
 struct Axis {
-    const char* lo;     // stored pair (equal: automatic)
+    const char* lo;  // stored pair (equal: automatic)
     const char* hi;
-    const char* lo0;    // the constructor's pair
+    const char* lo0;  // the constructor's pair
     const char* hi0;
-    char name;          // 'x' (horizontal) or 'y'
+    char name;  // 'x' (horizontal) or 'y'
     const char* setter;
-    const char* data;   // the stored samples it shows
+    const char* data;  // the stored samples it shows
 };
 
 inline constexpr Axis kVertical{"x1", "x2", "x10", "x20", 'y', "set_ylim", "x"};
@@ -70,17 +70,16 @@ struct Options {
 };
 
 std::vector<Param> constructorParams(const char* xscale, const char* yscale);
-void construct(const Traits& t, const Frame& f, const Options& o, const py::object& xscale,
-               const py::object& yscale);
+void construct(const Traits& t, const Frame& f, const Options& o, const py::object& xscale, const py::object& yscale);
 
 // __init__(self, win, x0, y0, w, h, title, cb1, ..., yarray, <XScale>, <YScale>, rx, ry).
 // The title is accepted for the designer's scripts and shown nowhere.
 template <Name XScale, Name YScale>
 void constructor(Class& c, const Traits& t) {
     c.def("__init__", constructorParams(XScale.text, YScale.text),
-          [&t](Frame f, Arg<"title">, Arg<"cb1"> cb1, Arg<"cb2"> cb2, Arg<"cf1"> cf1, Arg<"cf2"> cf2,
-               Arg<"cf3"> cf3, Arg<"xlow"> xlow, Arg<"xhigh"> xhigh, Arg<"ylow"> ylow, Arg<"yhigh"> yhigh,
-               Arg<"xarray"> xarray, Arg<"yarray"> yarray, Arg<XScale> xscale, Arg<YScale> yscale) {
+          [&t](Frame f, Arg<"title">, Arg<"cb1"> cb1, Arg<"cb2"> cb2, Arg<"cf1"> cf1, Arg<"cf2"> cf2, Arg<"cf3"> cf3,
+               Arg<"xlow"> xlow, Arg<"xhigh"> xhigh, Arg<"ylow"> ylow, Arg<"yhigh"> yhigh, Arg<"xarray"> xarray,
+               Arg<"yarray"> yarray, Arg<XScale> xscale, Arg<YScale> yscale) {
               construct(t, f, {cb1, cb2, cf1, cf2, cf3, xlow, xhigh, ylow, yhigh, xarray, yarray}, xscale, yscale);
           });
 }

@@ -29,8 +29,8 @@ void press(const py::object& self, const Axis& axis, Op op, const Traits& t) {
             const double a = toFloat(from.lo), b = toFloat(from.hi);
             const double low = a < b ? a : b, high = a < b ? b : a;
             const bool holdsZero = low <= 0.0 && 0.0 <= high;
-            py::object still = holdsZero ? py::object(py::int_(0)) : (low > 0.0 ? py::object(py::float_(low))
-                                                                                  : py::object(py::float_(high)));
+            py::object still = holdsZero ? py::object(py::int_(0))
+                                         : (low > 0.0 ? py::object(py::float_(low)) : py::object(py::float_(high)));
             lo = zoomed(from.lo, still, holdsZero, factor, op == Op::ZoomIn);
             hi = zoomed(from.hi, still, holdsZero, factor, op == Op::ZoomIn);
         } else {
@@ -68,11 +68,11 @@ void addAxisButtons(Class& c, const Traits& t) {
     // The arrow shows where the curve moves: raising both limits moves it
     // down (or left), lowering them moves it up (or right).
     const Handler handlers[] = {
-        {"upDown11", &kVertical, Op::ZoomIn},        {"downDown11", &kVertical, Op::ZoomOut},
-        {"resetDown1", &kVertical, Op::Reset},       {"downDown12", &kVertical, Op::Raise},
-        {"upDown12", &kVertical, Op::Lower},         {"leftDown21", &kHorizontal, Op::ZoomIn},
-        {"rightDown21", &kHorizontal, Op::ZoomOut},  {"resetDown2", &kHorizontal, Op::Reset},
-        {"rightDown22", &kHorizontal, Op::Lower},    {"leftDown22", &kHorizontal, Op::Raise},
+        {"upDown11", &kVertical, Op::ZoomIn},       {"downDown11", &kVertical, Op::ZoomOut},
+        {"resetDown1", &kVertical, Op::Reset},      {"downDown12", &kVertical, Op::Raise},
+        {"upDown12", &kVertical, Op::Lower},        {"leftDown21", &kHorizontal, Op::ZoomIn},
+        {"rightDown21", &kHorizontal, Op::ZoomOut}, {"resetDown2", &kHorizontal, Op::Reset},
+        {"rightDown22", &kHorizontal, Op::Lower},   {"leftDown22", &kHorizontal, Op::Raise},
     };
     for (const Handler& h : handlers) {
         if (h.op == Op::Reset)

@@ -28,8 +28,8 @@ void defineScale(const char* name, const char* orient) {
               requireTkNumber(win, val, "val");
               py::object ax = G("tk"_k).attr("Scale"_k)(win, "bg"_a = win.attr("cget"_k)("bg"), "fg"_a = cf,
                                                         "from_"_a = mlow, "to"_a = mhigh, "resolution"_a = resolution,
-                                                        "orient"_a = G("tk"_k).attr(orient),
-                                                        "highlightthickness"_a = 0, "troughcolor"_a = cb);
+                                                        "orient"_a = G("tk"_k).attr(orient), "highlightthickness"_a = 0,
+                                                        "troughcolor"_a = cb);
               mount(self, ax, fsize, g);
               ax.attr("set"_k)(val);
               ax.attr("bind"_k)("<ButtonRelease-1>", self.attr("setInner"_k));

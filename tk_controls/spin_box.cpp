@@ -50,10 +50,9 @@ void defineZuSpinBox() {
               py::object v = G("tk"_k).attr("DoubleVar"_k)();
               v.attr("set"_k)(val);
               self.attr("v"_k) = v;
-              py::object ax = G("tk"_k).attr("Spinbox"_k)(f.win, "textvariable"_a = v, "increment"_a = step,
-                                                          "from_"_a = mlow, "to"_a = mhigh,
-                                                          "command"_a = self.attr("setInner"_k),
-                                                          "justify"_a = G("CENTER"_k));
+              py::object ax = G("tk"_k).attr("Spinbox"_k)(
+                  f.win, "textvariable"_a = v, "increment"_a = step, "from_"_a = mlow, "to"_a = mhigh,
+                  "command"_a = self.attr("setInner"_k), "justify"_a = G("CENTER"_k));
               mount(self, ax, fsize, g);
               ax.attr("config"_k)("bg"_a = cb);
               ax.attr("config"_k)("fg"_a = cf);

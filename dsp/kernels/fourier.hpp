@@ -122,7 +122,8 @@ inline void dftSums(const double* x, std::size_t n, double* a, double* b) {
     st[0] = 0.0;
     const std::size_t half = n / 2 + 1;
     const std::size_t perThread = (std::size_t(1) << 18) / n + 1;
-    parallelRanges(half, perThread, [&](std::size_t k0, std::size_t k1) { dftBins(x, n, ct.data(), st.data(), k0, k1, a, b); });
+    parallelRanges(half, perThread,
+                   [&](std::size_t k0, std::size_t k1) { dftBins(x, n, ct.data(), st.data(), k0, k1, a, b); });
     for (std::size_t k = half; k < n; ++k) {
         a[k] = a[n - k];
         b[k] = -b[n - k];
