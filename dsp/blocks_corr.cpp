@@ -23,8 +23,8 @@ Result compute(const py::object& self, const py::object& dt, const py::object& X
     const py::object M = pyEquals(cap, 0) ? py::object(py::int_(nx)) : py::object(wholeCount(cap, "N", 0));
     const auto m = M.cast<long long>();
     if (m < 1 || static_cast<long long>(nx) < m || static_cast<long long>(ny) < m)
-        refuse(PyExc_ValueError, "both signals need at least " + std::to_string(std::max(m, 1LL)) + " samples, got " +
-                                     std::to_string(nx) + " and " + std::to_string(ny));
+        refuse(PyExc_ValueError, "both signals must hold at least " + std::to_string(std::max(m, 1LL)) +
+                                     " samples, got " + std::to_string(nx) + " and " + std::to_string(ny));
     py::slice lead(py::int_(0), M, py::none());
     py::object r = np.attr("correlate"_k)(X[lead], Y[lead], "full");
     Result out;

@@ -66,7 +66,7 @@ def test_signals_too_short_are_refused_and_nothing_changes(N, x, y):
     corr = dsp.ZuCorr(N)
     corr.setValue3D_XY(1, np.arange(1.0, 30), np.arange(1.0, 30))
     before = dict(vars(corr))
-    with pytest.raises(ValueError, match=r"ZuCorr\.setValue3D_XY: both signals need at least"):
+    with pytest.raises(ValueError, match=r"ZuCorr\.setValue3D_XY: both signals must hold at least"):
         corr.setValue3D_XY(0.5, x, y)
     assert all(vars(corr)[k] is before[k] for k in before)
 
