@@ -8,8 +8,8 @@ using namespace zuvo;
 
 PYBIND11_MODULE(_zuclasscheck, m) {
     setGlobals(m);
-    m.attr("threading") = py::module_::import("threading");
-    m.attr("np") = py::module_::import("numpy");
+    m.attr("threading"_k) = py::module_::import("threading");
+    m.attr("np"_k) = py::module_::import("numpy");
 
     def("sample", {"a", "b", {"c", 1}, {"d", "x"}, {"e", py::none()}},
         [](Arg<"a"> a, Arg<"b"> b, Arg<"c"> c, Arg<"d"> d, Arg<"e"> e) { return py::make_tuple(a, b, c, d, e); });
