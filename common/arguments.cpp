@@ -90,7 +90,9 @@ py::int_ wholeCount(const py::handle& v, const char* name, long long minimum) {
     if (d == -1.0 && PyErr_Occurred()) throw py::error_already_set();
     if (!std::isfinite(d) || d != std::floor(d)) refuseValue(name, "must be a whole number", v);
     if (d < static_cast<double>(minimum)) refuseValue(name, "must be at least " + std::to_string(minimum), v);
-    return py::reinterpret_steal<py::int_>(PyLong_FromDouble(d));
+    // 2**63 and above: no count of anything, and no C long long.
+    if (std::fabs(d) >= 9223372036854775808.0) refuseValue(name, "must be a count a C long long can hold", v);
+    return py::int_(static_cast<long long>(d));
 }
 
 std::size_t count(const py::handle& v, const char* name) {

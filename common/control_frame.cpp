@@ -1,10 +1,38 @@
 #include "control_frame.hpp"
 
+#include "arguments.hpp"
+
+#include <string>
+
 namespace zuvo {
+
+namespace {
+
+// X keeps window positions and sizes in 16 bits: a larger one ends the
+// process with an X error at the next update, so it is refused before
+// anything is placed.
+constexpr long long kLeast = -32768, kMost = 32767;
+
+long long pixels(const py::int_& v, bool& fits) {
+    int overflow = 0;
+    const long long n = PyLong_AsLongLongAndOverflow(v.ptr(), &overflow);
+    if (overflow || n < kLeast || n > kMost) fits = false;
+    return n;
+}
+
+}  // namespace
 
 Geometry scaleGeometry(const py::object& x0, const py::object& y0, const py::object& w, const py::object& h,
                        const py::object& rx, const py::object& ry) {
-    return {py::int_(x0 * rx), py::int_(y0 * ry), py::int_(w * rx), py::int_(h * ry)};
+    Geometry g{py::int_(x0 * rx), py::int_(y0 * ry), py::int_(w * rx), py::int_(h * ry)};
+    bool fits = true;
+    const long long x = pixels(g.x0, fits), y = pixels(g.y0, fits), wide = pixels(g.w, fits), high = pixels(g.h, fits);
+    if (!fits || wide < 0 || high < 0 || x + wide > kMost || y + high > kMost)
+        refuse(PyExc_ValueError, "the scaled geometry must lie within the screen's 16-bit range (" +
+                                     std::to_string(kLeast) + " to " + std::to_string(kMost) +
+                                     "), got x0=" + std::string(py::str(g.x0)) + ", y0=" + std::string(py::str(g.y0)) +
+                                     ", w=" + std::string(py::str(g.w)) + ", h=" + std::string(py::str(g.h)));
+    return g;
 }
 
 std::vector<Param> frameParams(std::initializer_list<Param> own) {

@@ -20,6 +20,8 @@ struct Geometry {
 
 // int(x0 * rx), int(y0 * ry), int(w * rx), int(h * ry), computed as Python
 // computes them (truncation toward zero; errors before anything is made).
+// A geometry beyond the screen's 16-bit range, or with a negative size, is
+// refused with ValueError.
 Geometry scaleGeometry(const py::object& x0, const py::object& y0, const py::object& w, const py::object& h,
                        const py::object& rx, const py::object& ry);
 

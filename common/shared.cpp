@@ -70,6 +70,11 @@ void defineZuResize() {
     c.def("resize", {"self", "w", "h"}, [](Self self, Arg<"w"> w, Arg<"h"> h) {
         py::int_ limit(100);
         if (w < limit || h < limit) return;
+        // No window is larger than the screen's 16-bit range: refused before
+        // any control moves.
+        const py::int_ most(32767);
+        if (w > most) refuseValue("w", "must be at most 32767 pixels", w);
+        if (h > most) refuseValue("h", "must be at most 32767 pixels", h);
         if (w.equal(self.attr("wNew"_k)) && h.equal(self.attr("hNew"_k))) return;
         self.attr("wNew"_k) = w;
         self.attr("hNew"_k) = h;
