@@ -3,7 +3,78 @@
 #include "arguments.hpp"
 #include "shared.hpp"
 
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
 namespace zuvo {
+
+namespace {
+
+// How a worker sleeps: on a condition variable, with the interpreter lock
+// released, so that a stop wakes it at once instead of after a whole period
+// (a stopped timer of a long period would otherwise keep the process alive
+// for that period). Owned by the thread object, through a capsule.
+struct Waker {
+    std::mutex m;
+    std::condition_variable cv;
+    bool woken = false;
+
+    void wake() {
+        {
+            std::lock_guard<std::mutex> lock(m);
+            woken = true;
+        }
+        cv.notify_all();
+    }
+
+    // Called with the interpreter lock held; holds no Python object while
+    // it waits.
+    void sleep(double seconds) {
+        PyThreadState* state = PyEval_SaveThread();
+        {
+            std::unique_lock<std::mutex> lock(m);
+            auto stop = [this] { return woken; };
+            // Beyond a year the period is as good as forever (and would
+            // overflow the clock's arithmetic).
+            if (seconds > 3.2e7)
+                cv.wait(lock, stop);
+            else
+                cv.wait_for(lock, std::chrono::duration<double>(seconds), stop);
+            woken = false;
+        }
+        // During the interpreter's shutdown a thread that takes the lock
+        // again is ended on the spot, unwinding through C++ frames whose
+        // Python references would then be released without the lock. Such
+        // a worker never touches Python again; the process ends around it.
+        while (finalizing()) std::this_thread::sleep_for(std::chrono::hours(1));
+        PyEval_RestoreThread(state);
+    }
+
+    static bool finalizing() {
+#if PY_VERSION_HEX >= 0x030D0000
+        return Py_IsFinalizing();
+#else
+        return _Py_IsFinalizing();
+#endif
+    }
+};
+
+std::shared_ptr<Waker> wakerOf(const py::object& worker) {
+    py::object capsule = py::getattr(worker, "_wake"_k, py::none());
+    if (capsule.is_none() || !PyCapsule_CheckExact(capsule.ptr())) return nullptr;
+    return *capsule.cast<py::capsule>().get_pointer<std::shared_ptr<Waker>>();
+}
+
+// Wakes a sleeping worker; a worker of another kind (a stand-in a test put
+// in the module) simply ends after its sleep.
+void wake(const py::object& worker) {
+    if (auto w = wakerOf(worker)) w->wake();
+}
+
+}  // namespace
 
 void defineTimeIntervalThread() {
     py::object base = G("threading"_k).attr("Thread"_k);
@@ -15,17 +86,55 @@ void defineTimeIntervalThread() {
         self.attr("st"_k) = 0;
         self.attr("msec"_k) = msec;
         self.attr("fun"_k) = fun;
+        auto* waker = new std::shared_ptr<Waker>(std::make_shared<Waker>());
+        self.attr("_wake"_k) = py::capsule(waker, [](void* p) { delete static_cast<std::shared_ptr<Waker>*>(p); });
     });
     c.def("run", {"self"}, [](Self self) {
-        const py::int_ thousand(1000);
+        const std::shared_ptr<Waker> waker = wakerOf(self);
         for (;;) {
             if (!pyEquals(self.attr("st"_k), 0)) return;
-            // time.sleep lets go of the interpreter lock while it waits.
-            G("time"_k).attr("sleep"_k)(py::object(self.attr("msec"_k)) / thousand);
+            // The period is read afresh each cycle (it is public) and turned
+            // into a plain double before the sleep: no Python temporary
+            // lives across it.
+            double seconds = 0.0;
+            {
+                py::object msec = self.attr("msec"_k);
+                requirePeriod(msec, "msec");
+                seconds = toFloat(msec / py::int_(1000));
+            }
+            if (waker)
+                waker->sleep(seconds);
+            else
+                G("time"_k).attr("sleep"_k)(seconds);
             self.attr("fun"_k)();
         }
     });
     c.finish();
+
+    // A second Ctrl-C while workers run interrupts the wait for them and the
+    // interpreter shuts down under their feet. Once the exit has got this
+    // far (only then: a normal exit waits for running workers first), the
+    // workers are stopped and given a moment to end their last tick.
+    std::string module = moduleName();
+    py::object stopAll =
+        makeFunction("_stopWorkers", "_stopWorkers", module, {}, makeBody("_stopWorkers", {}, []() {
+                         py::object threading = py::module_::import("threading");
+                         py::object cls = G("timeIntervalThread"_k);
+                         py::object deadline = py::module_::import("time").attr("monotonic"_k)() + py::float_(3.0);
+                         for (py::handle t : threading.attr("enumerate"_k)()) {
+                             if (!py::isinstance(t, cls)) continue;
+                             py::object worker = py::reinterpret_borrow<py::object>(t);
+                             worker.attr("st"_k) = 1;
+                             wake(worker);
+                         }
+                         for (py::handle t : threading.attr("enumerate"_k)()) {
+                             if (!py::isinstance(t, cls)) continue;
+                             py::object left = deadline - py::module_::import("time").attr("monotonic"_k)();
+                             if (left < py::float_(0.0)) break;
+                             t.attr("join"_k)(left);
+                         }
+                     }));
+    py::module_::import("atexit").attr("register"_k)(stopAll);
 }
 
 void startWorker(const py::object& owner, const std::function<void()>& beforeStart) {
@@ -54,7 +163,9 @@ void startWorker(const py::object& owner, const std::function<void()>& beforeSta
 
 void stopWorker(const py::object& owner) {
     owner.attr("st"_k) = 0;
-    owner.attr("Rec"_k).attr("st"_k) = 1;
+    py::object worker = owner.attr("Rec"_k);
+    worker.attr("st"_k) = 1;
+    wake(worker);
 }
 
 void runTick(const py::object& owner, const std::function<void()>& body) {

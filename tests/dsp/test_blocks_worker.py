@@ -247,3 +247,71 @@ def test_process_exits_once_the_blocks_are_stopped():
     done = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, timeout=60)
     assert done.returncode == 0, done.stderr
     assert done.stdout.strip() == "stopped"
+
+
+def test_stop_wakes_a_worker_of_a_long_period_at_once():
+    timer = dsp.ZUVOTimer(10**7)
+    got = Recorder()
+    timer.addCallBackSingle(got)
+    timer.setValueSingle(0)
+    worker = timer.Rec
+    time.sleep(0.05)
+    t0 = time.monotonic()
+    timer.setValueSingle(1)
+    worker.join(2)
+    assert not worker.is_alive() and time.monotonic() - t0 < 1
+    assert got.values == pytest.approx([10**4])  # the one trailing tick, now at the stop
+
+
+SCRIPT_STOPPED = """
+import time, zuvo.zuvoDSP as dsp
+t = dsp.ZUVOTimer(10**7)
+t.setValueSingle(0)
+time.sleep(0.05)
+t.setValueSingle(1)
+"""
+
+SCRIPT_RUNNING = """
+import numpy as np, zuvo.zuvoDSP as dsp
+g = dsp.ZuGenerator(0, 44100, 4096, 0.6, 100, 0, 5)
+g.addCallBack2DX(lambda dx, x: np.fft.rfft(x))
+g.setValueSingle(0)
+print("running", flush=True)
+"""
+
+
+def _python(script):
+    import os
+    import subprocess
+    import sys
+    from pathlib import Path
+
+    root = str(Path(__file__).resolve().parents[2])
+    env = dict(os.environ, PYTHONPATH=root)
+    return subprocess.Popen([sys.executable, "-c", script], cwd=root, env=env, text=True,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+
+
+def test_script_whose_long_period_timer_was_stopped_exits_at_once():
+    p = _python(SCRIPT_STOPPED)
+    assert p.wait(10) == 0, p.stderr.read()
+
+
+def test_ctrl_c_twice_while_a_generator_runs_never_crashes():
+    import signal
+
+    # The second Ctrl-C interrupts the wait for the running worker, and the
+    # interpreter shuts down while the worker is between ticks.
+    codes = []
+    for batch in range(2):
+        procs = [_python(SCRIPT_RUNNING) for _ in range(10)]
+        for p in procs:
+            assert p.stdout.readline() == "running\n"
+        time.sleep(0.2)
+        for p in procs:
+            p.send_signal(signal.SIGINT)
+        time.sleep(0.1)
+        for p in procs:
+            p.send_signal(signal.SIGINT)
+        codes += [p.wait(10) for p in procs]
+    assert all(c in (-signal.SIGINT, 1, 130) for c in codes), codes
