@@ -49,8 +49,10 @@ std::string shortRepr(const py::handle& v) {
 bool isRealNumber(const py::handle& v) {
     if (PyFloat_Check(v.ptr()) || PyLong_Check(v.ptr())) return true;
     if (isText(v) || PyComplex_Check(v.ptr()) || !PyNumber_Check(v.ptr())) return false;
-    // numpy scalars and 0-d arrays: only the real kinds are real numbers.
-    if (py::hasattr(v, "dtype"_k)) return dtypeKind(v).find_first_of("biuf") == 0;
+    // numpy scalars and 0-d arrays: only the real kinds are real numbers;
+    // an array of any other shape is not one number.
+    if (py::hasattr(v, "dtype"_k))
+        return dtypeKind(v).find_first_of("biuf") == 0 && py::getattr(v, "ndim"_k, py::int_(0)).equal(py::int_(0));
     return true;
 }
 

@@ -4,6 +4,13 @@
 
 namespace zuvo {
 
+long long toInt(const py::handle& v) {
+    py::int_ i(py::reinterpret_borrow<py::object>(v));
+    const long long n = PyLong_AsLongLong(i.ptr());
+    if (n == -1 && PyErr_Occurred()) throw py::error_already_set();
+    return n;
+}
+
 std::string reprText(const py::handle& v) { return py::repr(v).cast<std::string>(); }
 
 namespace {

@@ -14,7 +14,8 @@ namespace zuvo {
 
 // float(v) and int(v), as the interpreter does them (texts, numpy scalars...).
 inline double toFloat(const py::handle& v) { return py::float_(py::reinterpret_borrow<py::object>(v)); }
-inline long long toInt(const py::handle& v) { return py::int_(py::reinterpret_borrow<py::object>(v)); }
+// int(v) as a C long long; an int beyond it raises OverflowError.
+long long toInt(const py::handle& v);
 // Python's truth value and equality.
 inline bool truthy(const py::handle& v) {
     int r = PyObject_IsTrue(v.ptr());
