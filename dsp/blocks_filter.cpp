@@ -67,6 +67,8 @@ void requireWindow(const py::handle& win, const char* name) {
     else if (!ok && isRealNumber(win))
         ok = !py::hasattr(win, "ndim"_k) || pyEquals(win.attr("ndim"_k), 0);
     if (!ok) refuseType(name, "must be a window name, a (name, parameters...) tuple or a Kaiser beta", win);
+    // a beta the design could not read as a float fails here, not at every input
+    if (!PyUnicode_Check(win.ptr()) && !PyTuple_Check(win.ptr())) number(win, name);
 }
 
 void setFIR(const py::object& self, const py::object& firM, const py::object& firWin) {
