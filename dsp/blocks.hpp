@@ -53,6 +53,22 @@ py::tuple withInterval(const py::object& self, const py::handle& x);
 // Delivers (1 / self.Fs, x) to the consumer list `list` of self.
 void deliverWithInterval(const py::object& self, py::handle list, const py::handle& x);
 
+// --- values a setter stores for every later delivery ---------------------
+// Each refuses now what would otherwise fail at every delivery to come, so a
+// refused value leaves the block as it was and the next delivery works.
+//
+// One real number (not an array of them) a float can hold; returned as a
+// float for further checks.
+double scalar(const py::handle& v, const char* name);
+// A selector that later deliveries compare with the choices `choices` lists
+// (any other value selects none): a value that cannot be compared, such as an
+// array of several elements, is refused.
+void requireSelector(const py::handle& v, const char* name, int first, int last, const char* choices);
+// A length that every delivery allocates an array of (bins, taps): an array
+// of n float64 values must be possible. MemoryError as numpy raises it when
+// memory cannot hold one; ValueError when no array can have that size.
+void requireArrayLength(const py::handle& n, const char* name);
+
 // --- blocks that read at most `len` samples of one column ------------------
 // The cap N of such a block: a whole number of any sign and size, where 0 or
 // less means "no cap".

@@ -44,6 +44,33 @@ void deliverWithInterval(const py::object& self, py::handle list, const py::hand
     deliver(self.attr(list), [&] { return withInterval(self, x); });
 }
 
+double scalar(const py::handle& v, const char* name) {
+    // numpy arrays carry a real dtype too: only a 0-d one is one number.
+    if (isRealNumber(v) && py::hasattr(v, "ndim"_k) && !pyEquals(v.attr("ndim"_k), 0))
+        refuseType(name, "must be a real number", v);
+    return number(v, name);
+}
+
+void requireSelector(const py::handle& v, const char* name, int first, int last, const char* choices) {
+    try {
+        choiceOf(v, first, last);
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_Exception)) throw;
+        refuseType(name, std::string("must be one value to compare with ") + choices, v);
+    }
+}
+
+void requireArrayLength(const py::handle& n, const char* name) {
+    try {
+        // Only reserved, never written: the check costs no more than the
+        // allocation the delivery itself makes.
+        G("np"_k).attr("empty"_k)(n);
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_ValueError)) throw;
+        refuseValue(name, "must be a length an array can have", n);
+    }
+}
+
 // Not wholeCount: a cap has no lower bound and no size limit, any whole
 // number is one.
 py::object sampleCap(const py::handle& N, const char* name) {

@@ -21,6 +21,9 @@ struct Wave {
 
 py::object timeAxis(const py::object& N, const py::object& Fs) { return div(G("np"_k).attr("arange"_k)(N), Fs); }
 
+// The waveform: 0 sine, 1 square, 2 triangle, 3 noise, any other value none.
+void requireType(const py::handle& mtype, const char* name) { requireSelector(mtype, name, 0, 3, "0, 1, 2 and 3"); }
+
 // The samples for `w`, or a null object when the type selects no waveform
 // (the block then keeps and sends its previous samples).
 py::object generate(const py::object& self, const Wave& w) {
@@ -51,7 +54,7 @@ void regenerate(const py::object& self, const Wave& w, const Values& changes) {
 }
 
 // The parameter setters: each checks its value, then regenerates with it.
-enum class Check { None, Rate, Count, Number };
+enum class Check { Type, Rate, Count, Number };
 
 struct Setter {
     const char* method;
@@ -62,7 +65,8 @@ struct Setter {
 
 void setParameter(const py::object& self, const Setter& s, py::object v) {
     switch (s.check) {
-        case Check::None:
+        case Check::Type:
+            requireType(v, "v");
             break;
         case Check::Rate:
             requireRate(v, "v");
@@ -71,7 +75,9 @@ void setParameter(const py::object& self, const Setter& s, py::object v) {
             v = wholeCount(v, "v", 0);
             break;
         case Check::Number:
-            requireNumber(v, "v");
+            // one number: an array would follow the samples' length, and
+            // break at the next change of it
+            scalar(v, "v");
             break;
     }
     Wave w = Wave::of(self);
@@ -96,9 +102,10 @@ void defineZuGenerator() {
                   Arg<"T"> T) {
               requireRate(Fs, "Fs");
               py::object n = wholeCount(N, "N", 0);
-              requireNumber(A, "A");
-              requireNumber(F, "F");
-              requireNumber(P, "P");
+              requireType(stype, "stype");
+              scalar(A, "A");
+              scalar(F, "F");
+              scalar(P, "P");
               self.attr("mtype"_k) = stype;
               self.attr("Fs"_k) = Fs;
               self.attr("N"_k) = n;
@@ -121,7 +128,7 @@ void defineZuGenerator() {
     c.def("getValue2D", {"self"}, [](Self self) { return py::make_tuple(self.attr("t"_k), self.attr("data"_k)); });
     c.def("genData", {"self"}, [](Self self) { regenerate(self, Wave::of(self), {}); });
     const Setter setters[] = {
-        {"setVSType", &Wave::mtype, "mtype"_k, Check::None}, {"setVSFs", &Wave::Fs, "Fs"_k, Check::Rate},
+        {"setVSType", &Wave::mtype, "mtype"_k, Check::Type}, {"setVSFs", &Wave::Fs, "Fs"_k, Check::Rate},
         {"setVSLen", &Wave::N, "N"_k, Check::Count},         {"setVSAmp", &Wave::A, "A"_k, Check::Number},
         {"setVSFre", &Wave::F, "F"_k, Check::Number},        {"setVSPha", &Wave::P, "P"_k, Check::Number},
     };

@@ -2,6 +2,8 @@
 // bins and its running sum, against the lower edge of each bin.
 #include "blocks.hpp"
 
+#include <cmath>
+
 namespace zuvo::dsp {
 
 namespace {
@@ -12,11 +14,19 @@ struct Result {
     py::object abin, mPdf, mCdf;
 };
 
+// A Python int edge as the float it gives the same edges as: numpy takes an
+// int beyond its own integers (2**64) as an object it cannot space out. Other
+// kinds keep their type, which sets the edges' dtype.
+py::object asEdge(const py::object& v) {
+    if (PyLong_Check(v.ptr())) return py::float_(v);
+    return v;
+}
+
 Result compute(const py::object& self, const py::object& N, const py::object& data) {
     py::object np = G("np"_k);
     py::object M = self.attr("M"_k), ylow = self.attr("ylow"_k), yhigh = self.attr("yhigh"_k);
     py::object edges = ylow.not_equal(yhigh)
-                           ? np.attr("linspace"_k)(ylow, yhigh, py::arg("num") = M)
+                           ? np.attr("linspace"_k)(asEdge(ylow), asEdge(yhigh), py::arg("num") = M)
                            : np.attr("linspace"_k)(np.attr("min"_k)(data), np.attr("max"_k)(data), py::arg("num") = M);
     py::object counts = np.attr("histogram"_k)(data, py::arg("bins") = edges)[py::int_(0)];
     Result r;
@@ -34,8 +44,15 @@ void store(const py::object& self, const Result& r) {
 void setParameters(const py::object& self, const py::object& M, const py::object& ylow, const py::object& yhigh) {
     // Two edges make the smallest histogram of one bin.
     py::object edges = wholeCount(M, "M", 2);
-    requireNumber(ylow, "ylow");
-    requireNumber(yhigh, "yhigh");
+    requireArrayLength(edges, "M");
+    // Finite edges a finite span apart: every edge between them is a number.
+    // (Their order is the histogram's to check at the next input.)
+    const double lo = scalar(ylow, "ylow"), hi = scalar(yhigh, "yhigh");
+    if (!std::isfinite(lo)) refuseValue("ylow", "must be finite", ylow);
+    if (!std::isfinite(hi)) refuseValue("yhigh", "must be finite", yhigh);
+    if (!std::isfinite(hi - lo))
+        refuse(PyExc_ValueError, "ylow and yhigh must lie less than the largest float apart, got " + shortRepr(ylow) +
+                                     " and " + shortRepr(yhigh));
     setAttrs(self, {{"M"_k, edges}, {"ylow"_k, ylow}, {"yhigh"_k, yhigh}});
 }
 

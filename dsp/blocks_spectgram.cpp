@@ -2,6 +2,8 @@
 // linear, square-root or clipped logarithmic scale.
 #include "blocks.hpp"
 
+#include <string>
+
 namespace zuvo::dsp {
 
 namespace {
@@ -62,12 +64,19 @@ void changeSetting(const py::object& self, py::object Settings::* field, py::han
     store(self, r);
 }
 
-// The segment length and overlap, checked together before either is kept.
+// The segment length and overlap, checked together before either is kept:
+// segments that overlap by their whole length never advance.
 Values segments(const py::handle& nfft, const py::handle& overlap) {
     py::object n = wholeCount(nfft, "nfft", 1);
     py::object o = wholeCount(overlap, "overlap", 0);
+    if (o >= n) refuseValue("overlap", "must be less than nfft = " + std::string(py::str(n)), overlap);
     return {{"nfft"_k, n}, {"olap"_k, o}};
 }
+
+// The scale (1 square root, 2 logarithmic, any other value linear) and the
+// pre-emphasis switch (1 on) are compared at every delivery.
+void requireScale(const py::handle& mt, const char* name) { requireSelector(mt, name, 1, 2, "1 and 2"); }
+void requirePre(const py::handle& pre, const char* name) { requireSelector(pre, name, 1, 1, "1"); }
 
 }  // namespace
 
@@ -78,15 +87,23 @@ void defineZuSpectgram() {
         "__init__", {"self", {"nfft", 1024}, {"overlap", 128}, {"mt", 0}, {"mclip", 140}, {"pre", 0}},
         [ports](Self self, Arg<"nfft"> nfft, Arg<"overlap"> overlap, Arg<"mt"> mt, Arg<"mclip"> mclip, Arg<"pre"> pre) {
             Values segment = segments(nfft, overlap);
-            requireNumber(mclip, "mclip");
+            requireScale(mt, "mt");
+            scalar(mclip, "mclip");
+            requirePre(pre, "pre");
             ports.open(self);
             setAttrs(self, segment);
             setAttrs(self, {{"mt"_k, mt}, {"mclip"_k, mclip}, {"pre"_k, pre}});
         });
     c.def("setPar", {"self", "nfft", "overlap"},
           [](Self self, Arg<"nfft"> nfft, Arg<"overlap"> overlap) { setAttrs(self, segments(nfft, overlap)); });
-    c.def("setVSType", {"self", "mt"}, [](Self self, Arg<"mt"> mt) { changeSetting(self, &Settings::mt, "mt"_k, mt); });
-    c.def("setVSPre", {"self", "v"}, [](Self self, Arg<"v"> v) { changeSetting(self, &Settings::pre, "pre"_k, v); });
+    c.def("setVSType", {"self", "mt"}, [](Self self, Arg<"mt"> mt) {
+        requireScale(mt, "mt");
+        changeSetting(self, &Settings::mt, "mt"_k, mt);
+    });
+    c.def("setVSPre", {"self", "v"}, [](Self self, Arg<"v"> v) {
+        requirePre(v, "v");
+        changeSetting(self, &Settings::pre, "pre"_k, v);
+    });
     c.def("setValue2DX", {"self", "dx", "x"}, [](Self self, Arg<"dx"> dx, Arg<"x"> xIn) {
         py::object x = firstColumn(xIn);
         py::object N = lenOf(x);

@@ -16,6 +16,7 @@ void defineZUVOTimer() {
     });
     // 0 starts, anything else stops.
     c.def("setValueSingle", {"self", "v"}, [](Self self, Arg<"v"> v) {
+        blocks::requireSelector(v, "v", 0, 0, "0");
         if (pyEquals(v, 0)) {
             if (pyEquals(self.attr("st"_k), 1)) return;
             py::object oldTT = self.attr("TT"_k);

@@ -167,3 +167,60 @@ def test_refusals_name_the_method_and_its_parameter(call, error, message):
     with pytest.raises(error) as info:
         call()
     assert str(info.value) == message
+
+
+@pytest.mark.parametrize("N, message", [
+    (2**63, "N must be an integer a C long long can hold, got 9223372036854775808"),
+    (1e20, "N must be a count a C long long can hold, got 1e+20"),
+])
+def test_correlation_cap_beyond_a_c_long_long_is_refused(N, message):
+    with pytest.raises(ValueError) as info:
+        dsp.ZuCorr(N)
+    assert str(info.value) == "ZuCorr.__init__: " + message
+
+
+# (kind the setting matters for, setter, arguments, error, message after "ZuFilter.<setter>: ";
+# None where numpy words its MemoryError itself)
+@pytest.mark.parametrize("kind, method, args, error, message", [
+    (1, "setFIR", (101, np.ones(3)), TypeError,
+     "firWin must be a window name, a (name, parameters...) tuple or a Kaiser beta, got array([1., 1., 1.])"),
+    (1, "setFIR", (101, (0.5, "hann")), TypeError,
+     "firWin must be a window name, a (name, parameters...) tuple or a Kaiser beta, got (0.5, 'hann')"),
+    (1, "setFIR", (2**62, "hamming"), ValueError, "firM must be a length an array can have, got 4611686018427387904"),
+    (1, "setFIR", (10**15, "hamming"), MemoryError, None),
+    (0, "setType", (np.ones(3),), TypeError, "mt must be one value to compare with 0, 1 and 2, got array([1., 1., 1.])"),
+    (0, "setBand", (np.arange(3.0), 100), TypeError, "v1 must be a real number, got array([0., 1., 2.])"),
+    (0, "setBand", (100, float("nan")), ValueError, "v2 must not be NaN, got nan"),
+    (1, "setBand", (10**400, 1), ValueError, "v1 must be a number a float can hold, got 1" + "0" * 56 + "..."),
+    (2, "setIIR", (np.ones(2), 4, 1, 40), TypeError,
+     "iirMT must be one value to compare with 0, 1, 2 and 3, got array([1., 1.])"),
+    (2, "setIIR", (1, 4, np.ones(2), 40), TypeError, "iirrp must be a real number, got array([1., 1.])"),
+])
+def test_refused_filter_setting_keeps_the_block_and_the_next_input_works(tone_mix, kind, method, args, error,
+                                                                         message):
+    f = dsp.ZuFilter(kind)
+    f.setValue2DX(1 / 44100, tone_mix[:512])
+    before = dict(vars(f))
+    with pytest.raises(error) as info:
+        getattr(f, method)(*args)
+    if message is not None:
+        assert str(info.value) == f"ZuFilter.{method}: {message}"
+    assert vars(f).keys() == before.keys() and all(vars(f)[k] is before[k] for k in before)
+    f.setValue2DX(1 / 44100, tone_mix)
+    assert f.x1.shape == tone_mix.shape and f.x1 is not before["x1"]
+
+
+@pytest.mark.parametrize("f1, f2, dt, passes", [
+    (1e30, 2e30, 1 / 44100, True),  # a band far above the spectrum is empty
+    (-1e300, 3000, 1 / 44100, False),  # as the same band from 0
+    (100, 8000, 1e30, True),  # Fs = 1e-30: every edge lies far beyond the spectrum
+    (-1e300, 1e300, 1e30, False),  # the whole spectrum
+])
+def test_bin_filter_with_edges_beyond_every_bin_number(tone_mix, f1, f2, dt, passes):
+    f = dsp.ZuFilter()
+    f.setBand(f1, f2)
+    f.setValue2DX(dt, tone_mix)
+    if passes:
+        assert f.x1 is tone_mix
+    else:
+        np.testing.assert_allclose(f.x1, dsp.rfftBandFilter(1 / dt, max(f1, 0), f2, tone_mix), atol=1e-12)

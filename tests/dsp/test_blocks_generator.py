@@ -114,10 +114,32 @@ def test_bad_parameter_leaves_block_unchanged(port, value, error):
     assert seen == []
 
 
+# An array where one number or one waveform type belongs would be compared
+# or broadcast at every later change: refused in the one form, and the next
+# change works.
+@pytest.mark.parametrize("port, value, error, message", [
+    ("setVSType", np.ones(3), TypeError, "v must be one value to compare with 0, 1, 2 and 3, got array([1., 1., 1.])"),
+    ("setVSAmp", np.ones(4), TypeError, "v must be a real number, got array([1., 1., 1., 1.])"),
+    ("setVSFre", np.array([50.0]), TypeError, "v must be a real number, got array([50.])"),
+    ("setVSPha", 10**400, ValueError, "v must be a number a float can hold, got 1" + "0" * 56 + "..."),
+])
+def test_array_for_one_value_is_refused_and_the_next_change_works(port, value, error, message):
+    g = dsp.ZuGenerator(N=4)  # an array of 4 samples broadcasts until the length changes
+    before = snapshot(g)
+    with pytest.raises(error) as info:
+        getattr(g, port)(value)
+    assert str(info.value) == f"ZuGenerator.{port}: {message}"
+    assert_unchanged(g, before)
+    g.setVSLen(100)
+    np.testing.assert_allclose(g.data, 0.6 * np.sin(2 * np.pi * 100 * np.arange(100) / 44100), atol=1e-15)
+
+
 @pytest.mark.parametrize("kw, error, message", [
     ({"N": 10.5}, ValueError, "N must be a whole number, got 10.5"),
     ({"Fs": 0}, ValueError, "Fs must not be 0, got 0"),
     ({"A": "x"}, TypeError, "A must be a real number, got 'x'"),
+    ({"stype": np.zeros(2)}, TypeError, "stype must be one value to compare with 0, 1, 2 and 3, got array([0., 0.])"),
+    ({"F": np.ones(2)}, TypeError, "F must be a real number, got array([1., 1.])"),
 ])
 def test_constructor_refuses_bad_values(kw, error, message):
     with pytest.raises(error) as info:

@@ -116,3 +116,56 @@ def test_distribution_refusals_keep_state():
     with pytest.raises(ValueError):
         block.setValue2DX(1, np.arange(5.0))
     assert all(vars(block)[k] is before[k] for k in before if k not in ("M", "ylow", "yhigh"))
+
+
+# Before the first input a scale or pre-emphasis change is only kept: a value
+# no later input can use must be refused there as well.
+@pytest.mark.parametrize("method, args, error, message", [
+    ("setPar", (256, 256), ValueError, "overlap must be less than nfft = 256, got 256"),
+    ("setPar", (64, 4096.0), ValueError, "overlap must be less than nfft = 64, got 4096.0"),
+    ("setVSType", (np.ones(3),), TypeError, "mt must be one value to compare with 1 and 2, got array([1., 1., 1.])"),
+    ("setVSPre", (np.zeros(2),), TypeError, "v must be one value to compare with 1, got array([0., 0.])"),
+])
+def test_refused_spectrogram_setting_keeps_the_block_and_the_next_input_works(chirp, method, args, error, message):
+    sg = dsp.ZuSpectgram(256, 64)
+    got = []
+    sg.addCallBack3D(lambda *p: got.append(p))
+    before = dict(vars(sg))
+    with pytest.raises(error) as info:
+        getattr(sg, method)(*args)
+    assert str(info.value) == f"ZuSpectgram.{method}: {message}"
+    assert vars(sg).keys() == before.keys() and all(vars(sg)[k] is before[k] for k in before)
+    sg.setValue2DX(1 / 8000, chirp)
+    np.testing.assert_allclose(got[-1][2], reference(chirp, 8000, 256, 64)[2], rtol=1e-10)
+
+
+# (arguments of setPar, error, message after "ZuPdfCdf.setPar: "; None where
+# numpy words its MemoryError itself)
+@pytest.mark.parametrize("args, error, message", [
+    ((2**62, 0, 0), ValueError, "M must be a length an array can have, got 4611686018427387904"),
+    ((10**15, 0, 0), MemoryError, None),
+    ((10, float("nan"), 1), ValueError, "ylow must be finite, got nan"),
+    ((10, 0, float("inf")), ValueError, "yhigh must be finite, got inf"),
+    ((10, -1e308, 1e308), ValueError,
+     "ylow and yhigh must lie less than the largest float apart, got -1e+308 and 1e+308"),
+    ((10, np.arange(3.0), 1), TypeError, "ylow must be a real number, got array([0., 1., 2.])"),
+])
+def test_refused_distribution_setting_keeps_the_block_and_the_next_input_works(args, error, message):
+    block = dsp.ZuPdfCdf(5, -1, 1)
+    block.setValue2DX(1, np.linspace(-1, 1, 9))
+    before = dict(vars(block))
+    with pytest.raises(error) as info:
+        block.setPar(*args)
+    if message is not None:
+        assert str(info.value) == "ZuPdfCdf.setPar: " + message
+    assert vars(block).keys() == before.keys() and all(vars(block)[k] is before[k] for k in before)
+    block.setValue2DX(1, np.linspace(-1, 1, 9))
+    np.testing.assert_allclose(block.mPdf, [2 / 9, 2 / 9, 2 / 9, 3 / 9])
+    assert block.mPdf is not before["mPdf"]
+
+
+def test_distribution_edge_beyond_numpy_integers_spaces_as_its_float():
+    block = dsp.ZuPdfCdf(3, 0, 2**64)
+    block.setValue2DX(1, np.array([1.0, 2.0**63 + 2.0**60]))
+    np.testing.assert_array_equal(block.abin, [0, 2.0**63])
+    np.testing.assert_array_equal(block.mPdf, [0.5, 0.5])

@@ -5,6 +5,7 @@ import sys
 import threading
 import time
 
+import numpy as np
 import pytest
 
 from zuvo import zuvoDSP as dsp
@@ -88,6 +89,17 @@ def test_timer_stop_values_on_a_new_timer_do_nothing(v):
     timer = dsp.ZUVOTimer(50)
     timer.setValueSingle(v)
     assert timer.st == 0 and not hasattr(timer, "Rec") and workers() == []
+
+
+def test_timer_command_that_cannot_be_compared_is_refused_and_the_timer_still_starts():
+    timer = dsp.ZUVOTimer(50)
+    with pytest.raises(TypeError) as info:
+        timer.setValueSingle(np.zeros(2))
+    assert str(info.value) == "ZUVOTimer.setValueSingle: v must be one value to compare with 0, got array([0., 0.])"
+    assert timer.st == 0 and not hasattr(timer, "Rec") and workers() == []
+    timer.setValueSingle(0)
+    assert timer.st == 1
+    timer.setValueSingle(1)
 
 
 @pytest.mark.parametrize("msec, error", [("abc", TypeError), (None, TypeError), (-5, ValueError)])
