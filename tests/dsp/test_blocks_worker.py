@@ -321,7 +321,7 @@ def test_ctrl_c_twice_while_a_generator_runs_never_crashes():
     for batch in range(2):
         procs = [_python(SCRIPT_RUNNING) for _ in range(10)]
         for p in procs:
-            assert p.stdout.readline() == "running\n"
+            assert p.stdout.readline() == "running\n", p.communicate()[1]
         time.sleep(0.2)
         for p in procs:
             p.send_signal(signal.SIGINT)
@@ -329,4 +329,4 @@ def test_ctrl_c_twice_while_a_generator_runs_never_crashes():
         for p in procs:
             p.send_signal(signal.SIGINT)
         codes += [p.wait(10) for p in procs]
-    assert all(c in (-signal.SIGINT, 1, 130) for c in codes), codes
+    assert all(c in (0, 1, 130, -signal.SIGINT) for c in codes), codes  # never SIGSEGV or SIGABRT
