@@ -21,6 +21,13 @@ bool onWindows() { return platform::isWindows(platformName()); }
 
 std::string text(const py::handle& v) { return py::str(v).cast<std::string>(); }
 
+// a + b for two texts, as a plain str whatever subclass a is.
+py::str concat(const py::handle& a, const py::handle& b) {
+    PyObject* joined = PyUnicode_Concat(a.ptr(), b.ptr());
+    if (!joined) throw py::error_already_set();
+    return py::reinterpret_steal<py::str>(joined);
+}
+
 py::object osPath(const char* name) { return G("os"_k).attr("path"_k).attr(name); }
 
 // "3.12" for the running interpreter: the library folder lib/python3.12.
@@ -78,11 +85,14 @@ void defineLogo() {
 void defineAddPath() {
     def("addPath", {"pPython"}, [](Arg<"pPython"> pPython) {
         if (!PyUnicode_Check(pPython.ptr())) refuseType("pPython", "must be a folder text", pPython);
-        const std::string folder = pPython.cast<std::string>();
+        // The folder is joined as the Python text it is (a name with
+        // undecodable bytes carries lone surrogates and has no UTF-8 form);
+        // the library suffixes are plain ASCII, made from an empty folder.
         // Every text is made before the first append: a failure adds nothing.
         py::list entries;
         entries.append(pPython);
-        for (const auto& lib : platform::libraryFolders(platformName(), folder, versionTag())) entries.append(lib);
+        for (const auto& suffix : platform::libraryFolders(platformName(), "", versionTag()))
+            entries.append(concat(pPython, py::str(suffix)));
         py::object path = G("sys"_k).attr("path"_k);
         for (py::handle e : entries) path.attr("append"_k)(e);
         return py::int_(1);
