@@ -6,6 +6,7 @@
 #include "signal_functions.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -40,8 +41,22 @@ Band clampBand(py::object f1, py::object f2, const py::object& top) {
     return {std::move(f1), std::move(f2), fromZero, toTop};
 }
 
-// int(v / df): the bin of a frequency, truncated toward zero.
-long long binOf(const py::object& f, const py::object& df) { return toInt(f / df); }
+// A band edge as a number of hertz. NaN lies on no side of the spectrum.
+double edge(const py::handle& f, const char* name) {
+    const double d = number(f, name);
+    if (std::isnan(d)) refuseValue(name, "must be a frequency in hertz", f);
+    return d;
+}
+
+// f / df truncated toward zero, as int() gives the bin of a frequency, but
+// kept in a double: an edge far beyond the spectrum (a huge f, a tiny Fs)
+// has no integer bin, and the callers only need to know on which side of
+// the spectrum it lies before they clamp it. A spacing that underflowed to 0
+// is still a positive spacing: 0 Hz is bin 0, any other edge lies beyond.
+double binOf(double f, double df) {
+    if (f == 0.0) return 0.0;
+    return std::trunc(f / df);
+}
 
 // The bin spacing Fs/len(x) of the spectrum of x.
 py::object checkedSpacing(const py::handle& Fs, const py::handle& x, std::size_t& n) {
@@ -129,10 +144,15 @@ void defineBandFilters() {
             py::object df = checkedSpacing(Fs, x, n);
             // an empty band stays empty at the top of the spectrum as well, where
             // the upper edge would otherwise reach one bin past the lower one
+            const double lo = edge(f1, "f1"), hi = edge(f2, "f2");
             if (f1 >= f2) return x;
+            const double spacing = toFloat(df);
             const auto n2 = static_cast<long long>(n / 2);
-            long long kl = std::max(binOf(f1, df), 0LL);
-            long long kh = f2 >= Fs / py::int_(2) ? n2 + 1 : std::min(binOf(f2, df), n2);
+            // clamped in doubles, then cast: every value cast lies in 0 .. N2 + 1
+            const auto kl = static_cast<long long>(std::clamp(binOf(lo, spacing), 0.0, static_cast<double>(n2 + 1)));
+            long long kh = f2 >= Fs / py::int_(2)
+                               ? n2 + 1
+                               : static_cast<long long>(std::clamp(binOf(hi, spacing), 0.0, static_cast<double>(n2)));
             if (kl >= kh) return x;
 
             py::object np = G("np"_k);
@@ -153,11 +173,17 @@ void defineBandFilters() {
             std::size_t un = 0;
             py::object df = checkedSpacing(Fs, x, un);
             const auto n = static_cast<long long>(un);
-            const long long kl = binOf(f1, df), kh = binOf(f2, df);
-            if (kl >= kh) return x;
-            if (kl > n || kh <= 0)
+            const double spacing = toFloat(df);
+            const double binLo = binOf(edge(f1, "f1"), spacing), binHi = binOf(edge(f2, "f2"), spacing);
+            if (binLo >= binHi) return x;
+            if (binLo > static_cast<double>(n) || binHi <= 0.0)
                 refuse(PyExc_IndexError, "f1 and f2 must mark a band within the spectrum of " + std::to_string(n) +
                                              " bins, got " + shortRepr(f1) + " to " + shortRepr(f2) + " Hz");
+            // A lower bin below 0 zeroes nothing below the band, as 0 does; an
+            // upper bin beyond N leaves the upper stop band empty, as N does.
+            // So both are clamped before the cast, whatever their size.
+            const long long kl = binLo < 0.0 ? 0 : static_cast<long long>(binLo);
+            const long long kh = binHi > static_cast<double>(n) ? n : static_cast<long long>(binHi);
             auto mask = fresh(un);
             double* mp = mask.mutable_data();
             std::fill(mp, mp + n, 1.0);

@@ -89,20 +89,28 @@ void defineEnvelopeAndGenerators() {
             const std::size_t n = count(N, "N");
             const char* names[] = {"A", "D", "S"};
             const py::handle given[] = {A, D, S};
-            long long counts[3];
+            std::size_t counts[3];
+            std::size_t used = 0;
+            bool tooMany = false;
             for (int i = 0; i < 3; ++i) {
                 const double fraction = number(given[i], names[i]) / 100.0;
-                if (!(fraction >= 0.0)) refuseValue(names[i], "must not be negative", given[i]);
+                // int(N * fraction) has no value for NaN or an infinity (not
+                // even with N = 0, where the product is NaN): refused, so that
+                // no count is ever cast from a number that has none
+                if (!std::isfinite(fraction)) refuseValue(names[i], "must be a finite percentage", given[i]);
+                if (fraction < 0.0) refuseValue(names[i], "must not be negative", given[i]);
                 const double samples = static_cast<double>(n) * fraction;
-                counts[i] =
-                    samples > static_cast<double>(n) ? static_cast<long long>(n) + 1 : static_cast<long long>(samples);
+                // a product above N is refused below; one at N (in doubles)
+                // is N itself, so no cast ever meets a value beyond N
+                const std::size_t c = samples >= static_cast<double>(n) ? n : static_cast<std::size_t>(samples);
+                if (samples > static_cast<double>(n) || c > n - used) tooMany = true;
+                counts[i] = c;
+                if (!tooMany) used += c;
             }
-            const long long used = counts[0] + counts[1] + counts[2];
-            if (used > static_cast<long long>(n))
+            if (tooMany)
                 refuse(PyExc_ValueError, "A + D + S must not exceed 100 percent of N, got " + shortRepr(A) + " + " +
                                              shortRepr(D) + " + " + shortRepr(S));
-            const auto n1 = static_cast<std::size_t>(counts[0]), n2 = static_cast<std::size_t>(counts[1]),
-                       n3 = static_cast<std::size_t>(counts[2]), n4 = n - static_cast<std::size_t>(used);
+            const std::size_t n1 = counts[0], n2 = counts[1], n3 = counts[2], n4 = n - used;
             auto out = fresh(n);
             double* op = out.mutable_data();
             {

@@ -32,15 +32,23 @@ void defineTextCodecs() {
 void definePythonPaths() {
     def("setPythonPath", {"winDir"}, [](Arg<"winDir"> winDir) {
         if (!PyUnicode_Check(winDir.ptr())) refuseType("winDir", "must be a text", winDir);
-        const std::string dir = winDir.cast<std::string>();
         const std::string os = platform::host(G("sys"_k)).name;
+        // The folder is joined as the Python text it is: a name that the file
+        // system gave with undecodable bytes (a lone surrogate) has no UTF-8
+        // form, but it is a folder all the same. The suffixes are plain ASCII.
+        auto below = [&](std::initializer_list<std::string_view> parts) {
+            py::str suffix(platform::join(os, "", parts));
+            PyObject* joined = PyUnicode_Concat(winDir.ptr(), suffix.ptr());
+            if (!joined) throw py::error_already_set();
+            return py::reinterpret_steal<py::str>(joined);
+        };
         // every text is built before the first append, so a failure adds nothing
         py::list entries;
         entries.append(winDir);
-        entries.append(platform::join(os, dir, {"RavireV375"}));
-        entries.append(platform::join(os, dir, {"RavireV375", "Lib"}));
-        entries.append(platform::join(os, dir, {"RavireV375", "DLLs"}));
-        entries.append(platform::join(os, dir, {"RavireV375", "Lib", "site-packages"}));
+        entries.append(below({"RavireV375"}));
+        entries.append(below({"RavireV375", "Lib"}));
+        entries.append(below({"RavireV375", "DLLs"}));
+        entries.append(below({"RavireV375", "Lib", "site-packages"}));
         for (py::handle e : entries) G("sys"_k).attr("path"_k).attr("append"_k)(e);
     });
     def("getPythonPath", {}, []() { return py::str(platform::pythonCommand(platform::host(G("sys"_k)))); });

@@ -21,6 +21,13 @@ bool onWindows() { return platform::isWindows(platformName()); }
 
 std::string text(const py::handle& v) { return py::str(v).cast<std::string>(); }
 
+// a + b for two texts, as a plain str whatever subclass a is.
+py::str concat(const py::handle& a, const py::handle& b) {
+    PyObject* joined = PyUnicode_Concat(a.ptr(), b.ptr());
+    if (!joined) throw py::error_already_set();
+    return py::reinterpret_steal<py::str>(joined);
+}
+
 py::object osPath(const char* name) { return G("os"_k).attr("path"_k).attr(name); }
 
 // "3.12" for the running interpreter: the library folder lib/python3.12.
@@ -29,29 +36,41 @@ std::string versionTag() {
     return text(v.attr("major"_k)) + "." + text(v.attr("minor"_k));
 }
 
+// Folder texts stay Python texts from end to end: a folder that the file
+// system names with undecodable bytes comes as a text with lone surrogates,
+// which has no UTF-8 form but is a folder all the same. Only the fixed,
+// plain ASCII pieces come from C++.
+
+// str(v).
+py::str str(const py::handle& v) { return py::str(v); }
+// a + b + c ... for texts.
+py::str cat(std::initializer_list<py::handle> parts) {
+    py::str out("");
+    for (const auto& p : parts) out = concat(out, p);
+    return out;
+}
+
 // getPython(folder) through the module, so a replaced one is used.
-std::pair<bool, py::object> search(const std::string& folder) {
+std::pair<bool, py::object> search(const py::str& folder) {
     py::tuple r = G("getPython"_k)(folder);
     return {pyEquals(r[0], 1), r[1]};
 }
 
-void addFound(const std::pair<bool, py::object>& found, const std::string& suffix) {
-    if (found.first) G("addPath"_k)(py::str(text(found.second) + suffix));
+void addFound(const std::pair<bool, py::object>& found, const char* suffix) {
+    if (found.first) G("addPath"_k)(concat(str(found.second), py::str(suffix)));
 }
 
-// The package folder: where the Tk control module's file lies. On Windows
-// the text keeps the form the package's callers have always received,
-// "<parent>\\\\zuvo"; elsewhere it is the folder itself.
-std::string packageFolder() {
+// The package folder: where the Tk control module's file lies, by the
+// platform's own path rules. On Windows the text keeps the form the
+// package's callers have always received, "<parent>\\\\zuvo"; elsewhere it is
+// the folder itself.
+py::str packageFolder() {
     const std::string name = platformName();
-    const std::string file = text(G("zu"_k).attr("__file__"_k));
-    std::string folder = platform::dirName(name, file);
-    if (platform::isWindows(name)) {
-        const std::string word = "zuvo";
-        if (folder.size() > word.size() && folder.compare(folder.size() - word.size(), word.size(), word) == 0 &&
-            folder[folder.size() - word.size() - 1] == '\\')
-            folder = folder.substr(0, folder.size() - word.size()) + "\\zuvo";
-    }
+    const bool windows = platform::isWindows(name);
+    py::module_ flavour = py::module_::import(windows ? "ntpath" : "posixpath");
+    py::str folder = str(flavour.attr("dirname"_k)(str(G("zu"_k).attr("__file__"_k))));
+    if (windows && truthy(folder.attr("endswith"_k)("\\zuvo")))
+        folder = concat(folder[py::slice(0, -4, 1)], py::str("\\zuvo"));
     return folder;
 }
 
@@ -78,11 +97,14 @@ void defineLogo() {
 void defineAddPath() {
     def("addPath", {"pPython"}, [](Arg<"pPython"> pPython) {
         if (!PyUnicode_Check(pPython.ptr())) refuseType("pPython", "must be a folder text", pPython);
-        const std::string folder = pPython.cast<std::string>();
+        // The folder is joined as the Python text it is (a name with
+        // undecodable bytes carries lone surrogates and has no UTF-8 form);
+        // the library suffixes are plain ASCII, made from an empty folder.
         // Every text is made before the first append: a failure adds nothing.
         py::list entries;
         entries.append(pPython);
-        for (const auto& lib : platform::libraryFolders(platformName(), folder, versionTag())) entries.append(lib);
+        for (const auto& suffix : platform::libraryFolders(platformName(), "", versionTag()))
+            entries.append(concat(pPython, py::str(suffix)));
         py::object path = G("sys"_k).attr("path"_k);
         for (py::handle e : entries) path.attr("append"_k)(e);
         return py::int_(1);
@@ -112,22 +134,23 @@ void defineGetPython() {
 void defineAppendPythonPath() {
     def("appendPythonPath", {}, []() {
         G("Logo"_k)();
-        const std::string rootPath = text(G("os"_k).attr("getcwd"_k)());
-        const std::string sep = text(osPath("sep"));
-        const std::string drive = text(osPath("splitdrive")(G("__file__"_k))[py::int_(0)]);
+        const py::str rootPath = str(G("os"_k).attr("getcwd"_k)());
+        const py::str sep = str(osPath("sep"));
+        const py::str drive = str(osPath("splitdrive")(G("__file__"_k))[py::int_(0)]);
+        const py::str backslash("\\");
         if (onWindows()) {
-            const std::string fPath = text(osPath("abspath")(text(osPath("dirname")(rootPath)) + sep + "."));
-            const std::string mDisk = drive + "\\";
-            addFound(search(mDisk + "\\"), "");
-            if (mDisk != fPath) addFound(search(fPath + "\\"), "\\");
-            addFound(search(rootPath + "\\"), "\\");
+            const py::str fPath = str(osPath("abspath")(cat({str(osPath("dirname")(rootPath)), sep, py::str(".")})));
+            const py::str mDisk = concat(drive, backslash);
+            addFound(search(concat(mDisk, backslash)), "");
+            if (!mDisk.equal(fPath)) addFound(search(concat(fPath, backslash)), "\\");
+            addFound(search(concat(rootPath, backslash)), "\\");
             return;
         }
-        auto asFolder = [&](const std::string& p) { return p.ends_with(sep) ? p : p + sep; };
-        const std::string fPath = text(osPath("abspath")(osPath("dirname")(rootPath)));
-        const std::string mDisk = drive + sep;
+        auto asFolder = [&](const py::str& p) { return truthy(p.attr("endswith"_k)(sep)) ? p : concat(p, sep); };
+        const py::str fPath = str(osPath("abspath")(osPath("dirname")(rootPath)));
+        const py::str mDisk = concat(drive, sep);
         addFound(search(mDisk), "");
-        if (mDisk != fPath) addFound(search(asFolder(fPath)), "");
+        if (!mDisk.equal(fPath)) addFound(search(asFolder(fPath)), "");
         addFound(search(asFolder(rootPath)), "");
     });
 }
@@ -138,7 +161,7 @@ void defineInterpreterPaths() {
 }
 
 void defineGetZUVOPath() {
-    def("getZUVOPath", {}, []() { return py::str(packageFolder()); });
+    def("getZUVOPath", {}, []() { return packageFolder(); });
 }
 
 void defineZUVOHelp() {
@@ -148,23 +171,30 @@ void defineZUVOHelp() {
     def("ZUVOHelp", {}, []() {
         const std::string name = platformName();
         if (platform::isWindows(name)) {
-            G("os"_k).attr("startfile"_k)(packageFolder() + "\\html\\index.html");
+            G("os"_k).attr("startfile"_k)(concat(packageFolder(), py::str("\\html\\index.html")));
             return;
         }
-        const std::string page = platform::join(name, packageFolder(), {"html", "index.html"});
+        const py::str page = concat(packageFolder(), py::str(platform::join(name, "", {"html", "index.html"})));
         py::object which = py::module_::import("shutil").attr("which"_k);
         std::string tried;
-        for (const auto& command : platform::desktopOpeners(name, page)) {
+        // The openers are asked for an empty path: the one empty argument of
+        // each command is where the page goes, as the text it is.
+        for (const auto& command : platform::desktopOpeners(name, "")) {
             tried += (tried.empty() ? "" : ", ") + command.front();
             if (which(command.front()).is_none()) continue;
             py::list argv;
-            for (const auto& arg : command) argv.append(arg);
+            for (const auto& arg : command) {
+                if (arg.empty())
+                    argv.append(page);
+                else
+                    argv.append(arg);
+            }
             // Not waited for: the opener may stay with the viewer it starts.
             py::module_::import("subprocess").attr("Popen"_k)(argv, "start_new_session"_a = true);
             return;
         }
-        PyErr_SetString(PyExc_FileNotFoundError,
-                        ("ZUVOHelp: no program to open " + page + " with (tried " + tried + ")").c_str());
+        py::str message = cat({py::str("ZUVOHelp: no program to open "), page, py::str(" with (tried " + tried + ")")});
+        PyErr_SetObject(PyExc_FileNotFoundError, message.ptr());
         throw py::error_already_set();
     });
 }

@@ -1,5 +1,7 @@
 """Band filters: the spectrum masks bin by bin against numpy's transforms,
 the FIR and IIR forms against SciPy's own designs."""
+from decimal import Decimal
+
 import numpy as np
 import pytest
 from scipy import signal
@@ -154,3 +156,42 @@ def test_filter_design_refusals(capsys, call, error, words, out):
 def test_fir_filter_accepts_even_taps_for_low_and_band_pass():
     for f1, f2 in ((0, 3000), (1000, 3000)):
         assert len(dsp.firBandFilter(44100, f1, f2, TONES[:300], 100)) == 300
+
+
+# Edges beyond the spectrum, however far (a huge edge or a tiny rate puts
+# them beyond any integer bin), act as the edge of the spectrum they lie
+# beyond; `same` is the band that gives the same result, None for x itself.
+@pytest.mark.parametrize("filt, fs, f1, f2, same", [
+    (dsp.rfftBandFilter, 1000, 100, 1e30, (100, 500)),
+    (dsp.rfftBandFilter, 1000, -1e30, 200, (0, 200)),
+    (dsp.rfftBandFilter, 1000, -2**70, 2**70, (0, 500)),
+    (dsp.rfftBandFilter, 1000, 100, Decimal("1e1000"), (100, 500)),
+    (dsp.rfftBandFilter, 1000, 1e30, 1e31, None),
+    (dsp.rfftBandFilter, 1000, -1e31, -1e30, None),
+    (dsp.rfftBandFilter, 1e-300, 10, 20, None),
+    (dsp.fftBandFilter, 1000, -1e30, 200, (0, 200)),
+    (dsp.fftBandFilter, 1000, 100, 1e30, (100, 1000)),
+    (dsp.fftBandFilter, 1000, -float("inf"), 2**70, (0, 1000)),
+    (dsp.fftBandFilter, 1000, 1e30, 1e30, None),
+])
+def test_spectrum_forms_clamp_edges_beyond_the_spectrum(filt, fs, f1, f2, same):
+    x = RNG.normal(size=100)
+    y = filt(fs, f1, f2, x)
+    if same is None:
+        assert y is x
+    else:
+        np.testing.assert_array_equal(y, filt(fs, *same, x))
+
+
+@pytest.mark.parametrize("filt, fs, f1, f2, error, words", [
+    (dsp.fftBandFilter, 1000, 1e30, 1e31, IndexError, "band within the spectrum of 100 bins, got 1e\\+30 to 1e\\+31"),
+    (dsp.fftBandFilter, 1e-300, 10, 20, IndexError, "band within the spectrum of 100 bins, got 10 to 20 Hz"),
+    (dsp.fftBandFilter, 1000, -1e31, -1e30, IndexError, "band within the spectrum"),
+    (dsp.fftBandFilter, 1000, np.nan, 20, ValueError, "^fftBandFilter: f1 must be a frequency in hertz, got nan$"),
+    (dsp.rfftBandFilter, 1000, 10, float("nan"), ValueError, "^rfftBandFilter: f2 must be a frequency in hertz"),
+    (dsp.rfftBandFilter, 1000, 10 ** 400, 20, ValueError, "^rfftBandFilter: f1 must be a number a float can hold"),
+    (dsp.rfftBandFilter, 1000, "10", 20, TypeError, "^rfftBandFilter: f1 must be a real number"),
+])
+def test_spectrum_forms_refuse_edges_without_a_bin(filt, fs, f1, f2, error, words):
+    with pytest.raises(error, match=words):
+        filt(fs, f1, f2, RNG.normal(size=100))

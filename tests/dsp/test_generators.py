@@ -1,10 +1,14 @@
 """Signal generators against numpy and SciPy computing the same waves, and
 the envelope's segment lengths and values."""
+import re
+
 import numpy as np
 import pytest
 from scipy import signal
 
 from zuvo import zuvoDSP as dsp
+
+from .isolated import outcomes
 
 
 def axis(fs, n):
@@ -127,3 +131,45 @@ def test_a_wave_held_elsewhere_is_not_scaled_in_place(monkeypatch, wave):
     t, y = dsp.squareGenerator(100, 10, 3, 1, 0, 0.5)
     np.testing.assert_array_equal(y, 3)
     np.testing.assert_array_equal(shared, 1)
+
+
+# Percentages that give no count (NaN, infinities, also with N = 0 where
+# N * inf is NaN) once drove an envelope past its array.
+ENVELOPE_COUNTS = {
+    "dsp.ADSREnvelop(0, 20, float('inf'))": "ValueError ADSREnvelop: D must be a finite percentage, got inf",
+    "dsp.ADSREnvelop(0, float('nan'))": "ValueError ADSREnvelop: A must be a finite percentage, got nan",
+    "dsp.ADSREnvelop(0, 20, 5, Decimal('1e1000'))": "ValueError ADSREnvelop: S must be a finite percentage, got Dec",
+    "dsp.ADSREnvelop(100, -float('inf'))": "ValueError ADSREnvelop: A must be a finite percentage, got -inf",
+    "dsp.ADSREnvelop(0, 20, 1e20)": "returned 0$",  # N * 1e18 is 0: an empty envelope
+    "dsp.ADSREnvelop(100, 1e20)": r"ValueError ADSREnvelop: A \+ D \+ S must not exceed 100 percent of N, got 1e\+20 ",
+    "dsp.ADSREnvelop(2**62, 100, 0, 1e-300)": "ValueError array is too big",  # the counts fit; numpy refuses
+    "dsp.ADSREnvelop(10**12, 100, 0, 1e-300)": "MemoryError",
+}
+
+
+@pytest.mark.parametrize("call", ENVELOPE_COUNTS)
+def test_envelope_percentages_without_a_count(call):
+    said = outcomes(tuple(ENVELOPE_COUNTS))[call]
+    assert re.match(ENVELOPE_COUNTS[call], said), said
+
+
+@pytest.mark.parametrize("call", [
+    lambda: dsp.sinGenerator(1024, 1e20, 1, 1, 0),
+    lambda: dsp.sinWave(2.0**64, 1000, 1, 1, 0),
+    lambda: dsp.noiseGenerator(1000, 1e300, 1),
+    lambda: dsp.squareGenerator(1000, 2**64, 1, 1, 0, 0.5),
+    lambda: dsp.sawtoothGenerator(1000, 10**30, 1, 1, 0, 0.5),
+    lambda: dsp.chirpGenerator(1000, 2**63, 1, 1, 100, 0),
+    lambda: dsp.signalGenerator(0, 1000, 1e20, 1, 1, 0),
+    lambda: dsp.ADSREnvelop(1e20),
+])
+def test_counts_beyond_a_long_long_are_refused(call):
+    with pytest.raises(ValueError, match=r"\w+: N must be an? (count|integer) a C long long can hold"):
+        call()
+
+
+def test_a_count_too_large_to_allocate_fails_as_numpy_does():
+    with pytest.raises(MemoryError):
+        dsp.sinGenerator(1000, 10**12, 1, 1, 0)
+    with pytest.raises(MemoryError):
+        dsp.ADSREnvelop(10**12)

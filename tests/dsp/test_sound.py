@@ -1,10 +1,14 @@
 """Sound output through a fake sound library in the module's globals, and
 WAV files written by SciPy."""
+import re
+
 import numpy as np
 import pytest
 from scipy.io import wavfile
 
 from zuvo import zuvoDSP as dsp
+
+from .isolated import outcomes
 
 
 class FakeSound:
@@ -87,3 +91,30 @@ def test_reading_a_missing_or_foreign_file_fails(tmp_path):
     (tmp_path / "t.wav").write_text("not a wave")
     with pytest.raises(ValueError):
         dsp.readWavFile(str(tmp_path / "t.wav"))
+
+
+# SciPy's reader takes an integer as a file descriptor and closes it (1 is
+# the process's stdout), so only paths and open files reach it.
+WAV_NAMES = {
+    "dsp.readWavFile(1)": "TypeError readWavFile: name must be a path or a file object, got 1$",
+    "dsp.readWavFile(0)": "TypeError readWavFile: name must be a path or a file object, got 0$",
+    "dsp.readWavFile(np.int64(2))": "TypeError readWavFile: name must be a path or a file object, got np.int64",
+    "dsp.readWavFile(True)": "TypeError readWavFile: name must be a path or a file object, got True$",
+    "dsp.readWavFile(None)": "TypeError readWavFile: name must be a path or a file object, got None$",
+    "dsp.readWavFile(2.5)": "TypeError readWavFile: name must be a path or a file object, got 2.5$",
+}
+
+
+@pytest.mark.parametrize("call", WAV_NAMES)
+def test_wav_reader_refuses_what_is_no_file(call):
+    said = outcomes(tuple(WAV_NAMES))[call]
+    assert re.match(WAV_NAMES[call], said), said
+
+
+def test_wav_reader_takes_paths_and_open_files(tmp_path):
+    name = tmp_path / "x.wav"
+    wavfile.write(str(name), 8000, np.arange(5, dtype=np.int16))
+    with open(name, "rb") as f:
+        for given in (name, bytes(name), f):
+            fs, n, ch, data = dsp.readWavFile(given)
+            assert (fs, n, ch, list(data)) == (8000, 5, 1, [0, 1, 2, 3, 4])

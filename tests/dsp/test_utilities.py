@@ -81,6 +81,11 @@ def test_set_python_path_here(monkeypatch):
     with pytest.raises(TypeError, match="^setPythonPath: winDir must be a text, got 5"):
         dsp.setPythonPath(5)
     assert len(sys.path) == before + 5
+    # a folder whose name the file system gave with undecodable bytes
+    odd = os.fsdecode(b"/opt/py\xff")
+    dsp.setPythonPath(odd)
+    assert sys.path[before + 5 :] == [odd, odd + "/RavireV375", odd + "/RavireV375/Lib", odd + "/RavireV375/DLLs",
+                                      odd + "/RavireV375/Lib/site-packages"]
 
 
 SNIPPETS = {

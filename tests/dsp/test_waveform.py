@@ -18,6 +18,7 @@ rng = np.random.default_rng(3)
         (100, 7, [0, 1, -1, 0, 0, 1], 0.04),  # 0 then positive counts; negative then 0 does not
         (1000, 2, [-1, 1], 0),
         (1000, -5, [], 0),
+        (1000, -5, [-1, 1, -1, 1], 0),  # a negative N examines nothing
         (-1000, 5, [-1, 1, -1, 1], -0.002),
         (0, 5, [1, 1, 1, 1], 0),  # no crossings: no division by Fs
         (1000, 7, [-1, np.nan, 1, -1, 1, np.nan], 0),  # NaN is neither <= 0 nor > 0

@@ -120,6 +120,22 @@ def test_appendPythonPath_adds_folders_of_the_working_folder_and_its_parent(tmp_
     assert len(search_path) == count
 
 
+def test_folders_with_undecodable_names(tmp_path, monkeypatch, search_path, capsys):
+    """A name the file system gave with undecodable bytes is a text with a
+    lone surrogate: no UTF-8 form, a folder all the same."""
+    odd = tmp_path / os.fsdecode(b"w\xff")
+    make_tree(odd, ["Python9/", "proj/"])
+    monkeypatch.chdir(odd / "proj")
+    before = len(search_path)
+    mPath.appendPythonPath()
+    lib = os.path.join(str(odd / "Python9"), "lib", f"python{sys.version_info[0]}.{sys.version_info[1]}")
+    assert [p for p in search_path[before:] if p.startswith(str(tmp_path))] == [
+        str(odd / "Python9"), lib, os.path.join(lib, "lib-dynload"), os.path.join(lib, "site-packages")]
+    assert mPath.addPath("/q\udcff") == 1 and search_path[-4] == "/q\udcff"
+    monkeypatch.setattr(mPath, "zu", SimpleNamespace(__file__=str(odd / "zuvoControlls.so")))
+    assert mPath.getZUVOPath() == str(odd)
+
+
 # The same functions under Windows path rules.
 
 WIN_MODULE = "C:\\Py312\\Lib\\site-packages\\zuvo\\zuvoAppendPath.pyd"
