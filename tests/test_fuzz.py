@@ -6,7 +6,7 @@ import sys
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
-CALLS = 2000
+CALLS = 3000
 
 
 def test_short_fuzz_run_finds_no_crash_hang_or_internal_error():

@@ -556,7 +556,8 @@ class Child:
     def __init__(self, spec, fd):
         self.spec = spec
         self.fd = fd
-        self.action = None
+        self.limit = self.start_size = 0
+        self.ran_out = False
 
     def send(self, **rec):
         line = json.dumps(rec, ensure_ascii=True) + "\n"
@@ -686,9 +687,27 @@ class Child:
             self.stop_workers(ctx, i)
             if i % 25 == 24:
                 self.housekeeping(ctx, i, destroy=(i % 100 == 99))
+            # A failed allocation can leave a library broken for every later
+            # call (FreeType's font streams), and memory filled by one call
+            # makes the next fail where it would not: the batch goes on in a
+            # fresh process.
+            if self.ran_out or self.memory_used() > 0.6:
+                self.send(t="renew", i=i)
+                return 3
         self.stop_workers(ctx, start + count)
         self.send(t="bye", n=made)
         return 0
+
+    def memory_used(self):
+        """The share of the memory limit taken."""
+        if not self.limit:
+            return 0.0
+        try:
+            with open("/proc/self/status") as f:
+                size = next(int(line.split()[1]) for line in f if line.startswith("VmSize:")) * 1024
+        except (OSError, StopIteration):
+            return 0.0
+        return (size - self.start_size) / (self.limit - self.start_size)
 
     def limit_memory(self):
         """A size no array can hold fails at once with MemoryError instead of
@@ -703,6 +722,7 @@ class Child:
                 size = next(int(line.split()[1]) for line in f if line.startswith("VmSize:")) * 1024
             limit = size + mb * 1024 * 1024
             resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+            self.start_size, self.limit = size, limit
         except Exception:
             pass
 
@@ -714,12 +734,22 @@ class Child:
         began = time.perf_counter()
         try:
             result = fn()
+            # A function that returns a value with an exception still set
+            # makes the next C call fail: let that be this call's error.
+            elapsed = time.perf_counter() - began
         except BaseException as e:  # SystemExit from a called function too
             if isinstance(e, KeyboardInterrupt):
                 raise
-            self.send(t="end", i=i, x=_type_name(type(e)), m=_message(e), c=call, s=time.perf_counter() - began)
+            message = _message(e)
+            if isinstance(e, SystemError) and "perf_counter" in message:
+                cause = e.__cause__ or e.__context__
+                message = "returned a result with an exception set: " + (
+                    f"{_type_name(type(cause))}: {_message(cause)}" if cause else "?")
+            self.send(t="end", i=i, x=_type_name(type(e)), m=message, c=call, s=time.perf_counter() - began)
+            if isinstance(e, MemoryError):
+                self.ran_out = True
             return False, e
-        self.send(t="end", i=i, x=None, c=call, s=time.perf_counter() - began)
+        self.send(t="end", i=i, x=None, c=call, s=elapsed)
         return True, result
 
     def instance(self, ctx, target, i):
@@ -832,7 +862,10 @@ class Child:
         # calls meet what it stored.
         if ok and target.is_class and hostile and rng.random() < 0.3:
             ctx.serial += 1
-            ctx.pool[target.name] = (result, f"<{target.obj.__name__}#{ctx.serial}: {desc[:200]}>")
+            label = f"<{target.obj.__name__}#{ctx.serial}>"
+            ctx.pool[target.name] = (result, label)
+            ctx.watch.pop(label, None)
+            self.send(t="made", d=f"{label} = {desc}")
         del result
 
     def watch_instance(self, ctx, target, label, desc, ok, result, valid):
@@ -952,6 +985,10 @@ class Running:
         self.made = 0
         self.bye = False
         self.eof = False
+        self.killed = False  # by the parent, for a hang
+        self.hung_at = None
+        self.renew = None  # the call after which the child asked for a fresh process
+        self.current_label = None
 
 
 class Report:
@@ -971,6 +1008,7 @@ class Report:
         self.examples = collections.defaultdict(dict)  # exception type -> target -> first call
         self.fatal = []
         self.unmade = 0
+        self.renewals = 0
 
 
 def _target_of(desc):
@@ -1041,8 +1079,10 @@ class Parent:
         if self.args.list:
             return self.list_targets()
         if self.args.replay:
-            b, i = (int(x) for x in self.args.replay.split(":"))
-            batches = [Batch(b, i, 1)]
+            b, _, calls = self.args.replay.partition(":")
+            first, _, last = calls.partition("-")
+            first = int(first)
+            batches = [Batch(int(b), first, int(last or first) - first + 1)]
         else:
             size = self.args.batch
             total = self.args.calls
@@ -1129,8 +1169,12 @@ class Parent:
             run.buf += chunk
         *lines, run.buf = run.buf.split(b"\n")
         for line in lines:
-            if line:
-                self.record(run, json.loads(line))
+            try:
+                rec = json.loads(line) if line else None
+            except ValueError:  # a line cut short by the child's death
+                rec = None
+            if rec:
+                self.record(run, rec)
 
     def record(self, run, rec):
         t = rec["t"]
@@ -1188,6 +1232,11 @@ class Parent:
                        "instance": self.instance_of(run, rec["d"])})
         elif t == "blocked":
             rep.blocked[f"{rec['d']} by {_target_of(run.last_call)}"] += 1
+        elif t == "made":
+            label, _, how = rec["d"].partition(" = ")
+            run.instances[label] = rec["d"]
+        elif t == "renew":
+            run.renew = rec["i"]
         elif t == "bye":
             run.bye = True
         elif t == "fatal":
@@ -1236,11 +1285,13 @@ class Parent:
         return "\n".join(keep[:14])
 
     def hang(self, run):
+        if run.killed:
+            return
         i, desc, _ = run.current or (None, f"start-up of batch {run.batch.number}", False)
         self.note(self.report.hangs, (_target_of(desc),),
                   {"call": desc, "where": (run.batch.number, i), "seconds": self.args.timeout,
                    "instance": self.instance_of(run, desc)})
-        run.hung = i
+        run.killed, run.hung_at = True, i
         try:
             os.killpg(run.proc.pid, signal.SIGKILL)
         except ProcessLookupError:
@@ -1250,14 +1301,20 @@ class Parent:
         """Records how a child ended; returns the rest of its batch to run
         when it died before the end."""
         batch = run.batch
-        hung = getattr(run, "hung", None)
         if rc == 0 and run.bye:
             self.cleanup(run)
             return None
         if self.report.fatal:
             self.cleanup(run)
             return None
-        if hung is None:
+        if run.renew is not None and rc == 3:
+            self.cleanup(run)
+            self.report.renewals += 1
+            remaining = batch.start + batch.count - (run.renew + 1)
+            if remaining <= 0 or self.past_deadline():
+                return None
+            return (batch, run.renew + 1, remaining)
+        if not run.killed:
             i, desc, _ = run.current or (None, run.last_call or f"start-up of batch {batch.number}", False)
             if rc < 0:
                 what = signal.Signals(-rc).name if -rc in signal.Signals._value2member_map_ else f"signal {-rc}"
@@ -1267,7 +1324,7 @@ class Parent:
                       {"call": desc, "signal": what, "where": (batch.number, i), "stderr": self.stderr_tail(run),
                        "instance": self.instance_of(run, desc)})
         else:
-            i = hung
+            i = run.hung_at
         self.cleanup(run)
         if i is None:
             return None
@@ -1293,6 +1350,8 @@ class Parent:
         print(f"fuzz: modules {', '.join(self.modules)}; seed {a.seed}; {rep.calls} calls in {seconds:.0f} s")
         for m in rep.fatal:
             print(f"fuzz: could not run: {m}")
+        if rep.renewals:
+            print(f"  {rep.renewals} batches went on in a fresh process after running out of memory")
         if rep.unmade:
             print(f"  {rep.unmade} calls not made (time limit or too many restarts)")
         print("exceptions by type:")
@@ -1368,9 +1427,9 @@ def main(argv=None):
     p.add_argument("--timeout", type=float, default=10, help="seconds one call may take before it is a hang")
     p.add_argument("--startup-timeout", type=float, default=120, help="seconds a child may take to start")
     p.add_argument("--max-restarts", type=int, default=50, help="fresh children per batch after deaths")
-    p.add_argument("--mem-mb", type=int, default=3072, help="memory a child may take beyond its start-up size")
+    p.add_argument("--mem-mb", type=int, default=2048, help="memory a child may take beyond its start-up size")
     p.add_argument("--modules", nargs="*", help="only these (default: every zuvo module built)")
-    p.add_argument("--replay", metavar="BATCH:CALL", help="make one call of a run again, alone")
+    p.add_argument("--replay", metavar="BATCH:CALL[-LAST]", help="make one call of a run again, alone (or the calls FIRST-LAST of a batch)")
     p.add_argument("--list", action="store_true", help="list what would be called and what is skipped")
     p.add_argument("--examples", type=int, default=0, metavar="N", help="show N calls per exception type")
     p.add_argument("--slowest", type=int, default=0, metavar="N", help="show the N targets that took longest")
