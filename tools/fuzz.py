@@ -557,7 +557,9 @@ class Child:
         self.spec = spec
         self.fd = fd
         self.limit = self.start_size = 0
-        self.ran_out = False
+        self.ran_out = False  # or otherwise left unfit for further calls
+        self.owned_files = set()
+        self.file_names = {}
 
     def send(self, **rec):
         line = json.dumps(rec, ensure_ascii=True) + "\n"
@@ -673,6 +675,10 @@ class Child:
         import threading
 
         self.baseline_threads = threading.active_count()
+        # Files open before the first call (the pipe, the X connection,
+        # the standard streams) belong to the process, not to any call.
+        self.owned_files = self.open_files()
+        self.name_files()
         seed, batch = self.spec["seed"], self.spec["batch"]
         deadline = self.spec["deadline"]
         made = 0
@@ -748,9 +754,45 @@ class Child:
             self.send(t="end", i=i, x=_type_name(type(e)), m=message, c=call, s=time.perf_counter() - began)
             if isinstance(e, MemoryError):
                 self.ran_out = True
+            self.check_files(i, desc, call)
             return False, e
         self.send(t="end", i=i, x=None, c=call, s=elapsed)
+        self.check_files(i, desc, call)
         return True, result
+
+    def name_files(self):
+        for f in self.owned_files:
+            if f not in self.file_names:
+                try:
+                    self.file_names[f] = os.path.basename(os.readlink(f"/proc/self/fd/{f}"))
+                except OSError:
+                    pass
+
+    @staticmethod
+    def open_files():
+        """The open file descriptors, less the one the listing itself used."""
+        found = set()
+        for f in os.listdir("/proc/self/fd"):
+            try:
+                os.fstat(int(f))
+            except OSError:
+                continue
+            found.add(f)
+        return found
+
+    def check_files(self, i, desc, call):
+        """A call that closes a file it did not open (a number taken as a
+        file descriptor) breaks whoever owns it, later and elsewhere: the
+        report pipe, the X connection, a font being read. The batch goes on
+        in a fresh process after it."""
+        if call == "step" or not self.owned_files:
+            return
+        gone = self.owned_files - self.open_files()
+        if gone:
+            self.owned_files -= gone
+            what = [f"{f} ({self.file_names.get(f, '?')})" for f in sorted(gone, key=int)]
+            self.send(t="closed", i=i, d=desc[:2000], f=what)
+            self.ran_out = True
 
     def instance(self, ctx, target, i):
         """The instance a method is called on: made once with valid values
@@ -906,6 +948,11 @@ class Child:
     def housekeeping(self, ctx, i, destroy):
         import gc
 
+        # Files that stayed open across calls (a font being read, the X
+        # connection) are the process's from now on.
+        self.owned_files |= self.open_files()
+        self.name_files()
+
         root = ctx.root
         self.act(i, f"Tk event processing after call {i}", root.update, call="step")
         if destroy:
@@ -1030,6 +1077,7 @@ class Parent:
         self.report = Report()
         self.scratch = tempfile.mkdtemp(prefix="zuvo-fuzz-")
         self.deadline = time.time() + args.seconds if args.seconds else 0
+        self.log = open(args.log, "w") if args.log else None
 
     def env(self, fd):
         env = dict(os.environ)
@@ -1056,6 +1104,10 @@ class Parent:
             "mem_mb": self.args.mem_mb,
             "list": listing,
         }
+        # Each child its own folder: no child reads a file another writes.
+        own = os.path.join(self.scratch, f"{batch.number}-{start}")
+        os.makedirs(own, exist_ok=True)
+        spec["scratch"] = own
         errpath = os.path.join(self.scratch, f"stderr-{batch.number}-{start}.txt")
         with open(errpath, "wb") as err:
             proc = subprocess.Popen(
@@ -1141,6 +1193,7 @@ class Parent:
             self.read(run)
         rc = run.proc.wait()
         os.close(run.fd)
+        shutil.rmtree(self.scratch, ignore_errors=True)
         if rc != 0 and not self.report.fatal:
             self.report.fatal.append(f"the listing child ended with status {rc}:\n{self.stderr_tail(run)}")
         shown = 0
@@ -1179,6 +1232,8 @@ class Parent:
     def record(self, run, rec):
         t = rec["t"]
         rep = self.report
+        if self.log:
+            self.log.write(f"{run.batch.number} {json.dumps(rec)}\n")
         if t == "go":
             run.current = (rec["i"], rec["d"], rec["c"])
             run.since = time.monotonic()
@@ -1232,6 +1287,11 @@ class Parent:
                        "instance": self.instance_of(run, rec["d"])})
         elif t == "blocked":
             rep.blocked[f"{rec['d']} by {_target_of(run.last_call)}"] += 1
+        elif t == "closed":
+            fds = ", ".join(rec["f"])
+            self.note(rep.internal, (_target_of(rec["d"]), "closed a file"),
+                      {"call": rec["d"], "error": f"closed file descriptor {fds}, which it did not open",
+                       "where": (run.batch.number, rec["i"]), "instance": self.instance_of(run, rec["d"])})
         elif t == "made":
             label, _, how = rec["d"].partition(" = ")
             run.instances[label] = rec["d"]
@@ -1351,7 +1411,7 @@ class Parent:
         for m in rep.fatal:
             print(f"fuzz: could not run: {m}")
         if rep.renewals:
-            print(f"  {rep.renewals} batches went on in a fresh process after running out of memory")
+            print(f"  {rep.renewals} times a batch went on in a fresh process (memory ran out or a file was closed)")
         if rep.unmade:
             print(f"  {rep.unmade} calls not made (time limit or too many restarts)")
         print("exceptions by type:")
@@ -1433,6 +1493,7 @@ def main(argv=None):
     p.add_argument("--list", action="store_true", help="list what would be called and what is skipped")
     p.add_argument("--examples", type=int, default=0, metavar="N", help="show N calls per exception type")
     p.add_argument("--slowest", type=int, default=0, metavar="N", help="show the N targets that took longest")
+    p.add_argument("--log", metavar="FILE", help="write every call and its outcome to FILE")
     p.add_argument("--quiet", action="store_true", help="no progress lines")
     p.add_argument("--child", help=argparse.SUPPRESS)
     args = p.parse_args(argv)
