@@ -1347,7 +1347,7 @@ class Parent:
     def hang(self, run):
         if run.killed:
             return
-        i, desc, _ = run.current or (None, f"start-up of batch {run.batch.number}", False)
+        i, desc, _ = run.current or (None, f"outside any call: start of batch {run.batch.number} at call {run.start}", False)
         self.note(self.report.hangs, (_target_of(desc),),
                   {"call": desc, "where": (run.batch.number, i), "seconds": self.args.timeout,
                    "instance": self.instance_of(run, desc)})
@@ -1375,7 +1375,7 @@ class Parent:
                 return None
             return (batch, run.renew + 1, remaining)
         if not run.killed:
-            i, desc, _ = run.current or (None, run.last_call or f"start-up of batch {batch.number}", False)
+            i, desc, _ = run.current or (None, run.last_call or f"outside any call: start of batch {batch.number} at call {run.start}", False)
             if rc < 0:
                 what = signal.Signals(-rc).name if -rc in signal.Signals._value2member_map_ else f"signal {-rc}"
             else:
