@@ -15,6 +15,8 @@ void defineScale(const char* name, const char* orient) {
           [orient, ports](Frame f, Arg<"cb"> cb, Arg<"cf"> cf, Arg<"mlow"> mlow, Arg<"mhigh"> mhigh, Arg<"val"> val,
                           Arg<"fsize"> fsize) {
               const py::object &self = f.self, &win = f.win;
+              const py::int_ fs(fontSize(fsize, "fsize"));
+              const py::str tkBg = tkText(cb), tkFg = tkText(cf);
               Geometry g = f.store();
               storeColours(self, cb, cf);
               self.attr("vmin"_k) = mlow;
@@ -26,11 +28,11 @@ void defineScale(const char* name, const char* orient) {
               // Checked before the scale exists, so a refused start value
               // leaves no stray widget in the window.
               requireTkNumber(win, val, "val");
-              py::object ax = G("tk"_k).attr("Scale"_k)(win, "bg"_a = win.attr("cget"_k)("bg"), "fg"_a = cf,
+              py::object ax = G("tk"_k).attr("Scale"_k)(win, "bg"_a = win.attr("cget"_k)("bg"), "fg"_a = tkFg,
                                                         "from_"_a = mlow, "to"_a = mhigh, "resolution"_a = resolution,
                                                         "orient"_a = G("tk"_k).attr(orient), "highlightthickness"_a = 0,
-                                                        "troughcolor"_a = cb);
-              mount(self, ax, fsize, g);
+                                                        "troughcolor"_a = tkBg);
+              mount(self, ax, fs, g);
               ax.attr("set"_k)(val);
               ax.attr("bind"_k)("<ButtonRelease-1>", self.attr("setInner"_k));
           });
