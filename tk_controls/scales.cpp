@@ -1,11 +1,17 @@
 // Horizontal and vertical Tk scales that report their value on release.
 #include "controls.hpp"
 
+#include <cmath>
+
 namespace zuvo::tk {
 
 using namespace pybind11::literals;
 
 namespace {
+
+void requireFinite(const py::object& v, const char* name) {
+    if (!std::isfinite(number(v, name))) refuseValue(name, "must be a finite number", v);
+}
 
 void defineScale(const char* name, const char* orient) {
     Class c(name);
@@ -19,9 +25,14 @@ void defineScale(const char* name, const char* orient) {
               const py::str tkBg = tkText(cb), tkFg = tkText(cf);
               Geometry g = f.store();
               storeColours(self, cb, cf);
+              // Tk's scale never finishes laying out an infinite range or step.
+              requireFinite(mlow, "mlow");
+              requireFinite(mhigh, "mhigh");
+              py::object resolution = (mhigh - mlow) / py::int_(100);
+              if (!std::isfinite(toFloat(resolution)))
+                  refuse(PyExc_ValueError, "mhigh - mlow must be finite, got " + shortRepr(mhigh - mlow));
               self.attr("vmin"_k) = mlow;
               self.attr("vmax"_k) = mhigh;
-              py::object resolution = (mhigh - mlow) / py::int_(100);
               self.attr("v"_k) = val;
               self.attr("var"_k) = py::int_(0);
               ports.open(self);
