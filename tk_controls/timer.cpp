@@ -19,7 +19,9 @@ void cancelPending(const py::object& self) {
 
 void schedule(const py::object& self) {
     cancelPending(self);
-    self.attr("timerId"_k) = self.attr("ax"_k).attr("after"_k)(self.attr("N"_k), self.attr("eTimer"_k));
+    // The period as a text: Tk refuses one that is no whole number, where its
+    // own conversion of a list could recurse without end.
+    self.attr("timerId"_k) = self.attr("ax"_k).attr("after"_k)(tkText(self.attr("N"_k)), self.attr("eTimer"_k));
 }
 
 }  // namespace

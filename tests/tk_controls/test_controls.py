@@ -187,6 +187,13 @@ CRASHED_BEFORE = [
      "got x0=0, y0=0, w=2000000, h=12\n"
      "ValueError: ZuColorBar.reDraw: the scaled geometry must lie within the screen's 16-bit range (-32768 to 32767), "
      "got x0=32000, y0=0, w=1000, h=12 20 30"),
+    ("t = zu.ZuTimer(win, 0, 0, 50, 20, dt=loop)\np = zu.ZuProgress(win, 0, 0, 50, 20, dt=loop)\n"
+     "print(outcome(lambda: t.setValueSingle(0)), t.st)\nprint(outcome(lambda: p.Run(0)))",
+     'TclError: bad argument "[[...]]": must be cancel, idle, info, or an integer 0\n'
+     'TclError: bad argument "[[...]]": must be cancel, idle, info, or an integer'),
+    ("b = tk.Button(win); b.place(x=0, y=0); tip = zu.ToolTip(b, loop)\nprint(outcome(tip.enter))\n"
+     "print(outcome(lambda: zu.insertButton(win, 0, 0, 10, 10, '#ffffff', '#000000', loop, print)))",
+     "ok\nok"),
     ("print(outcome(lambda: zu.ZuHScale(win, 0, 0, 50, 20, mlow=float('-inf'))))",
      "ValueError: ZuHScale.__init__: mlow must be a finite number, got -inf"),
     ("print(outcome(lambda: zu.ZuVScale(win, 0, 0, 50, 20, mlow=-1e308, mhigh=1e308)))",
