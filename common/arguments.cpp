@@ -221,6 +221,27 @@ long long lastEqualIndex(const py::list& items, const py::handle& text) {
     return index;
 }
 
+long long screenLines(const py::handle& v, const char* name) {
+    const long long n = integer(v, name);
+    if (n > kScreenMost)
+        refuseValue(name, "must be at most " + std::to_string(kScreenMost) + ", the screen's 16-bit range", v);
+    return n;
+}
+
+long long fontSize(const py::handle& v, const char* name) {
+    constexpr long long most = 1000;
+    const long long n = integer(v, name);
+    if (n < -most || n > most) refuseValue(name, "must be a font size from -1000 to 1000", v);
+    return n;
+}
+
+py::str tkText(const py::handle& v) {
+    if (PyUnicode_Check(v.ptr())) return py::reinterpret_borrow<py::str>(v);
+    PyObject* s = PyObject_Str(v.ptr());
+    if (!s) throw py::error_already_set();
+    return py::reinterpret_steal<py::str>(s);
+}
+
 py::str formatG6(const py::handle& v, const char* name) {
     PyObject* text = PyObject_Format(v.ptr(), py::str(".6g").ptr());
     if (!text) {

@@ -110,4 +110,27 @@ long long lastEqualIndex(const py::list& items, const py::handle& text);
 // "{:.6g}".format(v).
 py::str formatG6(const py::handle& v, const char* name);
 
+// --- screen and toolkit kinds ----------------------------------------------
+// The most pixels a window reaches along one side: X keeps sizes and
+// positions in 16 bits.
+inline constexpr long long kScreenMost = 32767;
+
+// An integer number of pixel lines (rows or columns of a fill, colours of
+// its ramp), at most kScreenMost: no display shows more, and a larger count
+// would only ask for memory that holds nothing visible. 0 and below draw
+// nothing.
+long long screenLines(const py::handle& v, const char* name);
+
+// A font size for Tk: an integer from -1000 to 1000 (points; negative
+// sizes are pixels, 0 is Tk's default). X fails to make the glyphs of a
+// font several thousand pixels high and ends the process; the bound leaves
+// room for a display scaled up threefold.
+long long fontSize(const py::handle& v, const char* name);
+
+// The text Tk is given for v: v when it is a str, else str(v), with the
+// error of str() travelling as it is. Tk's own conversion of other objects
+// walks into lists (without end for one that holds itself) and does not
+// check str() of their items.
+py::str tkText(const py::handle& v);
+
 }  // namespace zuvo

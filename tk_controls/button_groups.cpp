@@ -32,6 +32,8 @@ void defineGroup(const char* name, bool row) {
           [row, ports](Frame f, Arg<"cb"> cb, Arg<"cf"> cf, Arg<"txt"> txt, Arg<"fsize"> fsize, Arg<"val"> val) {
               const py::object& self = f.self;
               py::list labels = items(txt, "txt");
+              const py::str tkBg = tkText(cb), tkFg = tkText(cf);
+              const py::int_ fs(fontSize(fsize, "fsize"));
               Geometry g = f.store();
               storeColours(self, cb, cf);
               self.attr("v"_k) = val;
@@ -43,9 +45,9 @@ void defineGroup(const char* name, bool row) {
               self.attr("M"_k) = py::int_(py::len(labels));
               py::list buttons;
               for (py::handle label : labels) {
-                  py::object b = G("tk"_k).attr("Button"_k)(f.win, "text"_a = label, "bg"_a = cb, "fg"_a = cf,
-                                                            "activebackground"_a = cb, "activeforeground"_a = cf);
-                  b.attr("configure"_k)("font"_a = py::make_tuple("Arial", fsize));
+                  py::object b = G("tk"_k).attr("Button"_k)(f.win, "text"_a = label, "bg"_a = tkBg, "fg"_a = tkFg,
+                                                            "activebackground"_a = tkBg, "activeforeground"_a = tkFg);
+                  b.attr("configure"_k)("font"_a = py::make_tuple("Arial", fs));
                   buttons.append(b);
               }
               placeCells(buttons, g, row);

@@ -7,10 +7,11 @@ void addChoiceInit(Class& c, const char* cb, const char* cf, std::function<void(
         "__init__",
         frameParams({{"cb", cb}, {"cf", cf}, {"txt", "1.Sin,2.Square,3.SawTooth,4.Random"}, {"fsize", 12}, {"val", 0}}),
         [build](Frame f, Arg<"cb"> cb, Arg<"cf"> cf, Arg<"txt"> txt, Arg<"fsize"> fsize, Arg<"val"> val) {
-            Geometry g = f.store();
+            const py::int_ fs(fontSize(fsize, "fsize"));
             py::list list = items(txt, "txt");
             const long long start = itemIndex(val, py::len(list), "val");
-            build({f, g, list, start, cb, cf, fsize, val});
+            Geometry g = f.store();
+            build({f, g, list, start, cb, cf, fs, val});
         });
 }
 

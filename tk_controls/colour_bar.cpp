@@ -2,6 +2,9 @@
 // line per pixel row, the map's start at the bottom.
 #include "controls.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 namespace zuvo::tk {
 
 using namespace pybind11::literals;
@@ -17,6 +20,22 @@ void redraw(const py::object& self, const py::object& w, const py::object& h, co
     py::object ax = self.attr("ax"_k);
     for (py::handle item : self.attr("axx"_k)) ax.attr("delete"_k)(item);
     self.attr("axx"_k) = self.attr("drawColorRect"_k)(0, 0, w, h, cc);
+}
+
+// Raw geometry may be any screen distance Tk reads ("2c" too). Tk's own
+// reading in pixels must lie in the screen's range, as a scaled geometry
+// must: X ends the process for a window beyond it.
+void checkRawGeometry(const py::object& widget, const py::object& x0, const py::object& y0, const py::object& w,
+                      const py::object& h) {
+    py::object fpixels = widget.attr("winfo_fpixels"_k);
+    auto pixels = [&](const py::object& v) {
+        const double d = std::round(toFloat(fpixels(tkText(v))));
+        // Far outside either way: shown as the nearest bound of a C long long.
+        const double held = std::isfinite(d) ? std::clamp(d, -9.2e18, 9.2e18) : (d < 0 ? -9.2e18 : 9.2e18);
+        return py::int_(static_cast<long long>(held));
+    };
+    const py::int_ one(1);
+    scaleGeometry(pixels(x0), pixels(y0), pixels(w), pixels(h), one, one);
 }
 
 }  // namespace
@@ -38,7 +57,7 @@ void defineZuColorBar() {
     });
     c.def("getColorMap", {"self", "C", "N"}, [](Self self, Arg<"C"> C, Arg<"N"> N) {
         py::object cmap = lookUpMap(C);
-        const long long n = integer(N, "N");
+        const long long n = screenLines(N, "N");
         py::list out;
         if (n <= 0) return out;
         // One call over all sample points k/N gives the same colours as N
@@ -55,7 +74,7 @@ void defineZuColorBar() {
     c.def("drawColorRect", {"self", "x0", "y0", "w", "h", "cc"},
           [](Self self, Arg<"x0"> x0, Arg<"y0"> y0, Arg<"w"> w, Arg<"h"> h, Arg<"cc"> cc) {
               py::object ax = self.attr("ax"_k);
-              const long long rows = integer(h, "h");
+              const long long rows = screenLines(h, "h");
               py::list colours = self.attr("getColorMap"_k)(cc, rows);
               py::object right = x0 + w;
               py::list ids;
@@ -69,8 +88,9 @@ void defineZuColorBar() {
     // Raw geometry, no design ratios. Everything that can reject the new
     // geometry runs before the old lines go, so a bad call leaves the bar.
     c.def("reDraw", {"self", "x0", "y0", "w", "h"}, [](Self self, Arg<"x0"> x0, Arg<"y0"> y0, Arg<"w"> w, Arg<"h"> h) {
-        integer(h, "h");
+        screenLines(h, "h");
         lookUpMap(self.attr("cc"_k));
+        checkRawGeometry(self.attr("ax"_k), x0, y0, w, h);
         self.attr("ax"_k).attr("place"_k)("x"_a = x0, "y"_a = y0, "width"_a = w, "height"_a = h);
         self.attr("x0"_k) = x0;
         self.attr("y0"_k) = y0;

@@ -18,8 +18,8 @@ void defineZuComboBox() {
         ports.open(self);
         py::object style = G("ttk"_k).attr("Style"_k)();
         style.attr("theme_use"_k)("clam");
-        style.attr("configure"_k)("TCombobox", "fieldbackground"_a = k.cb, "background"_a = k.cb,
-                                  "foreground"_a = k.cf);
+        style.attr("configure"_k)("TCombobox", "fieldbackground"_a = tkText(k.cb), "background"_a = tkText(k.cb),
+                                  "foreground"_a = tkText(k.cf));
         storeItems(self, k.items);
         mount(self, G("ttk"_k).attr("Combobox"_k)(k.f.win, "values"_a = k.items), k.fsize, k.g);
         py::object ax = self.attr("ax"_k);

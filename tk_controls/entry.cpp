@@ -24,9 +24,10 @@ bool committedNumber(const py::object& self, const py::object& text, py::object&
 
 void writeField(const py::object& self, const py::object& text) {
     py::object ax = self.attr("ax"_k);
+    const py::str shown = tkText(text);
     self.attr("data"_k) = text;
     ax.attr("delete"_k)(0, "end");
-    ax.attr("insert"_k)(0, text);
+    ax.attr("insert"_k)(0, shown);
 }
 
 py::object readField(const py::object& self) {
@@ -43,16 +44,19 @@ void defineZuEntry() {
     c.def("__init__", frameParams({{"cb", "#ffffff"}, {"cf", "#000000"}, {"txt", "0"}, {"fsize", 12}}),
           [ports](Frame f, Arg<"cb"> cb, Arg<"cf"> cf, Arg<"txt"> txt, Arg<"fsize"> fsize) {
               const py::object& self = f.self;
+              const py::int_ fs(fontSize(fsize, "fsize"));
+              const py::str shown = tkText(txt);
+              const py::str tkBg = tkText(cb), tkFg = tkText(cf);
               Geometry g = f.store();
               storeColours(self, cb, cf);
               self.attr("data"_k) = txt;
               ports.open(self);
-              mount(
-                  self,
-                  G("tk"_k).attr("Entry"_k)(f.win, "bg"_a = cb, "fg"_a = cf, "justify"_a = G("tk"_k).attr("CENTER"_k)),
-                  fsize, g);
+              mount(self,
+                    G("tk"_k).attr("Entry"_k)(f.win, "bg"_a = tkBg, "fg"_a = tkFg,
+                                              "justify"_a = G("tk"_k).attr("CENTER"_k)),
+                    fs, g);
               py::object ax = self.attr("ax"_k);
-              ax.attr("insert"_k)(0, txt);
+              ax.attr("insert"_k)(0, shown);
               ax.attr("bind"_k)("<Return>", self.attr("setInner"_k));
           });
     c.def("setInner", {"self", "event"}, [](Self self, Arg<"event"> event) {

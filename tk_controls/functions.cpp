@@ -31,16 +31,19 @@ void defineFloatCut() {
 // until that loop ends.
 void defineTextWindow() {
     def("textWindow", {"t", "w", "h", "d"}, [](Arg<"t"> t, Arg<"w"> w, Arg<"h"> h, Arg<"d"> d) {
+        // A window beyond the screen's 16-bit range ends the process in X.
+        const long long wide = screenLines(w, "w"), high = screenLines(h, "h");
+        const py::str title = tkText(t), shown = tkText(d);
         py::object top = G("tk"_k).attr("Toplevel"_k)();
-        top.attr("title"_k)(t);
-        top.attr("geometry"_k)(py::str(w) + py::str("x") + py::str(h));
+        top.attr("title"_k)(title);
+        top.attr("geometry"_k)(std::to_string(wide) + "x" + std::to_string(high));
         py::object bar = G("Scrollbar"_k)(top, "orient"_a = G("VERTICAL"_k));
         py::object text = G("Text"_k)(top, "yscrollcommand"_a = bar.attr("set"_k), "font"_a = 12, "state"_a = "normal",
                                       "relief"_a = G("GROOVE"_k));
         bar.attr("pack"_k)("side"_a = G("RIGHT"_k), "fill"_a = G("Y"_k));
         bar.attr("config"_k)("command"_a = text.attr("yview"_k));
         text.attr("pack"_k)("fill"_a = G("BOTH"_k), "expand"_a = 1);
-        text.attr("insert"_k)(G("INSERT"_k), d);
+        text.attr("insert"_k)(G("INSERT"_k), shown);
         top.attr("mainloop"_k)();
         return py::int_(1);
     });
@@ -50,7 +53,8 @@ void defineInsertButton() {
     def("insertButton", {"win", "x0", "y0", "w", "h", "bg1", "fg1", "data", "fun"},
         [](Arg<"win"> win, Arg<"x0"> x0, Arg<"y0"> y0, Arg<"w"> w, Arg<"h"> h, Arg<"bg1"> bg1, Arg<"fg1"> fg1,
            Arg<"data"> data, Arg<"fun"> fun) {
-            py::object b = G("Button"_k)(win, "bg"_a = bg1, "fg"_a = fg1, "font"_a = "bold", "text"_a = data);
+            py::object b = G("Button"_k)(win, "bg"_a = tkText(bg1), "fg"_a = tkText(fg1), "font"_a = "bold",
+                                         "text"_a = tkText(data));
             b.attr("place"_k)("x"_a = x0, "y"_a = y0, "width"_a = w, "height"_a = h);
             b.attr("bind"_k)("<Button-1>", fun);
             return b;

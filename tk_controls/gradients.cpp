@@ -118,8 +118,8 @@ void defineGradientFunctions() {
     def("getGradientColor", {"C1", "C2", "N"}, [](Arg<"C1"> C1, Arg<"C2"> C2, Arg<"N"> N) {
         Rgb c1 = colourOf(C1, "C1"), c2 = colourOf(C2, "C2");
         // The ramp's step divides by N, and Python's division says so.
-        if (toFloat(N) == 0.0) refuse(PyExc_ZeroDivisionError, "N must not be 0, got " + shortRepr(N));
-        long long n = integer(N, "N");
+        if (pyEquals(N, 0)) refuse(PyExc_ZeroDivisionError, "N must not be 0, got " + shortRepr(N));
+        const long long n = screenLines(N, "N");
         return rampTexts(kernels::colourRamp(c1, c2, n));
     });
 
@@ -128,7 +128,7 @@ void defineGradientFunctions() {
             const bool across = pyEquals(st, 0);
             if (!across && !pyEquals(st, 1)) return py::list();
             const py::object& span = across ? static_cast<const py::object&>(w) : h;
-            const long long n = integer(span, across ? "w" : "h");
+            const long long n = screenLines(span, across ? "w" : "h");
             py::list cc = gradientColours(C1, C2, span);
             std::vector<Line> lines;
             for (long long i = 0; i < n; ++i) {
@@ -150,7 +150,7 @@ void defineGradientFunctions() {
     def("drawGradientRoundRect", {"ax", "x0", "y0", "w", "h", "C1", "C2", "R", "st"},
         [](Arg<"ax"> ax, Arg<"x0"> x0, Arg<"y0"> y0, Arg<"w"> w, Arg<"h"> hArg, Arg<"C1"> C1, Arg<"C2"> C2, Arg<"R"> R,
            Arg<"st"> st) {
-            const long long h = integer(hArg, "h");
+            const long long h = screenLines(hArg, "h");
             long long r = integer(R, "R");
             if (!pyEquals(st, 1)) return py::list();
             r = std::clamp(r, 0LL, std::max(0LL, std::min((h + 1) / 2, h - 1)));
@@ -178,7 +178,7 @@ void defineGradientFunctions() {
     def("drawGradientoval", {"ax", "x0", "y0", "w", "h", "C1", "C2"},
         [](Arg<"ax"> ax, Arg<"x0"> x0Arg, Arg<"y0"> y0Arg, Arg<"w"> wArg, Arg<"h"> hArg, Arg<"C1"> C1, Arg<"C2"> C2) {
             const double x0 = toFloat(x0Arg), y0 = toFloat(y0Arg), w = toFloat(wArg);
-            const long long h = integer(hArg, "h");
+            const long long h = screenLines(hArg, "h");
             const double cx = x0 + w / 2, cy = y0 + static_cast<double>(h) / 2;
             py::list cc = gradientColours(C1, C2, hArg);
             // int() of the half-width: an infinite or NaN width raises as int()

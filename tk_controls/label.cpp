@@ -13,14 +13,15 @@ py::object labelFont(const py::object& size) { return py::make_tuple("微软雅�
 // The vertical text sits (w - fsize)/4 right of the canvas's centre line.
 void drawVertical(const py::object& self, const py::object& canvas, const Geometry& g, const py::object& fs) {
     py::int_ two(2), four(4);
-    canvas.attr("create_text"_k)(g.w / two + (g.w - fs) / four, g.h / two, "text"_a = self.attr("data"_k),
-                                 "angle"_a = 90, "fill"_a = self.attr("fg"_k), "font"_a = labelFont(fs));
+    canvas.attr("create_text"_k)(g.w / two + (g.w - fs) / four, g.h / two, "text"_a = tkText(self.attr("data"_k)),
+                                 "angle"_a = 90, "fill"_a = tkText(self.attr("fg"_k)), "font"_a = labelFont(fs));
 }
 
 bool horizontal(const py::object& self) { return pyEquals(self.attr("d"_k), 0); }
 
 // Shows a text in whichever form the label has.
-void show(const py::object& self, const py::object& text) {
+void show(const py::object& self, const py::object& value) {
+    const py::str text = tkText(value);
     if (horizontal(self))
         self.attr("ax"_k).attr("configure"_k)("text"_a = text);
     else
@@ -35,31 +36,35 @@ void defineZuLabel() {
           [](Frame f, Arg<"cb"> cb, Arg<"cf"> cf, Arg<"txt"> txt, Arg<"fsize"> fsize, Arg<"d"> d) {
               const py::object& self = f.self;
               requireForm(d);
+              const py::int_ fs(fontSize(fsize, "fsize"));
+              const py::str shown = tkText(txt);
+              const py::str tkBg = tkText(cb), tkFg = tkText(cf);
               Geometry g = f.store();
               storeColours(self, cb, cf);
               self.attr("data"_k) = txt;
               self.attr("d"_k) = d;
               self.attr("fsize"_k) = fsize;
               if (horizontal(self)) {
-                  py::object ax = G("tk"_k).attr("Label"_k)(f.win, "bg"_a = cb, "fg"_a = cf, "text"_a = txt,
+                  py::object ax = G("tk"_k).attr("Label"_k)(f.win, "bg"_a = tkBg, "fg"_a = tkFg, "text"_a = shown,
                                                             "justify"_a = G("tk"_k).attr("CENTER"_k));
                   self.attr("ax"_k) = ax;
-                  ax.attr("configure"_k)("font"_a = labelFont(fsize));
+                  ax.attr("configure"_k)("font"_a = labelFont(fs));
                   place(ax, g);
               } else {
-                  py::object canvas = G("tk"_k).attr("Canvas"_k)(f.win, "width"_a = g.w, "height"_a = g.h, "bg"_a = cb,
-                                                                 "highlightbackground"_a = cb);
+                  py::object canvas = G("tk"_k).attr("Canvas"_k)(f.win, "width"_a = g.w, "height"_a = g.h,
+                                                                 "bg"_a = tkBg, "highlightbackground"_a = tkBg);
                   self.attr("canvas"_k) = canvas;
                   canvas.attr("place"_k)("x"_a = g.x0, "y"_a = g.y0);
-                  drawVertical(self, canvas, g, fsize);
+                  drawVertical(self, canvas, g, fs);
               }
           });
     // The text is formatted before anything is stored, so a value that is no
     // number leaves the label as it was.
     c.def("setValueSingle", {"self", "v"}, [](Self self, Arg<"v"> v) {
         py::str shown = formatG6(v, "v");
+        py::str data = tkText(v);
         self.attr("v"_k) = v;
-        self.attr("data"_k) = py::str(v);
+        self.attr("data"_k) = data;
         show(self, shown);
     });
     // The label's number: any text that float() reads (2.5, -3, 1e3), else
@@ -76,8 +81,9 @@ void defineZuLabel() {
         return py::reinterpret_steal<py::object>(f);
     });
     c.def("setValueString", {"self", "v"}, [](Self self, Arg<"v"> v) {
+        const py::str text = tkText(v);
         self.attr("data"_k) = v;
-        show(self, v);
+        show(self, text);
     });
     addGetter(c, "getValueString", "data"_k);
     c.def("resize", {"self", "rx", "ry"}, [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) {
@@ -86,7 +92,9 @@ void defineZuLabel() {
             place(self.attr("ax"_k), g);
             return;
         }
-        py::object fs = py::int_(py::object(self.attr("fsize"_k)) * rx);
+        // The vertical text grows with the width: a size X cannot draw is
+        // refused before the canvas moves.
+        const py::int_ fs(fontSize(py::int_(py::object(self.attr("fsize"_k)) * rx), "the scaled font size"));
         py::object canvas = self.attr("canvas"_k);
         place(canvas, g);
         canvas.attr("delete"_k)("all");

@@ -53,10 +53,38 @@ const ButtonSpec kRow[] = {
     {"ax10", "\u25BA", "sb_right_arrow", "rightDown22", false, 30},
 };
 
+constexpr double kButtonSide = 18;
+
+std::pair<double, double> buttonCorner(const ButtonSpec& b, double x0, double y0, double w, double h) {
+    return {b.column ? x0 + w - 22 : x0 + w / 2 + b.offset, b.column ? y0 + h / 2 + b.offset : y0 + h - 22};
+}
+
 void placeButton(const py::object& label, const ButtonSpec& b, double x0, double y0, double w, double h) {
-    const double x = b.column ? x0 + w - 22 : x0 + w / 2 + b.offset;
-    const double y = b.column ? y0 + h / 2 + b.offset : y0 + h - 22;
-    label.attr("place"_k)("x"_a = pixels(x), "y"_a = pixels(y), "width"_a = 18, "height"_a = 18);
+    auto [x, y] = buttonCorner(b, x0, y0, w, h);
+    label.attr("place"_k)("x"_a = pixels(x), "y"_a = pixels(y), "width"_a = kButtonSide, "height"_a = kButtonSide);
+}
+
+// The buttons stand partly outside the plot's own rectangle (a low plot's
+// column reaches above and below it), so a plot at the edge of the screen's
+// 16-bit range could put one past it, where X ends the process. Checked
+// before anything is placed.
+void checkButtonLayout(const Geometry& g) {
+    const double x0 = toFloat(g.x0), y0 = toFloat(g.y0), w = toFloat(g.w), h = toFloat(g.h);
+    constexpr double least = -32768, most = 32767;
+    bool fits = true;
+    auto within = [&](double at, double size) { fits = fits && at >= least && at + size <= most; };
+    for (const auto* row : {&kColumn, &kRow})
+        for (const ButtonSpec& b : *row) {
+            auto [x, y] = buttonCorner(b, x0, y0, w, h);
+            within(x, kButtonSide);
+            within(y, kButtonSide);
+        }
+    if (!fits)
+        refuse(PyExc_ValueError,
+               "the axis buttons of the scaled geometry must lie within the screen's 16-bit range (-32768 to 32767), "
+               "got x0=" +
+                   std::string(py::str(g.x0)) + ", y0=" + std::string(py::str(g.y0)) +
+                   ", w=" + std::string(py::str(g.w)) + ", h=" + std::string(py::str(g.h)));
 }
 
 void placeBlank(const py::object& label, double x0, double y0, double w, double h) {
@@ -169,6 +197,7 @@ void addFrameMethods(Class& c) {
 
     c.def("resize", {"self", "rx", "ry"}, [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) {
         Geometry g = scaledFromStored(self, rx, ry);
+        checkButtonLayout(g);
         layoutButtons(self, g, py::none());
         placeCanvas(self, g);
         self.attr("delCursor"_k)();
@@ -324,6 +353,7 @@ void construct(const Traits& t, const Frame& f, const Options& o, const py::obje
     if (!leavesArea(w, h))
         refuse(PyExc_ValueError, "w and h must leave more than 85 x 38 pixels for the margins, got w=" +
                                      std::to_string(w) + ", h=" + std::to_string(h));
+    checkButtonLayout(checked);
     checkColours(f.win, o);
 
     self.attr("t10"_k) = o.xlow;

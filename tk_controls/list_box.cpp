@@ -25,8 +25,8 @@ void defineZuListBox() {
                                           "activestyle"_a = "none"),
               k.fsize, k.g);
         py::object ax = self.attr("ax"_k);
-        ax.attr("config"_k)("bg"_a = k.cb);
-        ax.attr("config"_k)("fg"_a = k.cf);
+        ax.attr("config"_k)("bg"_a = tkText(k.cb));
+        ax.attr("config"_k)("fg"_a = tkText(k.cf));
         ax.attr("select_set"_k)(k.start);
         ax.attr("bind"_k)("<<ListboxSelect>>", self.attr("setInner"_k));
         self.attr("sum"_k) = py::int_(0);

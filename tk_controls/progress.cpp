@@ -13,6 +13,7 @@ void defineZuProgress() {
           [](Frame f, Arg<"cb"> cb, Arg<"cf"> cf, Arg<"d"> d, Arg<"dt"> dt, Arg<"val"> val) {
               const py::object &self = f.self, &win = f.win;
               requireForm(d);
+              const py::str tkBg = tkText(cb), tkFg = tkText(cf);
               Geometry g = f.store();
               self.attr("v"_k) = val;
               self.attr("ax"_k) = py::int_(0);
@@ -23,7 +24,7 @@ void defineZuProgress() {
               py::object ttk = G("ttk"_k);
               py::object style = ttk.attr("Style"_k)();
               style.attr("theme_use"_k)("alt");
-              style.attr("configure"_k)(styleName, "foreground"_a = cf, "background"_a = cb);
+              style.attr("configure"_k)(styleName, "foreground"_a = tkFg, "background"_a = tkBg);
               // The length is the width in both orientations; the placed size
               // decides what is shown.
               py::object ax = ttk.attr("Progressbar"_k)(
@@ -36,7 +37,7 @@ void defineZuProgress() {
     c.def("Run", {"self", "v"}, [](Self self, Arg<"v"> v) {
         py::object ax = self.attr("ax"_k);
         if (pyEquals(v, 0))
-            ax.attr("start"_k)(self.attr("dt"_k));
+            ax.attr("start"_k)(tkText(self.attr("dt"_k)));
         else
             ax.attr("stop"_k)();
     });

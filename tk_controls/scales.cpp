@@ -1,11 +1,17 @@
 // Horizontal and vertical Tk scales that report their value on release.
 #include "controls.hpp"
 
+#include <cmath>
+
 namespace zuvo::tk {
 
 using namespace pybind11::literals;
 
 namespace {
+
+void requireFinite(const py::object& v, const char* name) {
+    if (!std::isfinite(number(v, name))) refuseValue(name, "must be a finite number", v);
+}
 
 void defineScale(const char* name, const char* orient) {
     Class c(name);
@@ -15,22 +21,29 @@ void defineScale(const char* name, const char* orient) {
           [orient, ports](Frame f, Arg<"cb"> cb, Arg<"cf"> cf, Arg<"mlow"> mlow, Arg<"mhigh"> mhigh, Arg<"val"> val,
                           Arg<"fsize"> fsize) {
               const py::object &self = f.self, &win = f.win;
+              const py::int_ fs(fontSize(fsize, "fsize"));
+              const py::str tkBg = tkText(cb), tkFg = tkText(cf);
               Geometry g = f.store();
               storeColours(self, cb, cf);
+              // Tk's scale never finishes laying out an infinite range or step.
+              requireFinite(mlow, "mlow");
+              requireFinite(mhigh, "mhigh");
+              py::object resolution = (mhigh - mlow) / py::int_(100);
+              if (!std::isfinite(toFloat(resolution)))
+                  refuse(PyExc_ValueError, "mhigh - mlow must be finite, got " + shortRepr(mhigh - mlow));
               self.attr("vmin"_k) = mlow;
               self.attr("vmax"_k) = mhigh;
-              py::object resolution = (mhigh - mlow) / py::int_(100);
               self.attr("v"_k) = val;
               self.attr("var"_k) = py::int_(0);
               ports.open(self);
               // Checked before the scale exists, so a refused start value
               // leaves no stray widget in the window.
               requireTkNumber(win, val, "val");
-              py::object ax = G("tk"_k).attr("Scale"_k)(win, "bg"_a = win.attr("cget"_k)("bg"), "fg"_a = cf,
+              py::object ax = G("tk"_k).attr("Scale"_k)(win, "bg"_a = win.attr("cget"_k)("bg"), "fg"_a = tkFg,
                                                         "from_"_a = mlow, "to"_a = mhigh, "resolution"_a = resolution,
                                                         "orient"_a = G("tk"_k).attr(orient), "highlightthickness"_a = 0,
-                                                        "troughcolor"_a = cb);
-              mount(self, ax, fsize, g);
+                                                        "troughcolor"_a = tkBg);
+              mount(self, ax, fs, g);
               ax.attr("set"_k)(val);
               ax.attr("bind"_k)("<ButtonRelease-1>", self.attr("setInner"_k));
           });

@@ -22,6 +22,27 @@ void requireFloat(const py::object& v, const char* name) {
     throw e;
 }
 
+// The variable holds what tkinter hands to Tcl: str, bytes, int and float
+// as they are, any other object as str(v) (a Fraction as "1/3", numpy's
+// True as "True"). Both readers must take that: the field's float() and the
+// variable's own Tcl parse. Checked before anything is stored.
+void requireStoredNumber(const py::object& widget, const py::object& v, const char* name) {
+    requireFloat(v, name);
+    const bool asGiven =
+        PyUnicode_Check(v.ptr()) || PyBytes_Check(v.ptr()) || PyLong_Check(v.ptr()) || PyFloat_Check(v.ptr());
+    if (asGiven) {
+        requireTkNumber(widget, v, name);
+        return;
+    }
+    const py::str held = tkText(v);
+    try {
+        requireFloat(held, name);
+        requireTkNumber(widget, held, name);
+    } catch (ArgumentError&) {
+        refuseValue(name, "must be a number whose text reads as one", v);
+    }
+}
+
 py::object fieldValue(const py::object& self) { return py::float_(self.attr("ax"_k).attr("get"_k)()); }
 
 }  // namespace
@@ -40,6 +61,14 @@ void defineZuSpinBox() {
           [ports](Frame f, Arg<"cb"> cb, Arg<"cf"> cf, Arg<"val"> val, Arg<"step"> step, Arg<"mlow"> mlow,
                   Arg<"mhigh"> mhigh, Arg<"fsize"> fsize) {
               const py::object& self = f.self;
+              const py::int_ fs(fontSize(fsize, "fsize"));
+              const py::str tkBg = tkText(cb), tkFg = tkText(cf);
+              // Tk reads the step and bounds as numbers, and the start value
+              // as the setter's value.
+              requireStoredNumber(f.win, val, "val");
+              requireTkNumber(f.win, step, "step");
+              requireTkNumber(f.win, mlow, "mlow");
+              requireTkNumber(f.win, mhigh, "mhigh");
               Geometry g = f.store();
               storeColours(self, cb, cf);
               self.attr("var"_k) = py::int_(0);
@@ -53,9 +82,9 @@ void defineZuSpinBox() {
               py::object ax = G("tk"_k).attr("Spinbox"_k)(
                   f.win, "textvariable"_a = v, "increment"_a = step, "from_"_a = mlow, "to"_a = mhigh,
                   "command"_a = self.attr("setInner"_k), "justify"_a = G("CENTER"_k));
-              mount(self, ax, fsize, g);
-              ax.attr("config"_k)("bg"_a = cb);
-              ax.attr("config"_k)("fg"_a = cf);
+              mount(self, ax, fs, g);
+              ax.attr("config"_k)("bg"_a = tkBg);
+              ax.attr("config"_k)("fg"_a = tkFg);
           });
     c.def("setInner", {"self"}, [](Self self) {
         py::object v = self.attr("v"_k);
@@ -65,7 +94,7 @@ void defineZuSpinBox() {
     });
     c.def("getValueSingle", {"self"}, [](Self self) { return fieldValue(self); });
     c.def("setValueSingle", {"self", "v"}, [](Self self, Arg<"v"> v) {
-        requireFloat(v, "v");
+        requireStoredNumber(self.attr("ax"_k), v, "v");
         self.attr("v"_k).attr("set"_k)(v);
     });
     c.port("addCallBackSingle", "callBack");

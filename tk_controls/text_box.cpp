@@ -11,19 +11,23 @@ void defineZuText() {
     c.def("__init__", frameParams({{"cb", "#ffffff"}, {"cf", "#000000"}, {"txt", ""}, {"fsize", 11}}),
           [](Frame f, Arg<"cb"> cb, Arg<"cf"> cf, Arg<"txt"> txt, Arg<"fsize"> fsize) {
               const py::object& self = f.self;
+              const py::int_ fs(fontSize(fsize, "fsize"));
+              const py::str tkBg = tkText(cb), tkFg = tkText(cf);
+              const py::str shown = tkText(txt);
               Geometry g = f.store();
               storeColours(self, cb, cf);
               self.attr("data"_k) = txt;
-              mount(self, G("tk"_k).attr("Text"_k)(f.win), fsize, g);
+              mount(self, G("tk"_k).attr("Text"_k)(f.win), fs, g);
               py::object ax = self.attr("ax"_k);
-              ax.attr("config"_k)("bg"_a = cb);
-              ax.attr("config"_k)("fg"_a = cf);
-              ax.attr("insert"_k)("1.0", txt);
+              ax.attr("config"_k)("bg"_a = tkBg);
+              ax.attr("config"_k)("fg"_a = tkFg);
+              ax.attr("insert"_k)("1.0", shown);
           });
     c.def("setValueString", {"self", "data"}, [](Self self, Arg<"data"> data) {
+        const py::str shown = tkText(data);
         py::object ax = self.attr("ax"_k);
         ax.attr("delete"_k)("1.0", "end");
-        ax.attr("insert"_k)("1.0", data);
+        ax.attr("insert"_k)("1.0", shown);
         self.attr("data"_k) = data;
     });
     addGetter(c, "getValueString", "data"_k);

@@ -19,7 +19,9 @@ void cancelPending(const py::object& self) {
 
 void schedule(const py::object& self) {
     cancelPending(self);
-    self.attr("timerId"_k) = self.attr("ax"_k).attr("after"_k)(self.attr("N"_k), self.attr("eTimer"_k));
+    // The period as a text: Tk refuses one that is no whole number, where its
+    // own conversion of a list could recurse without end.
+    self.attr("timerId"_k) = self.attr("ax"_k).attr("after"_k)(tkText(self.attr("N"_k)), self.attr("eTimer"_k));
 }
 
 }  // namespace
@@ -30,6 +32,8 @@ void defineZuTimer() {
     c.def("__init__", frameParams({{"cb", "#00aacc"}, {"cf", "#eeee00"}, {"dt", 125}, {"fsize", 11}}),
           [ports](Frame f, Arg<"cb"> cb, Arg<"cf"> cf, Arg<"dt"> dt, Arg<"fsize"> fsize) {
               const py::object& self = f.self;
+              const py::int_ fs(fontSize(fsize, "fsize"));
+              const py::str tkBg = tkText(cb), tkFg = tkText(cf);
               Geometry g = f.store();
               storeColours(self, cb, cf);
               self.attr("N"_k) = dt;
@@ -38,9 +42,9 @@ void defineZuTimer() {
               ports.open(self);
               self.attr("timerId"_k) = py::none();
               mount(self,
-                    G("tk"_k).attr("Label"_k)(f.win, "bg"_a = cb, "fg"_a = cf, "text"_a = "0",
+                    G("tk"_k).attr("Label"_k)(f.win, "bg"_a = tkBg, "fg"_a = tkFg, "text"_a = "0",
                                               "justify"_a = G("CENTER"_k)),
-                    fsize, g);
+                    fs, g);
           });
     // A toggle whatever the value, so one button constant starts and stops it.
     c.def("setValueSingle", {"self", "v"}, [](Self self, Arg<"v">) {

@@ -53,8 +53,8 @@ void defineToolTip() {
         tw.attr("wm_overrideredirect"_k)(true);
         tw.attr("wm_geometry"_k)("+" + std::to_string(x) + "+" + std::to_string(y));
         py::object label = G("tk"_k).attr("Label"_k)(
-            tw, "text"_a = self.attr("text"_k), "justify"_a = "left", "background"_a = "#ffff66", "relief"_a = "solid",
-            "borderwidth"_a = 1, "font"_a = py::make_tuple("times", "10", "normal"));
+            tw, "text"_a = tkText(self.attr("text"_k)), "justify"_a = "left", "background"_a = "#ffff66",
+            "relief"_a = "solid", "borderwidth"_a = 1, "font"_a = py::make_tuple("times", "10", "normal"));
         label.attr("pack"_k)("ipadx"_a = 1);
         label.attr("after"_k)(1000, self.attr("eTimer"_k));
     });

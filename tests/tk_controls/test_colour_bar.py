@@ -52,3 +52,13 @@ def test_colour_bar_bad_input_keeps_the_bar(tk_win):
         bar.reDraw(0, 0, "wide", 12)
     assert bar.cc == "cool" and (bar.x0, bar.y0, bar.w, bar.h) == (10, 10, 20, 30)
     assert fills(bar) == before and len(bar.ax.find_all()) == 30
+
+
+
+def test_colour_bar_sizes_beyond_the_screen_range_are_refused(tk_win):
+    bar = zu.ZuColorBar(tk_win, 10, 10, 20, 30, "cool")
+    before = fills(bar)
+    for call in (lambda: bar.getColorMap("cool", 2**31), lambda: bar.drawColorRect(0, 0, 20, 2**31, "cool")):
+        with pytest.raises(ValueError, match=r"must be at most 32767, the screen's 16-bit range, got 2147483648$"):
+            call()
+    assert fills(bar) == before

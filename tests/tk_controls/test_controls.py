@@ -1,6 +1,8 @@
 """Every control class: the parameter order generated scripts rely on, construction
 from the designer's parameter texts, design geometry and resize by the rescaler."""
 import inspect
+import subprocess
+import sys
 
 import pytest
 
@@ -135,3 +137,73 @@ def test_geometry_is_truncated_and_resize_does_not_accumulate(tk_win, cls, args)
     with pytest.raises(TypeError):
         ctrl.resize(None, 1)
     assert placed(ctrl.ax) == first
+
+
+# Calls that once ended the process inside Tk or X (Tk's conversion walking
+# into a list that holds itself or failing on str(), fonts and windows too
+# large for X, a scale laying out an infinite range without end), each in a
+# process of its own. Every line the case prints is compared.
+SETUP = """
+import tkinter as tk
+import zuvo.zuvoControlls as zu
+from tests.tk_controls.widgets import ICON
+root = tk.Tk(); root.geometry("400x300+0+0"); win = tk.Toplevel(root); root.update()
+class Boom(Exception): pass
+class BadStr:
+    def __str__(self): raise Boom()
+    def __repr__(self): return "BadStr()"
+loop = []; loop.append(loop)
+def outcome(call):
+    try:
+        result = call(); root.update(); return "ok"
+    except Exception as e:
+        return f"{type(e).__name__}: {e}"
+"""
+
+CRASHED_BEFORE = [
+    ("print(outcome(lambda: zu.ZuButton(win, 0, 0, 50, 20, fsize=BadStr())))",
+     "TypeError: ZuButton.__init__: fsize must be an integer, got BadStr()"),
+    ("print(outcome(lambda: zu.ZuLabel(win, 0, 0, 50, 20, fsize=loop)))",
+     "TypeError: ZuLabel.__init__: fsize must be an integer, got [[...]]"),
+    ("print(outcome(lambda: zu.ZuComboBox(win, 0, 0, 50, 20, fsize=40000)))",
+     "ValueError: ZuComboBox.__init__: fsize must be a font size from -1000 to 1000, got 40000"),
+    ("lab = zu.ZuLabel(win, 0, 0, 10, 10, d=1)\nprint(outcome(lambda: lab.resize(400, 1)))",
+     "ValueError: ZuLabel.resize: the scaled font size must be a font size from -1000 to 1000, got 4800"),
+    ("t = zu.ZuText(win, 0, 0, 100, 40, txt='a')\nprint(outcome(lambda: t.setValueString(loop)), repr(t.ax.get('1.0', 'end-1c')))\n"
+     "print(outcome(lambda: t.setValueString(BadStr())), repr(t.ax.get('1.0', 'end-1c')), t.data is loop)",
+     "ok '[[...]]'\nBoom:  '[[...]]' True"),
+    ("e = zu.ZuEntry(win, 0, 0, 100, 20, txt=loop)\nprint(e.ax.get())\n"
+     "lab = zu.ZuLabel(win, 0, 0, 50, 20)\n"
+     "print(outcome(lambda: lab.setValueString([1, loop])), lab.ax.cget('text'))",
+     "[[...]]\nok [1, [[...]]]"),
+    ("print(outcome(lambda: zu.ZuHScale(win, 0, 0, 50, 20, cb=loop)).startswith('TclError: unknown color name'))",
+     "True"),
+    ("i = zu.ZuIcon(win, 0, 0, 50, 50, ICON)\nprint(outcome(lambda: i.resize(1, 1024)), i.ax.place_info()['height'])",
+     "ValueError: ZuIcon.resize: the scaled geometry must lie within the screen's 16-bit range (-32768 to 32767), "
+     "got x0=0, y0=0, w=50, h=51200 50"),
+    ("bar = zu.ZuColorBar(win, 0, 0, 20, 30, 'cool')\nprint(outcome(lambda: bar.reDraw(0, 0, '2000000', 12)))\n"
+     "print(outcome(lambda: bar.reDraw(32000, 0, 1000, 12)), bar.w, len(bar.ax.find_all()))",
+     "ValueError: ZuColorBar.reDraw: the scaled geometry must lie within the screen's 16-bit range (-32768 to 32767), "
+     "got x0=0, y0=0, w=2000000, h=12\n"
+     "ValueError: ZuColorBar.reDraw: the scaled geometry must lie within the screen's 16-bit range (-32768 to 32767), "
+     "got x0=32000, y0=0, w=1000, h=12 20 30"),
+    ("t = zu.ZuTimer(win, 0, 0, 50, 20, dt=loop)\np = zu.ZuProgress(win, 0, 0, 50, 20, dt=loop)\n"
+     "print(outcome(lambda: t.setValueSingle(0)), t.st)\nprint(outcome(lambda: p.Run(0)))",
+     'TclError: bad argument "[[...]]": must be cancel, idle, info, or an integer 0\n'
+     'TclError: bad argument "[[...]]": must be cancel, idle, info, or an integer'),
+    ("b = tk.Button(win); b.place(x=0, y=0); tip = zu.ToolTip(b, loop)\nprint(outcome(tip.enter))\n"
+     "print(outcome(lambda: zu.insertButton(win, 0, 0, 10, 10, '#ffffff', '#000000', loop, print)))",
+     "ok\nok"),
+    ("print(outcome(lambda: zu.ZuHScale(win, 0, 0, 50, 20, mlow=float('-inf'))))",
+     "ValueError: ZuHScale.__init__: mlow must be a finite number, got -inf"),
+    ("print(outcome(lambda: zu.ZuVScale(win, 0, 0, 50, 20, mlow=-1e308, mhigh=1e308)))",
+     "ValueError: ZuVScale.__init__: mhigh - mlow must be finite, got inf"),
+]
+
+
+@pytest.mark.parametrize("case, expected", CRASHED_BEFORE)
+def test_calls_that_ended_the_process_now_raise_or_work(case, expected):
+    code = SETUP + case + "\n"
+    out = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, timeout=120)
+    assert out.returncode == 0, out.stderr[-2000:]
+    assert out.stdout.strip() == expected, out.stderr[-2000:]

@@ -32,6 +32,28 @@ def test_gradient_colours_bad_n():
         zu.getGradientColor("#000000", "#ffffff", 2.5)
 
 
+# One colour and one line per pixel row or column: more than the screen's
+# 16-bit range shows nothing more, and 2**31 of them once ended in
+# std::bad_alloc.
+@pytest.mark.parametrize("fill, name", [
+    (lambda cv, n: zu.getGradientColor("#000000", "#ffffff", n), "getGradientColor: N"),
+    (lambda cv, n: zu.drawGradientRect(cv, 0, 0, n, 10, "#000000", "#ffffff", 0), "drawGradientRect: w"),
+    (lambda cv, n: zu.drawGradientRect(cv, 0, 0, 10, n, "#000000", "#ffffff", 1), "drawGradientRect: h"),
+    (lambda cv, n: zu.drawGradientRoundRect(cv, 0, 0, 10, n, "#000000", "#ffffff", 3, 1),
+     "drawGradientRoundRect: h"),
+    (lambda cv, n: zu.drawGradientoval(cv, 0, 0, 10, n, "#000000", "#ffffff"), "drawGradientoval: h"),
+])
+def test_fills_beyond_the_screen_range_are_refused(fill, name):
+    cv = FakeCanvas()
+    for n in (32768, 2**31, 2**63 - 1):
+        with pytest.raises(ValueError, match=f"^{name} must be at most 32767, the screen's 16-bit range, got {n}$"):
+            fill(cv, n)
+    with pytest.raises(ValueError, match=f"^{name} must be an integer a C long long can hold, got {2**63}$"):
+        fill(cv, 2**63)
+    assert cv.lines == []
+    assert len(fill(cv, 32767)) > 0
+
+
 class FakeCanvas:
     """Records create_line calls; optionally fails at the n-th line."""
 

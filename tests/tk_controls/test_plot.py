@@ -288,3 +288,25 @@ def test_stem_log_axes_stay_through_overlays(tk_win):
     s.setValue2D(np.arange(1.0, 5.0), np.ones(4))
     s.addValue2D(np.arange(1.0, 5.0), np.ones(4) * 2)
     assert s.ax.get_xscale() == "log" and s.ax.get_yscale() == "linear"
+
+
+@pytest.mark.parametrize("cls", ["ZuPlot", "ZuStem"])
+def test_axis_buttons_past_the_screen_range_are_refused_before_anything_moves(tk_win, cls):
+    # The button column of a low plot reaches below the plot and the row
+    # reaches left of a narrow one: X ends the process for a window placed
+    # beyond its 16-bit range.
+    edge = "the axis buttons of the scaled geometry must lie within the screen's 16-bit range (-32768 to 32767), got "
+    before = len(tk_win.winfo_children())
+    for geometry, shown in [((0, 32727, 300, 40), "x0=0, y0=32727, w=300, h=40"),
+                            ((-32768, 0, 100, 100), "x0=-32768, y0=0, w=100, h=100")]:
+        with pytest.raises(ValueError, match=re.escape(f"{cls}.__init__: {edge}{shown}") + "$"):
+            getattr(zu, cls)(tk_win, *geometry)
+    assert len(tk_win.winfo_children()) == before
+    p = getattr(zu, cls)(tk_win, 0, 16342, 300, 40)
+    tk_win.update()
+    placed = [geometry_of(getattr(p, name)) for name, *_ in BUTTONS]
+    with pytest.raises(ValueError, match=re.escape(f"{cls}.resize: {edge}x0=0, y0=32684, w=300, h=80") + "$"):
+        p.resize(1, 2)
+    tk_win.update()
+    assert [geometry_of(getattr(p, name)) for name, *_ in BUTTONS] == placed
+    assert geometry_of(p.chart.get_tk_widget()) == (0, 16342, 300, 40)

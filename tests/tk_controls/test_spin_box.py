@@ -1,7 +1,9 @@
 """The spin box: every arrow step reported as a float, setters and bounds."""
 import re
 import tkinter as tk
+from fractions import Fraction
 
+import numpy as np
 import pytest
 
 import zuvo.zuvoControlls as zu
@@ -61,3 +63,17 @@ def test_spin_box_rejects_non_numbers(tk_win, bad, error):
     with pytest.raises(error, match=f"^ZuSpinBox.setValueSingle: v must be a number, got {re.escape(repr(bad))}$"):
         s.setValueSingle(bad)
     assert s.ax.get() == "4.0" and s.getValueSingle() == 4.0
+
+
+# float() takes these, but the variable holds their text ("1/3", "True"),
+# which neither reader takes back: refused, and the field keeps its value.
+@pytest.mark.parametrize("bad", [Fraction(1, 3), np.bool_(True), bytearray(b"12"), b"12"])
+def test_spin_box_refuses_numbers_whose_text_reads_as_none(tk_win, bad):
+    s = zu.ZuSpinBox(tk_win, 10, 10, 120, 32, val=4)
+    with pytest.raises((ValueError, TypeError), match=f"^ZuSpinBox.setValueSingle: v must be a number"):
+        s.setValueSingle(bad)
+    assert s.getValueSingle() == 4.0 and s.v.get() == 4.0
+    with pytest.raises((ValueError, TypeError), match=f"^ZuSpinBox.__init__: val must be a number"):
+        zu.ZuSpinBox(tk_win, 10, 10, 120, 32, val=bad)
+    s.setValueSingle(np.float32(2.5))
+    assert s.getValueSingle() == 2.5 and s.v.get() == 2.5
