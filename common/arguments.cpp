@@ -236,10 +236,25 @@ long long fontSize(const py::handle& v, const char* name) {
 }
 
 py::str tkText(const py::handle& v) {
-    if (PyUnicode_Check(v.ptr())) return py::reinterpret_borrow<py::str>(v);
-    PyObject* s = PyObject_Str(v.ptr());
-    if (!s) throw py::error_already_set();
-    return py::reinterpret_steal<py::str>(s);
+    py::str text;
+    if (PyUnicode_Check(v.ptr())) {
+        text = py::reinterpret_borrow<py::str>(v);
+    } else {
+        PyObject* s = PyObject_Str(v.ptr());
+        if (!s) throw py::error_already_set();
+        text = py::reinterpret_steal<py::str>(s);
+    }
+    // A lone surrogate is no character Tk can hold (its conversion ends the
+    // process): such a text is shown with "?" in its place.
+    if (PyUnicode_AsUTF8AndSize(text.ptr(), nullptr)) return text;
+    PyErr_Clear();
+    return text.attr("encode"_k)("utf-8", "replace").attr("decode"_k)("utf-8");
+}
+
+py::list tkTexts(const py::handle& items) {
+    py::list out;
+    for (py::handle item : items) out.append(tkText(item));
+    return out;
 }
 
 py::str formatG6(const py::handle& v, const char* name) {

@@ -132,5 +132,7 @@ long long fontSize(const py::handle& v, const char* name);
 // walks into lists (without end for one that holds itself) and does not
 // check str() of their items.
 py::str tkText(const py::handle& v);
+// tkText of every item.
+py::list tkTexts(const py::handle& items);
 
 }  // namespace zuvo

@@ -21,7 +21,7 @@ void defineZuComboBox() {
         style.attr("configure"_k)("TCombobox", "fieldbackground"_a = tkText(k.cb), "background"_a = tkText(k.cb),
                                   "foreground"_a = tkText(k.cf));
         storeItems(self, k.items);
-        mount(self, G("ttk"_k).attr("Combobox"_k)(k.f.win, "values"_a = k.items), k.fsize, k.g);
+        mount(self, G("ttk"_k).attr("Combobox"_k)(k.f.win, "values"_a = tkTexts(k.items)), k.fsize, k.g);
         py::object ax = self.attr("ax"_k);
         ax.attr("current"_k)(k.start);
         ax.attr("bind"_k)("<<ComboboxSelected>>", self.attr("setInner"_k));
@@ -49,7 +49,7 @@ void defineZuComboBox() {
         const long long i = itemIndex(self.attr("v"_k), py::len(list), "the current index v");
         storeItems(self, list);
         py::object ax = self.attr("ax"_k);
-        ax.attr("configure"_k)("values"_a = list);
+        ax.attr("configure"_k)("values"_a = tkTexts(list));
         ax.attr("current"_k)(i);
     });
     c.port("addCallBackString", "callBack1");

@@ -1,6 +1,8 @@
 // Number formatting, figure-to-image, the text window and the button factory.
 #include "functions.hpp"
 
+#include "control_frame.hpp"
+
 namespace zuvo::tk {
 
 using namespace pybind11::literals;
@@ -53,6 +55,11 @@ void defineInsertButton() {
     def("insertButton", {"win", "x0", "y0", "w", "h", "bg1", "fg1", "data", "fun"},
         [](Arg<"win"> win, Arg<"x0"> x0, Arg<"y0"> y0, Arg<"w"> w, Arg<"h"> h, Arg<"bg1"> bg1, Arg<"fg1"> fg1,
            Arg<"data"> data, Arg<"fun"> fun) {
+            // The place is checked before the button exists (a place Tk
+            // cannot take would otherwise reach it unchecked).
+            for (auto [v, name] : {std::pair<const py::object&, const char*>{x0, "x0"}, {y0, "y0"}, {w, "w"}, {h, "h"}})
+                requireNumber(v, name);
+            scaleGeometry(x0, y0, w, h, py::int_(1), py::int_(1));
             py::object b = G("Button"_k)(win, "bg"_a = tkText(bg1), "fg"_a = tkText(fg1), "font"_a = "bold",
                                          "text"_a = tkText(data));
             b.attr("place"_k)("x"_a = x0, "y"_a = y0, "width"_a = w, "height"_a = h);

@@ -18,7 +18,7 @@ void defineZuListBox() {
         storeItems(self, k.items);
         ports.open(self);
         py::object rows = G("tk"_k).attr("StringVar"_k)();
-        rows.attr("set"_k)(k.items);
+        rows.attr("set"_k)(tkTexts(k.items));
         self.attr("var"_k) = rows;
         mount(self,
               G("tk"_k).attr("Listbox"_k)(k.f.win, "listvariable"_a = rows, "selectborderwidth"_a = 3,
@@ -61,7 +61,7 @@ void defineZuListBox() {
         py::object ax = self.attr("ax"_k);
         ax.attr("delete"_k)(0, "end");
         storeItems(self, list);
-        for (py::handle item : list) ax.attr("insert"_k)("end", item);
+        for (py::handle item : tkTexts(list)) ax.attr("insert"_k)("end", item);
     });
     addResize(c);
     c.finish();

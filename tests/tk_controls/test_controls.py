@@ -194,6 +194,11 @@ CRASHED_BEFORE = [
     ("b = tk.Button(win); b.place(x=0, y=0); tip = zu.ToolTip(b, loop)\nprint(outcome(tip.enter))\n"
      "print(outcome(lambda: zu.insertButton(win, 0, 0, 10, 10, '#ffffff', '#000000', loop, print)))",
      "ok\nok"),
+    ("lb = zu.ZuListBox(win, 0, 0, 80, 60, txt='a,\\ud800')\nprint(lb.ax.get(0, 'end'), lb.getValueString())\n"
+     "print(outcome(lambda: lb.updateItems('\\udcff,b')), lb.ax.get(0, 'end'))",
+     "('a', '?') a\nok ('?', 'b')"),
+    ("print(outcome(lambda: zu.insertButton(win, 0, loop, 10, 10, '#ffffff', '#000000', 'Go', print)))",
+     "TypeError: insertButton: y0 must be a real number, got [[...]]"),
     ("print(outcome(lambda: zu.ZuHScale(win, 0, 0, 50, 20, mlow=float('-inf'))))",
      "ValueError: ZuHScale.__init__: mlow must be a finite number, got -inf"),
     ("print(outcome(lambda: zu.ZuVScale(win, 0, 0, 50, 20, mlow=-1e308, mhigh=1e308)))",
