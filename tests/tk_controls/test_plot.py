@@ -310,3 +310,45 @@ def test_axis_buttons_past_the_screen_range_are_refused_before_anything_moves(tk
     tk_win.update()
     assert [geometry_of(getattr(p, name)) for name, *_ in BUTTONS] == placed
     assert geometry_of(p.chart.get_tk_widget()) == (0, 16342, 300, 40)
+
+
+@pytest.mark.parametrize("cls", ["ZuPlot", "ZuStem"])
+def test_repeated_construction_keeps_no_more_than_a_plain_canvas(tk_win, cls):
+    # Every construction in one window leaves matplotlib's own bindings on
+    # that window until the window goes (about 1 KB with a plain
+    # FigureCanvasTkAgg and its axes). A plot keeps about 0.4 KB less than
+    # that today; 0.6 KB of its own per construction would exceed it.
+    import gc
+    import tracemalloc
+
+    from matplotlib.backends.backend_tkagg import FigureCanvasTkAgg
+    from matplotlib.figure import Figure
+
+    def plain():
+        fig = Figure(figsize=(3, 2))
+        canvas = FigureCanvasTkAgg(fig, tk_win)
+        canvas.get_tk_widget().place(x=10, y=10, width=300, height=200)
+        fig.add_subplot(111)
+        canvas.draw()
+
+    def growth(make, n=60):
+        for _ in range(10):
+            make()
+            for child in tk_win.winfo_children():
+                child.destroy()
+        gc.collect()
+        start = tracemalloc.get_traced_memory()[0]
+        for _ in range(n):
+            make()
+            for child in tk_win.winfo_children():
+                child.destroy()
+        gc.collect()
+        return (tracemalloc.get_traced_memory()[0] - start) / n
+
+    tracemalloc.start()
+    try:
+        reference = growth(plain)
+        kept = growth(lambda: getattr(zu, cls)(tk_win, 10, 10, 300, 200))
+    finally:
+        tracemalloc.stop()
+    assert kept < reference, (kept, reference)
