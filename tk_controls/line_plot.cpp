@@ -216,7 +216,25 @@ bool differ(const py::object& a, const py::object& b) { return a.not_equal(b); }
 
 bool isInt(const py::object& x) { return PyLong_Check(x.ptr()); }
 
+namespace {
+
+// matplotlib would take a text as categories, one per character: a long
+// text then makes every later draw of the plot take many seconds.
+void requireValues(const py::object& v, const char* name) {
+    if (PyUnicode_Check(v.ptr()) || PyBytes_Check(v.ptr()) || PyByteArray_Check(v.ptr()))
+        refuseType(name, "must be an array of values, not a text", v);
+}
+
+}  // namespace
+
+void requireCurve(const py::object& t, const py::object& x) {
+    requireValues(t, "t");
+    requireValues(x, "x");
+}
+
 py::object abscissa(const py::object& dx, const py::object& x) {
+    requireNumber(dx, "dx");
+    requireValues(x, "x");
     const auto n = py::len(x);
     return G("np"_k).attr("arange"_k)(n) * dx;
 }
@@ -439,6 +457,7 @@ namespace {
 // plot(t, x, c or cf3[, linewidth=lw]): returns the list of lines.
 py::object drawCurve(const py::object& self, const py::object& t, const py::object& x, const py::object& c,
                      const py::object& lw) {
+    requireCurve(t, x);
     py::object fmt = c.is_none() ? py::object(self.attr("cf3"_k)) : c;
     py::object plotFn = self.attr("ax"_k).attr("plot"_k);
     if (lw.is_none()) return plotFn(t, x, fmt);
@@ -452,6 +471,7 @@ void drawPlain(const py::object& self, const py::object& t, const py::object& x)
 const auto replace = [](Self self, Arg<"t"> t, Arg<"x"> x, Arg<"c"> c, Arg<"lw"> lw) {
     if (storedOnly(self, t, x)) return;
     // Everything that can refuse the data runs before the picture is touched.
+    requireCurve(t, x);
     const bool autoT = !isFixed(self, kHorizontal);
     const bool autoX = !isFixed(self, kVertical);
     std::optional<Limits> tRange, xRange;
@@ -496,6 +516,7 @@ void addPorts(Class& c) {
               self.attr("addValue2D"_k)(abscissa(dx, x), x, c, lw);
           });
     c.def("addValue2D1", {"self", "t", "x", "c"}, [](Self self, Arg<"t"> t, Arg<"x"> x, Arg<"c"> c) {
+        requireCurve(t, x);
         self.attr("ax"_k).attr("plot"_k)(t, x, c);
         overlaid(self, t, x);
     });
@@ -503,6 +524,7 @@ void addPorts(Class& c) {
           [](Self self, Arg<"dx"> dx, Arg<"x"> x, Arg<"c"> c) { self.attr("addValue2D1"_k)(abscissa(dx, x), x, c); });
     c.def("setValue2D_old", {"self", "t", "x"}, [](Self self, Arg<"t"> t, Arg<"x"> x) {
         if (storedOnly(self, t, x)) return;
+        requireCurve(t, x);
         checkSameLength(t, x);
         replaceFitted(self, t, x, drawPlain, false);
     });

@@ -117,6 +117,9 @@ Limits shownLimits(const py::object& self, const Axis& axis);
 // Draws one data set into the plot's axes.
 using Draw = void (*)(const py::object& self, const py::object& t, const py::object& x);
 
+// Refuses a text given as t or x (TypeError): no curve is a text.
+void requireCurve(const py::object& t, const py::object& x);
+
 // np.arange(len(x)) * dx: the abscissa of a 2DX payload.
 py::object abscissa(const py::object& dx, const py::object& x);
 

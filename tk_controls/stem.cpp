@@ -14,6 +14,7 @@ void drawStems(const py::object& self, const py::object& t, const py::object& x)
 // matplotlib cannot draw stems of empty data: refuse it before the picture
 // is cleared.
 void checkStemData(const py::object& t, const py::object& x) {
+    requireCurve(t, x);
     checkSameLength(t, x);
     const Py_ssize_t n = PyObject_Length(x.ptr());
     if (n < 0) {
@@ -30,6 +31,7 @@ void addPorts(Class& c) {
         replaceFitted(self, t, x, drawStems, true);
     });
     c.def("addValue2D", {"self", "t", "x"}, [](Self self, Arg<"t"> t, Arg<"x"> x) {
+        requireCurve(t, x);
         drawStems(self, t, x);
         overlaid(self, t, x);
     });

@@ -224,6 +224,22 @@ def test_refused_data_leave_the_picture_and_the_stored_data(plot, draws, t, x, m
     assert list(plot.ax.lines) == [line] and len(draws) == 1
 
 
+@pytest.mark.parametrize("port, args, error, message", [
+    ("setValue2D", (np.arange(3.0), "x" * 1000), TypeError, "setValue2D: x must be an array of values, not a text"),
+    ("setValue2DX", ("0.001", np.arange(3.0)), TypeError, "setValue2DX: dx must be a real number, got '0.001'"),
+    ("addValue2D1", (b"abc", np.arange(3.0), "r"), TypeError, "addValue2D1: t must be an array of values, not a text"),
+    ("addValue2DX1", (0.001, "x" * 1000, "r"), TypeError, "addValue2DX1: x must be an array of values, not a text"),
+])
+def test_texts_are_no_curves(plot, draws, port, args, error, message):
+    # A text would become one category per character: refused before the axes change.
+    plot.setValue2D(np.arange(3.0), np.array([1.0, 2.0, 0.0]))
+    lines, limits = list(plot.ax.lines), plot.ax.get_xlim()
+    with pytest.raises(error, match=re.escape("ZuPlot." + message)):
+        getattr(plot, port)(*args)
+    assert list(plot.ax.lines) == lines and plot.ax.get_xlim() == limits
+    assert plot.ax.xaxis.units is None
+
+
 def test_overlays_and_the_next_replace(plot):
     t = np.arange(5.0)
     plot.setValue2D(t, t)
