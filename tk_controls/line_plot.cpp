@@ -165,10 +165,26 @@ void setLimits(const py::object& self, const Axis& axis, const py::object& lo, c
     self.attr("chart"_k).attr("draw"_k)();
 }
 
+// matplotlib takes a text as categories, one per character: a long text
+// then makes every later draw of the plot take many seconds.
+void requireNoText(const py::object& v, const char* name) {
+    if (PyUnicode_Check(v.ptr()) || PyBytes_Check(v.ptr()) || PyByteArray_Check(v.ptr()))
+        refuseType(name, "must be a number, not a text", v);
+}
+
+void requireValues(const py::object& v, const char* name) {
+    if (PyUnicode_Check(v.ptr()) || PyBytes_Check(v.ptr()) || PyByteArray_Check(v.ptr()))
+        refuseType(name, "must be an array of values, not a text", v);
+}
+
 template <Name Lo, Name Hi>
 void addLimitSetter(Class& c, const char* method, const Axis& axis) {
-    c.def(method, {"self", Lo.text, Hi.text},
-          [&axis](Self self, Arg<Lo> lo, Arg<Hi> hi) { setLimits(self, axis, lo, hi); });
+    c.def(method, {"self", Lo.text, Hi.text}, [&axis](Self self, Arg<Lo> lo, Arg<Hi> hi) {
+        // A text limit would turn the axis into categories, as text data would.
+        requireNoText(lo, Lo.text);
+        requireNoText(hi, Hi.text);
+        setLimits(self, axis, lo, hi);
+    });
 }
 
 void addFrameMethods(Class& c) {
@@ -215,17 +231,6 @@ void addFrameMethods(Class& c) {
 bool differ(const py::object& a, const py::object& b) { return a.not_equal(b); }
 
 bool isInt(const py::object& x) { return PyLong_Check(x.ptr()); }
-
-namespace {
-
-// matplotlib would take a text as categories, one per character: a long
-// text then makes every later draw of the plot take many seconds.
-void requireValues(const py::object& v, const char* name) {
-    if (PyUnicode_Check(v.ptr()) || PyBytes_Check(v.ptr()) || PyByteArray_Check(v.ptr()))
-        refuseType(name, "must be an array of values, not a text", v);
-}
-
-}  // namespace
 
 void requireCurve(const py::object& t, const py::object& x) {
     requireValues(t, "t");
@@ -458,6 +463,10 @@ namespace {
 py::object drawCurve(const py::object& self, const py::object& t, const py::object& x, const py::object& c,
                      const py::object& lw) {
     requireCurve(t, x);
+    // Agg cannot draw a line of any width (1e308 runs it out of memory);
+    // no screen shows one wider than its 16-bit range.
+    if (!lw.is_none() && !(std::fabs(number(lw, "lw")) <= 32767.0))
+        refuseValue("lw", "must be a line width of at most 32767 points", lw);
     py::object fmt = c.is_none() ? py::object(self.attr("cf3"_k)) : c;
     py::object plotFn = self.attr("ax"_k).attr("plot"_k);
     if (lw.is_none()) return plotFn(t, x, fmt);

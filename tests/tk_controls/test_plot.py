@@ -229,6 +229,10 @@ def test_refused_data_leave_the_picture_and_the_stored_data(plot, draws, t, x, m
     ("setValue2DX", ("0.001", np.arange(3.0)), TypeError, "setValue2DX: dx must be a real number, got '0.001'"),
     ("addValue2D1", (b"abc", np.arange(3.0), "r"), TypeError, "addValue2D1: t must be an array of values, not a text"),
     ("addValue2DX1", (0.001, "x" * 1000, "r"), TypeError, "addValue2DX1: x must be an array of values, not a text"),
+    ("setXlim", ("#zzzzzz", 1), TypeError, "setXlim: tt1 must be a number, not a text"),
+    ("setYlim", (0, "x" * 1000), TypeError, "setYlim: xx2 must be a number, not a text"),
+    ("addValue2D", (np.arange(3.0), np.ones(3), None, 1e308), ValueError,
+     "addValue2D: lw must be a line width of at most 32767 points, got 1e+308"),
 ])
 def test_texts_are_no_curves(plot, draws, port, args, error, message):
     # A text would become one category per character: refused before the axes change.
