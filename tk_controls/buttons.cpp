@@ -35,15 +35,11 @@ void defineZuButton() {
           frameParams({{"cb", "#00aacc"}, {"cf", "#eeee00"}, {"txt", "Button"}, {"fsize", 12}, {"val", 101}}),
           [ports](Frame f, Arg<"cb"> cb, Arg<"cf"> cf, Arg<"txt"> txt, Arg<"fsize"> fsize, Arg<"val"> val) {
               const py::object& self = f.self;
-              const py::int_ fs(fontSize(fsize, "fsize"));
-              const py::str shown = tkText(txt);
-              const py::str tkBg = tkText(cb), tkFg = tkText(cf);
-              Geometry g = f.store();
-              storeColours(self, cb, cf);
+              const TextLook look = textControl(f, cb, cf, txt, fsize);
               self.attr("v"_k) = val;
-              self.attr("data"_k) = txt;
               ports.open(self);
-              mount(self, G("tk"_k).attr("Button"_k)(f.win, "bg"_a = tkBg, "fg"_a = tkFg, "text"_a = shown), fs, g);
+              mount(self, G("tk"_k).attr("Button"_k)(f.win, "bg"_a = look.bg, "fg"_a = look.fg, "text"_a = look.text),
+                    look.fsize, look.g);
               self.attr("ax"_k).attr("bind"_k)("<ButtonRelease-1>", self.attr("setInner"_k));
           });
     c.def("setInner", {"self", "event"}, reportConstant);

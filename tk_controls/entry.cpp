@@ -44,19 +44,14 @@ void defineZuEntry() {
     c.def("__init__", frameParams({{"cb", "#ffffff"}, {"cf", "#000000"}, {"txt", "0"}, {"fsize", 12}}),
           [ports](Frame f, Arg<"cb"> cb, Arg<"cf"> cf, Arg<"txt"> txt, Arg<"fsize"> fsize) {
               const py::object& self = f.self;
-              const py::int_ fs(fontSize(fsize, "fsize"));
-              const py::str shown = tkText(txt);
-              const py::str tkBg = tkText(cb), tkFg = tkText(cf);
-              Geometry g = f.store();
-              storeColours(self, cb, cf);
-              self.attr("data"_k) = txt;
+              const TextLook look = textControl(f, cb, cf, txt, fsize);
               ports.open(self);
               mount(self,
-                    G("tk"_k).attr("Entry"_k)(f.win, "bg"_a = tkBg, "fg"_a = tkFg,
+                    G("tk"_k).attr("Entry"_k)(f.win, "bg"_a = look.bg, "fg"_a = look.fg,
                                               "justify"_a = G("tk"_k).attr("CENTER"_k)),
-                    fs, g);
+                    look.fsize, look.g);
               py::object ax = self.attr("ax"_k);
-              ax.attr("insert"_k)(0, shown);
+              ax.attr("insert"_k)(0, look.text);
               ax.attr("bind"_k)("<Return>", self.attr("setInner"_k));
           });
     c.def("setInner", {"self", "event"}, [](Self self, Arg<"event"> event) {

@@ -26,6 +26,15 @@ void storeColours(const py::object& self, const py::object& cb, const py::object
     self.attr("fg"_k) = cf;
 }
 
+TextLook textControl(const Frame& f, const py::object& cb, const py::object& cf, const py::object& txt,
+                     const py::object& fsize) {
+    TextLook look{py::int_(fontSize(fsize, "fsize")), tkText(txt), tkText(cb), tkText(cf), {}};
+    look.g = f.store();
+    storeColours(f.self, cb, cf);
+    f.self.attr("data"_k) = txt;
+    return look;
+}
+
 void mount(const py::object& self, const py::object& ax, const py::object& fsize, const Geometry& g) {
     self.attr("ax"_k) = ax;
     ax.attr("configure"_k)("font"_a = py::make_tuple("Arial", fsize));

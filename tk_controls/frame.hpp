@@ -23,6 +23,18 @@ void addResize(Class& c);
 // anything. Tcl's own parse decides, so " 12 " and "0x10" pass.
 void requireTkNumber(const py::object& widget, const py::object& v, const char* name);
 
+// What a control that shows a text gives Tk, converted before anything is
+// stored: Tk ends the process on some values (an object whose str() raises,
+// a list that contains itself), so they must be refused or made text first.
+struct TextLook {
+    py::int_ fsize;
+    py::str text, bg, fg;
+    Geometry g;
+};
+// Converts them, then stores the geometry, the colours and the text (data).
+TextLook textControl(const Frame& f, const py::object& cb, const py::object& cf, const py::object& txt,
+                     const py::object& fsize);
+
 // self.bg and self.fg: the colours the control was made with.
 void storeColours(const py::object& self, const py::object& cb, const py::object& cf);
 

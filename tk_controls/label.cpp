@@ -36,26 +36,22 @@ void defineZuLabel() {
           [](Frame f, Arg<"cb"> cb, Arg<"cf"> cf, Arg<"txt"> txt, Arg<"fsize"> fsize, Arg<"d"> d) {
               const py::object& self = f.self;
               requireForm(d);
-              const py::int_ fs(fontSize(fsize, "fsize"));
-              const py::str shown = tkText(txt);
-              const py::str tkBg = tkText(cb), tkFg = tkText(cf);
-              Geometry g = f.store();
-              storeColours(self, cb, cf);
-              self.attr("data"_k) = txt;
+              const TextLook look = textControl(f, cb, cf, txt, fsize);
               self.attr("d"_k) = d;
               self.attr("fsize"_k) = fsize;
               if (horizontal(self)) {
-                  py::object ax = G("tk"_k).attr("Label"_k)(f.win, "bg"_a = tkBg, "fg"_a = tkFg, "text"_a = shown,
-                                                            "justify"_a = G("tk"_k).attr("CENTER"_k));
+                  py::object ax =
+                      G("tk"_k).attr("Label"_k)(f.win, "bg"_a = look.bg, "fg"_a = look.fg, "text"_a = look.text,
+                                                "justify"_a = G("tk"_k).attr("CENTER"_k));
                   self.attr("ax"_k) = ax;
-                  ax.attr("configure"_k)("font"_a = labelFont(fs));
-                  place(ax, g);
+                  ax.attr("configure"_k)("font"_a = labelFont(look.fsize));
+                  place(ax, look.g);
               } else {
-                  py::object canvas = G("tk"_k).attr("Canvas"_k)(f.win, "width"_a = g.w, "height"_a = g.h,
-                                                                 "bg"_a = tkBg, "highlightbackground"_a = tkBg);
+                  py::object canvas = G("tk"_k).attr("Canvas"_k)(f.win, "width"_a = look.g.w, "height"_a = look.g.h,
+                                                                 "bg"_a = look.bg, "highlightbackground"_a = look.bg);
                   self.attr("canvas"_k) = canvas;
-                  canvas.attr("place"_k)("x"_a = g.x0, "y"_a = g.y0);
-                  drawVertical(self, canvas, g, fs);
+                  canvas.attr("place"_k)("x"_a = look.g.x0, "y"_a = look.g.y0);
+                  drawVertical(self, canvas, look.g, look.fsize);
               }
           });
     // The text is formatted before anything is stored, so a value that is no
