@@ -251,6 +251,15 @@ py::str tkText(const py::handle& v) {
     return text.attr("encode"_k)("utf-8", "replace").attr("decode"_k)("utf-8");
 }
 
+py::str tkPeriod(const py::handle& v, const char* name) {
+    if (isRealNumber(v)) {
+        const double d = PyFloat_AsDouble(v.ptr());
+        if (d == -1.0 && PyErr_Occurred()) throw py::error_already_set();
+        if (!(d >= 1.0)) refuseValue(name, "must be a period of at least 1 millisecond", v);
+    }
+    return tkText(v);
+}
+
 py::list tkTexts(const py::handle& items) {
     py::list out;
     for (py::handle item : items) out.append(tkText(item));

@@ -134,5 +134,10 @@ long long fontSize(const py::handle& v, const char* name);
 py::str tkText(const py::handle& v);
 // tkText of every item.
 py::list tkTexts(const py::handle& items);
+// tkText of a period in milliseconds for a repeating Tk timer. A number
+// below 1 is refused (ValueError): each tick would fall due at once, and
+// Tk's update would never run out of events. Other texts are left for Tk to
+// judge.
+py::str tkPeriod(const py::handle& v, const char* name);
 
 }  // namespace zuvo

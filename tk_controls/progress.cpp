@@ -37,7 +37,7 @@ void defineZuProgress() {
     c.def("Run", {"self", "v"}, [](Self self, Arg<"v"> v) {
         py::object ax = self.attr("ax"_k);
         if (pyEquals(v, 0))
-            ax.attr("start"_k)(tkText(self.attr("dt"_k)));
+            ax.attr("start"_k)(tkPeriod(self.attr("dt"_k), "dt"));
         else
             ax.attr("stop"_k)();
     });

@@ -21,7 +21,7 @@ void schedule(const py::object& self) {
     cancelPending(self);
     // The period as a text: Tk refuses one that is no whole number, where its
     // own conversion of a list could recurse without end.
-    self.attr("timerId"_k) = self.attr("ax"_k).attr("after"_k)(tkText(self.attr("N"_k)), self.attr("eTimer"_k));
+    self.attr("timerId"_k) = self.attr("ax"_k).attr("after"_k)(tkPeriod(self.attr("N"_k), "N"), self.attr("eTimer"_k));
 }
 
 }  // namespace

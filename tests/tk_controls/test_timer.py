@@ -75,3 +75,16 @@ def test_timer_failures(tk_win, tk_errors):
     t.setValueSingle(0)
     assert len(tk_errors) >= 2 and all(isinstance(e, RuntimeError) for e in tk_errors)
     assert after == []
+
+
+@pytest.mark.parametrize("dt", [0, -10**12, 0.5, float("nan")])
+def test_periods_below_a_millisecond_are_refused(tk_win, dt):
+    # Each tick would fall due at once and Tk's update would never return.
+    t = zu.ZuTimer(tk_win, 10, 10, 100, 40, dt=dt)
+    with pytest.raises(ValueError, match="N must be a period of at least 1 millisecond"):
+        t.setValueSingle(0)
+    p = zu.ZuProgress(tk_win, 10, 60, 100, 20, dt=dt)
+    with pytest.raises(ValueError, match="dt must be a period of at least 1 millisecond"):
+        p.Run(0)
+    tk_win.update()
+    assert t.st == 0 and t.timerId is None
