@@ -43,9 +43,17 @@ std::vector<Param> frameParams(std::initializer_list<Param> own) {
     return p;
 }
 
+namespace {
+FrameHook g_frameHook = nullptr;
+}  // namespace
+
+void setFrameHook(FrameHook hook) { g_frameHook = hook; }
+
 Frame Frame::bind(Args& a) {
     const std::size_t r = a.size() - 2;
-    return {a[0], a[1], a[2], a[3], a[4], a[5], a[r], a[r + 1]};
+    Frame f{a[0], a[1], a[2], a[3], a[4], a[5], a[r], a[r + 1]};
+    if (g_frameHook) g_frameHook(f);
+    return f;
 }
 
 const Geometry& Frame::store(const Geometry& g) const {

@@ -48,6 +48,12 @@ struct Frame {
     Geometry scaled() const { return scaleGeometry(x0, y0, w, h, rx, ry); }
 };
 
+// What a toolkit does with every control as it is made, before the
+// constructor's body runs: the Tk and Qt modules attach it to its window's
+// GUI queue (common/handoff.hpp).
+using FrameHook = void (*)(const Frame& f);
+void setFrameHook(FrameHook hook);
+
 // The stored geometry times the given ratios.
 Geometry scaledFromStored(const py::object& self, const py::object& rx, const py::object& ry);
 

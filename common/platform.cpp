@@ -55,4 +55,6 @@ std::vector<std::vector<std::string>> desktopOpeners(std::string_view platformNa
     return {{"xdg-open", p}, {"gio", "open", p}};
 }
 
+GuiWake guiWake(std::string_view platformName) { return isWindows(platformName) ? GuiWake::Poll : GuiWake::Pipe; }
+
 }  // namespace zuvo::platform

@@ -75,4 +75,12 @@ std::vector<std::string> libraryFolders(std::string_view platformName, std::stri
 // other Unix-like systems. Empty on Windows, where os.startfile does it.
 std::vector<std::vector<std::string>> desktopOpeners(std::string_view platformName, std::string_view path);
 
+// How a worker's payload wakes the GUI thread. Tcl watches files on
+// Unix-like systems, so a byte written to a pipe wakes it at once; Windows
+// has no such watch for pipes in Tcl, so the GUI thread looks at its queue
+// on a short timer instead (every `kGuiPollMs`).
+enum class GuiWake { Pipe, Poll };
+GuiWake guiWake(std::string_view platformName);
+inline constexpr int kGuiPollMs = 10;
+
 }  // namespace zuvo::platform

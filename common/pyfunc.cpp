@@ -4,6 +4,7 @@
 #include <structmember.h>
 
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -35,6 +36,7 @@ struct FuncData {
     std::size_t nPositional = 0;  // plain parameters before any *args
     int varArgs = -1, varKw = -1;
     Body body;
+    std::shared_ptr<Gate> gate;
     py::object signature;  // built on first use
 };
 
@@ -135,6 +137,7 @@ PyObject* funcVectorcall(PyObject* self, PyObject* const* args, std::size_t narg
     try {
         Args bound;
         bindArguments(d, args, PyVectorcall_NARGS(nargsf), kwnames, bound);
+        if (d.gate && d.gate->divert(self, bound)) Py_RETURN_NONE;
         return d.body(bound).release().ptr();
     } catch (py::error_already_set& e) {
         e.restore();
@@ -291,6 +294,37 @@ py::object makeFunction(const std::string& name, const std::string& qualname, co
     return py::reinterpret_steal<py::object>(reinterpret_cast<PyObject*>(obj));
 }
 
+namespace {
+
+FuncData& dataOf(const py::handle& function) {
+    if (!g_funcType || Py_TYPE(function.ptr()) != g_funcType)
+        throw py::type_error("not a function of the package: " + std::string(py::repr(function)));
+    return *reinterpret_cast<FuncObject*>(function.ptr())->data;
+}
+
+}  // namespace
+
+void setGate(const py::handle& function, std::shared_ptr<Gate> gate) { dataOf(function).gate = std::move(gate); }
+
+py::object callBound(const py::handle& function, const Args& bound) {
+    const FuncData& d = dataOf(function);
+    py::list positional;
+    py::dict keywords;
+    for (std::size_t i = 0; i < d.params.size(); ++i) {
+        const Param& p = d.params[i];
+        if (p.kind == Param::VarArgs) {
+            for (py::handle v : bound[i]) positional.append(v);
+        } else if (p.kind == Param::VarKw) {
+            for (auto item : py::reinterpret_borrow<py::dict>(bound[i])) keywords[item.first] = item.second;
+        } else if (i < d.nPositional) {
+            positional.append(bound[i]);
+        } else {
+            keywords[py::str(p.name)] = bound[i];
+        }
+    }
+    return py::reinterpret_borrow<py::object>(function)(*py::tuple(positional), **keywords);
+}
+
 void setGlobals(py::module_ m) {
     g_globals = new py::object(m.attr("__dict__"_k));
     g_moduleName = new std::string(py::str(m.attr("__name__"_k)));
@@ -356,7 +390,23 @@ void Ports::open(const py::object& self) const {
     for (const py::object& list : *lists_) self.attr(list) = py::list();
 }
 
+namespace {
+
+// (class, list) -> port, filled as classes are built.
+std::map<std::pair<std::string, std::string>, std::string>& portNames() {
+    static auto* names = new std::map<std::pair<std::string, std::string>, std::string>();
+    return *names;
+}
+
+}  // namespace
+
+std::string portOfList(const std::string& cls, const std::string& list) {
+    auto found = portNames().find({cls, list});
+    return found == portNames().end() ? list : found->second;
+}
+
 Class& Class::port(const char* method, const char* list) {
+    portNames()[{name_, list}] = method;
     py::handle name = key(list);
     ports_.add(name);
     auto body = [name](Arg<"self"> self, Arg<"fun"> fun) { self.attr(name).attr("append"_k)(fun); };

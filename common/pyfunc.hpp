@@ -186,6 +186,21 @@ Body makeBody(const std::string& qualname, const std::vector<Param>& params, F&&
 py::object makeFunction(const std::string& name, const std::string& qualname, const std::string& module,
                         std::vector<Param> params, Body body);
 
+// What a function asks before its body runs, once its arguments are bound:
+// `divert` returns true when it has taken the call over (the call then
+// returns None at once), false to let the body run here. The GUI hand-off
+// of the controls' input ports is one (common/handoff.hpp).
+class Gate {
+public:
+    virtual ~Gate() = default;
+    virtual bool divert(const py::handle& function, Args& bound) = 0;
+};
+// Puts `gate` before the body of `function`, one of the package's functions.
+void setGate(const py::handle& function, std::shared_ptr<Gate> gate);
+// The call `function(*bound)` rebuilt from bound arguments, made through
+// Python (so the function's gate and its error handling apply again).
+py::object callBound(const py::handle& function, const Args& bound);
+
 // Module globals of the module being built or run. Each module calls
 // setGlobals first thing in its body; functions look their dependencies up
 // here when they run, so a test can replace any of them.
@@ -202,6 +217,10 @@ void def(const char* name, std::vector<Param> params, F&& f) {
     Body body = makeBody(name, params, std::forward<F>(f));
     globals()[name] = makeFunction(name, name, moduleName(), std::move(params), std::move(body));
 }
+
+// The output port that fills the consumer list `list` of class `cls` (the
+// list's own name when no port of the class fills it).
+std::string portOfList(const std::string& cls, const std::string& list);
 
 // The consumer lists of one class.
 class Ports {

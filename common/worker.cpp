@@ -74,6 +74,29 @@ void wake(const py::object& worker) {
     if (auto w = wakerOf(worker)) w->wake();
 }
 
+// Stops every worker of this module and waits up to `patience` seconds in
+// all for them to end their current tick.
+void stopWorkers(double patience) {
+    py::object threading = py::module_::import("threading");
+    py::object cls = G("timeIntervalThread"_k);
+    py::list mine;
+    for (py::handle t : threading.attr("enumerate"_k)()) {
+        if (!py::isinstance(t, cls)) continue;
+        py::object worker = py::reinterpret_borrow<py::object>(t);
+        worker.attr("st"_k) = 1;
+        wake(worker);
+        mine.append(worker);
+    }
+    if (patience <= 0.0) return;
+    py::object monotonic = py::module_::import("time").attr("monotonic"_k);
+    const double deadline = toFloat(monotonic()) + patience;
+    for (py::handle t : mine) {
+        const double left = deadline - toFloat(monotonic());
+        if (left < 0.0) break;
+        t.attr("join"_k)(left);
+    }
+}
+
 }  // namespace
 
 void defineTimeIntervalThread() {
@@ -111,30 +134,31 @@ void defineTimeIntervalThread() {
     });
     c.finish();
 
+    std::string module = moduleName();
     // A second Ctrl-C while workers run interrupts the wait for them and the
     // interpreter shuts down under their feet. Once the exit has got this
     // far (only then: a normal exit waits for running workers first), the
     // workers are stopped and given a moment to end their last tick.
-    std::string module = moduleName();
-    py::object stopAll =
-        makeFunction("_stopWorkers", "_stopWorkers", module, {}, makeBody("_stopWorkers", {}, []() {
-                         py::object threading = py::module_::import("threading");
-                         py::object cls = G("timeIntervalThread"_k);
-                         py::object deadline = py::module_::import("time").attr("monotonic"_k)() + py::float_(3.0);
-                         for (py::handle t : threading.attr("enumerate"_k)()) {
-                             if (!py::isinstance(t, cls)) continue;
-                             py::object worker = py::reinterpret_borrow<py::object>(t);
-                             worker.attr("st"_k) = 1;
-                             wake(worker);
-                         }
-                         for (py::handle t : threading.attr("enumerate"_k)()) {
-                             if (!py::isinstance(t, cls)) continue;
-                             py::object left = deadline - py::module_::import("time").attr("monotonic"_k)();
-                             if (left < py::float_(0.0)) break;
-                             t.attr("join"_k)(left);
-                         }
-                     }));
+    py::object stopAll = makeFunction("_stopWorkers", "_stopWorkers", module, {},
+                                      makeBody("_stopWorkers", {}, []() { stopWorkers(3.0); }));
     py::module_::import("atexit").attr("register"_k)(stopAll);
+
+    // A script with windows lives as long as its main loop. When its main
+    // thread has finished (the window was closed, mainloop returned), the
+    // workers still feeding the closed window are stopped before the
+    // interpreter waits for its threads, so the script ends at once instead
+    // of running blind until someone kills it. A script without windows
+    // keeps its workers, which may be all it runs.
+    py::object threading = py::module_::import("threading");
+    if (py::hasattr(threading, "_register_atexit")) {
+        py::object stopForGui = makeFunction("_stopWorkersOfWindows", "_stopWorkersOfWindows", module, {},
+                                             makeBody("_stopWorkersOfWindows", {}, []() {
+                                                 py::object loaded = py::module_::import("sys").attr("modules"_k);
+                                                 for (const char* gui : {"zuvo.zuvoControlls", "zuvo.zuvoQTControlls"})
+                                                     if (loaded.contains(gui)) return stopWorkers(0.0);
+                                             }));
+        threading.attr("_register_atexit"_k)(stopForGui);
+    }
 }
 
 void startWorker(const py::object& owner, const std::function<void()>& beforeStart) {

@@ -41,7 +41,7 @@ py::tuple withInterval(const py::object& self, const py::handle& x) {
 }
 
 void deliverWithInterval(const py::object& self, py::handle list, const py::handle& x) {
-    deliver(self.attr(list), [&] { return withInterval(self, x); });
+    deliver(self, list, [&] { return withInterval(self, x); });
 }
 
 double scalar(const py::handle& v, const char* name) {
@@ -114,8 +114,8 @@ void defineColumnBlock(Class& c, Accept accept, void (*more)(const py::object& s
 void keepCurves(const py::object& self, const CurvePair& names, const py::object& first, const py::object& second,
                 const py::object& axis) {
     setAttrs(self, {{names.first, first}, {names.second, second}, {names.axis, axis}});
-    deliver(self.attr(names.firstList), axis, first);
-    deliver(self.attr(names.secondList), axis, second);
+    deliver(self, names.firstList, axis, first);
+    deliver(self, names.secondList, axis, second);
 }
 
 }  // namespace zuvo::dsp::blocks

@@ -40,7 +40,7 @@ py::object generate(const py::object& self, const Wave& w) {
 
 void send(const py::object& self) {
     py::object t = self.attr("t"_k), data = self.attr("data"_k);
-    deliver(self.attr("callBack"_k), t, data);
+    deliver(self, "callBack"_k, t, data);
     deliverWithInterval(self, "callBack1"_k, data);
 }
 

@@ -47,7 +47,7 @@ Result compute(const Settings& s, const py::object& Fs, const py::object& N, con
 
 void store(const py::object& self, const Result& r) {
     setAttrs(self, {{"ff"_k, r.ff}, {"tt"_k, r.tt}, {"Sxx"_k, r.Sxx}});
-    deliver(self.attr("callBack"_k), r.tt, r.ff, r.Sxx);
+    deliver(self, "callBack"_k, r.tt, r.ff, r.Sxx);
 }
 
 // A scale or pre-emphasis change applies to the held input at once; before

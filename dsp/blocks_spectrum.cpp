@@ -33,19 +33,19 @@ void plain(const Input& in, Spectra& s) {
 // Peak-corrected consumers first, then amplitude, then power, whatever the
 // order of registration.
 void send(const py::object& self, const Input& in, Spectra s) {
-    py::object ampA = self.attr("callBackAmpA"_k);
-    if (py::len(ampA) > 0) {
+    Consumers ampA(self, "callBackAmpA"_k);
+    if (ampA.size() > 0) {
         if (!s.fx) corrected(in, s);
         deliver(ampA, s.fx, s.ax);
     }
-    py::object amp = self.attr("callBackAmp"_k), power = self.attr("callBackPower"_k);
     // Both lengths are read before any amplitude consumer runs.
-    const auto nPower = py::len(power);
-    if (py::len(amp) + nPower < 1) return;
+    Consumers amp(self, "callBackAmp"_k), power(self, "callBackPower"_k);
+    const auto nPower = power.size();
+    if (amp.size() + nPower < 1) return;
     if (!s.f) plain(in, s);
     deliver(amp, s.f, s.a);
     py::object square = G("np"_k).attr("square"_k);
-    for (std::size_t i = 0; i < nPower; ++i) power[py::int_(i)](s.f, square(s.a));
+    for (std::size_t i = 0; i < nPower; ++i) power.at(i)(s.f, square(s.a));
 }
 
 // The spectra are computed before the input is stored: an input the

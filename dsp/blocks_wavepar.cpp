@@ -73,7 +73,7 @@ void send(const py::object& self, const Measures& m) {
     static const std::array<py::handle, 7> lists = {"callBackFre"_k,     "callBackT"_k,   "callBackPP"_k,
                                                     "callBackRMS"_k,     "callBackStd"_k, "callBackMean"_k,
                                                     "callBackKurtosis"_k};
-    for (std::size_t k = 0; k < lists.size(); ++k) deliver(self.attr(lists[k]), m[k]);
+    for (std::size_t k = 0; k < lists.size(); ++k) deliver(self, lists[k], m[k]);
     py::object wavepar = self.attr("wavepar"_k);
     for (std::size_t k = 0; k < m.size(); ++k) wavepar[py::int_(k)] = m[k];
 }

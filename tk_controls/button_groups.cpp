@@ -59,7 +59,7 @@ void defineGroup(const char* name, bool row) {
         py::int_ idx(lastEqualIndex(self.attr("l1"_k), text));
         self.attr("vv"_k) = idx;
         setLinked(self, idx + self.attr("v"_k));
-        deliver(self.attr("callBack"_k), [&] { return py::make_tuple(idx + self.attr("v"_k)); });
+        deliver(self, "callBack"_k, [&] { return py::make_tuple(idx + self.attr("v"_k)); });
     });
     c.def("getValueSingle", {"self"}, [](Self self) { return self.attr("vv"_k) + self.attr("v"_k); });
     c.port("addCallBackSingle", "callBack");

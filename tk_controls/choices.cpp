@@ -33,7 +33,7 @@ py::object chosenItem(const py::object& self) {
 }
 
 void deliverChosenItem(const py::object& self) {
-    deliver(self.attr("callBack1"_k), [&] { return py::make_tuple(chosenItem(self)); });
+    deliver(self, "callBack1"_k, [&] { return py::make_tuple(chosenItem(self)); });
 }
 
 void addChosenItemGetter(Class& c) {

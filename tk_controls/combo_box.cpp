@@ -31,7 +31,7 @@ void defineZuComboBox() {
         py::int_ index(lastEqualIndex(self.attr("l1"_k), text));
         self.attr("v"_k) = index;
         setLinked(self, index);
-        deliver(self.attr("callBack"_k), index);
+        deliver(self, "callBack"_k, index);
         deliverChosenItem(self);
     });
     addGetter(c, "getValueSingle", "v"_k);

@@ -23,5 +23,8 @@ void defineZuListBox();
 void defineZuText();
 void defineZuIcon();
 void defineToolTip();
+// Makes the controls' input ports hand worker calls to the Tk thread; after
+// every class is defined.
+void defineHandOff();
 
 }  // namespace zuvo::tk

@@ -60,7 +60,7 @@ void defineZuEntry() {
         deliverAttr(self, "callBack1"_k, "data"_k);
         py::object value;
         if (!committedNumber(self, text, value)) return;
-        deliver(self.attr("callBack"_k), value);
+        deliver(self, "callBack"_k, value);
     });
     c.def("isNumber", {"self", "s"}, [](Self, Arg<"s"> s) { return py::bool_(readsAsComplex(s)); });
     c.def("setValueString", {"self", "v"}, [](Self self, Arg<"v"> v) { writeField(self, v); });

@@ -62,4 +62,6 @@ ZUVO_MODULE(zuvoControlls, m) {
 
     defineToolTip();
     defineZuResize();
+
+    defineHandOff();
 }

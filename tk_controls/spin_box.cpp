@@ -90,7 +90,7 @@ void defineZuSpinBox() {
         py::object v = self.attr("v"_k);
         v.attr("set"_k)(fieldValue(self));
         setLinked(self, py::float_(v.attr("get"_k)()));
-        deliver(self.attr("callBack"_k), [&] { return py::make_tuple(py::float_(self.attr("v"_k).attr("get"_k)())); });
+        deliver(self, "callBack"_k, [&] { return py::make_tuple(py::float_(self.attr("v"_k).attr("get"_k)())); });
     });
     c.def("getValueSingle", {"self"}, [](Self self) { return fieldValue(self); });
     c.def("setValueSingle", {"self", "v"}, [](Self self, Arg<"v"> v) {

@@ -1,0 +1,238 @@
+"""Worker deliveries into Tk controls: handed to the Tk thread, never waiting
+on it; a running instrument that is closed, popped out or started early."""
+import os
+import subprocess
+import sys
+import textwrap
+import threading
+import time
+from pathlib import Path
+
+import numpy as np
+import pytest
+
+import zuvo.zuvoControlls as zu
+import zuvo.zuvoDSP as dsp
+from tests.helpers import pump
+
+ROOT = Path(__file__).resolve().parents[2]
+
+
+def tcl_calls_off_thread():
+    """Records every call into a Tk interpreter made by threads started from
+    now on (the Tk thread here is the main thread)."""
+    seen = []
+
+    def profile(frame, event, arg):
+        if event == "c_call" and type(getattr(arg, "__self__", None)).__name__ == "tkapp":
+            seen.append(arg.__name__)
+
+    threading.setprofile(profile)
+    return seen
+
+
+def run_worker(job):
+    worker = threading.Thread(target=job)
+    worker.start()
+    worker.join(30)
+    assert not worker.is_alive()
+
+
+def test_ten_thousand_deliveries_keep_the_newest_and_every_call_in_order(tk_win, tk_errors):
+    plot = zu.ZuPlot(tk_win, 0, 0, 400, 200)
+    label = zu.ZuLabel(tk_win, 0, 220, 200, 30)
+    text = zu.ZuText(tk_win, 0, 260, 300, 200)
+    timer = zu.ZuTimer(tk_win, 320, 220, 100, 30, dt=10**6)
+    drawn = []
+    plot.chart.draw = lambda: drawn.append(plot.x[0])
+    off_thread = tcl_calls_off_thread()
+    t = np.arange(8.0)
+
+    def job():
+        shown = ""
+        for k in range(10000):
+            plot.setValue2D(t, t + k)
+            label.setValueSingle(k)
+            shown += f"line {k}\n"
+            text.setValueString(shown)
+        # A toggle loses no call: 7 of them leave the timer running.
+        for _ in range(7):
+            timer.setValueSingle(0)
+
+    try:
+        run_worker(job)
+    finally:
+        threading.setprofile(None)
+    assert off_thread == []
+    assert drawn == [] and label.ax.cget("text") == "Label"  # nothing shown before the Tk thread looks
+    pump(tk_win)
+    assert label.ax.cget("text") == "9999"
+    assert list(plot.x) == list(t + 9999) and drawn[-1] == 9999 and len(drawn) < 10000
+    assert text.ax.get("1.0", "end-1c").split("\n")[:-1] == [f"line {k}" for k in range(10000)]
+    assert timer.st == 1
+    timer.setValueSingle(0)
+    assert tk_errors == []
+
+
+def test_overlays_and_replaces_keep_their_order(tk_win, tk_errors):
+    plot = zu.ZuPlot(tk_win, 0, 0, 400, 200)
+    plot.chart.draw = lambda: None
+    t = np.arange(4.0)
+
+    def job():
+        for k in range(50):
+            plot.setValue2D(t, t * 0 + k)
+            plot.addValue2D(t, t * 0 - k)
+
+    run_worker(job)
+    pump(tk_win)
+    # The replaces that were superseded took their place at the end of the
+    # queue: the picture is the last replace and the overlay after it.
+    assert plot.x[0] == 49 and [x[0] for x in plot.xx] == [-49]
+    assert tk_errors == []
+
+
+def test_calls_on_the_tk_thread_stay_synchronous_and_supersede_pending_ones(tk_win):
+    label = zu.ZuLabel(tk_win, 0, 0, 200, 30)
+    run_worker(lambda: label.setValueString("from the worker"))
+    label.setValueString("on the Tk thread")
+    assert label.ax.cget("text") == "on the Tk thread"
+    pump(tk_win)
+    assert label.ax.cget("text") == "on the Tk thread"
+
+
+def test_a_refused_payload_is_reported_on_the_tk_thread_and_the_next_one_shown(tk_win, tk_errors):
+    label = zu.ZuLabel(tk_win, 0, 0, 200, 30)
+    spin = zu.ZuSpinBox(tk_win, 0, 40, 100, 30)
+    run_worker(lambda: spin.setValueSingle(object()))
+    pump(tk_win)
+    assert len(tk_errors) == 1 and isinstance(tk_errors[0], TypeError)
+    run_worker(lambda: label.setValueSingle(5))
+    pump(tk_win)
+    assert label.ax.cget("text") == "5"
+
+
+def test_a_destroyed_window_takes_no_more_payloads(tk_root):
+    import tkinter as tk
+
+    # A root of its own: closing it is what a user does to an instrument.
+    root = tk.Tk()
+    label = zu.ZuLabel(root, 0, 0, 100, 30)
+    root.destroy()
+    run_worker(lambda: [label.setValueSingle(k) for k in range(100)])
+    tk_root.update()
+
+
+# --- a running instrument, each in a process of its own -------------------
+
+PRELUDE = """
+import sys, threading, time, tkinter as tk
+import numpy as np
+import zuvo.zuvoControlls as zu
+import zuvo.zuvoDSP as dsp
+win = tk.Tk()
+win.geometry("760x300")
+plot = zu.ZuPlot(win, 30, 10, 700, 250)
+gen = dsp.ZuGenerator(0, 44100, 1024, 0.6, 100, 0, {period})
+gen.addCallBack2D(plot.setValue2D)
+draws = []
+real_draw = plot.chart.draw
+def counted():
+    draws.append(time.monotonic())
+    real_draw()
+plot.chart.draw = counted
+"""
+
+
+def run_script(body, period=50, timeout=30):
+    env = {k: v for k, v in os.environ.items() if k != "MPLBACKEND"}  # the real TkAgg backend
+    env["PYTHONPATH"] = str(ROOT)
+    script = PRELUDE.format(period=period) + textwrap.dedent(body)
+    started = time.monotonic()
+    proc = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, env=env, timeout=timeout,
+                          stdin=subprocess.DEVNULL)
+    return proc, time.monotonic() - started
+
+
+def test_pop_out_opened_and_closed_while_the_generator_runs():
+    proc, _ = run_script("""
+        from types import SimpleNamespace
+        gen.setVSOnOff(0)
+        marks = {}
+        def open_popout():
+            marks["open"] = len(draws)
+            plot.setInner(SimpleNamespace(dblclick=True))
+        def close_popout():
+            marks["close"] = len(draws)
+            popouts = [w for w in win.winfo_children() if isinstance(w, tk.Toplevel)]
+            marks["popouts"] = len(popouts)
+            for w in popouts:
+                w.destroy()
+        def finish():
+            marks["end"] = len(draws)
+            gen.setVSOnOff(0)
+            win.destroy()
+        win.after(300, open_popout)
+        win.after(900, close_popout)
+        win.after(1500, finish)
+        win.mainloop()
+        print(marks["popouts"], marks["close"] > marks["open"], marks["end"] > marks["close"])
+    """)
+    assert proc.stderr == "" and proc.returncode == 0
+    assert proc.stdout.split() == ["1", "True", "True"]
+
+
+def test_a_running_script_closed_without_a_close_handler_ends_within_a_period():
+    proc, _ = run_script("""
+        gen.setVSOnOff(0)
+        def close():   # what the window manager's close does
+            print(time.time(), flush=True)
+            win.destroy()
+        win.after(1200, close)
+        win.mainloop()
+        print(len(draws) >= 2)
+    """, period=500)
+    ended = time.time()
+    closed, drawn = proc.stdout.split()
+    assert proc.stderr == "" and proc.returncode == 0 and drawn == "True"
+    assert ended - float(closed) < 0.5 + 1
+
+
+def test_a_generator_started_long_before_the_main_loop_keeps_its_worker():
+    proc, _ = run_script("""
+        gen.setVSOnOff(0)
+        time.sleep(1.5)
+        loop_started = time.monotonic()
+        def finish():
+            gen.setVSOnOff(0)
+            win.destroy()
+        win.after(800, finish)
+        win.mainloop()
+        print(gen.Rec.is_alive() or gen.st == 0, sum(t > loop_started for t in draws) >= 3)
+    """)
+    assert proc.stderr == "" and proc.returncode == 0
+    assert proc.stdout.split() == ["True", "True"]
+
+
+def test_a_slow_draw_does_not_slow_the_generator():
+    proc, _ = run_script("""
+        ticks = []
+        gen.addCallBack2D(lambda t, x: ticks.append(time.monotonic()))
+        def slow():
+            time.sleep(0.2)   # a draw that takes 200 ms on the Tk thread
+            draws.append(time.monotonic())
+        plot.chart.draw = slow
+        gen.setVSOnOff(0)
+        def finish():
+            gen.setVSOnOff(0)
+            win.destroy()
+        win.after(1500, finish)
+        win.mainloop()
+        gaps = np.diff(ticks)
+        print(len(ticks), len(draws), round(float(np.median(gaps)) * 1000), round(float(gaps.max()) * 1000))
+    """)
+    assert proc.stderr == "" and proc.returncode == 0
+    ticks, draws, median_ms, worst_ms = map(int, proc.stdout.split())
+    # 50 ms ticks over 1.5 s; the draws, four times slower, see the newest wave.
+    assert ticks >= 20 and draws <= 9
+    assert 45 <= median_ms <= 70 and worst_ms < 150

@@ -1,0 +1,194 @@
+// The Tk side of the GUI hand-off (common/handoff.hpp): one queue per Tk
+// interpreter, woken through a pipe that Tcl watches (or polled where Tcl
+// cannot watch pipes), closed when the interpreter's root window is
+// destroyed; and the table of the controls' input ports.
+#include "controls.hpp"
+#include "handoff.hpp"
+#include "line_plot.hpp"
+#include "platform.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <unordered_map>
+
+namespace zuvo::tk {
+
+using namespace pybind11::literals;
+
+namespace {
+
+// The bind tag that only the root window carries: its <Destroy> is the
+// root's own, not that of one of its children.
+constexpr const char* kRootTag = "ZuvoGuiRoot";
+
+struct Pipe {
+    int read = -1, write = -1;
+    ~Pipe() { shut(); }
+    void shut() {
+        if (read >= 0) ::close(read);
+        if (write >= 0) ::close(write);
+        read = write = -1;
+    }
+    // One byte says "look at the queue"; a full pipe already says it.
+    void poke() const {
+        const char byte = 1;
+        if (write >= 0) [[maybe_unused]]
+            auto n = ::write(write, &byte, 1);
+    }
+    void empty() const {
+        char bytes[256];
+        while (read >= 0 && ::read(read, bytes, sizeof bytes) > 0) {
+        }
+    }
+};
+
+// The queues by root window; an entry holds its root until the root is
+// destroyed. Never destroyed itself: the process may end with windows open.
+struct RootQueue {
+    py::object root;
+    std::shared_ptr<GuiQueue> queue;
+};
+std::unordered_map<PyObject*, RootQueue>& queues() {
+    static auto* map = new std::unordered_map<PyObject*, RootQueue>();
+    return *map;
+}
+
+py::object callback(const char* name, std::vector<Param> params, Body body) {
+    return makeFunction(name, name, moduleName(), std::move(params), std::move(body));
+}
+
+std::shared_ptr<GuiQueue> makeQueue(const py::object& root) {
+    auto queue = std::make_shared<GuiQueue>();
+    std::weak_ptr<GuiQueue> weak = queue;
+    py::object tkapp = root.attr("tk"_k);
+    queue->report = [root](py::error_already_set& e) {
+        py::object trace = e.trace() ? e.trace() : py::none();
+        root.attr("report_callback_exception"_k)(e.type(), e.value(), trace);
+    };
+
+    const std::string platformName = py::str(py::module_::import("sys").attr("platform"_k));
+    std::shared_ptr<Pipe> pipe;
+    py::object drain;
+    if (platform::guiWake(platformName) == platform::GuiWake::Pipe) {
+        pipe = std::make_shared<Pipe>();
+        int fds[2];
+        if (::pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) {
+            PyErr_SetFromErrno(PyExc_OSError);
+            throw py::error_already_set();
+        }
+        pipe->read = fds[0];
+        pipe->write = fds[1];
+        queue->wake = [pipe] { pipe->poke(); };
+        drain = callback("_drain", {"file", "mask"},
+                         makeBody("_drain", {"file", "mask"}, [weak, pipe](Arg<"file">, Arg<"mask">) {
+                             pipe->empty();
+                             if (auto q = weak.lock()) q->drain();
+                         }));
+        tkapp.attr("createfilehandler"_k)(pipe->read, G("tk"_k).attr("READABLE"_k), drain);
+    } else {
+        auto poll = std::make_shared<py::object>();
+        drain = callback("_drain", {}, makeBody("_drain", {}, [weak, root, poll]() {
+                             auto q = weak.lock();
+                             if (!q || q->closed()) return;
+                             q->drain();
+                             if (!q->closed()) root.attr("after"_k)(platform::kGuiPollMs, *poll);
+                         }));
+        *poll = drain;
+        root.attr("after"_k)(platform::kGuiPollMs, drain);
+    }
+
+    PyObject* rootKey = root.ptr();
+    py::object closeQueue =
+        callback("_close", {"event"}, makeBody("_close", {"event"}, [weak, pipe, tkapp, rootKey](Arg<"event">) {
+                     if (auto q = weak.lock()) q->close();
+                     if (pipe && pipe->read >= 0) {
+                         tkapp.attr("deletefilehandler"_k)(pipe->read);
+                         pipe->shut();
+                     }
+                     queues().erase(rootKey);
+                 }));
+    py::tuple tags = root.attr("bindtags"_k)();
+    root.attr("bindtags"_k)(tags + py::make_tuple(kRootTag));
+    root.attr("bind_class"_k)(kRootTag, "<Destroy>", closeQueue);
+    return queue;
+}
+
+// Every control made on a Tk window joins its interpreter's queue. Where
+// no queue can be made (the window is gone), the control stays synchronous
+// and its own constructor reports what is wrong.
+void attachControl(const Frame& f) {
+    if (!py::isinstance(f.win, G("tk"_k).attr("Misc"_k))) return;
+    py::object root;
+    try {
+        root = f.win.attr("_root"_k)();
+        auto& map = queues();
+        auto found = map.find(root.ptr());
+        std::shared_ptr<GuiQueue> queue;
+        if (found != map.end()) {
+            queue = found->second.queue;
+        } else {
+            queue = makeQueue(root);
+            map.emplace(root.ptr(), RootQueue{root, queue});
+        }
+        attachToGui(f.self, queue);
+    } catch (py::error_already_set& e) {
+        if (!e.matches(G("tk"_k).attr("TclError"_k))) throw;
+    }
+}
+
+struct PortRow {
+    const char* cls;
+    const char* method;
+    Pending mode;
+};
+
+}  // namespace
+
+void defineHandOff() {
+    setFrameHook(&attachControl);
+    // Every input port of a control. A port whose calls each change what
+    // is there (a start/stop toggle, an overlaid curve) loses none of them.
+    constexpr Pending N = Pending::Newest, E = Pending::Every;
+    const PortRow rows[] = {
+        {"ZuHScale", "setValueSingle", N},
+        {"ZuVScale", "setValueSingle", N},
+        {"ZuEntry", "setValueString", N},
+        {"ZuEntry", "setValueSingle", N},
+        {"ZuLabel", "setValueSingle", N},
+        {"ZuLabel", "setValueString", N},
+        {"ZuProgress", "Run", N},
+        {"ZuProgress", "stop", N},
+        {"ZuProgress", "setVSOnOff", N},
+        {"ZuProgress", "setVSPosition", N},
+        {"ZuTimer", "setValueSingle", E},
+        {"ZuSpinBox", "setValueSingle", N},
+        {"ZuComboBox", "setValueSingle", N},
+        {"ZuComboBox", "updateItems", N},
+        {"ZuListBox", "setValueSingle", N},
+        {"ZuListBox", "updateItems", N},
+        {"ZuText", "setValueString", N},
+        {"ZuPlot", "setValue2D", N},
+        {"ZuPlot", "setValue2DX", N},
+        {"ZuPlot", "setValue2DFast", N},
+        {"ZuPlot", "setValue2DXFast", N},
+        {"ZuPlot", "setValue2D_old", N},
+        {"ZuPlot", "addValue2D", E},
+        {"ZuPlot", "addValue2DX", E},
+        {"ZuPlot", "addValue2D1", E},
+        {"ZuPlot", "addValue2DX1", E},
+        {"ZuPlot", "setXlim", N},
+        {"ZuPlot", "setYlim", N},
+        {"ZuStem", "setValue2D", N},
+        {"ZuStem", "setValue2DX", N},
+        {"ZuStem", "setValue2DFast", N},
+        {"ZuStem", "setValue2DXFast", N},
+        {"ZuStem", "addValue2D", E},
+        {"ZuStem", "addValue2DX", E},
+        {"ZuStem", "setXlim", N},
+        {"ZuStem", "setYlim", N},
+    };
+    for (const PortRow& r : rows) makeInputPort(G(key(r.cls)), r.method, r.mode);
+}
+
+}  // namespace zuvo::tk
