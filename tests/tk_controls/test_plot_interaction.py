@@ -14,19 +14,27 @@ def press(plot, name, tk_win):
 
 
 @pytest.mark.parametrize("button, start, expected", [
-    # vertical column: ▲ zoom in, ▼ zoom out, ▼ curve down, ▲ curve up
+    # vertical column: ▲ zoom in, ▼ zoom out, ▼ curve down, ▲ curve up.
+    # Zoom scales about zero: a range beside zero moves towards or away from it.
     ("ax1", (-10, 10), (-8, 8)),
-    ("ax1", (0, 10), (0, 8)),
-    ("ax1", (10, 20), (10, 18)),        # a range away from zero keeps its nearer end
     ("ax2", (-10, 10), (-12.5, 12.5)),
-    ("ax2", (-20, -10), (-22.5, -10)),
+    ("ax1", (10, 20), (8, 16)),
+    ("ax2", (10, 20), (12.5, 25)),
+    ("ax1", (0, 10), (0, 8)),
+    ("ax2", (0, 10), (0, 12.5)),
+    ("ax2", (-20, -10), (-25, -12.5)),
     ("ax3", (0, 10), (0.25, 10.25)),
     ("ax4", (0, 10), (-0.25, 9.75)),
     ("ax1", (10, -10), (8, -8)),        # an inverted pair stays inverted
+    ("ax2", (20, 10), (25, 12.5)),
     ("ax3", (10, -10), (9.5, -10.5)),
     # horizontal row: ◄ zoom in, ► zoom out, ► curve right, ◄ curve left
     ("ax7", (0, 10), (0, 8)),
     ("ax8", (0, 10), (0, 12.5)),
+    ("ax7", (10, 20), (8, 16)),
+    ("ax8", (10, 20), (12.5, 25)),
+    ("ax7", (-10, 10), (-8, 8)),
+    ("ax8", (20, 10), (25, 12.5)),
     ("ax10", (0, 10), (-0.25, 9.75)),
     ("ax9", (0, 10), (0.25, 10.25)),
 ])
@@ -39,6 +47,7 @@ def test_buttons_change_fixed_limits(tk_win, button, start, expected):
     stored = (p.x1, p.x2) if vertical else (p.t1, p.t2)
     shown = p.ax.get_ylim() if vertical else p.ax.get_xlim()
     assert stored == pytest.approx(expected) and shown == pytest.approx(expected)
+    assert all(type(v) is float for v in stored)  # integer limits become floats
     assert ((p.x10, p.x20) if vertical else (p.t10, p.t20)) == start
 
 
