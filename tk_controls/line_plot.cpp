@@ -552,7 +552,7 @@ const Traits kLinePlot{
     .ports = addPorts,
     .automatic = fitToData,
     .popOutDraw = "plot",
-    // One ZuPlot pop-out at a time.
+    // A ZuPlot pop-out replaces every earlier one.
     .closesEarlierPopOuts = true,
 };
 

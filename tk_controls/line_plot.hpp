@@ -56,7 +56,8 @@ struct Traits {
     AutomaticRule automatic;
     // The Axes method that draws the data in the pop-out ("plot", "stem").
     const char* popOutDraw;
-    // A new pop-out closes the earlier pop-outs (never other figures).
+    // A new pop-out closes every earlier pop-out of any plot and pyplot's
+    // figures; else pop-outs accumulate.
     bool closesEarlierPopOuts;
 };
 
