@@ -1,17 +1,11 @@
 // The line plots' crosshair read-out and their pop-out windows.
 #include "line_plot.hpp"
 
-#include <string>
-
 namespace zuvo::tk::plot {
 
 using namespace pybind11::literals;
 
 namespace {
-
-// Pop-out windows carry this label, so that a new one closes only earlier
-// pop-outs and never another display's pyplot figure.
-constexpr const char* kPopOutLabel = "zuvo pop-out";
 
 py::object formatted(const py::object& v, const char* spec) {
     PyObject* s = PyObject_Format(v.ptr(), py::str(spec).ptr());
@@ -19,13 +13,62 @@ py::object formatted(const py::object& v, const char* spec) {
     return py::reinterpret_steal<py::object>(s);
 }
 
+// The pop-out windows opened so far, by any plot. Held for the life of the
+// module, as its globals are: the list must never be freed after the
+// interpreter has gone.
+py::list& popOuts() {
+    static py::list* windows = new py::list();
+    return *windows;
+}
+
+// A window whose interpreter has been destroyed refuses every Tk call.
+bool exists(const py::object& window) {
+    try {
+        return py::object(window.attr("winfo_exists"_k)()).cast<bool>();
+    } catch (py::error_already_set& e) {
+        if (!e.matches(G("tk"_k).attr("TclError"_k))) throw;
+        return false;
+    }
+}
+
 void closePopOuts() {
-    py::object plt = G("plt"_k);
-    py::list nums = plt.attr("get_fignums"_k)();
-    py::list labels = plt.attr("get_figlabels"_k)();
-    const auto n = py::len(nums);
-    for (std::size_t i = 0; i < n && i < py::len(labels); ++i)
-        if (py::str(labels[i]).cast<std::string>() == kPopOutLabel) plt.attr("close"_k)(nums[i]);
+    py::list& windows = popOuts();
+    for (py::handle w : windows) {
+        py::object window = py::reinterpret_borrow<py::object>(w);
+        if (exists(window)) window.attr("destroy"_k)();
+    }
+    windows.attr("clear"_k)();
+}
+
+// Windows that their users closed need no tracking any more.
+void forgetClosedPopOuts() {
+    py::list open;
+    for (py::handle w : popOuts())
+        if (exists(py::reinterpret_borrow<py::object>(w))) open.append(w);
+    popOuts() = open;
+}
+
+// A window of the plot's own Tk interpreter, with a figure of its own: pyplot
+// would start a second interpreter with a main loop of its own, which stalls
+// a running instrument until that window is closed.
+py::object openPopOut(const py::object& self, const char* draw) {
+    py::object tk = G("tk"_k);
+    py::object owner = self.attr("chart"_k).attr("get_tk_widget"_k)().attr("winfo_toplevel"_k)();
+    py::object window = tk.attr("Toplevel"_k)(owner);
+    try {
+        py::object fig = G("plt"_k).attr("Figure"_k)();
+        py::object canvas = G("FigureCanvasTkAgg"_k)(fig, window);
+        canvas.attr("get_tk_widget"_k)().attr("pack"_k)("fill"_a = "both", "expand"_a = true);
+        py::object ax = fig.attr("add_subplot"_k)(111);
+        ax.attr(key(draw))(self.attr("t"_k), self.attr("x"_k));
+        ax.attr("grid"_k)();
+        canvas.attr("draw"_k)();
+    } catch (...) {
+        // No half-built window stays on screen.
+        window.attr("destroy"_k)();
+        throw;
+    }
+    return window;
 }
 
 }  // namespace
@@ -77,14 +120,13 @@ void addCrosshair(Class& c) {
 void addPopOut(Class& c, const Traits& t) {
     c.def("setInner", {"self", "event"}, [&t](Self self, Arg<"event"> event) -> py::object {
         if (!py::object(event.attr("dblclick"_k)).equal(py::bool_(true))) return py::int_(0);
-        py::object plt = G("plt"_k);
-        if (t.closesEarlierPopOuts) closePopOuts();
-        py::object fig = plt.attr("figure"_k)();
-        fig.attr("set_label"_k)(kPopOutLabel);
-        py::object ax = fig.attr("add_subplot"_k)(111);
-        ax.attr(key(t.popOutDraw))(self.attr("t"_k), self.attr("x"_k));
-        ax.attr("grid"_k)();
-        plt.attr("show"_k)();
+        if (t.closesEarlierPopOuts) {
+            closePopOuts();
+            G("plt"_k).attr("close"_k)("all");
+        } else {
+            forgetClosedPopOuts();
+        }
+        popOuts().append(openPopOut(self, t.popOutDraw));
         return py::none();
     });
 }

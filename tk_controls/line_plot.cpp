@@ -167,22 +167,22 @@ void setLimits(const py::object& self, const Axis& axis, const py::object& lo, c
 
 // matplotlib takes a text as categories, one per character: a long text
 // then makes every later draw of the plot take many seconds.
-void requireNoText(const py::object& v, const char* name) {
-    if (PyUnicode_Check(v.ptr()) || PyBytes_Check(v.ptr()) || PyByteArray_Check(v.ptr()))
-        refuseType(name, "must be a number, not a text", v);
+bool isText(const py::object& v) {
+    return PyUnicode_Check(v.ptr()) || PyBytes_Check(v.ptr()) || PyByteArray_Check(v.ptr());
 }
 
-void requireValues(const py::object& v, const char* name) {
-    if (PyUnicode_Check(v.ptr()) || PyBytes_Check(v.ptr()) || PyByteArray_Check(v.ptr()))
-        refuseType(name, "must be an array of values, not a text", v);
+// The buttons and the crosshair compute with the stored pair, so a limit is
+// a finite real number or nothing is stored.
+void requireLimit(const py::object& v, const char* name) {
+    if (isText(v)) refuseType(name, "must be a number, not a text", v);
+    if (!std::isfinite(number(v, name))) refuseValue(name, "must be finite", v);
 }
 
 template <Name Lo, Name Hi>
 void addLimitSetter(Class& c, const char* method, const Axis& axis) {
     c.def(method, {"self", Lo.text, Hi.text}, [&axis](Self self, Arg<Lo> lo, Arg<Hi> hi) {
-        // A text limit would turn the axis into categories, as text data would.
-        requireNoText(lo, Lo.text);
-        requireNoText(hi, Hi.text);
+        requireLimit(lo, Lo.text);
+        requireLimit(hi, Hi.text);
         setLimits(self, axis, lo, hi);
     });
 }
@@ -232,9 +232,47 @@ bool differ(const py::object& a, const py::object& b) { return a.not_equal(b); }
 
 bool isInt(const py::object& x) { return PyLong_Check(x.ptr()); }
 
+py::object asArray(const py::object& v) {
+    if (py::hasattr(v, "dtype"_k) && py::hasattr(v, "ndim"_k)) return v;
+    try {
+        return G("np"_k).attr("asarray"_k)(v);
+    } catch (py::error_already_set& e) {
+        // Ragged or odd sequences: matplotlib's own judgement applies.
+        if (!e.matches(PyExc_ValueError) && !e.matches(PyExc_TypeError)) throw;
+        return py::none();
+    }
+}
+
+namespace {
+
+void requireValues(const py::object& v, const char* name) {
+    if (isText(v)) refuseType(name, "must be an array of values, not a text", v);
+    if (PyObject_Length(v.ptr()) < 0) {
+        PyErr_Clear();
+        refuseType(name, "must be an array of values", v);
+    }
+    // An array of texts becomes categories too, as a text would.
+    py::object a = asArray(v);
+    if (a.is_none()) return;
+    const std::string kind = py::str(a.attr("dtype"_k).attr("kind"_k));
+    if (kind == "U" || kind == "S") refuseType(name, "must be an array of values, not of texts", v);
+}
+
+}  // namespace
+
 void requireCurve(const py::object& t, const py::object& x) {
     requireValues(t, "t");
     requireValues(x, "x");
+}
+
+void requireFormat(const py::object& fmt, const char* name) {
+    if (!PyUnicode_Check(fmt.ptr())) refuseType(name, "must be a colour or line format text like 'r--'", fmt);
+    try {
+        G("mpl"_k).attr("axes"_k).attr("_base"_k).attr("_process_plot_format"_k)(fmt);
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_ValueError)) throw;
+        refuseValue(name, "must be a colour or line format that matplotlib knows, like 'r--'", fmt);
+    }
 }
 
 py::object abscissa(const py::object& dx, const py::object& x) {
@@ -481,6 +519,10 @@ const auto replace = [](Self self, Arg<"t"> t, Arg<"x"> x, Arg<"c"> c, Arg<"lw">
     if (storedOnly(self, t, x)) return;
     // Everything that can refuse the data runs before the picture is touched.
     requireCurve(t, x);
+    if (c.is_none())
+        requireFormat(self.attr("cf3"_k), "cf3");
+    else
+        requireFormat(c, "c");
     const bool autoT = !isFixed(self, kHorizontal);
     const bool autoX = !isFixed(self, kVertical);
     std::optional<Limits> tRange, xRange;
@@ -534,6 +576,7 @@ void addPorts(Class& c) {
     c.def("setValue2D_old", {"self", "t", "x"}, [](Self self, Arg<"t"> t, Arg<"x"> x) {
         if (storedOnly(self, t, x)) return;
         requireCurve(t, x);
+        requireFormat(self.attr("cf3"_k), "cf3");
         checkSameLength(t, x);
         replaceFitted(self, t, x, drawPlain, false);
     });
@@ -552,7 +595,7 @@ const Traits kLinePlot{
     .ports = addPorts,
     .automatic = fitToData,
     .popOutDraw = "plot",
-    // One ZuPlot pop-out at a time.
+    // A ZuPlot pop-out replaces every earlier one.
     .closesEarlierPopOuts = true,
 };
 

@@ -56,7 +56,8 @@ struct Traits {
     AutomaticRule automatic;
     // The Axes method that draws the data in the pop-out ("plot", "stem").
     const char* popOutDraw;
-    // A new pop-out closes the earlier pop-outs (never other figures).
+    // A new pop-out closes every earlier pop-out of any plot and pyplot's
+    // figures; else pop-outs accumulate.
     bool closesEarlierPopOuts;
 };
 
@@ -117,8 +118,16 @@ Limits shownLimits(const py::object& self, const Axis& axis);
 // Draws one data set into the plot's axes.
 using Draw = void (*)(const py::object& self, const py::object& t, const py::object& x);
 
-// Refuses a text given as t or x (TypeError): no curve is a text.
+// numpy's view of a sequence (the object itself when it is an array); None
+// when numpy cannot make one array of it.
+py::object asArray(const py::object& v);
+// Refuses (TypeError) a t or x that is no array of values: a text, an array
+// of texts, anything without a length.
 void requireCurve(const py::object& t, const py::object& x);
+
+// Refuses a curve format that matplotlib would refuse only when it draws,
+// after the axes have been cleared: judged by matplotlib's own parser.
+void requireFormat(const py::object& fmt, const char* name);
 
 // np.arange(len(x)) * dx: the abscissa of a 2DX payload.
 py::object abscissa(const py::object& dx, const py::object& x);

@@ -7,15 +7,6 @@ namespace {
 
 enum class Op { ZoomIn, ZoomOut, Reset, Raise, Lower };
 
-// Zoom keeps one point of the range still: zero when the range holds it
-// (so a baseline or time origin stays put), else the end nearest to zero,
-// so that a range away from zero cannot drift out past the curve.
-py::object zoomed(const py::object& v, const py::object& still, bool stillIsZero, const py::float_& factor, bool in) {
-    if (stillIsZero) return in ? v / factor : v * factor;
-    py::object offset = v - still;
-    return still + (in ? offset / factor : offset * factor);
-}
-
 void press(const py::object& self, const Axis& axis, Op op, const Traits& t) {
     py::object lo, hi;
     if (op == Op::Reset) {
@@ -24,15 +15,12 @@ void press(const py::object& self, const Axis& axis, Op op, const Traits& t) {
     } else {
         // An automatic axis (equal stored pair) starts from the range it shows.
         Limits from = shownLimits(self, axis);
-        const py::float_ factor(1.25);
         if (op == Op::ZoomIn || op == Op::ZoomOut) {
-            const double a = toFloat(from.lo), b = toFloat(from.hi);
-            const double low = a < b ? a : b, high = a < b ? b : a;
-            const bool holdsZero = low <= 0.0 && 0.0 <= high;
-            py::object still = holdsZero ? py::object(py::int_(0))
-                                         : (low > 0.0 ? py::object(py::float_(low)) : py::object(py::float_(high)));
-            lo = zoomed(from.lo, still, holdsZero, factor, op == Op::ZoomIn);
-            hi = zoomed(from.hi, still, holdsZero, factor, op == Op::ZoomIn);
+            // Zoom scales both limits about zero: a range that holds zero
+            // keeps it in place, one beside zero moves towards or away from it.
+            const py::float_ factor(1.25);
+            lo = op == Op::ZoomIn ? from.lo / factor : from.lo * factor;
+            hi = op == Op::ZoomIn ? from.hi / factor : from.hi * factor;
         } else {
             py::object d = py::float_(0.025) * (from.hi - from.lo);
             lo = op == Op::Raise ? from.lo + d : from.lo - d;

@@ -1,6 +1,8 @@
 // ZuStem: the line plots' frame showing its data as stems.
 #include "line_plot.hpp"
 
+#include <utility>
+
 namespace zuvo::tk::plot {
 
 using namespace pybind11::literals;
@@ -11,27 +13,28 @@ void drawStems(const py::object& self, const py::object& t, const py::object& x)
     self.attr("ax"_k).attr("stem"_k)(t, x, self.attr("cf3"_k), "markerfmt"_a = " ", "basefmt"_a = py::none());
 }
 
-// matplotlib cannot draw stems of empty data: refuse it before the picture
-// is cleared.
+// matplotlib draws stems of one row of samples only, and none of empty
+// data: refused before the picture is cleared.
 void checkStemData(const py::object& t, const py::object& x) {
     requireCurve(t, x);
-    checkSameLength(t, x);
-    const Py_ssize_t n = PyObject_Length(x.ptr());
-    if (n < 0) {
-        PyErr_Clear();
-        return;
+    for (auto [v, name] : {std::pair{&t, "t"}, std::pair{&x, "x"}}) {
+        py::object a = asArray(*v);
+        if (!a.is_none() && py::object(a.attr("ndim"_k)).cast<long>() != 1)
+            refuseValue(name, "must be one-dimensional", *v);
     }
-    if (n == 0) refuseValue("x", "must hold at least one sample", x);
+    checkSameLength(t, x);
+    if (py::len(x) == 0) refuseValue("x", "must hold at least one sample", x);
 }
 
 void addPorts(Class& c) {
     c.def("setValue2D", {"self", "t", "x"}, [](Self self, Arg<"t"> t, Arg<"x"> x) {
         if (storedOnly(self, t, x)) return;
         checkStemData(t, x);
+        requireFormat(self.attr("cf3"_k), "cf3");
         replaceFitted(self, t, x, drawStems, true);
     });
     c.def("addValue2D", {"self", "t", "x"}, [](Self self, Arg<"t"> t, Arg<"x"> x) {
-        requireCurve(t, x);
+        checkStemData(t, x);
         drawStems(self, t, x);
         overlaid(self, t, x);
     });

@@ -192,7 +192,7 @@ def test_fixed_limits_hold_until_set_equal(plot):
         plot.setXlim(3, 3)  # equal: matplotlib widens it now; automatic from the next replace on
     plot.setValue2D(t, np.sin(t))
     assert plot.ax.get_xlim() == (0, 49.5)
-    with pytest.raises(ValueError, match="NaN or Inf"):
+    with pytest.raises(ValueError, match="xx1 must be finite, got nan"):
         plot.setYlim(np.nan, 1)  # refused before it is stored: the plot keeps working
     assert (plot.x1, plot.x2) == (5, -5)
     plot.setValue2D(t, np.sin(t))
@@ -242,6 +242,71 @@ def test_texts_are_no_curves(plot, draws, port, args, error, message):
         getattr(plot, port)(*args)
     assert list(plot.ax.lines) == lines and plot.ax.get_xlim() == limits
     assert plot.ax.xaxis.units is None
+
+
+def picture(p):
+    """What a refused call must leave as it was: the drawn artists, the shown
+    and stored limits and the stored data."""
+    return (list(p.ax.lines), list(p.ax.collections), p.ax.get_xlim(), p.ax.get_ylim(),
+            (p.t1, p.t2, p.x1, p.x2), id(p.t), id(p.x))
+
+
+def drawn(tk_win, cls, **kwargs):
+    p = getattr(zu, cls)(tk_win, 0, 0, 700, 210, **kwargs)
+    p.setValue2D(np.arange(3.0), np.array([1.0, 2.0, 0.0]))
+    return p
+
+
+T3 = np.arange(3.0)
+NOT_KNOWN = "must be a colour or line format that matplotlib knows, like 'r--', got "
+
+
+@pytest.mark.parametrize("cls, cf3, port, args, error, message", [
+    ("ZuPlot", None, "setValue2D", (T3, T3, "zz"), ValueError, "setValue2D: c " + NOT_KNOWN + "'zz'"),
+    ("ZuPlot", None, "setValue2D", (T3, T3, "rr"), ValueError, "setValue2D: c " + NOT_KNOWN + "'rr'"),  # two colours
+    ("ZuPlot", None, "setValue2D", (T3, T3, "-.-"), ValueError, "setValue2D: c " + NOT_KNOWN + "'-.-'"),
+    ("ZuPlot", None, "setValue2D", (T3, T3, "C"), ValueError, "setValue2D: c " + NOT_KNOWN + "'C'"),
+    ("ZuPlot", None, "setValue2DX", (1.0, T3, "r-x-"), ValueError, "setValue2D: c " + NOT_KNOWN + "'r-x-'"),
+    ("ZuPlot", None, "setValue2D", (T3, T3, 5), TypeError,
+     "setValue2D: c must be a colour or line format text like 'r--', got 5"),
+    ("ZuPlot", "nocolour", "setValue2D", (T3, T3), ValueError, "setValue2D: cf3 " + NOT_KNOWN + "'nocolour'"),
+    ("ZuPlot", "nocolour", "setValue2D_old", (T3, T3), ValueError,
+     "setValue2D_old: cf3 " + NOT_KNOWN + "'nocolour'"),
+    ("ZuStem", "nocolour", "setValue2DXFast", (1.0, T3), ValueError, "setValue2D: cf3 " + NOT_KNOWN + "'nocolour'"),
+])
+def test_a_refused_curve_format_leaves_the_picture(tk_win, cls, cf3, port, args, error, message):
+    p = drawn(tk_win, cls)
+    if cf3 is not None:
+        p.cf3 = cf3
+    before = picture(p)
+    with pytest.raises(error, match=re.escape(f"{cls}.{message}") + "$"):
+        getattr(p, port)(*args)
+    assert picture(p) == before
+
+
+@pytest.mark.parametrize("cls, port, args, error, message", [
+    ("ZuPlot", "setValue2DX", (None, T3), TypeError, "dx must be a real number, got None"),
+    ("ZuStem", "addValue2DX", ("0.1", T3), TypeError, "dx must be a real number, got '0.1'"),
+    ("ZuPlot", "setValue2DX", (0.1, None), TypeError, "x must be an array of values, got None"),
+    ("ZuStem", "setValue2DXFast", (0.1, 5.0), TypeError, "x must be an array of values, got 5.0"),
+    ("ZuPlot", "setValue2D", (None, T3), TypeError, "t must be an array of values, got None"),
+    ("ZuPlot", "addValue2D", (T3, 2.0), TypeError, "x must be an array of values, got 2.0"),
+    ("ZuPlot", "setValue2D", (T3, np.array(["a", "b", "c"])), TypeError,
+     "x must be an array of values, not of texts, got array(['a', 'b', 'c'], dtype='<U1')"),
+    ("ZuStem", "setValue2D", (T3, [1, "a", 3]), TypeError, "x must be an array of values, not of texts, got [1, 'a', 3]"),
+    ("ZuStem", "setValue2D", (T3, np.ones((3, 2))), ValueError, "x must be one-dimensional, got array([[1., 1.],"),
+    ("ZuPlot", "setXlim", ([1, 2], 3), TypeError, "tt1 must be a real number, got [1, 2]"),
+    ("ZuPlot", "setXlim", (None, 3), TypeError, "tt1 must be a real number, got None"),
+    ("ZuStem", "setYlim", (0, np.array([1, 2])), TypeError, "xx2 must be a real number, got array([1, 2])"),
+    ("ZuStem", "setYlim", (1 + 2j, 3), TypeError, "xx1 must be a real number, got (1+2j)"),
+    ("ZuPlot", "setXlim", (0, np.inf), ValueError, "tt2 must be finite, got inf"),
+])
+def test_refused_numeric_arguments_read_in_the_house_form(tk_win, cls, port, args, error, message):
+    p = drawn(tk_win, cls)
+    before = picture(p)
+    with pytest.raises(error, match=re.escape(f"{cls}.{port}: {message}")):
+        getattr(p, port)(*args)
+    assert picture(p) == before
 
 
 def test_overlays_and_the_next_replace(plot):

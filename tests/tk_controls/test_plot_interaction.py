@@ -1,5 +1,8 @@
 """The line plots under the mouse: zoom, shift and reset buttons, the
 crosshair read-out and the pop-out window, all driven by real Tk events."""
+import tkinter as tk
+from types import SimpleNamespace
+
 import matplotlib.pyplot as plt
 import numpy as np
 import pytest
@@ -14,19 +17,27 @@ def press(plot, name, tk_win):
 
 
 @pytest.mark.parametrize("button, start, expected", [
-    # vertical column: ▲ zoom in, ▼ zoom out, ▼ curve down, ▲ curve up
+    # vertical column: ▲ zoom in, ▼ zoom out, ▼ curve down, ▲ curve up.
+    # Zoom scales about zero: a range beside zero moves towards or away from it.
     ("ax1", (-10, 10), (-8, 8)),
-    ("ax1", (0, 10), (0, 8)),
-    ("ax1", (10, 20), (10, 18)),        # a range away from zero keeps its nearer end
     ("ax2", (-10, 10), (-12.5, 12.5)),
-    ("ax2", (-20, -10), (-22.5, -10)),
+    ("ax1", (10, 20), (8, 16)),
+    ("ax2", (10, 20), (12.5, 25)),
+    ("ax1", (0, 10), (0, 8)),
+    ("ax2", (0, 10), (0, 12.5)),
+    ("ax2", (-20, -10), (-25, -12.5)),
     ("ax3", (0, 10), (0.25, 10.25)),
     ("ax4", (0, 10), (-0.25, 9.75)),
     ("ax1", (10, -10), (8, -8)),        # an inverted pair stays inverted
+    ("ax2", (20, 10), (25, 12.5)),
     ("ax3", (10, -10), (9.5, -10.5)),
     # horizontal row: ◄ zoom in, ► zoom out, ► curve right, ◄ curve left
     ("ax7", (0, 10), (0, 8)),
     ("ax8", (0, 10), (0, 12.5)),
+    ("ax7", (10, 20), (8, 16)),
+    ("ax8", (10, 20), (12.5, 25)),
+    ("ax7", (-10, 10), (-8, 8)),
+    ("ax8", (20, 10), (25, 12.5)),
     ("ax10", (0, 10), (-0.25, 9.75)),
     ("ax9", (0, 10), (0.25, 10.25)),
 ])
@@ -39,6 +50,7 @@ def test_buttons_change_fixed_limits(tk_win, button, start, expected):
     stored = (p.x1, p.x2) if vertical else (p.t1, p.t2)
     shown = p.ax.get_ylim() if vertical else p.ax.get_xlim()
     assert stored == pytest.approx(expected) and shown == pytest.approx(expected)
+    assert all(type(v) is float for v in stored)  # integer limits become floats
     assert ((p.x10, p.x20) if vertical else (p.t10, p.t20)) == start
 
 
@@ -153,7 +165,8 @@ def test_stem_crosshair_does_not_refit_the_axes(tk_win):
     assert float(s.txt0.cget("text").split(" , ")[0]) == pytest.approx(shown[0][1])
 
 
-# The pop-out window (pyplot's show is replaced for the tests).
+# The pop-out window: a window of the plot's own Tk interpreter, never pyplot's,
+# whose show would start a second interpreter with a main loop of its own.
 
 def double_click(plot, tk_win, x=300):
     """Each double click at its own place, so that Tk does not join two of
@@ -165,42 +178,102 @@ def double_click(plot, tk_win, x=300):
     tk_win.update()
 
 
-def test_pop_out_opens_a_new_figure_and_leaves_other_figures_alone(tk_win, monkeypatch):
-    shown = []
-    monkeypatch.setattr(plt, "show", lambda *a, **k: shown.append(plt.gcf()))
-    other = plt.figure()  # another display's figure, current in pyplot
-    other.add_subplot(111).plot([1, 2])
+@pytest.fixture
+def no_show(monkeypatch):
+    """pyplot's show fails the test, whoever catches its error."""
+    calls = []
+
+    def show(*args, **kwargs):
+        calls.append(args)
+        raise AssertionError("plt.show called")
+
+    monkeypatch.setattr(plt, "show", show)
+    yield
+    assert calls == []
+
+
+def record_pop_outs(monkeypatch):
+    """The canvases made from now on, in order (the plots' own are made before)."""
+    made = []
+
+    class Recorded(zu.FigureCanvasTkAgg):
+        def __init__(self, *args, **kwargs):
+            super().__init__(*args, **kwargs)
+            made.append(self)
+
+    monkeypatch.setattr(zu, "FigureCanvasTkAgg", Recorded)
+    return made
+
+
+def window_of(canvas):
+    return canvas.get_tk_widget().winfo_toplevel()
+
+
+def is_open(canvas):
+    return bool(canvas.get_tk_widget().winfo_exists())
+
+
+def test_pop_out_opens_in_the_plots_own_interpreter(tk_win, monkeypatch, no_show, tk_errors):
     p = zu.ZuPlot(tk_win, 0, 0, 700, 210)
     tk_win.update()
     t = np.arange(5.0)
     p.setValue2D(t, t ** 2)
+    opened = record_pop_outs(monkeypatch)
 
-    canvas = p.chart.get_tk_widget()
-    canvas.event_generate("<ButtonPress-1>", x=100, y=100)  # a single click opens nothing
+    p.chart.get_tk_widget().event_generate("<ButtonPress-1>", x=100, y=100)  # a single click opens nothing
     tk_win.update()
-    assert shown == []
+    assert opened == [] and p.setInner(SimpleNamespace(dblclick=False)) == 0
 
     double_click(p, tk_win)
-    (first,) = shown
-    assert first is not other and len(other.axes[0].lines) == 1
-    (line,) = first.axes[0].lines
+    (first,) = opened
+    window = window_of(first)
+    assert isinstance(window, tk.Toplevel) and window.master is tk_win
+    assert window.tk is p.chart.get_tk_widget().tk and window.winfo_ismapped()
+    (line,) = first.figure.axes[0].lines
     np.testing.assert_array_equal(line.get_ydata(), t ** 2)
-    assert first.axes[0].xaxis.get_gridlines()[0].get_visible()
+    assert first.figure.axes[0].xaxis.get_gridlines()[0].get_visible()
+    assert plt.get_fignums() == []  # never a pyplot figure
 
-    double_click(p, tk_win, 500)  # the earlier pop-out closes, the other figure stays
-    assert plt.get_fignums() == [other.number, shown[1].number]
+    double_click(p, tk_win, 500)  # the earlier pop-out closes
+    assert not window.winfo_exists() and is_open(opened[1])
+
+    window_of(opened[1]).destroy()  # closed by its user: the plot goes on
+    tk_win.update()
+    p.setValue2D(t, -t)
+    np.testing.assert_array_equal(p.ccc.get_ydata(), -t)
+    double_click(p, tk_win)
+    np.testing.assert_array_equal(opened[2].figure.axes[0].lines[0].get_ydata(), -t)
+    assert tk_errors == []
 
 
-def test_stem_pop_outs_accumulate_until_a_line_plot_pops_out(tk_win, monkeypatch):
-    monkeypatch.setattr(plt, "show", lambda *a, **k: None)
+def test_stem_pop_outs_accumulate_until_a_line_plot_pops_out(tk_win, monkeypatch, no_show, tk_errors):
+    other = plt.figure()  # another display's pyplot figure
     s = zu.ZuStem(tk_win, 0, 0, 700, 210)
     p = zu.ZuPlot(tk_win, 0, 220, 700, 210)
     tk_win.update()
+    opened = record_pop_outs(monkeypatch)
     s.setValue2DX(1.0, np.array([1.0, 2.0, 3.0]))
     double_click(s, tk_win)
     double_click(s, tk_win, 500)
-    assert len(plt.get_fignums()) == 2
-    (stems,) = plt.gcf().axes[0].containers
+    assert [is_open(c) for c in opened] == [True, True]
+    (stems,) = opened[1].figure.axes[0].containers
     np.testing.assert_array_equal(stems.markerline.get_ydata(), [1, 2, 3])
+    assert plt.get_fignums() == [other.number]
+
     double_click(p, tk_win)  # no data yet: an empty axes with a grid
-    assert len(plt.get_fignums()) == 1
+    assert [is_open(c) for c in opened] == [False, False, True]
+    assert plt.get_fignums() == []  # pyplot's own figures close as well
+    assert opened[2].figure.axes[0].xaxis.get_gridlines()[0].get_visible()
+    assert tk_errors == []
+
+
+@pytest.mark.parametrize("cls", ["ZuPlot", "ZuStem"])
+def test_a_pop_out_that_cannot_draw_leaves_no_window(tk_win, cls):
+    p = getattr(zu, cls)(tk_win, 0, 0, 700, 210)
+    tk_win.update()
+    p.setValue2D(np.arange(3.0), np.arange(3.0))
+    p.t = np.arange(4.0)
+    with pytest.raises(ValueError):
+        p.setInner(SimpleNamespace(dblclick=True))
+    tk_win.update()
+    assert [w for w in tk_win.winfo_children() if isinstance(w, tk.Toplevel)] == []
