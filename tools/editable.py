@@ -60,23 +60,26 @@ def install():
     proj = project()
     name, version = proj["name"], proj["version"]
     site = Path(sysconfig.get_path("purelib"))
+    info = site / f"{name}-{version}.dist-info"
+    direct_url = json.dumps({"url": ROOT.as_uri(), "dir_info": {"editable": True}}) + "\n"
     try:
-        metadata.distribution(name)
+        installed = metadata.distribution(name)
     except metadata.PackageNotFoundError:
         pass
     else:
         # A wheel installed earlier would shadow the checkout (site-packages
-        # comes before the .pth's folder); an older record may name another
-        # version or folder.
-        subprocess.run([sys.executable, "-m", "pip", "uninstall", "-y", "-q", name], check=True)
+        # comes before the .pth's folder), and an older record may name another
+        # version or folder: pip removes those. This checkout's own record is
+        # simply written again (a pip run costs seconds).
+        if installed.version != version or installed.read_text("direct_url.json") != direct_url:
+            subprocess.run([sys.executable, "-m", "pip", "uninstall", "-y", "-q", name], check=True)
 
-    info = site / f"{name}-{version}.dist-info"
-    info.mkdir()
+    info.mkdir(exist_ok=True)
     files = {
         site / f"_{name}_editable.pth": f"{ROOT}\n",
         info / "METADATA": metadata_text(proj),
         info / "INSTALLER": "zuvo set-up\n",
-        info / "direct_url.json": json.dumps({"url": ROOT.as_uri(), "dir_info": {"editable": True}}) + "\n",
+        info / "direct_url.json": direct_url,
     }
     for path, text in files.items():
         path.write_text(text)
