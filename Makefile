@@ -16,7 +16,7 @@ deps:
 
 venv: $(VENV)/.installed
 
-$(VENV)/.installed: requirements.txt
+$(VENV)/.installed: requirements.txt pyproject.toml
 	@bash tools/setup-venv.sh $(VENV)
 	@touch $@
 

@@ -23,6 +23,32 @@ void importAll(const char* module) {
     for (py::handle name : mod.attr("__all__"_k)) g[name] = mod.attr(name);
 }
 
+namespace {
+
+// Whether a missing module `missing` means that `name` itself is absent: it is
+// `name` or one of its parent packages. A module that is there but lacks one
+// of its own dependencies is a different fault, which the extra does not mend.
+bool isMissing(const std::string& name, const std::string& missing) {
+    return name == missing || (name.size() > missing.size() && name.compare(0, missing.size(), missing) == 0 &&
+                               name[missing.size()] == '.');
+}
+
+}  // namespace
+
+void importExtra(const char* name, const char* as, const char* extra) {
+    try {
+        globals()[as] = py::module_::import(name);
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_ModuleNotFoundError)) throw;
+        py::object missing = e.value().attr("name"_k);
+        if (missing.is_none() || !isMissing(name, py::str(missing))) throw;
+        std::string message =
+            moduleName() + " needs the module '" + name + "': install it with pip install 'zuvo[" + extra + "]'";
+        py::raise_from(e, PyExc_ImportError, message.c_str());
+        throw py::error_already_set();
+    }
+}
+
 int runModuleBody(PyObject* pm, void (*body)(py::module_&)) {
     try {
         py::detail::ensure_internals();

@@ -14,6 +14,12 @@ void importDotted(const char* name);
 void importFrom(const char* module, const char* name, const char* as = nullptr);
 // `from module import *`: the names of the module's __all__.
 void importAll(const char* module);
+// `import name as alias` for a dependency that comes with one of the
+// package's extras: when it is missing, the import fails with an ImportError
+// that names the module and the extra that brings it (the original error as
+// its cause), instead of a bare ModuleNotFoundError that leaves the user to
+// find which extra is meant. Any other failure travels unchanged.
+void importExtra(const char* name, const char* as, const char* extra);
 
 // Runs a module body as the module's execution step. Unlike pybind11's own
 // wrapper, which reports every failure as "initialization failed", the

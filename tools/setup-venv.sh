@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The virtual environment on Python 3.12 (python3 where 3.12 is absent), with
-# every Python dependency.
+# every Python dependency (the package's, all its extras included, and the
+# build and test tools), and this checkout installed into it in editable form.
 set -euo pipefail
 venv=${1:-.venv}
 find_python() {
@@ -17,4 +18,7 @@ if [ ! -x "$venv/bin/python" ]; then
   "$py" -m venv "$venv"
 fi
 "$venv/bin/python" -m pip install -q --upgrade pip
-"$venv/bin/python" -m pip install -q -r requirements.txt
+mapfile -t runtime < <("$venv/bin/python" tools/editable.py --requirements)
+# One pip run, so that one resolution covers the tools and the package.
+"$venv/bin/python" -m pip install -q -r requirements.txt "${runtime[@]}"
+"$venv/bin/python" tools/editable.py

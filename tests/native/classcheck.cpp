@@ -1,5 +1,6 @@
 // Classes made with the class helper on the bases the package uses, and
 // bodies that show how errors reach Python.
+#include "module_body.hpp"
 #include "shared.hpp"
 
 #include <stdexcept>
@@ -21,6 +22,13 @@ PYBIND11_MODULE(_zuclasscheck, m) {
     // C++ exceptions as pybind11 translates them, and a refused argument.
     def("outOfRange", {}, []() -> py::object { throw std::out_of_range("index 7 of 3"); });
     def("refuseCount", {"n"}, [](Arg<"n"> n) { return wholeCount(n, "n"); });
+
+    // A dependency of an extra, imported as a module body would import it.
+    def("importExtra", {"name", "extra"}, [](Arg<"name"> name, Arg<"extra"> extra) {
+        std::string module = py::str(name), extraName = py::str(extra);
+        importExtra(module.c_str(), module.c_str(), extraName.c_str());
+        return globals()[module.c_str()];
+    });
 
     // A class whose body disagrees with its parameter list: building it
     // fails, naming the method.

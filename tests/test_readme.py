@@ -1,0 +1,100 @@
+"""The README as a newcomer uses it: its example script runs as printed, and
+the set-up's install makes the package importable from any folder."""
+import json
+import os
+import subprocess
+import sys
+import textwrap
+from pathlib import Path
+
+import pytest
+
+ROOT = Path(__file__).resolve().parent.parent
+VENV_PYTHON = ROOT / ".venv" / "bin" / "python"
+
+# Runs the script given as its argument with Tk's main loop replaced by one
+# that, once the window is up, prints the window's size and whether any plot
+# of the script (an object with matplotlib axes in `ax`) shows a curve, then
+# closes the window.
+PRELUDE = textwrap.dedent(
+    """
+    import runpy, sys, tkinter
+
+    main_loop = tkinter.Tk.mainloop
+
+    def report(win, names):
+        plots = {id(v): v for v in names.values() if hasattr(getattr(v, "ax", None), "get_lines")}.values()
+        curve = any(len(line.get_xdata()) > 1 for p in plots for line in p.ax.get_lines())
+        print(f"size {win.winfo_width()}x{win.winfo_height()}")
+        print(f"plots {len(plots)} curve {curve}")
+        win.destroy()
+
+    def checked_loop(self, n=0):
+        self.after(500, report, self, sys._getframe(1).f_globals)
+        main_loop(self, n)
+
+    tkinter.Tk.mainloop = checked_loop
+    sys.argv = sys.argv[1:]
+    runpy.run_path(sys.argv[0], run_name="__main__")
+    """
+)
+
+
+def readme_example():
+    """The indented code block after "A script in the shape the examples use"."""
+    lines = (ROOT / "README.md").read_text().splitlines()
+    start = next(i for i, line in enumerate(lines) if "A script in the shape the examples use" in line) + 1
+    block = []
+    for line in lines[start:]:
+        if line.strip() and not line.startswith("    "):
+            break
+        block.append(line)
+    return textwrap.dedent("\n".join(block)).strip() + "\n"
+
+
+def user_env(**extra):
+    """The environment of a user's shell: the test's display, no backend or
+    path set by the test run."""
+    env = {k: v for k, v in os.environ.items() if k not in ("MPLBACKEND", "PYTHONPATH")}
+    env.update(extra)
+    return env
+
+
+def test_the_readme_example_opens_at_its_design_size_with_a_curve(tmp_path):
+    script = tmp_path / "my_script.py"
+    script.write_text(readme_example())
+    # The checkout on the path: this test holds with or without the install.
+    done = subprocess.run(
+        [sys.executable, "-c", PRELUDE, str(script)],
+        cwd=tmp_path, env=user_env(PYTHONPATH=str(ROOT)), capture_output=True, text=True, timeout=60,
+    )
+    assert done.returncode == 0, done.stderr
+    assert done.stderr == ""
+    assert done.stdout.splitlines() == ["size 760x300", "plots 1 curve True"]
+
+
+def installed_location():
+    """Where the set-up's venv has the package installed from, or None."""
+    if not VENV_PYTHON.exists():
+        return None
+    probe = (
+        "import importlib.metadata as m\n"
+        "try: print(m.distribution('zuvo').read_text('direct_url.json') or '')\n"
+        "except m.PackageNotFoundError: pass\n"
+    )
+    out = subprocess.run([str(VENV_PYTHON), "-c", probe], env=user_env(), capture_output=True, text=True).stdout
+    return json.loads(out)["url"] if out.strip() else None
+
+
+def test_the_installed_package_imports_from_any_folder(tmp_path):
+    url = installed_location()
+    if url is None:
+        pytest.skip("the venv has no install of zuvo (set-up was not run)")
+    if url != ROOT.as_uri():
+        pytest.skip(f"the venv's zuvo is installed from {url}, not this checkout")
+    done = subprocess.run(
+        [str(VENV_PYTHON), "-c", "import zuvo.zuvoDSP as dsp; print(dsp.__file__)"],
+        cwd=tmp_path, env=user_env(), capture_output=True, text=True, timeout=60,
+    )
+    assert done.returncode == 0, done.stderr
+    assert Path(done.stdout.strip()).parent == ROOT / "zuvo"
