@@ -24,7 +24,7 @@ void GuiQueue::push(const py::handle& function, Args&& bound, Pending mode) {
             newest_.erase(found);
         }
     }
-    calls_.push_back({py::reinterpret_borrow<py::object>(function), std::move(bound)});
+    calls_.push_back({py::reinterpret_borrow<py::object>(function), std::move(bound), mode == Pending::Newest});
     if (mode == Pending::Newest) newest_[key] = std::prev(calls_.end());
     if (!woken_) {
         woken_ = true;
@@ -66,6 +66,10 @@ void GuiQueue::drain() {
     while (!batch.empty() && !closed_) {
         std::list<Call> call;
         call.splice(call.end(), batch, batch.begin());
+        // Drawing an older payload while a newer one waits would only make
+        // the newer one wait longer.
+        const Call& c = call.front();
+        if (c.newest && newest_.count(Key{c.function.ptr(), c.bound[0].ptr()})) continue;
         try {
             callBound(call.front().function, call.front().bound);
         } catch (py::error_already_set& e) {

@@ -53,7 +53,8 @@ public:
     // same port.
     void forget(const py::handle& function, const py::handle& self);
     // Runs the pending calls (GUI thread). Calls queued meanwhile wait for
-    // the next drain, so a feed faster than the GUI cannot keep it here.
+    // the next drain, so a feed faster than the GUI cannot keep it here; a
+    // call of this drain that one of them supersedes is dropped.
     void drain();
     // The window is gone: pending and later calls are dropped quietly.
     void close();
@@ -63,6 +64,7 @@ private:
     struct Call {
         py::object function;
         Args bound;
+        bool newest;  // superseded by a later call of its port
     };
     using Key = std::pair<PyObject*, PyObject*>;  // (function, control)
 

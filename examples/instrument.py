@@ -39,15 +39,11 @@ def build(win):
     menubar = tk.Menu(win)
     fileMenu = tk.Menu(menubar, tearoff=0)
     def close():
-        # A running generator's thread would keep the process alive: stop it,
-        # and let its last tick finish drawing before the window goes.
+        # Stopping the generator is tidy; closing the window alone would also
+        # end the script, its worker stopped when the main loop returns.
         if mGenerator1.st == 1:
             mGenerator1.setVSOnOff(0)
-        worker = getattr(mGenerator1, "Rec", None)
-        if worker is not None and worker.is_alive():
-            win.after(20, close)
-        else:
-            win.destroy()
+        win.destroy()
 
     fileMenu.add_command(label="Exit", command=close)
     menubar.add_cascade(label="File", menu=fileMenu)
