@@ -149,9 +149,10 @@ inline void fourierSums(const double* x, std::size_t count, double w, double& a,
 }
 
 // Work of one thread below which a second thread costs more than it saves,
-// in multiply-adds (measured: a thread's start and join cost about as much
-// as 2^18 of them).
-inline constexpr std::size_t kFourierWorkPerThread = std::size_t(1) << 18;
+// in multiply-adds: about a millisecond of work, so a thread's start and
+// join (tens of microseconds, far more when the processors are busy with
+// other processes) stay a small part of it. Below this, one thread wins.
+inline constexpr std::size_t kFourierWorkPerThread = std::size_t(1) << 21;
 
 inline void fourierSumsMany(const double* x, std::size_t count, const double* w, std::size_t m, double* a, double* b) {
     if (m == 0) return;
