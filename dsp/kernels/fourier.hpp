@@ -7,7 +7,7 @@
 //   fourierSumsMany(x, count, w, m, a, b)
 //                                       the same at m phase steps w[k], into a[k], b[k].
 //   dftSums(x, n, a, b)                 all n bins: w = 2 pi k / n, k < n.
-//   accuracy  each cosine and sine comes from sinCos (sincos.hpp: within 2 ulp
+//   accuracy  each cosine and sine comes from sinCos (sincos.hpp: within 2.5 ulp
 //             of the phase as a double), and the sums are rounded as any
 //             blocked dot product (measured: with 65536 samples of unit size
 //             the 2/N-scaled coefficients agree with a chirp-z transform
