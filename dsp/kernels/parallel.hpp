@@ -7,18 +7,37 @@
 #include <thread>
 #include <vector>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace zuvo::kernels {
+
+// Processors this process may run on: its CPU affinity where the system
+// has one (a process pinned by taskset or a container's cpuset must not
+// start more threads than it has processors), else the hardware's count.
+inline std::size_t usableProcessors() {
+#if defined(__linux__) && defined(CPU_COUNT)
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0) {
+        const int n = CPU_COUNT(&set);
+        if (n > 0) return static_cast<std::size_t>(n);
+    }
+#endif
+    const std::size_t hw = std::thread::hardware_concurrency();
+    return hw ? hw : 1;
+}
 
 // Calls body(begin, end) on disjoint ranges covering [0, count). Work below
 // `minPerThread` items per extra thread stays on the calling thread, where
-// thread start-up would cost more than it saves. Each item must be
-// independent of the others: results never depend on the split.
+// thread start-up would cost more than it saves; with one usable processor
+// no thread is started. Each item must be independent of the others:
+// results never depend on the split.
 template <class Body>
 void parallelRanges(std::size_t count, std::size_t minPerThread, Body&& body) {
-    std::size_t hw = std::thread::hardware_concurrency();
-    if (hw == 0) hw = 1;
     const std::size_t byWork = minPerThread ? count / minPerThread : count;
-    const std::size_t threads = std::max<std::size_t>(1, std::min({hw, byWork, std::size_t(16)}));
+    const std::size_t threads = std::max<std::size_t>(1, std::min({usableProcessors(), byWork, std::size_t(16)}));
     if (threads <= 1) {
         body(std::size_t(0), count);
         return;

@@ -1,4 +1,9 @@
 """Direct Fourier sums against numpy's FFT and the documented examples."""
+import os
+import pickle
+import subprocess
+import sys
+
 import numpy as np
 import pytest
 
@@ -113,3 +118,36 @@ def test_concurrent_calls_agree_with_sequential_ones():
         got = list(pool.map(lambda x: dsp.DFT(2048, x), xs))
     for (a, b), (ea, eb) in zip(got, expected):
         assert np.array_equal(a, ea) and np.array_equal(b, eb)
+
+
+def test_split_over_threads_gives_the_one_thread_results():
+    if len(os.sched_getaffinity(0)) < 2:
+        pytest.skip("one processor: nothing is split")
+    x = rng.standard_normal(8192)
+    # enough frequencies that the work is split over every processor here
+    many = dsp.CFT(1000.0, 1024, 3.1, 497.3, 8192, x), dsp.DFT(4096, x[:4096])
+    child = (
+        "import os, sys, pickle, numpy as np, zuvo.zuvoDSP as dsp\n"
+        "os.sched_setaffinity(0, {min(os.sched_getaffinity(0))})\n"
+        "x = pickle.loads(sys.stdin.buffer.read())\n"
+        "sys.stdout.buffer.write(pickle.dumps((dsp.CFT(1000.0, 1024, 3.1, 497.3, 8192, x), dsp.DFT(4096, x[:4096]))))\n"
+    )
+    out = subprocess.run([sys.executable, "-c", child], input=pickle.dumps(x), capture_output=True, check=True)
+    one = pickle.loads(out.stdout)
+    for got, alone in zip(many, one):
+        for g, a in zip(got, alone):
+            assert np.array_equal(g, a)
+
+
+@pytest.mark.parametrize("f", [0.4, 1.0e3, 2.6e5, 1.0e6])
+def test_cftpoint_at_large_phases(f):
+    # phases up to 2 pi f n reach 10^10 rad: past the fast sine's reduction
+    # (6.6e6 rad) the sums go on with libm, and neither side may go astray
+    n, fs = 1500, 1.0
+    x = rng.standard_normal(n)
+    w = np.longdouble(2 * np.pi * f * (1.0 / fs))
+    ph = w * np.arange(n, dtype=np.longdouble)
+    ref = (np.sum(x * np.cos(ph)), np.sum(x * np.sin(ph)))
+    # every phase is a double: its rounding, not the sine, bounds the error
+    tol = 8 * np.spacing(float(ph[-1])) * np.sum(np.abs(x)) + 1e-12
+    assert dsp.CFTPoint(fs, n, x, f) == pytest.approx(tuple(map(float, ref)), abs=tol)
