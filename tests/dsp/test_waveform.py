@@ -72,6 +72,35 @@ def test_get_wav_par_matches_numpy(length, n):
     np.testing.assert_allclose(rest, numpy_wav_par(fs, n, x), rtol=1e-12)
 
 
+@pytest.mark.parametrize("length", [1, 2, 15, 16, 17, 33, 40])
+def test_get_wav_par_finds_extremes_at_every_position(length):
+    # lengths below, at and past a multiple of the kernel's accumulator lanes
+    base = np.linspace(-1.0, 1.0, length)
+    for pos in range(length):
+        x = base.copy()
+        x[pos] = 7.0
+        x[length - 1 - pos] = -3.0 if length - 1 - pos != pos else x[pos]
+        np.testing.assert_allclose(dsp.getWavPar(1000, length, x)[2:], numpy_wav_par(1000, length, x), rtol=1e-12)
+
+
+@pytest.mark.parametrize("odd", [[np.nan], [np.inf], [-np.inf], [np.inf, -np.inf], [np.inf, np.nan]])
+def test_get_wav_par_nan_and_infinity_follow_numpy(odd):
+    # NaN makes every measure NaN; infinities are ordinary values, so +inf and
+    # -inf together give an infinite PP beside a NaN mean
+    for length in (5, 16, 37):
+        for pos in (0, length // 2, length - len(odd)):
+            x = np.linspace(-1.0, 2.0, length)
+            x[pos : pos + len(odd)] = odd
+            with np.errstate(all="ignore"):
+                expected = numpy_wav_par(1000, length, x)
+            np.testing.assert_allclose(dsp.getWavPar(1000, length, x)[2:], expected, rtol=1e-12)
+
+
+def test_get_wav_par_std_keeps_its_precision_beside_a_large_mean():
+    x = 1e6 + 1e-3 * rng.standard_normal(4096)
+    assert dsp.getWavPar(1000, len(x), x)[4] == pytest.approx(np.std(x), rel=1e-9)
+
+
 def test_get_wav_par_examples():
     T, F, PP, R, std, M, kk = dsp.getWavPar(1000, 4, [-2.5] * 4)
     assert (T, F, PP, R, std, M, kk) == (0, 0, 0, 2.5, 0, -2.5, 1)
