@@ -30,8 +30,8 @@ from dataclasses import dataclass
 import numpy as np
 
 SAMPLE = 2e-3  # seconds one timed sample aims at (a batch of calls)
-BUDGET = 0.35  # seconds a row may take, both sides, after warm-up
-MIN_ROUNDS, MAX_ROUNDS = 5, 41
+BUDGET = 0.6  # seconds a row may take, both sides, after warm-up
+MIN_ROUNDS, MAX_ROUNDS = 5, 61
 
 
 @dataclass
@@ -104,10 +104,10 @@ def compare(ours, peer, *, same=None, tol=1e-9, budget=BUDGET, min_rounds=MIN_RO
     untimed). prepare maps each side's first result before the comparison."""
     ra, ta = _first(ours)
     rb, tb = _first(peer)
-    if after:
-        after()
     if prepare:
         ra, rb = prepare(ra), prepare(rb)
+    if after:
+        after()
     check = verdict(ra, rb, same, tol)
     del ra, rb
     # A call long enough to be one sample by itself is sized by its first
@@ -151,7 +151,7 @@ def header(title):
 
 def line(case, n, res, limits=""):
     """One result line; ratio = peer time / zuvo time (above 1: zuvo faster)."""
-    print(f"{case:<40}{n:>7}{ms(res.ours):>11}{ms(res.peer):>11}{res.ratio:>8.2f}x{res.spread:>5.0f}%  "
+    print(f"{case:<40}{n:>7}{ms(res.ours):>11}{ms(res.peer):>11}{res.ratio:>8.3g}x{res.spread:>5.0f}%  "
           f"{res.check:<30}{limits}".rstrip())
 
 
