@@ -112,8 +112,8 @@ def dft_cases(n, x, label=""):
                options=slow)
     rows = min(n, DFT_ROWS) if n > 8192 else n
     direct = direct_dft(n, rows)
-    note = "" if rows == n else f", {rows} bins timed, x{n // rows}"
-    yield Case(f"DFT{label} vs numpy direct sum{note}", ours, lambda: direct(x), tol=1e-10, peer_scale=n / rows,
+    note = "" if rows == n else f", {rows} bins x{n // rows}"  # the rest scaled from these
+    yield Case(f"DFT{label} vs numpy sum{note}", ours, lambda: direct(x), tol=1e-10, peer_scale=n / rows,
                same=lambda a, b: max(abs(a[0][:rows] - b[0]).max(), abs(a[1][:rows] - b[1]).max()) / abs(b[0]).max(),
                fmas=2 * n * n, options=slow)
 
