@@ -1,11 +1,16 @@
-"""Runs every benchmark of the folder in one process."""
+"""Runs every benchmark of the folder in one process (`make bench`)."""
 import importlib
 import pkgutil
+import time
 from pathlib import Path
+
+from bench.timing import describe
 
 
 def main():
     here = Path(__file__).parent
+    start = time.perf_counter()
+    describe()
     for mod in pkgutil.iter_modules([str(here)]):
         if mod.name.startswith("_"):
             continue
@@ -14,6 +19,7 @@ def main():
         if run:
             print(f"== {mod.name}")
             run()
+    print(f"== all benchmarks in {time.perf_counter() - start:.0f} s")
 
 
 if __name__ == "__main__":

@@ -8,12 +8,10 @@ blocks (N = 4096), against the same work written directly, in one run:
   user without the blocks would write them.
 
 Run: .venv/bin/python -m bench.blocks"""
-import random
-import time
-
 import numpy as np
 from scipy import signal
 
+from bench.timing import compare
 from zuvo import zuvoDSP as dsp
 
 N, FS, F, A = 4096, 44100, 100, 0.6
@@ -98,34 +96,18 @@ def numpy_scipy(kind):
     return tick
 
 
-def per_tick(ticks, rounds=80, batch=40):
-    """Fastest per-tick time of each variant over many short rounds. The
-    variants take turns in a shuffled order, so that other load on the
-    machine and the caches left by the previous variant hit them alike."""
-    for tick in ticks:
-        for _ in range(10):
-            tick()
-    order = list(range(len(ticks)))
-    shuffle = random.Random(1).shuffle
-    best = [float("inf")] * len(ticks)
-    for _ in range(rounds):
-        shuffle(order)
-        for i in order:
-            tick = ticks[i]
-            start = time.perf_counter()
-            for _ in range(batch):
-                tick()
-            best[i] = min(best[i], (time.perf_counter() - start) / batch)
-    return best
-
-
 def run():
     print(f"one generator tick into spectrum + waveform parameters + filter, N = {N}")
-    print(f"{'filter':<12}{'blocks':>12}{'direct calls':>15}{'numpy/SciPy':>14}{'overhead':>11}{'vs numpy':>10}")
+    print("(the payloads go to sinks: the three variants' results are not compared)")
+    print(f"{'filter':<12}{'blocks':>12}{'direct calls':>15}{'numpy/SciPy':>14}{'overhead':>11}{'+-%':>6}"
+          f"{'vs numpy':>10}{'+-%':>6}")
     for kind, name in ((0, "rfft bins"), (2, "IIR order 8")):
-        b, d, p = per_tick([block_chain(kind), direct_calls(kind), numpy_scipy(kind)])
-        print(f"{name:<12}{b * 1e3:>10.3f}ms{d * 1e3:>13.3f}ms{p * 1e3:>12.3f}ms"
-              f"{(b / d - 1) * 100:>10.1f}%{b / p:>9.2f}x")
+        blocks = block_chain(kind)
+        # the block overhead is direct / blocks - 1 from the interleaved ratio
+        direct = compare(blocks, direct_calls(kind), same="sinks", budget=1.0)
+        peer = compare(blocks, numpy_scipy(kind), same="sinks", budget=1.0)
+        print(f"{name:<12}{direct.ours * 1e3:>10.3f}ms{direct.peer * 1e3:>13.3f}ms{peer.peer * 1e3:>12.3f}ms"
+              f"{(1 / direct.ratio - 1) * 100:>10.1f}%{direct.spread:>5.0f}%{1 / peer.ratio:>9.2f}x{peer.spread:>5.0f}%")
     print(f"generator period: {dsp.ZuGenerator().msec} ms")
 
 

@@ -2,10 +2,8 @@
 methods with C++ bodies against the same small functions written in Python,
 in one run. The bodies do almost nothing, so the times are the call path:
 argument binding, the body's named parameters, the return."""
-import statistics
-import time
-
 import zuvo.zuvoControlls as zu
+from bench.timing import compare
 
 
 def py_hex2rgb(rgb):
@@ -25,17 +23,6 @@ class PyResize:
             return
 
 
-def per_call(fn, calls=20000, repeats=7):
-    """Median time of one call, over interleavable repeats of `calls` calls."""
-    times = []
-    for _ in range(repeats):
-        t0 = time.perf_counter()
-        for _ in range(calls):
-            fn()
-        times.append((time.perf_counter() - t0) / calls)
-    return statistics.median(times)
-
-
 def run():
     ours_resize, py_resize = zu.ZuResize(800, 600), PyResize(800, 600)
     cases = [
@@ -45,8 +32,8 @@ def run():
         ("ZuResize.resize(w=50, h=50)", lambda: ours_resize.resize(w=50, h=50),
          lambda: py_resize.resize(w=50, h=50)),
     ]
-    print(f"{'call':<30}{'zuvo':>10}{'Python':>10}{'ratio':>8}")
+    print(f"{'call':<30}{'zuvo':>10}{'Python':>10}{'ratio':>8}{'+-%':>6}  results")
     for name, ours, peer in cases:
-        assert ours() == peer()
-        a, b = per_call(ours), per_call(peer)
-        print(f"{name:<30}{a * 1e9:>8.0f}ns{b * 1e9:>8.0f}ns{b / a:>7.2f}x")
+        res = compare(ours, peer, same=lambda a, b: 0.0 if a == b else float("inf"), tol=0, budget=0.2)
+        print(f"{name:<30}{res.ours * 1e9:>8.0f}ns{res.peer * 1e9:>8.0f}ns{res.ratio:>7.2f}x{res.spread:>5.0f}%  "
+              f"{res.check}")

@@ -1,9 +1,17 @@
-"""Gradient fills on a Tk canvas: the module's functions against the same
-drawing written in plain Python, in one run. Needs a display (xvfb-run)."""
-import time
+"""Gradient fills on a Tk canvas and the colour ramp behind them: the
+module's functions against the same work written in plain Python (the
+fills: one canvas line per row, as a user draws them) and with numpy (the
+ramp: the channels computed as arrays, the text from a 256-entry hex
+table), in one run. Needs a display (xvfb-run)."""
+import math
 import tkinter as tk
 
+import numpy as np
+
 import zuvo.zuvoControlls as zu
+from bench.timing import compare, header, line
+
+HEX = [f"{i:02x}" for i in range(256)]
 
 
 def hex2rgb(c):
@@ -20,13 +28,18 @@ def ramp(c1, c2, n):
     return out
 
 
+def np_ramp(c1, c2, n):
+    a, b = np.array(hex2rgb(c1), float), np.array(hex2rgb(c2), float)
+    v = (a + (b - a) / n * np.arange(n)[:, None]).astype(int)
+    return ["#" + HEX[r] + HEX[g] + HEX[b] for r, g, b in v.tolist()]
+
+
 def py_rect(ax, x0, y0, w, h, c1, c2):
     cc = ramp(c1, c2, h)
     return [ax.create_line(x0, y0 + y, x0 + w, y0 + y, width=1, fill=cc[y]) for y in range(h)]
 
 
 def py_oval(ax, x0, y0, w, h, c1, c2):
-    import math
     cx, cy = x0 + w / 2, y0 + h / 2
     cc = ramp(c1, c2, h)
     ra, rb = int((w - 2) / 2), int((h - 2) / 2)
@@ -38,40 +51,41 @@ def py_oval(ax, x0, y0, w, h, c1, c2):
     return ids
 
 
-def best_of(fns, canvas, repeat=9):
-    """Best time of each function, run alternately so both see the same
-    state of Tk's colour cache."""
-    best = [float("inf")] * len(fns)
-    for _ in range(repeat):
-        for i, fn in enumerate(fns):
-            t = time.perf_counter()
-            ids = fn()
-            best[i] = min(best[i], time.perf_counter() - t)
-            canvas.delete(*ids)
-            canvas.update()
-    return best
-
-
 def run():
     root = tk.Tk()
     cv = tk.Canvas(root, width=600, height=600)
     cv.pack()
     root.update()
-    cases = [
-        ("rect 600 rows", lambda: zu.drawGradientRect(cv, 0, 0, 600, 600, "#003355", "#00ccff", 1),
+
+    def clear():
+        cv.delete("all")
+        cv.update()
+
+    def drawn(ids):  # what a fill leaves on the canvas, in drawing order
+        return sorted((tuple(round(c, 6) for c in cv.coords(i)), cv.itemcget(i, "fill")) for i in ids)
+
+    def same_items(a, b):
+        return 0.0 if a == b else math.inf
+
+    header("gradient fills (drawing calls only; Tk's redraw is outside the timing)")
+    fills = [
+        ("drawGradientRect vs Python loop", 600, lambda: zu.drawGradientRect(cv, 0, 0, 600, 600, "#003355", "#00ccff", 1),
          lambda: py_rect(cv, 0, 0, 600, 600, "#003355", "#00ccff")),
-        ("rect, 16 colours", lambda: zu.drawGradientRect(cv, 0, 0, 600, 600, "#000000", "#000010", 1),
+        ("drawGradientRect, 16 colours", 600, lambda: zu.drawGradientRect(cv, 0, 0, 600, 600, "#000000", "#000010", 1),
          lambda: py_rect(cv, 0, 0, 600, 600, "#000000", "#000010")),
-        ("oval 600x600", lambda: zu.drawGradientoval(cv, 0, 0, 600, 600, "#ffffff", "#003355"),
+        ("drawGradientoval vs Python loop", 600, lambda: zu.drawGradientoval(cv, 0, 0, 600, 600, "#ffffff", "#003355"),
          lambda: py_oval(cv, 0, 0, 600, 600, "#ffffff", "#003355")),
-        ("ramp 10000", lambda: (zu.getGradientColor("#000000", "#ffffff", 10000), [])[1],
-         lambda: (ramp("#000000", "#ffffff", 10000), [])[1]),
     ]
-    print(f"{'case':16} {'zuvo ms':>9} {'python ms':>10} {'speed-up':>9}")
-    for name, ours, theirs in cases:
-        a, b = best_of([ours, theirs], cv)
-        print(f"{name:16} {a * 1e3:9.2f} {b * 1e3:10.2f} {b / a:8.2f}x")
-    print("(with many distinct colours the time is Tk allocating colours on the X server)")
+    for name, n, ours, peer in fills:
+        line(name, n, compare(ours, peer, same=same_items, tol=0, batch=1, after=clear, prepare=drawn, min_rounds=9))
+    for n in (256, 10000):
+        line("getGradientColor vs numpy + hex table", n,
+             compare(lambda: zu.getGradientColor("#000000", "#ffffff", n), lambda: np_ramp("#000000", "#ffffff", n),
+                     tol=0))
+        line("getGradientColor vs Python loop", n,
+             compare(lambda: zu.getGradientColor("#000000", "#ffffff", n), lambda: ramp("#000000", "#ffffff", n),
+                     tol=0))
+    print("(with many distinct colours a fill's time is Tk allocating colours on the X server)")
     root.destroy()
 
 

@@ -17,9 +17,11 @@ from pathlib import Path
 
 import numpy as np
 
+from bench.timing import compare
+
 ROOT = Path(__file__).resolve().parent.parent
 N = 4096
-ROUNDS = 60
+ROUNDS = 30
 
 
 def plain_matplotlib(win, zu):
@@ -48,12 +50,6 @@ def plain_matplotlib(win, zu):
     return show
 
 
-def timed(fn, *args):
-    start = time.perf_counter()
-    fn(*args)
-    return time.perf_counter() - start
-
-
 def bench_plot(win, zu):
     plot = zu.ZuPlot(win, 0, 0, 700, 210)
     peer = plain_matplotlib(win, zu)
@@ -65,21 +61,19 @@ def bench_plot(win, zu):
     for x in signals[:3]:  # warm-up: fonts, caches, renderer
         plot.setValue2DX(dx, x)
         peer(dx, x)
-    ours, theirs = [], []
-    for i in range(ROUNDS):
-        x = signals[i % len(signals)]
-        if i % 2:
-            ours.append(timed(plot.setValue2DX, dx, x))
-            theirs.append(timed(peer, dx, x))
-        else:
-            theirs.append(timed(peer, dx, x))
-            ours.append(timed(plot.setValue2DX, dx, x))
-        win.update()
-    a, b = statistics.median(ours), statistics.median(theirs)
-    print(f"setValue2DX, {N} points, median of {ROUNDS}:")
+    turn = {"ours": 0, "peer": 0}
+
+    def next_signal(side):
+        turn[side] += 1
+        return signals[turn[side] % len(signals)]
+
+    res = compare(lambda: plot.setValue2DX(dx, next_signal("ours")), lambda: peer(dx, next_signal("peer")),
+                  same="pictures: not compared", batch=1, after=win.update, min_rounds=ROUNDS, budget=0)
+    a, b = res.ours, res.peer
+    print(f"setValue2DX, {N} points, median of {res.rounds} interleaved:")
     print(f"  ZuPlot            {a * 1e3:8.2f} ms")
     print(f"  plain matplotlib  {b * 1e3:8.2f} ms")
-    print(f"  ratio             {a / b:8.3f}  (overhead {100 * (a / b - 1):+.1f} %)")
+    print(f"  ratio             {a / b:8.3f}  (overhead {100 * (1 / res.ratio - 1):+.1f} %, spread {res.spread:.0f} %)")
 
 
 def load_instrument():

@@ -1,52 +1,77 @@
-"""Signal module benchmarks: each native kernel of zuvoDSP against the same
-computation written with numpy (or the peer library) as a user would write it.
+"""Signal module benchmarks: each native kernel of zuvoDSP against the
+strongest form a user would otherwise call (numpy, SciPy, PyWavelets).
 
-Convention for a section module of this folder: it exposes `run()`, taking no
-arguments, which times its cases for every N of `SIZES` and prints one line
-per case through `row`. `python -m bench.dsp` runs every section in one
-process; `python -m bench` reaches them through `run` below.
+A section module of this folder exposes `TITLE` and `cases(n)`, which yields
+one `Case` per row for a size of `SIZES`; it may add `extra()` (rows that
+take no size) and `all_cores()` (rows worth seeing with every core). Rows
+run single-threaded on both sides (`bench.timing.single_threaded`), so a
+ratio compares kernels, not core counts. `python -m bench.dsp` runs every
+section; `python -m bench` reaches them through `run` below, and
+`bench.threads` calls the zuvo side of the same cases.
 """
 import importlib
 import pkgutil
-import time
+from dataclasses import dataclass, field
 from pathlib import Path
+from typing import Callable
+
+from bench.timing import MIN_ROUNDS, compare, describe, header, limits_text, line, machine_limits, single_threaded
 
 SIZES = (1024, 4096, 65536)
 
 
-def best_time(fn, min_total=0.2, max_repeat=200):
-    """Best wall time of one call of fn(), over repeated calls taking at
-    least min_total seconds (at most max_repeat calls; a single call when
-    one call already takes longer)."""
-    best = float("inf")
-    spent = 0.0
-    for _ in range(max_repeat):
-        t0 = time.perf_counter()
-        fn()
-        dt = time.perf_counter() - t0
-        best = min(best, dt)
-        spent += dt
-        if spent >= min_total:
-            break
-    return best
+@dataclass
+class Case:
+    name: str
+    ours: Callable
+    peer: Callable
+    same: object = None  # see bench.timing.compare
+    tol: float = 1e-9
+    read: int = 0  # bytes one call has to read: its fraction of the read rate is printed
+    fmas: int = 0  # multiply-adds of one call: its fraction of the multiply-add rate is printed
+    peer_scale: float = 1.0  # the peer timed on a part of the work, scaled to all of it
+    options: dict = field(default_factory=dict)  # passed on to compare (min_rounds, budget, ...)
 
 
-def header(title):
-    print(f"-- {title}")
-    print(f"{'case':<34}{'N':>7}{'zuvo':>12}{'peer':>12}{'ratio':>9}")
+def time_case(case, n):
+    res = compare(case.ours, case.peer, same=case.same, tol=case.tol, **case.options)
+    res.peer *= case.peer_scale
+    res.ratio *= case.peer_scale
+    line(case.name, n, res, limits_text(res.ours, case.read, case.fmas))
+    return res
 
 
-def row(case, n, ours, peer, note=""):
-    """One result line; ratio = peer time / zuvo time (above 1: zuvo faster)."""
-    print(f"{case:<34}{n:>7}{ours * 1e3:>10.3f}ms{peer * 1e3:>10.3f}ms{peer / ours:>8.1f}x  {note}".rstrip())
+def sections():
+    here = Path(__file__).parent
+    for mod in sorted(pkgutil.iter_modules([str(here)]), key=lambda m: m.name):
+        if not mod.name.startswith("_"):
+            section = importlib.import_module(f"{__name__}.{mod.name}")
+            if hasattr(section, "cases"):
+                yield section
 
 
 def run():
-    """Runs every section module of this folder."""
-    here = Path(__file__).parent
-    for mod in sorted(pkgutil.iter_modules([str(here)]), key=lambda m: m.name):
-        if mod.name.startswith("_"):
-            continue
-        section = importlib.import_module(f"{__name__}.{mod.name}")
-        if hasattr(section, "run"):
-            section.run()
+    """Runs every section: single-threaded first, then the rows of zuvo's
+    threaded kernels on every core of the affinity."""
+    with single_threaded() as cpu:
+        lim = machine_limits()
+        print(f"single-threaded on core {cpu} (zuvo and BLAS): memory read {lim['read'] / 1e9:.1f} GB/s, "
+              f"multiply-add {lim['fma'] / 1e9:.1f} G/s")
+        describe()
+        for section in sections():
+            header(section.TITLE)
+            for n in SIZES:
+                for case in section.cases(n):
+                    time_case(case, n)
+            for n, case in getattr(section, "extra", lambda: [])():
+                time_case(case, n)
+    threaded = [(s, list(s.all_cores())) for s in sections() if hasattr(s, "all_cores")]
+    if threaded:
+        describe()
+        for section, rows in threaded:
+            header(f"{section.TITLE}: every core of the affinity for zuvo, the peer as it comes")
+            for n, case in rows:
+                time_case(case, n)
+
+
+__all__ = ["SIZES", "Case", "MIN_ROUNDS", "run", "sections"]

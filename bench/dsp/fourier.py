@@ -1,13 +1,27 @@
 """Direct Fourier sums, period, waveform measures and the peak-corrected
-spectrum: zuvoDSP against the same computation written with numpy."""
+spectrum against what a user would call instead:
+
+- DFT (all N bins): the FFT, the reference the explicit sum is slower than,
+  and the best direct sum in numpy: cosine and sine matrices prepared once,
+  two matrix-vector products per call;
+- CFT (M grid frequencies F1 + k (F2 - F1) / M, F2 excluded): SciPy's
+  zoom_fft on the same grid and a prepared scipy.signal.CZT, both
+  conjugated and scaled to CFT's 2 / N form;
+- CFTPoint: numpy's cosine and sine sums, and one read of x from cache (the
+  floor for any kernel that has to read x);
+- getWavPar: products and np.dot, no pow; findPeriod and AmpSpetrumX:
+  their numpy forms."""
 import numpy as np
+import scipy.fft
+from scipy import signal as sps
 
 import zuvo.zuvoDSP as dsp
-from bench.dsp import SIZES, best_time, header, row
+from bench.dsp import Case
 
+TITLE = "direct Fourier sums, period, waveform, peak correction"
 FS = 1024.0
-M_GRID = 100  # grid frequencies of CFT
-DFT_ROWS = 256  # bins timed for the numpy DFT where the full matrix does not fit
+M, F1, F2 = 100, 90.0, 110.0  # CFT's grid: 100 frequencies from 90 Hz towards 110 Hz
+DFT_ROWS = 256  # bins of the numpy direct sum where the N x N matrices do not fit
 
 
 def signal(n):
@@ -21,16 +35,41 @@ def np_cftpoint(fs, n, x, f):
     return np.sum(x * np.cos(ff)), np.sum(x * np.sin(ff))
 
 
-def np_cft(fs, m, f1, f2, n, x):
-    f = f1 + np.arange(m) * (f2 - f1) / m
-    w = 2 * np.pi * np.outer(f, np.arange(n)) / fs
-    return f, (np.cos(w) @ x[:n] + 1j * (np.sin(w) @ x[:n])) * (2 / n)
+def grid():
+    return F1 + np.arange(M) * ((F2 - F1) / M)
 
 
-def np_dft_rows(n, x, rows):
-    k = np.arange(rows)
-    w = 2 * np.pi * np.outer(k, np.arange(n)) / n
-    return 2 * (np.cos(w) @ x) / n, 2 * (np.sin(w) @ x) / n
+def cft_form(n, X):
+    """SciPy's e^{-i...} sums as CFT gives them: the e^{+i...} sums times 2 / N."""
+    return grid(), np.conj(X) * (2 / n)
+
+
+def prepared_czt(n):
+    czt = sps.CZT(n, M, np.exp(-2j * np.pi * (F2 - F1) / (M * FS)), np.exp(2j * np.pi * F1 / FS))
+    return lambda x: cft_form(n, czt(x))
+
+
+def np_cft(n, x):
+    w = 2 * np.pi * np.outer(grid(), np.arange(n)) / FS
+    return grid(), (np.cos(w) @ x + 1j * (np.sin(w) @ x)) * (2 / n)
+
+
+def fft_bins(n, x):
+    X = scipy.fft.fft(x)
+    return 2 * X.real / n, -2 * X.imag / n
+
+
+def direct_dft(n, rows):
+    """The direct sum over the first `rows` bins, matrices made at the first call."""
+    mats = []
+
+    def peer(x):
+        if not mats:
+            w = 2 * np.pi * np.outer(np.arange(rows), np.arange(n)) / n
+            mats.extend((np.cos(w), np.sin(w)))
+        return 2 * (mats[0] @ x) / n, 2 * (mats[1] @ x) / n
+
+    return peer
 
 
 def np_find_period(fs, n, x):
@@ -41,8 +80,10 @@ def np_find_period(fs, n, x):
 def np_wav_par(fs, n, x):
     t = np_find_period(fs, n, x)
     d = x[:n]
-    r = np.sqrt(np.sum(d**2) / n)
-    return t, 1 / t if t > 0 else 0, np.max(d) - np.min(d), r, np.std(d), np.mean(d), np.sum(d**4) / n / r**4
+    sq = d * d
+    s2, s4, mean = np.dot(d, d) / n, np.dot(sq, sq) / n, np.sum(d) / n
+    r = np.sqrt(s2)
+    return t, 1 / t if t > 0 else 0, d.max() - d.min(), r, np.sqrt(s2 - mean * mean), mean, s4 / (s2 * s2)
 
 
 def np_amp_spectrum_x(n, fs, x):
@@ -64,26 +105,51 @@ def np_amp_spectrum_x(n, fs, x):
     return f, a
 
 
-def run():
-    header("direct Fourier sums, period, waveform, peak correction")
-    for n in SIZES:
+def dft_cases(n, x, label=""):
+    slow = {"min_rounds": 3} if n > 8192 else {}
+    ours = lambda: dsp.DFT(n, x)
+    yield Case(f"DFT{label} vs FFT (scipy.fft.fft)", ours, lambda: fft_bins(n, x), tol=1e-10, fmas=2 * n * n,
+               options=slow)
+    rows = min(n, DFT_ROWS) if n > 8192 else n
+    direct = direct_dft(n, rows)
+    note = "" if rows == n else f", {rows} bins x{n // rows}"  # the rest scaled from these
+    yield Case(f"DFT{label} vs numpy sum{note}", ours, lambda: direct(x), tol=1e-10, peer_scale=n / rows,
+               same=lambda a, b: max(abs(a[0][:rows] - b[0]).max(), abs(a[1][:rows] - b[1]).max()) / abs(b[0]).max(),
+               fmas=2 * n * n, options=slow)
+
+
+def cft_cases(n, x, label=""):
+    ours = lambda: dsp.CFT(FS, M, F1, F2, n, x)
+    czt = prepared_czt(n)
+    yield Case(f"CFT{label} vs zoom_fft", ours, lambda: cft_form(n, sps.zoom_fft(x, [F1, F2], M, fs=FS)), tol=1e-8,
+               fmas=2 * M * n)
+    yield Case(f"CFT{label} vs prepared scipy CZT", ours, lambda: czt(x), tol=1e-8, fmas=2 * M * n)
+
+
+def cases(n):
+    x = signal(n)
+    yield Case("CFTPoint vs numpy cos/sin sums", lambda: dsp.CFTPoint(FS, n, x, 100.3),
+               lambda: np_cftpoint(FS, n, x, 100.3), tol=1e-8, read=8 * n, fmas=2 * n)
+    yield Case("CFTPoint vs one read of x (np.dot)", lambda: dsp.CFTPoint(FS, n, x, 100.3), lambda: np.dot(x, x),
+               same="floor: reads x once", read=8 * n)
+    yield from cft_cases(n, x)
+    yield Case("CFT vs numpy cos/sin matrices", lambda: dsp.CFT(FS, M, F1, F2, n, x), lambda: np_cft(n, x),
+               tol=1e-9, fmas=2 * M * n)
+    yield from dft_cases(n, x)
+    yield Case("findPeriod", lambda: dsp.findPeriod(FS, n, x), lambda: np_find_period(FS, n, x), tol=0, read=8 * n)
+    yield Case("getWavPar vs products and np.dot", lambda: dsp.getWavPar(FS, n, x), lambda: np_wav_par(FS, n, x),
+               read=8 * n)
+    yield Case("AmpSpetrumX (FFT + peaks)", lambda: dsp.AmpSpetrumX(n, FS, x), lambda: np_amp_spectrum_x(n, FS, x))
+
+
+def all_cores():
+    for n in (4096, 65536):
         x = signal(n)
-        row("CFTPoint (one frequency)", n, best_time(lambda: dsp.CFTPoint(FS, n, x, 100.3)),
-            best_time(lambda: np_cftpoint(FS, n, x, 100.3)))
-        row(f"CFT ({M_GRID} grid frequencies)", n, best_time(lambda: dsp.CFT(FS, M_GRID, 90, 110, n, x)),
-            best_time(lambda: np_cft(FS, M_GRID, 90, 110, n, x)))
-        ours = best_time(lambda: dsp.DFT(n, x), min_total=0.5)
-        if n <= 4096:
-            row("DFT (all N bins)", n, ours, best_time(lambda: np_dft_rows(n, x, n), min_total=0.5))
-        else:
-            # the N x N matrix does not fit in memory: time DFT_ROWS rows, scale to N
-            peer = best_time(lambda: np_dft_rows(n, x, DFT_ROWS), min_total=0.5) * n / DFT_ROWS
-            row("DFT (all N bins)", n, ours, peer, f"(numpy: {DFT_ROWS} bins timed, scaled)")
-        row("findPeriod", n, best_time(lambda: dsp.findPeriod(FS, n, x)), best_time(lambda: np_find_period(FS, n, x)))
-        row("getWavPar", n, best_time(lambda: dsp.getWavPar(FS, n, x)), best_time(lambda: np_wav_par(FS, n, x)))
-        row("AmpSpetrumX (FFT + peaks)", n, best_time(lambda: dsp.AmpSpetrumX(n, FS, x)),
-            best_time(lambda: np_amp_spectrum_x(n, FS, x)))
+        for case in (*cft_cases(n, x, " threaded"), next(dft_cases(n, x, " threaded"))):
+            yield n, case
 
 
 if __name__ == "__main__":
+    from bench.dsp import run
+
     run()

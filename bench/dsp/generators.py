@@ -5,8 +5,9 @@ import numpy as np
 from scipy import signal
 
 import zuvo.zuvoDSP as dsp
-from bench.dsp import SIZES, best_time, header, row
+from bench.dsp import Case
 
+TITLE = "integration, differentiation, generators"
 FS = 44100.0
 
 
@@ -32,29 +33,29 @@ def np_lorenz():
     return xs, ys, zs
 
 
-def run():
-    header("integration, differentiation, generators")
+def cases(n):
     dt = 1.0 / FS
-    for n in SIZES:
-        x = np.random.default_rng(n).normal(size=n)
-        cases = [
-            ("integral", lambda: dsp.integral(1, FS, x), lambda: dt * np.cumsum(x)),
-            ("integral, mean removed", lambda: dsp.integral(0, FS, x),
-             lambda: (lambda y: y - np.mean(y))(dt * np.cumsum(x))),
-            ("differential", lambda: dsp.differential(FS, x), lambda: (lambda y: np.append(y, y[-1]))(np.diff(x) / dt)),
-            ("sinGenerator", lambda: dsp.sinGenerator(FS, n, 0.6, 1000, 30),
-             lambda: (lambda t: (t, 0.6 * np.sin(2 * np.pi * 1000 * t + 30 * np.pi / 180)))(np_time(n))),
-            ("squareGenerator", lambda: dsp.squareGenerator(FS, n, 0.6, 1000, 30, 0.3),
-             lambda: (lambda t: (t, 0.6 * signal.square(2 * np.pi * 1000 * t + 30 * np.pi / 180, 0.3)))(np_time(n))),
-            ("noiseGenerator", lambda: dsp.noiseGenerator(FS, n, 0.6),
-             lambda: (np_time(n), 0.6 * 0.333333 * np.random.randn(n))),
-            ("ADSREnvelop", lambda: dsp.ADSREnvelop(n), lambda: np_adsr(n)),
-        ]
-        for name, ours, peer in cases:
-            row(name, n, best_time(ours), best_time(peer))
-    row("lorenzAttractor (10000 steps)", 10001, best_time(dsp.lorenzAttractor), best_time(np_lorenz, max_repeat=5),
-        "vs a Python loop")
+    x = np.random.default_rng(n).normal(size=n)
+    # Linear kernels: each reads x once.
+    yield Case("integral", lambda: dsp.integral(1, FS, x), lambda: dt * np.cumsum(x), read=8 * n)
+    yield Case("integral, mean removed", lambda: dsp.integral(0, FS, x),
+               lambda: (lambda y: y - np.mean(y))(dt * np.cumsum(x)), read=8 * n)
+    yield Case("differential", lambda: dsp.differential(FS, x),
+               lambda: (lambda y: np.append(y, y[-1]))(np.diff(x) / dt), read=8 * n)
+    yield Case("sinGenerator", lambda: dsp.sinGenerator(FS, n, 0.6, 1000, 30),
+               lambda: (lambda t: (t, 0.6 * np.sin(2 * np.pi * 1000 * t + 30 * np.pi / 180)))(np_time(n)))
+    yield Case("squareGenerator vs scipy.signal.square", lambda: dsp.squareGenerator(FS, n, 0.6, 1000, 30, 0.3),
+               lambda: (lambda t: (t, 0.6 * signal.square(2 * np.pi * 1000 * t + 30 * np.pi / 180, 0.3)))(np_time(n)))
+    yield Case("noiseGenerator", lambda: dsp.noiseGenerator(FS, n, 0.6),
+               lambda: (np_time(n), 0.6 * 0.333333 * np.random.randn(n)), same="random: not compared")
+    yield Case("ADSREnvelop", lambda: dsp.ADSREnvelop(n), lambda: np_adsr(n))
+
+
+def extra():
+    yield 10001, Case("lorenzAttractor vs a Python loop", dsp.lorenzAttractor, np_lorenz)
 
 
 if __name__ == "__main__":
+    from bench.dsp import run
+
     run()

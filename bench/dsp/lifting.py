@@ -1,11 +1,16 @@
 """Lifting wavelet steps and the multi-level drivers: zuvoDSP against the
 same lifting written with numpy slices, and against PyWavelets' transform of
-the matching wavelet (Haar, bior2.2 for 5/3, bior4.4 for 9/7)."""
+the matching wavelet (Haar, bior2.2 for 5/3, bior4.4 for 9/7). PyWavelets
+scales its coefficients and treats the borders in its own way, so those rows
+compare the same amount of filtering, not the same numbers."""
 import numpy as np
 import pywt
 
 import zuvo.zuvoDSP as dsp
-from bench.dsp import SIZES, best_time, header, row
+from bench.dsp import Case
+from bench.timing import compare
+
+PYWT = "pywt: other scaling, borders"
 
 
 def left(v):  # v[i - 1], 0 at the edge
@@ -64,33 +69,42 @@ KINDS = [
 ]
 
 
+_mode = []
+
+
 def pywt_mode():
     """The faster of PyWavelets' usual border modes, so the peer is timed at
     its best."""
-    x = np.random.default_rng(0).normal(size=65536)
-    times = {m: best_time(lambda m=m: pywt.dwt(x, "bior4.4", mode=m)) for m in ("symmetric", "periodization", "zero")}
-    return min(times, key=times.get)
+    if not _mode:
+        x = np.random.default_rng(0).normal(size=65536)
+        times = {m: compare(lambda: pywt.dwt(x, "bior4.4", mode=m), lambda: pywt.dwt(x, "haar", mode=m),
+                            same="", budget=0.05).ours for m in ("symmetric", "periodization", "zero")}
+        _mode.append(min(times, key=times.get))
+    return _mode[0]
 
 
-def run():
+TITLE = "lifting wavelets (PyWavelets at its fastest border mode)"
+
+
+def cases(n):
     mode = pywt_mode()
-    header(f"lifting wavelets (PyWavelets mode {mode!r})")
-    for n in SIZES:
-        x = np.random.default_rng(n).normal(size=n)
-        for name, fwd, inv, np_fwd, np_inv, wavelet in KINDS:
-            ours = best_time(lambda: fwd(x))
-            row(f"{name} forward vs numpy", n, ours, best_time(lambda: np_fwd(x)))
-            row(f"{name} forward vs pywt.dwt", n, ours, best_time(lambda: pywt.dwt(x, wavelet, mode=mode)))
-            d, a = fwd(x)
-            cA, cD = pywt.dwt(x, wavelet, mode=mode)
-            ours = best_time(lambda: inv(d, a))
-            row(f"{name} inverse vs numpy", n, ours, best_time(lambda: np_inv(d, a)))
-            row(f"{name} inverse vs pywt.idwt", n, ours, best_time(lambda: pywt.idwt(cA, cD, wavelet, mode=mode)))
-        for k, (name, *_, wavelet) in enumerate(KINDS):
-            ours = best_time(lambda: dsp.recLWT(k, dsp.decLWT(k, x, 3), 3))
-            peer = best_time(lambda: pywt.waverec(pywt.wavedec(x, wavelet, mode=mode, level=3), wavelet, mode=mode))
-            row(f"{name} 3 levels there and back", n, ours, peer, "vs pywt.wavedec+waverec")
+    x = np.random.default_rng(n).normal(size=n)
+    for name, fwd, inv, np_fwd, np_inv, wavelet in KINDS:
+        yield Case(f"{name} forward vs numpy", lambda: fwd(x), lambda: np_fwd(x), read=8 * n)
+        yield Case(f"{name} forward vs pywt.dwt", lambda: fwd(x), lambda: pywt.dwt(x, wavelet, mode=mode), same=PYWT,
+                   read=8 * n)
+        d, a = fwd(x)
+        cA, cD = pywt.dwt(x, wavelet, mode=mode)
+        yield Case(f"{name} inverse vs numpy", lambda: inv(d, a), lambda: np_inv(d, a), read=8 * n)
+        yield Case(f"{name} inverse vs pywt.idwt", lambda: inv(d, a),
+                   lambda: pywt.idwt(cA, cD, wavelet, mode=mode), same=PYWT, read=8 * n)
+    for k, (name, *_, wavelet) in enumerate(KINDS):
+        yield Case(f"{name} 3 levels there and back vs pywt", lambda: dsp.recLWT(k, dsp.decLWT(k, x, 3), 3),
+                   lambda: pywt.waverec(pywt.wavedec(x, wavelet, mode=mode, level=3), wavelet, mode=mode),
+                   same=PYWT)
 
 
 if __name__ == "__main__":
+    from bench.dsp import run
+
     run()

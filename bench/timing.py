@@ -1,0 +1,251 @@
+"""The one timing helper of every benchmark, the machine's limits and the
+thread settings a run is made under.
+
+`compare(ours, peer)` times two callables the same way everywhere:
+
+- both are called once first (their results are compared then: within a
+  stated tolerance, exactly, or the row says it is another computation) and
+  once more to size a batch, so that one timed sample is long enough for
+  the clock and short enough to interleave;
+- then samples alternate between the sides, the side going first swapped
+  every round, so drift on a shared machine hits both alike; a peer slower
+  than the budget still gets MIN_ROUNDS warm samples, never one cold call;
+- the ratio is the median of the per-round ratios (peer time / zuvo time,
+  above 1: zuvo faster) and its spread the interquartile range of those
+  ratios in percent of it.
+
+A ratio from two runs of the same build moves by the spread and the
+machine's load, not by a lucky fastest call; that is why no row keeps a
+minimum.
+"""
+import gc
+import math
+import os
+import platform
+import statistics
+import time
+from contextlib import contextmanager
+from dataclasses import dataclass
+
+import numpy as np
+
+SAMPLE = 2e-3  # seconds one timed sample aims at (a batch of calls)
+BUDGET = 0.6  # seconds a row may take, both sides, after warm-up
+MIN_ROUNDS, MAX_ROUNDS = 5, 61
+
+
+@dataclass
+class Result:
+    ours: float  # median seconds of one zuvo call
+    peer: float  # median seconds of one peer call
+    ratio: float  # median of the per-round ratios peer / zuvo
+    spread: float  # interquartile range of those ratios, percent of the ratio
+    rounds: int
+    check: str  # how the two results compared
+
+
+def deviation(a, b):
+    """Largest difference of two results relative to the largest magnitude
+    of the peer's: results are numbers, arrays or (nested) tuples of them."""
+    if isinstance(a, (tuple, list)) and isinstance(b, (tuple, list)) and len(a) != len(b):
+        return math.inf
+    if isinstance(a, (tuple, list)) and not isinstance(a[0] if a else 0, str):
+        return max((deviation(u, v) for u, v in zip(a, b)), default=0.0)
+    a, b = np.asarray(a), np.asarray(b)
+    if a.shape != b.shape:
+        return math.inf
+    if a.size == 0:
+        return 0.0
+    if a.dtype.kind in "USO":
+        return 0.0 if np.array_equal(a, b) else math.inf
+    scale = float(np.max(np.abs(b))) or 1.0
+    return float(np.max(np.abs(a - b))) / scale
+
+
+def verdict(ra, rb, same, tol):
+    """The check column: 'same <= tol' when the results agree, 'DIFFERENT'
+    with the deviation when they do not (a fault of the benchmark or of the
+    build), or the reason the two sides compute different things."""
+    if isinstance(same, str):
+        return same
+    dev = same(ra, rb) if callable(same) else deviation(ra, rb)
+    if dev <= tol:
+        return "exact" if tol == 0 else f"same <= {tol:.0e}"
+    return f"DIFFERENT ({dev:.1e} > {tol:.0e})"
+
+
+def _batch(seconds):
+    return max(1, min(100000, round(SAMPLE / max(seconds, 1e-9))))
+
+
+def _first(fn):
+    t0 = time.perf_counter()
+    result = fn()
+    return result, time.perf_counter() - t0
+
+
+def _sample(fn, k, after):
+    t0 = time.perf_counter()
+    for _ in range(k):
+        fn()
+    t = (time.perf_counter() - t0) / k
+    if after:
+        after()
+    return t
+
+
+def compare(ours, peer, *, same=None, tol=1e-9, budget=BUDGET, min_rounds=MIN_ROUNDS, batch=None, after=None,
+            prepare=None):
+    """Times ours() against peer() (see the module's opening). same: None to
+    compare numerically within tol (relative to the peer's largest value),
+    a callable (ours_result, peer_result) -> deviation, or a text that
+    names the different computation. batch fixes the calls per sample (1
+    for calls that leave state, such as canvas items, that `after` clears
+    untimed). prepare maps each side's first result before the comparison."""
+    ra, ta = _first(ours)
+    rb, tb = _first(peer)
+    if prepare:
+        ra, rb = prepare(ra), prepare(rb)
+    if after:
+        after()
+    check = verdict(ra, rb, same, tol)
+    del ra, rb
+    # A call long enough to be one sample by itself is sized by its first
+    # run; a short one by a second, warm run.
+    ta = ta if ta > 10 * SAMPLE else _sample(ours, 1, after)
+    tb = tb if tb > 10 * SAMPLE else _sample(peer, 1, after)
+    ka, kb = batch or _batch(ta), batch or _batch(tb)
+    rounds = int(budget / max(ka * ta + kb * tb, 1e-9))
+    rounds = max(min_rounds, min(MAX_ROUNDS, rounds))
+    a, b = [], []
+    enabled = gc.isenabled()
+    gc.collect()
+    gc.disable()
+    try:
+        for r in range(rounds):
+            if r % 2:
+                b.append(_sample(peer, kb, after))
+                a.append(_sample(ours, ka, after))
+            else:
+                a.append(_sample(ours, ka, after))
+                b.append(_sample(peer, kb, after))
+    finally:
+        if enabled:
+            gc.enable()
+    ratios = [q / p for p, q in zip(a, b)]
+    ratio = statistics.median(ratios)
+    q1, _, q3 = statistics.quantiles(ratios, n=4) if len(ratios) > 1 else (ratio, ratio, ratio)
+    return Result(statistics.median(a), statistics.median(b), ratio, 100 * (q3 - q1) / ratio, rounds, check)
+
+
+# -- printing -----------------------------------------------------------------
+
+def ms(seconds):
+    return f"{seconds * 1e3:.4f}" if seconds < 1e-3 else f"{seconds * 1e3:.3f}" if seconds < 1 else f"{seconds * 1e3:.0f}"
+
+
+def header(title):
+    print(f"-- {title}")
+    print(f"{'case':<40}{'N':>7}{'zuvo ms':>11}{'peer ms':>11}{'ratio':>9}{'+-%':>6}  {'results':<30}limits")
+
+
+def line(case, n, res, limits=""):
+    """One result line; ratio = peer time / zuvo time (above 1: zuvo faster)."""
+    print(f"{case:<40}{n:>7}{ms(res.ours):>11}{ms(res.peer):>11}{res.ratio:>8.3g}x{res.spread:>5.0f}%  "
+          f"{res.check:<30}{limits}".rstrip())
+
+
+# -- machine limits -----------------------------------------------------------
+
+_limits = {}
+
+
+def _median_time(fn, repeats):
+    fn()
+    times = []
+    for _ in range(repeats):
+        t0 = time.perf_counter()
+        fn()
+        times.append(time.perf_counter() - t0)
+    return statistics.median(times)
+
+
+def machine_limits():
+    """Memory read rate (bytes/s, one thread, an array far larger than the
+    last-level cache) and multiply-add rate (per second, one thread, a
+    matrix product that stays in cache), measured once per process under
+    the thread settings of the caller."""
+    if not _limits:
+        big = np.full(1 << 27, 1.0)  # 1 GiB
+        read = min(_median_time(lambda: np.dot(big, big), 5), _median_time(big.sum, 5))
+        del big
+        m = 384
+        u, v = np.ones((m, m)), np.ones((m, m))
+        fma = _median_time(lambda: u @ v, 9)
+        _limits.update(read=8 * (1 << 27) / read, fma=m**3 / fma)
+    return _limits
+
+
+def limits_text(seconds, read_bytes=0, fmas=0):
+    """The fractions of the machine's limits a call of `seconds` reaches."""
+    lim = machine_limits()
+    parts = []
+    if read_bytes:
+        parts.append(f"{read_bytes / seconds / 1e9:.1f} GB/s = {read_bytes / seconds / lim['read']:.0%} of read")
+    if fmas:
+        parts.append(f"{fmas / seconds / 1e9:.2f} G madd/s = {fmas / seconds / lim['fma']:.0%} of madd")
+    return ", ".join(parts)
+
+
+# -- threads --------------------------------------------------------------------
+
+def blas_threads():
+    try:
+        from threadpoolctl import threadpool_info
+    except ImportError:
+        return os.environ.get("OPENBLAS_NUM_THREADS") or os.environ.get("OMP_NUM_THREADS") or "unknown"
+    return ", ".join(f"{i['internal_api']} {i['num_threads']}" for i in threadpool_info()) or "none loaded"
+
+
+@contextmanager
+def single_threaded(cpu=None):
+    """Both sides on one thread: the calling thread on one core (zuvo's
+    kernels size their threads from this affinity) and numpy's BLAS limited
+    to one thread. The core is ZUVO_BENCH_CPU, else the highest of the
+    current affinity, away from core 0 where the system's own work lands."""
+    before = os.sched_getaffinity(0)
+    cpu = int(os.environ.get("ZUVO_BENCH_CPU", max(before))) if cpu is None else cpu
+    os.sched_setaffinity(0, {cpu})
+    try:
+        from threadpoolctl import threadpool_limits
+    except ImportError:
+        limit = None
+    else:
+        limit = threadpool_limits(1)
+    try:
+        yield cpu
+    finally:
+        if limit is not None:
+            limit.restore_original_limits()
+        os.sched_setaffinity(0, before)
+
+
+def describe():
+    """The settings a run is made under: versions of zuvo's peers, cores,
+    threads."""
+    import numpy
+    versions = [f"numpy {numpy.__version__}"]
+    for name in ("scipy", "pywt", "matplotlib"):
+        try:
+            versions.append(f"{name} {__import__(name).__version__}")
+        except ImportError:
+            pass
+    cpu = "?"
+    try:
+        with open("/proc/cpuinfo") as f:
+            cpu = next(l.split(":", 1)[1].strip() for l in f if l.startswith("model name"))
+    except (OSError, StopIteration):
+        pass
+    affinity = len(os.sched_getaffinity(0))
+    print(f"machine: {cpu}, {os.cpu_count()} cores, Python {platform.python_version()}; peers: {', '.join(versions)}")
+    print(f"threads: CPU affinity {affinity} cores, zuvo kernels up to {affinity}, BLAS {blas_threads()}")
