@@ -1,7 +1,7 @@
 // The Qt side of the GUI hand-off (common/handoff.hpp): one queue for the
 // application, woken by a queued signal to an object of the GUI thread and
-// closed when the application quits; the table of the controls' input ports;
-// and the table of the methods Qt calls, each behind the exception guard.
+// closed when the application quits; and the exception guard on the methods
+// Qt calls.
 #include "qt_side.hpp"
 
 #include "shared.hpp"
@@ -80,23 +80,16 @@ void attachControl(const Frame& f) {
     attachToGui(f.self, queue);
 }
 
-struct PortRow {
-    const char* cls;
-    const char* method;
-    Pending mode;
-};
-
 }  // namespace
 
-void defineQtSide() {
-    setFrameHook(&attachControl);
-    // Every input port of a control, as the classes are built. A port whose
-    // calls each change what is there loses none of them.
-    const std::vector<PortRow> ports = {};
-    for (const PortRow& r : ports) makeInputPort(G(key(r.cls)), r.method, r.mode);
-    // Every method that Qt calls: slots, and paint, mouse and resize events.
-    const std::vector<std::pair<const char*, const char*>> handlers = {};
-    for (const auto& [cls, method] : handlers) setGuarded(G(key(cls)).attr(key(method)));
+void defineQtSide() { setFrameHook(&attachControl); }
+
+void inputPorts(const py::object& cls, std::initializer_list<std::pair<const char*, Pending>> ports) {
+    for (const auto& [method, mode] : ports) makeInputPort(cls, method, mode);
+}
+
+void guardHandlers(const py::object& cls, std::initializer_list<const char*> methods) {
+    for (const char* method : methods) setGuarded(cls.attr(key(method)));
 }
 
 }  // namespace zuvo::qt

@@ -6,10 +6,22 @@
 #include "handoff.hpp"
 #include "pyfunc.hpp"
 
+#include <initializer_list>
+#include <utility>
+
 namespace zuvo::qt {
 
-// Makes the controls' input ports hand worker calls to the GUI thread and
-// guards the methods Qt calls; after every class is defined.
+// Attaches every control made from now on to the application's queue
+// (after every class is defined).
 void defineQtSide();
+
+// The input ports of a class: called from a worker, each hands its call to
+// the GUI thread (common/handoff.hpp). A class lists them right after it is
+// made, as `inputPorts(cls, {{"setValueSingle", Pending::Newest}})`.
+void inputPorts(const py::object& cls, std::initializer_list<std::pair<const char*, Pending>> ports);
+
+// The methods of a class that Qt calls (slots connected to signals, paint,
+// mouse and resize events): each runs behind the exception guard.
+void guardHandlers(const py::object& cls, std::initializer_list<const char*> methods);
 
 }  // namespace zuvo::qt
