@@ -70,6 +70,7 @@ void GuiQueue::drain() {
         // the newer one wait longer.
         const Call& c = call.front();
         if (c.newest && newest_.count(Key{c.function.ptr(), c.bound[0].ptr()})) continue;
+        if (alive && !alive(c.bound[0])) continue;
         try {
             callBound(call.front().function, call.front().bound);
         } catch (py::error_already_set& e) {

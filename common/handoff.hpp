@@ -43,6 +43,9 @@ public:
     // Reports a call that failed while draining, on the GUI thread (the
     // error is the one being handled).
     std::function<void(py::error_already_set&)> report;
+    // Whether a control can still take a call (its widget not deleted);
+    // calls to one that cannot are dropped. None given: all can.
+    std::function<bool(const py::handle& control)> alive;
 
     bool onGuiThread() const;
     bool closed() const { return closed_; }

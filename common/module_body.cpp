@@ -20,7 +20,14 @@ void importFrom(const char* module, const char* name, const char* as) {
 void importAll(const char* module) {
     py::module_ mod = py::module_::import(module);
     py::dict g = globals();
-    for (py::handle name : mod.attr("__all__"_k)) g[name] = mod.attr(name);
+    if (py::hasattr(mod, "__all__"_k)) {
+        for (py::handle name : mod.attr("__all__"_k)) g[name] = mod.attr(name);
+        return;
+    }
+    for (auto item : py::reinterpret_borrow<py::dict>(mod.attr("__dict__"_k))) {
+        const std::string name = py::str(item.first);
+        if (!name.starts_with("_")) g[item.first] = item.second;
+    }
 }
 
 namespace {
@@ -33,11 +40,9 @@ bool isMissing(const std::string& name, const std::string& missing) {
                                name[missing.size()] == '.');
 }
 
-}  // namespace
-
-void importExtra(const char* name, const char* as, const char* extra) {
+py::module_ importForExtra(const char* name, const char* extra) {
     try {
-        globals()[as] = py::module_::import(name);
+        return py::module_::import(name);
     } catch (py::error_already_set& e) {
         if (!e.matches(PyExc_ModuleNotFoundError)) throw;
         py::object missing = e.value().attr("name"_k);
@@ -48,6 +53,12 @@ void importExtra(const char* name, const char* as, const char* extra) {
         throw py::error_already_set();
     }
 }
+
+}  // namespace
+
+void importExtra(const char* name, const char* as, const char* extra) { globals()[as] = importForExtra(name, extra); }
+
+void requireExtra(const char* name, const char* extra) { importForExtra(name, extra); }
 
 int runModuleBody(PyObject* pm, void (*body)(py::module_&)) {
     try {

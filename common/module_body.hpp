@@ -12,7 +12,8 @@ void importModule(const char* name, const char* as);
 void importDotted(const char* name);
 // `from module import name [as alias]`: an attribute, or else a submodule.
 void importFrom(const char* module, const char* name, const char* as = nullptr);
-// `from module import *`: the names of the module's __all__.
+// `from module import *`: the names of the module's __all__, or where it
+// has none, every name of its namespace that does not begin with "_".
 void importAll(const char* module);
 // `import name as alias` for a dependency that comes with one of the
 // package's extras: when it is missing, the import fails with an ImportError
@@ -20,6 +21,9 @@ void importAll(const char* module);
 // its cause), instead of a bare ModuleNotFoundError that leaves the user to
 // find which extra is meant. Any other failure travels unchanged.
 void importExtra(const char* name, const char* as, const char* extra);
+// The same check for modules that the body then binds in its own way
+// (star imports, single names): imports `name`, binding nothing.
+void requireExtra(const char* name, const char* extra);
 
 // Runs a module body as the module's execution step. Unlike pybind11's own
 // wrapper, which reports every failure as "initialization failed", the

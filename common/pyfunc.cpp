@@ -37,6 +37,7 @@ struct FuncData {
     int varArgs = -1, varKw = -1;
     Body body;
     std::shared_ptr<Gate> gate;
+    bool guarded = false;
     py::object signature;  // built on first use
 };
 
@@ -132,6 +133,28 @@ void bindArguments(const FuncData& d, PyObject* const* args, Py_ssize_t nargs, P
     if (!missingKw.empty()) missing(missingKw, "keyword-only");
 }
 
+// The error being raised goes to sys.excepthook, once; the call returns
+// None. An excepthook that fails itself is reported as unraisable.
+PyObject* reportToExcepthook() {
+    PyObject* raised = PyErr_GetRaisedException();
+    PyObject* hook = PySys_GetObject("excepthook");  // borrowed
+    if (hook && hook != Py_None) {
+        PyObject* tb = PyException_GetTraceback(raised);
+        PyObject* r = PyObject_CallFunctionObjArgs(hook, reinterpret_cast<PyObject*>(Py_TYPE(raised)), raised,
+                                                   tb ? tb : Py_None, nullptr);
+        Py_XDECREF(tb);
+        if (r)
+            Py_DECREF(r);
+        else
+            PyErr_WriteUnraisable(hook);
+    } else {
+        PyErr_SetRaisedException(Py_NewRef(raised));
+        PyErr_WriteUnraisable(nullptr);
+    }
+    Py_DECREF(raised);
+    Py_RETURN_NONE;
+}
+
 PyObject* funcVectorcall(PyObject* self, PyObject* const* args, std::size_t nargsf, PyObject* kwnames) {
     const FuncData& d = *reinterpret_cast<FuncObject*>(self)->data;
     try {
@@ -149,6 +172,7 @@ PyObject* funcVectorcall(PyObject* self, PyObject* const* args, std::size_t narg
         // and any translator a module registers.
         py::detail::try_translate_exceptions();
     }
+    if (d.guarded && PyErr_Occurred()) return reportToExcepthook();
     return nullptr;
 }
 
@@ -305,6 +329,8 @@ FuncData& dataOf(const py::handle& function) {
 }  // namespace
 
 void setGate(const py::handle& function, std::shared_ptr<Gate> gate) { dataOf(function).gate = std::move(gate); }
+
+void setGuarded(const py::handle& function) { dataOf(function).guarded = true; }
 
 py::object callBound(const py::handle& function, const Args& bound) {
     const FuncData& d = dataOf(function);

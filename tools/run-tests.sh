@@ -5,10 +5,23 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen
 export MPLBACKEND=Agg
-.venv/bin/python -m pytest "$@"
-rc=$?
 # pytest's "no tests collected" is not a failure of the suite itself.
-[ $rc -eq 5 ] && rc=0
+run_pytest() {
+    .venv/bin/python -m pytest "$@"
+    local r=$?
+    [ $r -eq 5 ] && r=0
+    return $r
+}
+if [ $# -eq 0 ]; then
+    # The Qt module switches matplotlib to its Qt back end for the whole
+    # process: its tests run in a pytest process of their own.
+    run_pytest --ignore=tests/qt_controls
+    rc=$?
+    run_pytest tests/qt_controls || rc=1
+else
+    run_pytest "$@"
+    rc=$?
+fi
 if [ $# -eq 0 ]; then
     mapfile -t sources < <(git ls-files '*.cpp' '*.hpp' 2>/dev/null || find common dsp tk_controls pathsetup tests -name '*.[ch]pp')
     if ! .venv/bin/clang-format --dry-run --Werror "${sources[@]}"; then

@@ -8,7 +8,7 @@ packages=(
   fonts-noto-cjk fonts-dejavu-core ccache
   libxkbcommon-x11-0 libxcb-icccm4 libxcb-image0 libxcb-keysyms1 libxcb-randr0
   libxcb-render-util0 libxcb-xinerama0 libxcb-xkb1 libxcb-shape0 libxcb-cursor0
-  libgl1 libegl1 libglib2.0-0 libdbus-1-3 libfontconfig1 libpulse0 libasound2
+  libgl1 libegl1 libglib2.0-0 libdbus-1-3 libfontconfig1 libpulse0 libpulse-mainloop-glib0 libasound2
   tk-dev
 )
 missing=()

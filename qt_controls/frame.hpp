@@ -1,0 +1,37 @@
+// What the Qt controls add to the toolkit-neutral control frame
+// (common/control_frame.hpp): placing a widget with `setGeometry`, the
+// `resize` built on it, and the style texts built from a template.
+#pragma once
+
+#include "arguments.hpp"
+#include "control_frame.hpp"
+#include "ports.hpp"
+#include "pyfunc.hpp"
+#include "shared.hpp"
+
+#include <initializer_list>
+#include <utility>
+
+namespace zuvo::qt {
+
+// widget.setGeometry(x0, y0, w, h).
+void place(const py::object& widget, const Geometry& g);
+
+// resize(rx, ry): place `ax` at the stored geometry times the ratios.
+void addResize(Class& c);
+
+// The template with each placeholder replaced, in the order given, by the
+// text (str) of an attribute of the control, every occurrence of it.
+py::str styleText(const py::object& self, const char* style,
+                  std::initializer_list<std::pair<const char*, const char*>> placeholders);
+
+// A style-text method `name` (CSS, Css) of the template, and
+// setStyleSheet(txt), which hands txt to the widget `ax` as it is.
+void addStyle(Class& c, const char* name, const char* style,
+              std::initializer_list<std::pair<const char*, const char*>> placeholders);
+void addSetStyleSheet(Class& c);
+
+// A method that returns one attribute of the control.
+void addGetter(Class& c, const char* method, py::handle attr);
+
+}  // namespace zuvo::qt

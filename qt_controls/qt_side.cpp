@@ -1,0 +1,95 @@
+// The Qt side of the GUI hand-off (common/handoff.hpp): one queue for the
+// application, woken by a queued signal to an object of the GUI thread and
+// closed when the application quits; and the exception guard on the methods
+// Qt calls.
+#include "qt_side.hpp"
+
+#include "shared.hpp"
+
+namespace zuvo::qt {
+
+using namespace pybind11::literals;
+
+namespace {
+
+struct AppQueue {
+    py::object app, waker;
+    std::shared_ptr<GuiQueue> queue;
+};
+
+// The application's queue. Never destroyed: the process may end with the
+// application alive.
+AppQueue*& current() {
+    static AppQueue* q = nullptr;
+    return q;
+}
+
+py::object callback(const char* name, std::vector<Param> params, Body body) {
+    return makeFunction(name, name, moduleName(), std::move(params), std::move(body));
+}
+
+// A control whose widget Qt has deleted (its window closed) takes no call.
+bool alive(const py::handle& control) {
+    py::object sip = py::module_::import("PyQt5.sip");
+    py::object isdeleted = sip.attr("isdeleted"_k);
+    py::object wrapper = G("QObject"_k);
+    if (py::isinstance(control, wrapper)) return !truthy(isdeleted(control));
+    py::object ax = py::getattr(control, "ax"_k, py::none());
+    if (py::isinstance(ax, wrapper)) return !truthy(isdeleted(ax));
+    return true;
+}
+
+std::shared_ptr<GuiQueue> makeQueue(const py::object& app) {
+    auto queue = std::make_shared<GuiQueue>();
+    std::weak_ptr<GuiQueue> weak = queue;
+    queue->report = [](py::error_already_set& e) {
+        py::object trace = e.trace() ? e.trace() : py::none();
+        py::module_::import("sys").attr("excepthook"_k)(e.type(), e.value(), trace);
+    };
+    queue->alive = &alive;
+    // An object of the GUI thread with one signal: emitted from a worker,
+    // the queued connection runs the drain on the GUI thread. Emitting is
+    // safe from any thread and waits for nothing.
+    py::object QObject = G("QObject"_k);
+    py::dict ns;
+    ns["fire"] = G("pyqtSignal"_k)();
+    ns["__module__"] = moduleName();
+    py::object wakerType = py::type::of(QObject)("_GuiWake", py::make_tuple(QObject), ns);
+    py::object waker = wakerType();
+    py::object drain = callback("_drain", {}, makeBody("_drain", {}, [weak]() {
+                                    if (auto q = weak.lock()) q->drain();
+                                }));
+    waker.attr("fire"_k).attr("connect"_k)(drain, G("Qt"_k).attr("QueuedConnection"_k));
+    py::object signal = waker.attr("fire"_k);
+    queue->wake = [signal] { signal.attr("emit"_k)(); };
+    py::object close = callback("_close", {}, makeBody("_close", {}, [weak]() {
+                                    if (auto q = weak.lock()) q->close();
+                                }));
+    app.attr("aboutToQuit"_k).attr("connect"_k)(close);
+    current() = new AppQueue{app, waker, queue};
+    return queue;
+}
+
+// Every control made while an application exists joins its queue. Made
+// before there is one, a control stays synchronous.
+void attachControl(const Frame& f) {
+    py::object app = G("QApplication"_k).attr("instance"_k)();
+    if (app.is_none()) return;
+    AppQueue* q = current();
+    std::shared_ptr<GuiQueue> queue = q && q->app.is(app) ? q->queue : makeQueue(app);
+    attachToGui(f.self, queue);
+}
+
+}  // namespace
+
+void defineQtSide() { setFrameHook(&attachControl); }
+
+void inputPorts(const py::object& cls, std::initializer_list<std::pair<const char*, Pending>> ports) {
+    for (const auto& [method, mode] : ports) makeInputPort(cls, method, mode);
+}
+
+void guardHandlers(const py::object& cls, std::initializer_list<const char*> methods) {
+    for (const char* method : methods) setGuarded(cls.attr(key(method)));
+}
+
+}  // namespace zuvo::qt

@@ -1,0 +1,27 @@
+// What the Qt controls add to the shared frame: the Qt side of the GUI
+// hand-off, and the exception guard on every method Qt calls.
+#pragma once
+
+#include "control_frame.hpp"
+#include "handoff.hpp"
+#include "pyfunc.hpp"
+
+#include <initializer_list>
+#include <utility>
+
+namespace zuvo::qt {
+
+// Attaches every control made from now on to the application's queue
+// (after every class is defined).
+void defineQtSide();
+
+// The input ports of a class: called from a worker, each hands its call to
+// the GUI thread (common/handoff.hpp). A class lists them right after it is
+// made, as `inputPorts(cls, {{"setValueSingle", Pending::Newest}})`.
+void inputPorts(const py::object& cls, std::initializer_list<std::pair<const char*, Pending>> ports);
+
+// The methods of a class that Qt calls (slots connected to signals, paint,
+// mouse and resize events): each runs behind the exception guard.
+void guardHandlers(const py::object& cls, std::initializer_list<const char*> methods);
+
+}  // namespace zuvo::qt

@@ -1,0 +1,14 @@
+"""Qt tests run in a pytest process of their own (the module switches
+matplotlib to its Qt back end for the whole process): an offscreen
+application and a collector of what reaches sys.excepthook."""
+import sys
+
+import pytest
+
+
+@pytest.fixture
+def hook_errors(monkeypatch):
+    """Exceptions that guarded handlers hand to sys.excepthook."""
+    errors = []
+    monkeypatch.setattr(sys, "excepthook", lambda kind, value, tb: errors.append(value))
+    return errors
