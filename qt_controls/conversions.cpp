@@ -46,12 +46,13 @@ void defineCv2Qimage() {
                                          " bytes, the most a Qt image holds, got an array of shape " + shapeText(a));
         // A view (a crop, a channel flip, a broadcast) is packed into a new
         // array: the image then shows the array as it was at this call.
-        if (!(a.flags() & py::array::c_style)) a = G("np"_k).attr("ascontiguousarray"_k)(a);
+        py::object pixels = buffer;
+        if (!(a.flags() & py::array::c_style)) pixels = G("np"_k).attr("ascontiguousarray"_k)(a).attr("data"_k);
         // Qt keeps a reference to the buffer it is given, so the pixels live
         // as long as the image; over a read-only array the image is
         // read-only too (painting on it copies first).
         py::object qimage = G("QImage"_k);
-        return qimage(a.attr("data"_k), w, h, 3 * w, qimage.attr("Format_RGB888"_k));
+        return qimage(pixels, w, h, 3 * w, qimage.attr("Format_RGB888"_k));
     });
 }
 
@@ -62,14 +63,11 @@ void defineQimage2CV() {
         const py::object bits = qimage.attr("constBits"_k);
         py::object QImage = G("QImage"_k);
         if (!py::isinstance(qimage, QImage)) refuseType("qimage", "must be a QImage", qimage);
-        // A shallow copy shares the pixels and holds them: an image that
-        // another thread changes meanwhile detaches from this copy instead
-        // of freeing the memory being read. It is a plain QImage, so the
-        // sizes and the pointer are Qt's own, not a subclass's overrides.
-        py::object held = QImage(qimage);
-        const long long w = toInt(held.attr("width"_k)());
-        const long long h = toInt(held.attr("height"_k)());
-        const long long n = toInt(held.attr("sizeInBytes"_k)());
+        // Qt's own methods, not a subclass's overrides, give the sizes and
+        // the pointer.
+        const long long w = toInt(QImage.attr("width"_k)(qimage));
+        const long long h = toInt(QImage.attr("height"_k)(qimage));
+        const long long n = toInt(QImage.attr("sizeInBytes"_k)(qimage));
         if (n != h * w * 4) {
             // numpy's own refusal, as reshaping the bytes to pixels of four
             // bytes gives it.
@@ -79,10 +77,11 @@ void defineQimage2CV() {
         py::array_t<std::uint8_t> out(std::array<py::ssize_t, 3>{h, w, 4});
         if (n > 0) {
             const auto* from = reinterpret_cast<const std::uint8_t*>(
-                static_cast<std::uintptr_t>(py::int_(held.attr("constBits"_k)()).cast<unsigned long long>()));
-            std::uint8_t* to = out.mutable_data();
-            py::gil_scoped_release nogil;
-            std::memcpy(to, from, static_cast<std::size_t>(n));
+                static_cast<std::uintptr_t>(py::int_(QImage.attr("constBits"_k)(qimage)).cast<unsigned long long>()));
+            // The copy keeps the interpreter lock: a Python thread that
+            // loaded or converted the image meanwhile would free the very
+            // pixels being read.
+            std::memcpy(out.mutable_data(), from, static_cast<std::size_t>(n));
         }
         return out;
     });
