@@ -53,8 +53,8 @@ def test_output_bytes_reach_consumers_unchanged_and_error_text_is_printed(run, t
         sys.stderr.buffer.write(b"bad \\xff\\xfe end"); sys.stderr.flush()
         """), "")
     spin(finished(run))
-    assert all(isinstance(piece, QByteArray) for piece in run.out)
-    assert b"".join(bytes(piece) for piece in run.out) == data
+    assert all(isinstance(chunk, QByteArray) for chunk in run.out)
+    assert b"".join(bytes(chunk) for chunk in run.out) == data
     assert run.lines[0] == "Start process"
     assert "".join(run.lines[1:-1]) == "warn \u00e9\nbad \ufffd\ufffd end"
     assert run.p is None and hook_errors == []
