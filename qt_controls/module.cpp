@@ -1,5 +1,7 @@
 // zuvoQTControlls: Qt controls and displays.
+#include "conversions.hpp"
 #include "module_body.hpp"
+#include "process.hpp"
 #include "qt_side.hpp"
 #include "shared.hpp"
 
@@ -35,11 +37,15 @@ ZUVO_MODULE(zuvoQTControlls, m) {
     importModule("matplotlib.style", "mplstyle");
     G("mplstyle"_k).attr("use"_k)("fast");
 
+    defineCv2Qimage();
+    defineQimage2CV();
+    defineGradientColor();
     defineHex2rgb();
     defineRgb();
     defineIsNumber();
 
     defineZuResize();
+    defineZuQProcess();
 
     defineQtSide();
 }
