@@ -1,4 +1,5 @@
 // zuvoQTControlls: Qt controls and displays.
+#include "controls_b.hpp"
 #include "module_body.hpp"
 #include "qt_side.hpp"
 #include "shared.hpp"
@@ -40,6 +41,10 @@ ZUVO_MODULE(zuvoQTControlls, m) {
     defineIsNumber();
 
     defineZuResize();
+    defineZuSwitch();
+    defineZuProgress();
+    defineZuVButtonGroup();
+    defineZuHButtonGroup();
 
     defineQtSide();
 }

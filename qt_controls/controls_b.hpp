@@ -1,0 +1,12 @@
+// The progress bar, the painted switch and the button groups of the Qt
+// control module.
+#pragma once
+
+namespace zuvo::qt {
+
+void defineZuSwitch();
+void defineZuProgress();
+void defineZuVButtonGroup();
+void defineZuHButtonGroup();
+
+}  // namespace zuvo::qt
