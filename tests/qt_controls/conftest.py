@@ -12,3 +12,9 @@ def hook_errors(monkeypatch):
     errors = []
     monkeypatch.setattr(sys, "excepthook", lambda kind, value, tb: errors.append(value))
     return errors
+
+
+@pytest.fixture(scope="session")
+def qapp():
+    from PyQt5.QtWidgets import QApplication
+    return QApplication.instance() or QApplication([])
