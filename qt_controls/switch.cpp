@@ -71,6 +71,7 @@ void defineZuSwitch() {
               // Scaled before the widget exists: refused geometry leaves no
               // stray child in the parent.
               const Geometry g = scaleGeometry(x0, y0, w, h, rx, ry);
+              requireParent(parent, "parent");
               G("QWidget"_k).attr("__init__"_k)(self, parent);
               self.attr("x0"_k) = g.x0;
               self.attr("y0"_k) = g.y0;

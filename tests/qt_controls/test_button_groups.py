@@ -122,11 +122,13 @@ def test_no_consumers_and_a_raising_one(win, hook_errors):
     ({"fSize": 10 ** 6}, ValueError, "fSize must be a font size from 1 to 1000 points, got 1000000"),
     ({"val": "0"}, TypeError, "val must be a real number, got '0'"),
     ({"w": 70000}, ValueError, "the scaled geometry must lie within"),
+    # PyQt5 would take a text for a button's label and make it a window
+    ({"win": "abc"}, TypeError, "win must be a Qt widget or None, got 'abc'"),
 ])
 def test_refused_arguments_make_no_buttons(win, kw, kind, message):
     children = len(win.children())
-    args = {"x0": 0, "y0": 0, "w": 240, "h": 36, **kw}
+    args = {"win": win, "x0": 0, "y0": 0, "w": 240, "h": 36, **kw}
     for cls in (zu.ZuVButtonGroup, zu.ZuHButtonGroup):
         with pytest.raises(kind, match=f"^{cls.__name__}.__init__: {message}"):
-            cls(win, **args)
+            cls(**args)
     assert len(win.children()) == children

@@ -27,10 +27,10 @@ def raising(text):
 """
 
 
-def run(code):
+def run(code, harness=HARNESS):
     env = {k: v for k, v in os.environ.items() if k != "MPLBACKEND"}
     env.update(PYTHONPATH=str(ROOT), QT_QPA_PLATFORM="offscreen")
-    proc = subprocess.run([sys.executable, "-c", HARNESS + code], capture_output=True, text=True, env=env,
+    proc = subprocess.run([sys.executable, "-c", harness + code], capture_output=True, text=True, env=env,
                           timeout=120, stdin=subprocess.DEVNULL)
     return proc.returncode, proc.stdout.split(), proc.stderr
 
@@ -75,3 +75,18 @@ def test_raising_handlers_are_reported_once_and_later_events_are_handled():
     assert reported[:2] == ["ValueError: group 1", "ValueError: switch 0"]
     assert reported[2] == "TypeError: arguments did not match any overloaded call:" and "QColor(" in err
     assert reported[3] == "TypeError: ZuProgress.setValueSingle: v must be a real number, got 'x'"
+
+
+def test_controls_made_before_the_application_are_refused_not_fatal():
+    # Qt ends the process when a widget is made before the QApplication.
+    rc, out, err = run(
+        "import zuvo.zuvoQTControlls as zu\n"
+        "for make in (lambda: zu.ZuSwitch(None, 0, 0, 80, 36), lambda: zu.ZuProgress(None, 0, 0, 200, 40),\n"
+        "             lambda: zu.ZuVButtonGroup(None, 0, 0, 100, 100), lambda: zu.ZuHButtonGroup(None, 0, 0, 240, 36)):\n"
+        "    try:\n"
+        "        make()\n"
+        "    except ValueError as e:\n"
+        "        print(str(e).replace(' ', '_'))\n", harness="")
+    assert rc == 0, err
+    assert out == [f"{name}.__init__:_a_QApplication_must_exist_before_a_control_is_made"
+                   for name in ("ZuSwitch", "ZuProgress", "ZuVButtonGroup", "ZuHButtonGroup")]

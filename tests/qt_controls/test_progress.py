@@ -83,6 +83,11 @@ def test_refused_positions_leave_the_bar(win, v, kind, must):
     assert len(win.children()) == children
 
 
+def test_a_text_in_the_parent_place_is_refused(qapp):
+    with pytest.raises(TypeError, match="^ZuProgress.__init__: win must be a Qt widget or None, got 'abc'$"):
+        zu.ZuProgress("abc", 0, 0, 200, 40)
+
+
 def test_a_worker_position_is_shown_by_the_gui_thread(win, qapp):
     bar = zu.ZuProgress(win, 0, 0, 200, 40, val=0)
     worker = threading.Thread(target=lambda: [bar.setVSPosition(v) for v in (10, 20, 33.3)])

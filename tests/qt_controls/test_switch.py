@@ -129,6 +129,13 @@ def test_refused_geometry_makes_no_widget(win, args, kind):
     with pytest.raises(kind):
         zu.ZuSwitch(win, *args)
     assert len(win.children()) == children
+    with pytest.raises(TypeError, match="^ZuSwitch.__init__: parent must be a Qt widget or None, got 'abc'$"):
+        zu.ZuSwitch("abc", 0, 0, 80, 36)
+
+
+def test_a_switch_without_parent_is_its_own_window(qapp):
+    s = zu.ZuSwitch(None, 0, 0, 80, 36)
+    assert s.parent() is None and s.geometry().getRect() == (0, 0, 80, 36) and not s.isVisible()
 
 
 def test_a_raising_consumer_and_a_bad_colour_are_reported(switch, hook_errors):
