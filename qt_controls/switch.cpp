@@ -18,7 +18,14 @@ void placeSelf(const py::object& self, const py::object& rx, const py::object& r
     place(self, scaledFromStored(self, rx, ry));
 }
 
+// PyQt5 passes None on to Qt's own handlers as a null event, which they
+// dereference: only a real event reaches the base class.
+void requireEvent(const py::handle& event, py::handle kind, const char* must) {
+    if (!py::isinstance(event, G(kind))) refuseType("event", must, event);
+}
+
 void paint(const py::object& self, const py::object& event) {
+    requireEvent(event, "QPaintEvent"_k, "must be a QPaintEvent");
     G("QWidget"_k).attr("paintEvent"_k)(self, event);
     const bool on = truthy(self.attr("state"_k));
     // Both colours are made before the painter opens: a colour QColor
@@ -88,6 +95,7 @@ void defineZuSwitch() {
               ports.open(self);
           });
     c.def("mousePressEvent", {"self", "event"}, [](Self self, Arg<"event"> event) {
+        requireEvent(event, "QMouseEvent"_k, "must be a QMouseEvent");
         G("QWidget"_k).attr("mousePressEvent"_k)(self, event);
         self.attr("state"_k) = py::bool_(!truthy(self.attr("state"_k)));
         self.attr("update"_k)();

@@ -151,3 +151,9 @@ def test_a_raising_consumer_and_a_bad_colour_are_reported(switch, hook_errors):
     assert isinstance(hook_errors[1], TypeError)
     switch.cf1 = "#123456"
     assert colours(switch, (60, 18), (19, 18)) == [KNOB, "#123456"]
+    # Qt's own handlers would dereference a null event
+    switch.mousePressEvent(None)
+    switch.paintEvent(None)
+    assert [str(e) for e in hook_errors[2:]] == ["ZuSwitch.mousePressEvent: event must be a QMouseEvent, got None",
+                                                 "ZuSwitch.paintEvent: event must be a QPaintEvent, got None"]
+    assert switch.state is True and switch.sent == [0]
