@@ -2,17 +2,8 @@
 import pytest
 from PyQt5.QtCore import Qt
 from PyQt5.QtTest import QTest
-from PyQt5.QtWidgets import QWidget
 
 import zuvo.zuvoQTControlls as zu
-
-
-@pytest.fixture
-def win(qapp):
-    w = QWidget()
-    w.resize(600, 400)
-    yield w
-    w.deleteLater()
 
 
 def rects(group):

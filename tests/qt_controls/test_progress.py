@@ -4,20 +4,11 @@ import threading
 import numpy as np
 import pytest
 from PyQt5.QtCore import Qt
-from PyQt5.QtWidgets import QWidget
 
 import zuvo.zuvoQTControlls as zu
 
 STYLE = ("QProgressBar {border: 2px solid grey; border-radius:5px; background-color: #aaaaaa; color: #ffffff; "
          "text-align:center; font-size:12px}            QProgressBar::chunk {background-color: #00aa00;}")
-
-
-@pytest.fixture
-def win(qapp):
-    w = QWidget()
-    w.resize(400, 300)
-    yield w
-    w.deleteLater()
 
 
 def rect(widget):

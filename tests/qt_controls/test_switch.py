@@ -3,19 +3,10 @@ import pytest
 from PyQt5.QtCore import QPoint, Qt
 from PyQt5.QtGui import QColor
 from PyQt5.QtTest import QTest
-from PyQt5.QtWidgets import QWidget
 
 import zuvo.zuvoQTControlls as zu
 
 ON, OFF, KNOB = "#004466", "#aaddee", "#00aa00"
-
-
-@pytest.fixture
-def win(qapp):
-    w = QWidget()
-    w.resize(400, 300)
-    yield w
-    w.deleteLater()
 
 
 @pytest.fixture
