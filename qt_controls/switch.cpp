@@ -8,8 +8,6 @@
 
 namespace zuvo::qt {
 
-using namespace pybind11::literals;
-
 namespace {
 
 // The stored geometry times the ratios, given to the widget itself: the
