@@ -1,4 +1,5 @@
 // zuvoQTControlls: Qt controls and displays.
+#include "controls_b.hpp"
 #include "conversions.hpp"
 #include "module_body.hpp"
 #include "process.hpp"
@@ -46,6 +47,10 @@ ZUVO_MODULE(zuvoQTControlls, m) {
 
     defineZuResize();
     defineZuQProcess();
+    defineZuSwitch();
+    defineZuProgress();
+    defineZuVButtonGroup();
+    defineZuHButtonGroup();
 
     defineQtSide();
 }

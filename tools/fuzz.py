@@ -341,6 +341,20 @@ class Context:
             self.root.geometry("1000x700+0+0")
         return self.root
 
+    def qt(self):
+        """A window for Qt controls, with the offscreen application Qt needs
+        before any widget (made on first use, so Tk-only runs never load Qt)."""
+        if getattr(self, "qt_win", None) is None:
+            import os
+
+            os.environ.setdefault("QT_QPA_PLATFORM", "offscreen")
+            from PyQt5.QtWidgets import QApplication, QWidget
+
+            self.qt_app = QApplication.instance() or QApplication([])
+            self.qt_win = QWidget()
+            self.qt_win.resize(1000, 700)
+        return self.qt_win
+
     def signal(self, n=256):
         return self.np.sin(self.np.arange(float(n)) * 0.3)
 
@@ -482,11 +496,16 @@ BY_TARGET = {
 
 ONE = _v("1", lambda c: 1)
 
+# The parent of every Qt control is a Qt widget.
+QT_PARENT = _v("<QWidget>", lambda c: c.qt())
+
 
 def valid_value(target, name, param):
     per = BY_TARGET.get(target.name, {})
     if name in per:
         return per[name]
+    if name in ("win", "parent") and target.module == "zuvoQTControlls":
+        return QT_PARENT
     if param.default is not param.empty:
         d = param.default
         return _v(_label(d), lambda c, d=d: d)

@@ -17,5 +17,14 @@ def hook_errors(monkeypatch):
 @pytest.fixture(scope="session")
 def qapp():
     from PyQt5.QtWidgets import QApplication
-
     return QApplication.instance() or QApplication([])
+
+
+@pytest.fixture
+def win(qapp):
+    """A window for the controls under test, 600 x 400, never shown."""
+    from PyQt5.QtWidgets import QWidget
+    w = QWidget()
+    w.resize(600, 400)
+    yield w
+    w.deleteLater()

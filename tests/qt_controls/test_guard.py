@@ -1,0 +1,92 @@
+"""Exceptions in the handlers Qt calls: PyQt5 ends the process on one that
+escapes, so each is reported through sys.excepthook (here Python's own,
+which prints it) and the application carries on. Each case runs in a
+process of its own, since the failure being guarded against is an abort."""
+import os
+import re
+import subprocess
+import sys
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[2]
+
+HARNESS = """
+import sys, threading
+from PyQt5.QtCore import Qt
+from PyQt5.QtTest import QTest
+from PyQt5.QtWidgets import QApplication, QPushButton, QWidget
+app = QApplication([])
+import zuvo.zuvoQTControlls as zu
+win = QWidget()
+win.resize(400, 300)
+assert sys.excepthook is sys.__excepthook__
+def raising(text):
+    def consumer(v):
+        raise ValueError(f"{text} {v}")
+    return consumer
+"""
+
+
+def run(code, harness=HARNESS):
+    env = {k: v for k, v in os.environ.items() if k != "MPLBACKEND"}
+    env.update(PYTHONPATH=str(ROOT), QT_QPA_PLATFORM="offscreen")
+    proc = subprocess.run([sys.executable, "-c", harness + code], capture_output=True, text=True, env=env,
+                          timeout=120, stdin=subprocess.DEVNULL)
+    return proc.returncode, proc.stdout.split(), proc.stderr
+
+
+def test_an_unguarded_slot_that_raises_aborts_pyqt5():
+    rc, out, err = run(
+        "b = QPushButton(win)\n"
+        "b.clicked.connect(raising('plain'))\n"
+        "QTest.mouseClick(b, Qt.LeftButton)\n"
+        "print('alive')\n")
+    assert rc != 0 and "alive" not in out and "ValueError: plain False" in err
+
+
+def test_raising_handlers_are_reported_once_and_later_events_are_handled():
+    rc, out, err = run(
+        "g = zu.ZuHButtonGroup(win, 0, 0, 240, 36)\n"
+        "sent = []\n"
+        "g.addCallBackSingle(raising('group'))\n"
+        "QTest.mouseClick(g.ax[1], Qt.LeftButton)\n"
+        "g.callBack[:] = [sent.append]\n"
+        "QTest.mouseClick(g.ax[2], Qt.LeftButton)\n"
+        # a consumer of the switch, then a paint with a colour QColor refuses
+        "s = zu.ZuSwitch(win, 0, 50, 80, 36)\n"
+        "s.addCallBackSingle(raising('switch'))\n"
+        "QTest.mouseClick(s, Qt.LeftButton)\n"
+        "s.cf1 = object()\n"
+        "s.grab()\n"
+        "s.cf1 = '#123456'\n"
+        "good = s.grab().toImage().pixelColor(20, 18).name()\n"
+        # a position that a worker hands over, refused on the GUI thread
+        "bar = zu.ZuProgress(win, 0, 100, 200, 40, val=10)\n"
+        "t = threading.Thread(target=bar.setVSPosition, args=('x',))\n"
+        "t.start(); t.join()\n"
+        "app.processEvents()\n"
+        "bar.setVSPosition(64.5)\n"
+        "print('alive', sent, s.state, good, bar.getValueSingle())\n")
+    assert rc == 0, err
+    assert out == ["alive", "[2]", "True", "#123456", "64"]
+    # each exception printed once, in the order its event came
+    reported = [line for line in err.splitlines() if re.match(r"^\w+Error: ", line)]
+    assert len(reported) == 4, err
+    assert reported[:2] == ["ValueError: group 1", "ValueError: switch 0"]
+    assert reported[2] == "TypeError: arguments did not match any overloaded call:" and "QColor(" in err
+    assert reported[3] == "TypeError: ZuProgress.setValueSingle: v must be a real number, got 'x'"
+
+
+def test_controls_made_before_the_application_are_refused_not_fatal():
+    # Qt ends the process when a widget is made before the QApplication.
+    rc, out, err = run(
+        "import zuvo.zuvoQTControlls as zu\n"
+        "for make in (lambda: zu.ZuSwitch(None, 0, 0, 80, 36), lambda: zu.ZuProgress(None, 0, 0, 200, 40),\n"
+        "             lambda: zu.ZuVButtonGroup(None, 0, 0, 100, 100), lambda: zu.ZuHButtonGroup(None, 0, 0, 240, 36)):\n"
+        "    try:\n"
+        "        make()\n"
+        "    except ValueError as e:\n"
+        "        print(str(e).replace(' ', '_'))\n", harness="")
+    assert rc == 0, err
+    assert out == [f"{name}.__init__:_a_QApplication_must_exist_before_a_control_is_made"
+                   for name in ("ZuSwitch", "ZuProgress", "ZuVButtonGroup", "ZuHButtonGroup")]
