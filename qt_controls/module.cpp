@@ -1,4 +1,5 @@
 // zuvoQTControlls: Qt controls and displays.
+#include "controls_c.hpp"
 #include "module_body.hpp"
 #include "qt_side.hpp"
 #include "shared.hpp"
@@ -40,6 +41,10 @@ ZUVO_MODULE(zuvoQTControlls, m) {
     defineIsNumber();
 
     defineZuResize();
+    defineZuListBox();
+    defineZuNoteBook();
+    defineZuLCDNumber();
+    defineZuComboBox();
 
     defineQtSide();
 }
