@@ -6,6 +6,12 @@ import sys
 import pytest
 
 
+@pytest.fixture(scope="session")
+def qapp():
+    from PyQt5.QtWidgets import QApplication
+    return QApplication.instance() or QApplication([])
+
+
 @pytest.fixture
 def hook_errors(monkeypatch):
     """Exceptions that guarded handlers hand to sys.excepthook."""
