@@ -105,8 +105,10 @@ def test_resize_moves_the_tab_widget_and_the_pages_follow(qapp, book):
     book.resize(0.5, 0.5)
     qapp.processEvents()
     assert book.axx.geometry().getRect() == (5, 10, 300, 200)
-    assert book.win[0].width() < 300
+    assert 0 < book.win[0].width() <= 300
     book.resize(1, 1)
+    qapp.processEvents()
+    assert book.win[0].width() > 300
     assert book.axx.geometry().getRect() == (10, 20, 600, 400)
     assert (book.x0, book.y0, book.w, book.h) == (10, 20, 600, 400)
 
