@@ -18,3 +18,16 @@ def hook_errors(monkeypatch):
     errors = []
     monkeypatch.setattr(sys, "excepthook", lambda kind, value, tb: errors.append(value))
     return errors
+
+
+@pytest.fixture
+def win(qapp):
+    """A shown parent window; controls made in it after that stay hidden
+    until shown, as a generated script's would."""
+    from PyQt5.QtWidgets import QWidget
+    w = QWidget()
+    w.resize(700, 500)
+    w.show()
+    yield w
+    w.close()
+    w.deleteLater()

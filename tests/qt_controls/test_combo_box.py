@@ -4,21 +4,11 @@ nothing."""
 import pytest
 from PyQt5.QtCore import Qt
 from PyQt5.QtTest import QTest
-from PyQt5.QtWidgets import QComboBox, QWidget
+from PyQt5.QtWidgets import QComboBox
 
 import zuvo.zuvoQTControlls as zu
 
 ITEMS = "1.Sin,2.Square,3.SawTooth,4.Random"
-
-
-@pytest.fixture
-def win(qapp):
-    w = QWidget()
-    w.resize(600, 400)
-    w.show()
-    yield w
-    w.close()
-    w.deleteLater()
 
 
 @pytest.fixture

@@ -1,20 +1,10 @@
 """ZuLCDNumber: a read-out of the value last handed to it."""
 import pytest
 from PyQt5.QtGui import QColor
-from PyQt5.QtWidgets import QLCDNumber, QWidget
+from PyQt5.QtWidgets import QLCDNumber
 import numpy as np
 
 import zuvo.zuvoQTControlls as zu
-
-
-@pytest.fixture
-def win(qapp):
-    w = QWidget()
-    w.resize(600, 400)
-    w.show()
-    yield w
-    w.close()
-    w.deleteLater()
 
 
 def colours(widget):

@@ -3,21 +3,11 @@ setValueSingle moves the row quietly."""
 import pytest
 from PyQt5.QtCore import Qt
 from PyQt5.QtTest import QTest
-from PyQt5.QtWidgets import QListWidget, QWidget
+from PyQt5.QtWidgets import QListWidget
 
 import zuvo.zuvoQTControlls as zu
 
 DESIGNER = ('#ddffdd', '#000000', '1.Sin,2.Square,3.SawTooth,4.Random', 12, 0)
-
-
-@pytest.fixture
-def win(qapp):
-    w = QWidget()
-    w.resize(600, 400)
-    w.show()
-    yield w
-    w.close()
-    w.deleteLater()
 
 
 @pytest.fixture

@@ -4,19 +4,9 @@ import pytest
 from PyQt5.QtCore import Qt
 from PyQt5.QtGui import QColor
 from PyQt5.QtTest import QTest
-from PyQt5.QtWidgets import QTabWidget, QWidget
+from PyQt5.QtWidgets import QTabWidget
 
 import zuvo.zuvoQTControlls as zu
-
-
-@pytest.fixture
-def win(qapp):
-    w = QWidget()
-    w.resize(700, 500)
-    w.show()
-    yield w
-    w.close()
-    w.deleteLater()
 
 
 @pytest.fixture
