@@ -13,6 +13,7 @@ void defineZuComboBox() {
                        {"fSize", 11},
                        {"val", 0}}),
           [](Frame f, Arg<"cb"> cb, Arg<"cf"> cf, Arg<"txt"> txt, Arg<"fSize"> fSize, Arg<"val"> val) {
+              requireApplication();
               const Geometry g = f.scaled();
               py::list list = items(txt, "txt");
               const int points = qtInt(fSize, "fSize");

@@ -16,6 +16,13 @@ void defineZuNoteBook();
 void defineZuLCDNumber();
 void defineZuComboBox();
 
+// Qt ends the process when a widget or a font is made before the
+// application: refused first thing in every constructor.
+inline void requireApplication() {
+    if (G("QApplication"_k).attr("instance"_k)().is_none())
+        refuse(PyExc_RuntimeError, "a QApplication must exist before a Qt control is made");
+}
+
 // An integer a Qt int parameter takes.
 inline int qtInt(const py::handle& v, const char* name) {
     const long long n = integer(v, name);

@@ -25,6 +25,7 @@ void defineZuLCDNumber() {
     Class c("ZuLCDNumber");
     c.def("__init__", frameParams({{"cb", "#000000"}, {"cf", "#00ffaa"}, {"L", 8}, {"val", 10}}),
           [](Frame f, Arg<"cb"> cb, Arg<"cf"> cf, Arg<"L"> L, Arg<"val"> val) {
+              requireApplication();
               const Geometry g = f.scaled();
               const int digits = qtInt(L, "L");
               shown(val, "val");

@@ -24,6 +24,7 @@ void defineZuListBox() {
                        {"fsize", 11},
                        {"val", 0}}),
           [](Frame f, Arg<"cb"> cb, Arg<"cf"> cf, Arg<"txt"> txt, Arg<"fsize"> fsize, Arg<"val"> val) {
+              requireApplication();
               const Geometry g = f.scaled();
               py::list rows = items(txt, "txt");
               const int points = qtInt(fsize, "fsize");

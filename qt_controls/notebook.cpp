@@ -10,6 +10,7 @@ void defineZuNoteBook() {
           frameParams(
               {{"cb", "#dddddd"}, {"cb1", "#007799"}, {"cf", "#ffffff"}, {"txt", "A,B,C,D"}, {"p", 0}, {"val", 0}}),
           [](Frame f, Arg<"cb"> cb, Arg<"cb1"> cb1, Arg<"cf"> cf, Arg<"txt"> txt, Arg<"p"> p, Arg<"val"> val) {
+              requireApplication();
               const Geometry g = f.scaled();
               py::list labels = items(txt, "txt");
               const int position = qtInt(p, "p");

@@ -1,4 +1,9 @@
 """ZuLCDNumber: a read-out of the value last handed to it."""
+import os
+import subprocess
+import sys
+from pathlib import Path
+
 import pytest
 from PyQt5.QtGui import QColor
 from PyQt5.QtWidgets import QLCDNumber
@@ -66,3 +71,20 @@ def test_resize_and_restyle(win):
     lcd.fg = "#ff0000"
     lcd.setStyleSheet(lcd.Css())
     assert "#ff0000" in colours(lcd.ax)
+
+
+def test_controls_made_before_the_application_are_refused_not_aborted():
+    # Qt ends the process when a widget comes before the application.
+    code = ("import zuvo.zuvoQTControlls as zu\n"
+            "for name in ('ZuLCDNumber', 'ZuListBox', 'ZuComboBox', 'ZuNoteBook'):\n"
+            "    try:\n"
+            "        getattr(zu, name)(None, 10, 10, 120, 40)\n"
+            "    except RuntimeError as e:\n"
+            "        print(e)\n")
+    env = {k: v for k, v in os.environ.items() if k != "MPLBACKEND"}
+    env.update(PYTHONPATH=str(Path(__file__).resolve().parents[2]), QT_QPA_PLATFORM="offscreen")
+    proc = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, env=env, timeout=60)
+    assert proc.returncode == 0, proc.stderr
+    assert proc.stdout.split("\n")[:4] == [
+        f"{name}.__init__: a QApplication must exist before a Qt control is made"
+        for name in ("ZuLCDNumber", "ZuListBox", "ZuComboBox", "ZuNoteBook")]
