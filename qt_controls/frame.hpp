@@ -31,6 +31,14 @@ void addStyle(Class& c, const char* name, const char* style,
               std::initializer_list<std::pair<const char*, const char*>> placeholders);
 void addSetStyleSheet(Class& c);
 
+// Qt ends the process when a widget is made before the QApplication: every
+// constructor refuses that first (RuntimeError).
+void requireApplication();
+// A parent for a new widget: a Qt widget, or None (PyQt5 takes a text in the
+// parent's place for a label and makes a window of its own); and an
+// application to make it in.
+void requireParent(const py::handle& win, const char* name);
+
 // A method that returns one attribute of the control.
 void addGetter(Class& c, const char* method, py::handle attr);
 

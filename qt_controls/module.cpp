@@ -1,5 +1,6 @@
 // zuvoQTControlls: Qt controls and displays.
 #include "controls_b.hpp"
+#include "controls_c.hpp"
 #include "conversions.hpp"
 #include "module_body.hpp"
 #include "process.hpp"
@@ -51,6 +52,10 @@ ZUVO_MODULE(zuvoQTControlls, m) {
     defineZuProgress();
     defineZuVButtonGroup();
     defineZuHButtonGroup();
+    defineZuListBox();
+    defineZuNoteBook();
+    defineZuLCDNumber();
+    defineZuComboBox();
 
     defineQtSide();
 }

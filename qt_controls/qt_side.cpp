@@ -28,14 +28,17 @@ py::object callback(const char* name, std::vector<Param> params, Body body) {
     return makeFunction(name, name, moduleName(), std::move(params), std::move(body));
 }
 
-// A control whose widget Qt has deleted (its window closed) takes no call.
+// A control whose widget Qt has deleted (its window closed) takes no call:
+// a painted control is the widget; the others hold it in `ax` (a tab
+// widget in `axx`).
 bool alive(const py::handle& control) {
-    py::object sip = py::module_::import("PyQt5.sip");
-    py::object isdeleted = sip.attr("isdeleted"_k);
+    py::object isdeleted = py::module_::import("PyQt5.sip").attr("isdeleted"_k);
     py::object wrapper = G("QObject"_k);
     if (py::isinstance(control, wrapper)) return !truthy(isdeleted(control));
-    py::object ax = py::getattr(control, "ax"_k, py::none());
-    if (py::isinstance(ax, wrapper)) return !truthy(isdeleted(ax));
+    for (py::handle name : {"ax"_k, "axx"_k}) {
+        py::object widget = py::getattr(control, name, py::none());
+        if (py::isinstance(widget, wrapper)) return !truthy(isdeleted(widget));
+    }
     return true;
 }
 

@@ -6,6 +6,12 @@ import sys
 import pytest
 
 
+@pytest.fixture(scope="session")
+def qapp():
+    from PyQt5.QtWidgets import QApplication
+    return QApplication.instance() or QApplication([])
+
+
 @pytest.fixture
 def hook_errors(monkeypatch):
     """Exceptions that guarded handlers hand to sys.excepthook."""
@@ -14,17 +20,14 @@ def hook_errors(monkeypatch):
     return errors
 
 
-@pytest.fixture(scope="session")
-def qapp():
-    from PyQt5.QtWidgets import QApplication
-    return QApplication.instance() or QApplication([])
-
-
 @pytest.fixture
 def win(qapp):
-    """A window for the controls under test, 600 x 400, never shown."""
+    """A shown parent window; controls made in it after that stay hidden
+    until shown, as a generated script's would."""
     from PyQt5.QtWidgets import QWidget
     w = QWidget()
-    w.resize(600, 400)
+    w.resize(700, 500)
+    w.show()
     yield w
+    w.close()
     w.deleteLater()

@@ -85,8 +85,8 @@ def test_controls_made_before_the_application_are_refused_not_fatal():
         "             lambda: zu.ZuVButtonGroup(None, 0, 0, 100, 100), lambda: zu.ZuHButtonGroup(None, 0, 0, 240, 36)):\n"
         "    try:\n"
         "        make()\n"
-        "    except ValueError as e:\n"
+        "    except RuntimeError as e:\n"
         "        print(str(e).replace(' ', '_'))\n", harness="")
     assert rc == 0, err
-    assert out == [f"{name}.__init__:_a_QApplication_must_exist_before_a_control_is_made"
+    assert out == [f"{name}.__init__:_a_QApplication_must_exist_before_a_Qt_control_is_made"
                    for name in ("ZuSwitch", "ZuProgress", "ZuVButtonGroup", "ZuHButtonGroup")]

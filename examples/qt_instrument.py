@@ -1,0 +1,118 @@
+"""The signal generator instrument as a Qt script, in the shape the Qt
+script generator writes: a `zuvoMain` window whose `initGUI` builds the
+controls on `self.win`, the wiring at the marker line, and a `ZuResize` made
+at the first resize event of at least 100 by 100 pixels.
+
+Choose the waveform in the combo box; "Start/Stop" runs the generator's
+worker, which advances the phase every 250 ms; the LCD shows the frequency
+that ZuWavePar measures in each block.
+
+Run:  .venv/bin/python examples/qt_instrument.py
+"""
+#Add current Python working path, remove it, if you original python is ok.
+import sys
+from pathlib import Path
+
+try:
+    import zuvo.zuvoAppendPath as mPath
+except ImportError:  # a source checkout: the package folder sits beside examples/
+    sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
+    import zuvo.zuvoAppendPath as mPath
+mPath.appendPythonPath()
+#====================================================================
+
+from PyQt5.QtWidgets import *
+from PyQt5.QtGui import *
+from PyQt5.QtCore import *
+import sys
+import numpy as np
+import zuvo.zuvoDSP as dsp
+import zuvo.zuvoQTControlls as zu
+
+#===Start of MainClass======================
+class zuvoMain(QMainWindow):
+    def __init__(self):
+        super(zuvoMain,self).__init__()
+        self.initGUI()
+
+    #===Callback of menu================================
+    def myFile(self, q):
+        if q.text() == "Close":
+            self.close()
+        if q.text() == "About":
+            QMessageBox.information(QWidget(),"About", "This is a APP frame by ZuPython", QMessageBox.Yes)
+
+    #===Init GUI==================================
+    def initGUI(self):
+        self.setWindowTitle("zuvo: signal generator and its frequency")
+        self.resize(460,220)
+        self.win=QWidget()
+        self.win.setStyleSheet("background-color : #ddeeee; ")
+        self.setCentralWidget(self.win)
+
+        #=Add a statusbar&Menu================================
+        self.statusBar=QStatusBar()
+        self.setStatusBar(self.statusBar)
+        self.statusBar.setStyleSheet("background-color : #eeeeee; ")
+        self.statusBar.showMessage("Ready",0)
+        self.menuBar=self.menuBar()
+        self.menuBar.setStyleSheet("background-color : #eeeeee; ")
+        self.fileItem=self.menuBar.addMenu("File")
+        self.fileItem.addAction("About")
+        self.fileItem.addAction("Close")
+        self.fileItem.triggered.connect(self.myFile)
+
+        #=Add controls
+        self.mComboBox1=zu.ZuComboBox(self.win,20,20,150,30,'#0099aa','#000000','Sine,Square,Triangle,Noise',12,0)
+        # The module's painted switch is another control family still to
+        # come; a plain push button toggles the generator meanwhile.
+        self.mButton1=QPushButton("Start/Stop",self.win)
+        self.mButton1.setGeometry(200,20,110,30)
+        self.mDigital1=zu.ZuLCDNumber(self.win,20,80,200,50,cb='#000000',cf='#00ffaa',L=8,val=0)
+        self.mGenerator1=dsp.ZuGenerator(0,44100,4096,0.6,100,0,250)
+        self.mWavePar1=dsp.ZuWavePar()
+#ZZZZZZ
+        self.mComboBox1.addCallBackSingle(self.mGenerator1.setVSType)
+        self.mButton1.clicked.connect(self.onStartStop)
+        self.mGenerator1.addCallBack2DX(self.mWavePar1.setValue2DX)
+        self.mWavePar1.addCallBackVSFre(self.mDigital1.setValueSingle)
+        self.mGenerator1.genData()
+
+    def onStartStop(self):
+        self.mGenerator1.setVSOnOff(1)
+
+    #==Sizer ====================================
+    def resizeEvent(self, event):
+        w=event.size().width()
+        h=event.size().height()
+        if (w<100) or (h<100): return
+        if hasattr(self,"mWidSize"):
+            self.mWidSize.resize(w,h)
+        else:
+            self.mWidSize=zu.ZuResize(w,h)
+            self.addSizeWidget()
+
+    def addSizeWidget(self):
+        self.mWidSize.addZuWidget(self.mComboBox1)
+        self.mWidSize.addZuWidget(self.mDigital1)
+
+    def closeEvent(self, event):
+        # Tidy: a window closed with the generator running also ends the
+        # script, its worker stopped once the main loop has returned.
+        if self.mGenerator1.st == 1:
+            self.mGenerator1.setVSOnOff(0)
+        event.accept()
+
+
+def main():
+    #==Main Loop=====================
+    app=QApplication(sys.argv)
+    app.setStyle("Fusion")
+    win=zuvoMain()
+    win.show()
+    return app.exec()
+    #==End of APP=====================
+
+
+if __name__ == "__main__":
+    sys.exit(main())

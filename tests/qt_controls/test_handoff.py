@@ -1,0 +1,96 @@
+"""The setters of the LCD, the combo box and the notebook called from a
+worker thread: the worker never waits and never touches Qt, the GUI thread
+runs only the newest pending call of each, and on the GUI thread the
+setters stay synchronous."""
+import threading
+import time
+
+import pytest
+from PyQt5.QtWidgets import QWidget
+
+import zuvo.zuvoQTControlls as zu
+
+CALLS = 10_000
+
+
+class Recorder:
+    """Stands in for a widget: notes the thread and arguments of every call,
+    then makes it on the real widget."""
+
+    def __init__(self, widget):
+        self.widget, self.calls = widget, []
+
+    def __getattr__(self, name):
+        real = getattr(self.widget, name)
+        if not callable(real):
+            return real
+
+        def call(*args):
+            self.calls.append((threading.get_ident(), name, args))
+            return real(*args)
+        return call
+
+
+@pytest.fixture
+def controls(qapp):
+    win = QWidget()
+    lcd = zu.ZuLCDNumber(win, 0, 0, 100, 36)
+    combo = zu.ZuComboBox(win, 0, 40, 120, 30)
+    book = zu.ZuNoteBook(win, 0, 80, 300, 200)
+    lcd.ax, combo.ax, book.axx = Recorder(lcd.ax), Recorder(combo.ax), Recorder(book.axx)
+    reached = []
+    combo.addCallBackSingle(lambda v: reached.append(threading.get_ident()))
+    book.addCallBackSingle(lambda v: reached.append(threading.get_ident()))
+    yield lcd, combo, book, reached
+    win.deleteLater()
+
+
+def feed(lcd, combo, book):
+    for i in range(CALLS):
+        lcd.setValueSingle(i)
+        combo.setValueSingle(i % 4)
+        book.setValueSingle(i % 4)
+
+
+def recorders(lcd, combo, book):
+    return lcd.ax, combo.ax, book.axx
+
+
+def test_a_worker_never_waits_and_only_the_newest_call_runs(qapp, controls):
+    lcd, combo, book, reached = controls
+    worker = threading.Thread(target=feed, args=(lcd, combo, book))
+    worker.start()
+    worker.join(timeout=30)  # the GUI thread runs no event meanwhile
+    assert not worker.is_alive()
+    assert all(r.calls == [] for r in recorders(lcd, combo, book)) and reached == []
+    qapp.processEvents()
+    assert [c[1:] for c in lcd.ax.calls] == [("display", (CALLS - 1,))]
+    assert [c[1:] for c in combo.ax.calls if c[1] == "setCurrentIndex"] == [("setCurrentIndex", (3,))]
+    assert [c[1:] for c in book.axx.calls] == [("setCurrentIndex", (3,))]
+    assert (lcd.getValueSingle(), combo.getValueSingle(), book.axx.currentIndex()) == (CALLS - 1, 3, 3)
+    assert reached == [threading.get_ident()] * 2
+
+
+def test_with_the_event_loop_running_every_qt_call_is_on_the_gui_thread(qapp, controls):
+    lcd, combo, book, reached = controls
+    worker = threading.Thread(target=feed, args=(lcd, combo, book))
+    worker.start()
+    deadline = time.monotonic() + 30
+    while worker.is_alive() and time.monotonic() < deadline:
+        qapp.processEvents()
+    worker.join(timeout=1)
+    qapp.processEvents()
+    gui = threading.get_ident()
+    calls = [c for r in recorders(lcd, combo, book) for c in r.calls]
+    assert calls and {c[0] for c in calls} == {gui} and set(reached) == {gui}
+    assert lcd.ax.value() == CALLS - 1
+    assert (combo.ax.currentIndex(), combo.getValueSingle(), book.axx.currentIndex()) == (3, 3, 3)
+
+
+def test_on_the_gui_thread_the_setters_run_at_once(controls):
+    lcd, combo, book, reached = controls
+    lcd.setValueSingle(42)
+    combo.setValueSingle(2)
+    book.setPage(1)
+    assert (lcd.ax.value(), combo.ax.currentIndex(), book.axx.currentIndex()) == (42, 2, 1)
+    assert len(reached) == 2
