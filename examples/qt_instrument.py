@@ -3,9 +3,9 @@ script generator writes: a `zuvoMain` window whose `initGUI` builds the
 controls on `self.win`, the wiring at the marker line, and a `ZuResize` made
 at the first resize event of at least 100 by 100 pixels.
 
-Choose the waveform in the combo box; "Start/Stop" runs the generator's
+Choose the waveform in the combo box; the switch runs the generator's
 worker, which advances the phase every 250 ms; the LCD shows the frequency
-that ZuWavePar measures in each block.
+that ZuWavePar measures in each block, the bar its RMS in percent.
 
 Run:  .venv/bin/python examples/qt_instrument.py
 """
@@ -64,22 +64,21 @@ class zuvoMain(QMainWindow):
 
         #=Add controls
         self.mComboBox1=zu.ZuComboBox(self.win,20,20,150,30,'#0099aa','#000000','Sine,Square,Triangle,Noise',12,0)
-        # The module's painted switch is another control family still to
-        # come; a plain push button toggles the generator meanwhile.
-        self.mButton1=QPushButton("Start/Stop",self.win)
-        self.mButton1.setGeometry(200,20,110,30)
+        self.mSwitch1=zu.ZuSwitch(self.win,200,17,80,36)
         self.mDigital1=zu.ZuLCDNumber(self.win,20,80,200,50,cb='#000000',cf='#00ffaa',L=8,val=0)
+        self.mProgress1=zu.ZuProgress(self.win,20,150,300,30,'#aaaaaa','#00aa00',0,0,0)
         self.mGenerator1=dsp.ZuGenerator(0,44100,4096,0.6,100,0,250)
         self.mWavePar1=dsp.ZuWavePar()
 #ZZZZZZ
         self.mComboBox1.addCallBackSingle(self.mGenerator1.setVSType)
-        self.mButton1.clicked.connect(self.onStartStop)
+        self.mSwitch1.addCallBackSingle(self.mGenerator1.setVSOnOff)
         self.mGenerator1.addCallBack2DX(self.mWavePar1.setValue2DX)
         self.mWavePar1.addCallBackVSFre(self.mDigital1.setValueSingle)
+        self.mWavePar1.addCallBackVSRMS(self.showRMS)
         self.mGenerator1.genData()
 
-    def onStartStop(self):
-        self.mGenerator1.setVSOnOff(1)
+    def showRMS(self, v):
+        self.mProgress1.setValueSingle(100 * v)
 
     #==Sizer ====================================
     def resizeEvent(self, event):
@@ -94,7 +93,9 @@ class zuvoMain(QMainWindow):
 
     def addSizeWidget(self):
         self.mWidSize.addZuWidget(self.mComboBox1)
+        self.mWidSize.addZuWidget(self.mSwitch1)
         self.mWidSize.addZuWidget(self.mDigital1)
+        self.mWidSize.addZuWidget(self.mProgress1)
 
     def closeEvent(self, event):
         # Tidy: a window closed with the generator running also ends the

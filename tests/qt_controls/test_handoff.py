@@ -94,3 +94,17 @@ def test_on_the_gui_thread_the_setters_run_at_once(controls):
     book.setPage(1)
     assert (lcd.ax.value(), combo.ax.currentIndex(), book.axx.currentIndex()) == (42, 2, 1)
     assert len(reached) == 2
+
+
+def test_the_progress_bar_takes_a_worker_position_the_same_way(qapp):
+    win = QWidget()
+    bar = zu.ZuProgress(win, 0, 0, 200, 30)
+    bar.ax = Recorder(bar.ax)
+    worker = threading.Thread(target=lambda: [bar.setValueSingle(i % 100) for i in range(CALLS)])
+    worker.start()
+    worker.join(timeout=30)
+    assert bar.ax.calls == []
+    qapp.processEvents()
+    assert [c[1:] for c in bar.ax.calls] == [("setValue", (99,))]
+    assert bar.getValueSingle() == 99
+    win.deleteLater()

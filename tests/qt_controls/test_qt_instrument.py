@@ -1,5 +1,5 @@
 """examples/qt_instrument.py in a process of its own: the generator started
-with its button makes the LCD read about 100 Hz; stopped and closed, the
+with its switch makes the LCD read about 100 Hz; stopped and closed, the
 script ends."""
 import os
 import subprocess
@@ -26,7 +26,7 @@ def look():
     readings.append(win.mDigital1.getValueSingle())
     if abs(readings[-1] - 100) < 5 or len(readings) > 100:
         print("looks", len(readings), flush=True)
-        QTest.mouseClick(win.mButton1, Qt.LeftButton)
+        QTest.mouseClick(win.mSwitch1, Qt.LeftButton)
         print("stopped", win.mGenerator1.st, flush=True)
         win.close()
     else:
@@ -36,13 +36,14 @@ def start():
     # The first block was measured when the window was built: only the
     # worker's blocks can bring the reading back.
     win.mDigital1.setValueSingle(0)
-    QTest.mouseClick(win.mButton1, Qt.LeftButton)
+    QTest.mouseClick(win.mSwitch1, Qt.LeftButton)
     print("running", win.mGenerator1.st, flush=True)
     QTimer.singleShot(100, look)
 
 QTimer.singleShot(200, start)
 app.exec()
-print("lcd", readings[-1], win.mDigital1.ax.value(), "type", win.mGenerator1.mtype, flush=True)
+print("lcd", readings[-1], win.mDigital1.ax.value(), "type", win.mGenerator1.mtype, "rms", win.mProgress1.ax.value(),
+      flush=True)
 """
 
 
@@ -55,6 +56,6 @@ def test_started_the_lcd_reads_the_generator_frequency_then_the_script_ends():
     out = proc.stdout.split("\n")[-5:-1]  # after the path module's banner
     assert out[0] == "running 1" and out[2] == "stopped 0"
     assert 1 <= int(out[1].split()[1]) <= 30
-    _, reading, shown, _, kind = out[3].split()
+    _, reading, shown, _, kind, _, rms = out[3].split()
     assert abs(float(reading) - 100) < 5 and abs(float(shown) - float(reading)) < 1e-3
-    assert kind == "0"
+    assert kind == "0" and rms == "42"  # 0.6 / sqrt(2), in percent
