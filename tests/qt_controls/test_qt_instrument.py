@@ -59,3 +59,30 @@ def test_started_the_lcd_reads_the_generator_frequency_then_the_script_ends():
     _, reading, shown, _, kind, _, rms = out[3].split()
     assert abs(float(reading) - 100) < 5 and abs(float(shown) - float(reading)) < 1e-3
     assert kind == "0" and rms == "42"  # 0.6 / sqrt(2), in percent
+
+
+def test_resize_events_rescale_every_control(qapp):
+    import importlib.util
+
+    spec = importlib.util.spec_from_file_location("qt_instrument", ROOT / "examples" / "qt_instrument.py")
+    script = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(script)
+    win = script.zuvoMain()
+    win.show()
+    qapp.processEvents()
+    size = win.size()
+    win.resize(size.width() * 2, size.height() * 2)
+    qapp.processEvents()
+    rx, ry = win.width() / size.width(), win.height() / size.height()
+    assert rx > 1.5 and ry > 1.5
+    for control in (win.mComboBox1, win.mDigital1, win.mProgress1):
+        g = control.ax.geometry()
+        assert (g.x(), g.y(), g.width(), g.height()) == (
+            int(control.x0 * rx), int(control.y0 * ry), int(control.w * rx), int(control.h * ry))
+    g = win.mSwitch1.geometry()
+    assert (g.x(), g.width()) == (int(win.mSwitch1.x0 * rx), int(win.mSwitch1.w * rx))
+    win.resize(size)
+    qapp.processEvents()
+    g = win.mComboBox1.ax.geometry()
+    assert (g.x(), g.y(), g.width(), g.height()) == (20, 20, 150, 30)
+    win.close()
