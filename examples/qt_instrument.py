@@ -45,7 +45,7 @@ class zuvoMain(QMainWindow):
     #===Init GUI==================================
     def initGUI(self):
         self.setWindowTitle("zuvo: signal generator and its frequency")
-        self.resize(460,220)
+        self.resize(460,260)
         self.win=QWidget()
         self.win.setStyleSheet("background-color : #ddeeee; ")
         self.setCentralWidget(self.win)
