@@ -142,27 +142,26 @@ ZUVO_WIDE_CLONES inline void laneSums1(const double* x, std::size_t nb, const do
 }
 
 // The tables of one frequency w: cos and sin of w j for j < kLanes (the
-// lane turns) and of w i kLanes for each block start. The block starts are
+// lane turns) and of w i kLanes for each block start i. The block starts are
 // products of two short tables (coarse steps of `fine` blocks times the
 // fine ones): one complex multiply each instead of a cosine and a sine,
 // and, unlike a recurrence, no error that grows with the block index.
-struct LaneTables {
-    std::vector<double> ph, pc, ps, c, s;
-    void fill(double w, std::size_t count) {
-        const std::size_t nb = count / kLanes + 1;  // the last entry turns the partial block
-        std::size_t fine = 1;
+struct LaneLayout {
+    std::size_t nb, fine = 1, coarse, per;
+    explicit LaneLayout(std::size_t count) : nb(count / kLanes + 1) {  // the last entry turns the partial block
         while (fine * fine < nb) ++fine;
-        const std::size_t coarse = (nb + fine - 1) / fine, np = kLanes + fine + coarse;
-        ph.resize(np);
-        pc.resize(np);
-        ps.resize(np);
+        coarse = (nb + fine - 1) / fine;
+        per = kLanes + fine + coarse;
+    }
+    // the per phases whose cosines and sines make the tables of w
+    void phases(double w, double* ph) const {
         for (std::size_t j = 0; j < kLanes; ++j) ph[j] = w * static_cast<double>(j);
         for (std::size_t i = 0; i < fine; ++i) ph[kLanes + i] = w * static_cast<double>(i * kLanes);
         for (std::size_t i = 0; i < coarse; ++i) ph[kLanes + fine + i] = w * static_cast<double>(i * fine * kLanes);
-        sinCos(ph.data(), np, pc.data(), ps.data());
-        c.resize(nb);
-        s.resize(nb);
-        const double *fc = pc.data() + kLanes, *fs = ps.data() + kLanes;
+    }
+    // block-start factors c, s (nb each) from the cosines pc and sines ps of phases()
+    void blockStarts(const double* pc, const double* ps, double* c, double* s) const {
+        const double *fc = pc + kLanes, *fs = ps + kLanes;
         for (std::size_t h = 0; h < coarse; ++h) {
             const double hc = pc[kLanes + fine + h], hs = ps[kLanes + fine + h];
             const std::size_t i0 = h * fine, len = nb - i0 < fine ? nb - i0 : fine;
@@ -173,7 +172,8 @@ struct LaneTables {
         }
     }
     // a, b from the lane accumulators re, im and the partial block's samples
-    void finish(const double* x, std::size_t count, const double* re, const double* im, double& a, double& b) const {
+    void finish(const double* x, std::size_t count, const double* pc, const double* ps, const double* c,
+                const double* s, const double* re, const double* im, double& a, double& b) const {
         const std::size_t full = count / kLanes, n0 = full * kLanes;
         double sa = 0.0, sb = 0.0, ta = 0.0, tb = 0.0;
         for (std::size_t j = 0; j < kLanes; ++j) {
@@ -194,11 +194,14 @@ inline void fourierSums(const double* x, std::size_t count, double w, double& a,
         a = b = 0.0;
         return;
     }
-    LaneTables t;
-    t.fill(w, count);
+    const LaneLayout L(count);
+    std::vector<double> ph(L.per), pc(L.per), ps(L.per), c(L.nb), s(L.nb);
+    L.phases(w, ph.data());
+    sinCos(ph.data(), L.per, pc.data(), ps.data());
+    L.blockStarts(pc.data(), ps.data(), c.data(), s.data());
     double u[2 * kLanes];
-    laneSums1(x, count / kLanes, t.c.data(), t.s.data(), u);
-    t.finish(x, count, u, u + kLanes, a, b);
+    laneSums1(x, count / kLanes, c.data(), s.data(), u);
+    L.finish(x, count, pc.data(), ps.data(), c.data(), s.data(), u, u + kLanes, a, b);
 }
 
 // Work of one thread below which a second thread costs more than it saves,
@@ -214,17 +217,27 @@ inline void fourierSumsMany(const double* x, std::size_t count, const double* w,
         return;
     }
     const std::size_t pairs = (m + 1) / 2;
+    const LaneLayout L(count);
     parallelRanges(pairs, kFourierWorkPerThread / (4 * count) + 1, [&](std::size_t g0, std::size_t g1) {
-        LaneTables t0, t1;
+        // the phases of all of this range's frequencies in one call: short
+        // calls per frequency would spend much of their time in the vector
+        // loop's remainder
+        const std::size_t k0 = 2 * g0, k1 = 2 * g1 < m ? 2 * g1 : m, per = L.per;
+        std::vector<double> ph((k1 - k0) * per), pc(ph.size()), ps(ph.size()), c(2 * L.nb), s(2 * L.nb);
+        for (std::size_t k = k0; k < k1; ++k) L.phases(w[k], ph.data() + (k - k0) * per);
+        sinCos(ph.data(), ph.size(), pc.data(), ps.data());
         double u[4 * kLanes];
-        for (std::size_t g = g0; g < g1; ++g) {
-            const std::size_t k0 = 2 * g, k1 = k0 + 1 < m ? k0 + 1 : k0;
-            t0.fill(w[k0], count);
-            t1.fill(w[k1], count);
+        for (std::size_t k = k0; k < k1; k += 2) {
+            // an odd last frequency is summed twice; the copy is dropped
+            const std::size_t r0 = (k - k0) * per, r1 = k + 1 < k1 ? r0 + per : r0;
+            L.blockStarts(pc.data() + r0, ps.data() + r0, c.data(), s.data());
+            L.blockStarts(pc.data() + r1, ps.data() + r1, c.data() + L.nb, s.data() + L.nb);
             for (double& v : u) v = 0.0;
-            laneSums2(x, count / kLanes, t0.c.data(), t0.s.data(), t1.c.data(), t1.s.data(), u);
-            t0.finish(x, count, u, u + kLanes, a[k0], b[k0]);
-            if (k1 != k0) t1.finish(x, count, u + 2 * kLanes, u + 3 * kLanes, a[k1], b[k1]);
+            laneSums2(x, count / kLanes, c.data(), s.data(), c.data() + L.nb, s.data() + L.nb, u);
+            L.finish(x, count, pc.data() + r0, ps.data() + r0, c.data(), s.data(), u, u + kLanes, a[k], b[k]);
+            if (k + 1 < k1)
+                L.finish(x, count, pc.data() + r1, ps.data() + r1, c.data() + L.nb, s.data() + L.nb, u + 2 * kLanes,
+                         u + 3 * kLanes, a[k + 1], b[k + 1]);
         }
     });
 }
