@@ -20,8 +20,10 @@
 // length: cos and sin of the block starts and of the in-block steps are
 // tabled once per frequency, so each sample costs two multiply-adds instead
 // of a cosine and a sine, without the error growth of a rotation recurrence.
-// Several frequencies share one pass over x (a group), so a block of x is
-// read from cache once for all of them.
+// dftSums lets several frequencies share one pass over x (a group), so a
+// block of x is read from cache once for all of them; fourierSums and
+// fourierSumsMany keep one accumulator per lane instead (see kLanes), so a
+// block costs no sum across the vector and no in-block table loads.
 #pragma once
 
 #include <cmath>
