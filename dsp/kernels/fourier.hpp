@@ -20,8 +20,10 @@
 // length: cos and sin of the block starts and of the in-block steps are
 // tabled once per frequency, so each sample costs two multiply-adds instead
 // of a cosine and a sine, without the error growth of a rotation recurrence.
-// Several frequencies share one pass over x (a group), so a block of x is
-// read from cache once for all of them.
+// dftSums lets several frequencies share one pass over x (a group), so a
+// block of x is read from cache once for all of them; fourierSums and
+// fourierSumsMany keep one accumulator per lane instead (see kLanes), so a
+// block costs no sum across the vector and no in-block table loads.
 #pragma once
 
 #include <cmath>
@@ -41,34 +43,6 @@ inline constexpr std::size_t kFourierGroup = 4;
 // so the four interleaved partial sums of a block stay vector-aligned.
 inline std::size_t fourierBlock(std::size_t count) {
     return count >= 32768 ? 256 : count >= 8192 ? 128 : count >= 1024 ? 64 : 32;
-}
-
-// Dot products of one block of samples with the in-block cosine and sine
-// tables. Four partial sums per table keep the adds' latency covered.
-ZUVO_WIDE_CLONES inline void blockSums(const double* x, const double* c, const double* s, std::size_t n, double& p,
-                                       double& q) {
-    const std::size_t quarter = n / 4;
-    const double *x1 = x + quarter, *x2 = x1 + quarter, *x3 = x2 + quarter;
-    const double *c1 = c + quarter, *c2 = c1 + quarter, *c3 = c2 + quarter;
-    const double *s1 = s + quarter, *s2 = s1 + quarter, *s3 = s2 + quarter;
-    double p0 = 0, p1 = 0, p2 = 0, p3 = 0, q0 = 0, q1 = 0, q2 = 0, q3 = 0;
-#pragma omp simd reduction(+ : p0, p1, p2, p3, q0, q1, q2, q3)
-    for (std::size_t j = 0; j < quarter; ++j) {
-        p0 += x[j] * c[j];
-        q0 += x[j] * s[j];
-        p1 += x1[j] * c1[j];
-        q1 += x1[j] * s1[j];
-        p2 += x2[j] * c2[j];
-        q2 += x2[j] * s2[j];
-        p3 += x3[j] * c3[j];
-        q3 += x3[j] * s3[j];
-    }
-    for (std::size_t j = 4 * quarter; j < n; ++j) {
-        p0 += x[j] * c[j];
-        q0 += x[j] * s[j];
-    }
-    p = (p0 + p1) + (p2 + p3);
-    q = (q0 + q1) + (q2 + q3);
 }
 
 // One pass over x for kFourierGroup frequencies. c, s: their in-block
@@ -109,21 +83,111 @@ ZUVO_WIDE_CLONES inline void groupSums(const double* x, std::size_t count, std::
     }
 }
 
-// The phase tables of one frequency: w j for j < block, then w n0 for
-// each block start n0, and their cosines and sines.
-struct PhaseTables {
-    std::vector<double> ph, c, s;
-    void fill(const double* w, std::size_t nw, std::size_t count, std::size_t block) {
-        const std::size_t nb = (count + block - 1) / block, per = block + nb;
-        ph.resize(nw * per);
-        c.resize(nw * per);
-        s.resize(nw * per);
-        // in-block rows first, then block-start rows, as groupSums reads them
-        for (std::size_t g = 0; g < nw; ++g) {
-            for (std::size_t j = 0; j < block; ++j) ph[g * block + j] = w[g] * static_cast<double>(j);
-            for (std::size_t i = 0; i < nb; ++i) ph[nw * block + g * nb + i] = w[g] * static_cast<double>(i * block);
+// Lane sums: sample n = i kLanes + j adds x[n] e^{i w i kLanes} into the
+// complex accumulator of lane j, so the inner loop holds no in-block table,
+// only two broadcast block-start factors per frequency; each lane is turned
+// by e^{i w j} once at the end. kLanes accumulators per frequency keep the
+// adds' latency covered without a horizontal sum per block.
+inline constexpr std::size_t kLanes = 32;
+typedef double LaneVec __attribute__((vector_size(64), aligned(8)));
+inline constexpr std::size_t kLaneVecs = kLanes / 8;
+
+// Sums over nb full blocks of kLanes samples for two frequencies (their
+// block-start factors c0, s0 and c1, s1), added to u: re0, im0, re1, im1,
+// kLanes each.
+ZUVO_WIDE_CLONES inline void laneSums2(const double* x, std::size_t nb, const double* c0, const double* s0,
+                                       const double* c1, const double* s1, double* u) {
+    LaneVec r0[kLaneVecs], i0[kLaneVecs], r1[kLaneVecs], i1[kLaneVecs];
+    for (std::size_t v = 0; v < kLaneVecs; ++v) {
+        r0[v] = *reinterpret_cast<const LaneVec*>(u + 8 * v);
+        i0[v] = *reinterpret_cast<const LaneVec*>(u + kLanes + 8 * v);
+        r1[v] = *reinterpret_cast<const LaneVec*>(u + 2 * kLanes + 8 * v);
+        i1[v] = *reinterpret_cast<const LaneVec*>(u + 3 * kLanes + 8 * v);
+    }
+    for (std::size_t i = 0; i < nb; ++i) {
+        const double* xb = x + i * kLanes;
+        const double a0 = c0[i], b0 = s0[i], a1 = c1[i], b1 = s1[i];
+#pragma GCC unroll 4
+        for (std::size_t v = 0; v < kLaneVecs; ++v) {
+            const LaneVec xv = *reinterpret_cast<const LaneVec*>(xb + 8 * v);
+            r0[v] += xv * a0;
+            i0[v] += xv * b0;
+            r1[v] += xv * a1;
+            i1[v] += xv * b1;
         }
-        sinCos(ph.data(), ph.size(), c.data(), s.data());
+    }
+    for (std::size_t v = 0; v < kLaneVecs; ++v) {
+        *reinterpret_cast<LaneVec*>(u + 8 * v) = r0[v];
+        *reinterpret_cast<LaneVec*>(u + kLanes + 8 * v) = i0[v];
+        *reinterpret_cast<LaneVec*>(u + 2 * kLanes + 8 * v) = r1[v];
+        *reinterpret_cast<LaneVec*>(u + 3 * kLanes + 8 * v) = i1[v];
+    }
+}
+
+// The same for one frequency, into u: re, im.
+ZUVO_WIDE_CLONES inline void laneSums1(const double* x, std::size_t nb, const double* c0, const double* s0, double* u) {
+    LaneVec r0[kLaneVecs] = {}, i0[kLaneVecs] = {};
+    for (std::size_t i = 0; i < nb; ++i) {
+        const double* xb = x + i * kLanes;
+        const double a0 = c0[i], b0 = s0[i];
+#pragma GCC unroll 4
+        for (std::size_t v = 0; v < kLaneVecs; ++v) {
+            const LaneVec xv = *reinterpret_cast<const LaneVec*>(xb + 8 * v);
+            r0[v] += xv * a0;
+            i0[v] += xv * b0;
+        }
+    }
+    for (std::size_t v = 0; v < kLaneVecs; ++v) {
+        *reinterpret_cast<LaneVec*>(u + 8 * v) = r0[v];
+        *reinterpret_cast<LaneVec*>(u + kLanes + 8 * v) = i0[v];
+    }
+}
+
+// The tables of one frequency w: cos and sin of w j for j < kLanes (the
+// lane turns) and of w i kLanes for each block start i. The block starts are
+// products of two short tables (coarse steps of `fine` blocks times the
+// fine ones): one complex multiply each instead of a cosine and a sine,
+// and, unlike a recurrence, no error that grows with the block index.
+struct LaneLayout {
+    std::size_t nb, fine = 1, coarse, per;
+    explicit LaneLayout(std::size_t count) : nb(count / kLanes + 1) {  // the last entry turns the partial block
+        while (fine * fine < nb) ++fine;
+        coarse = (nb + fine - 1) / fine;
+        per = kLanes + fine + coarse;
+    }
+    // the per phases whose cosines and sines make the tables of w
+    void phases(double w, double* ph) const {
+        for (std::size_t j = 0; j < kLanes; ++j) ph[j] = w * static_cast<double>(j);
+        for (std::size_t i = 0; i < fine; ++i) ph[kLanes + i] = w * static_cast<double>(i * kLanes);
+        for (std::size_t i = 0; i < coarse; ++i) ph[kLanes + fine + i] = w * static_cast<double>(i * fine * kLanes);
+    }
+    // block-start factors c, s (nb each) from the cosines pc and sines ps of phases()
+    void blockStarts(const double* pc, const double* ps, double* c, double* s) const {
+        const double *fc = pc + kLanes, *fs = ps + kLanes;
+        for (std::size_t h = 0; h < coarse; ++h) {
+            const double hc = pc[kLanes + fine + h], hs = ps[kLanes + fine + h];
+            const std::size_t i0 = h * fine, len = nb - i0 < fine ? nb - i0 : fine;
+            for (std::size_t i = 0; i < len; ++i) {
+                c[i0 + i] = hc * fc[i] - hs * fs[i];
+                s[i0 + i] = hs * fc[i] + hc * fs[i];
+            }
+        }
+    }
+    // a, b from the lane accumulators re, im and the partial block's samples
+    void finish(const double* x, std::size_t count, const double* pc, const double* ps, const double* c,
+                const double* s, const double* re, const double* im, double& a, double& b) const {
+        const std::size_t full = count / kLanes, n0 = full * kLanes;
+        double sa = 0.0, sb = 0.0, ta = 0.0, tb = 0.0;
+        for (std::size_t j = 0; j < kLanes; ++j) {
+            sa += pc[j] * re[j] - ps[j] * im[j];
+            sb += ps[j] * re[j] + pc[j] * im[j];
+        }
+        for (std::size_t j = 0; n0 + j < count; ++j) {
+            ta += x[n0 + j] * pc[j];
+            tb += x[n0 + j] * ps[j];
+        }
+        a = sa + (c[full] * ta - s[full] * tb);
+        b = sb + (s[full] * ta + c[full] * tb);
     }
 };
 
@@ -132,21 +196,14 @@ inline void fourierSums(const double* x, std::size_t count, double w, double& a,
         a = b = 0.0;
         return;
     }
-    const std::size_t block = fourierBlock(count), nb = (count + block - 1) / block;
-    PhaseTables t;
-    t.fill(&w, 1, count, block);
-    const double *bc = t.c.data() + block, *bs = t.s.data() + block;
-    double sa = 0.0, sb = 0.0;
-    for (std::size_t i = 0; i < nb; ++i) {
-        const std::size_t n0 = i * block;
-        const std::size_t len = count - n0 < block ? count - n0 : block;
-        double p, q;
-        blockSums(x + n0, t.c.data(), t.s.data(), len, p, q);
-        sa += bc[i] * p - bs[i] * q;
-        sb += bs[i] * p + bc[i] * q;
-    }
-    a = sa;
-    b = sb;
+    const LaneLayout L(count);
+    std::vector<double> ph(L.per), pc(L.per), ps(L.per), c(L.nb), s(L.nb);
+    L.phases(w, ph.data());
+    sinCos(ph.data(), L.per, pc.data(), ps.data());
+    L.blockStarts(pc.data(), ps.data(), c.data(), s.data());
+    double u[2 * kLanes];
+    laneSums1(x, count / kLanes, c.data(), s.data(), u);
+    L.finish(x, count, pc.data(), ps.data(), c.data(), s.data(), u, u + kLanes, a, b);
 }
 
 // Work of one thread below which a second thread costs more than it saves,
@@ -161,23 +218,28 @@ inline void fourierSumsMany(const double* x, std::size_t count, const double* w,
         for (std::size_t k = 0; k < m; ++k) a[k] = b[k] = 0.0;
         return;
     }
-    const std::size_t block = fourierBlock(count);
-    const std::size_t groups = (m + kFourierGroup - 1) / kFourierGroup;
-    const std::size_t groupWork = 2 * kFourierGroup * count;
-    parallelRanges(groups, kFourierWorkPerThread / groupWork + 1, [&](std::size_t g0, std::size_t g1) {
-        PhaseTables t;
-        for (std::size_t g = g0; g < g1; ++g) {
-            double wg[kFourierGroup], ag[kFourierGroup], bg[kFourierGroup];
-            const std::size_t k0 = g * kFourierGroup;
-            // a short last group repeats its last frequency; the copies are dropped
-            for (std::size_t i = 0; i < kFourierGroup; ++i) wg[i] = w[k0 + i < m ? k0 + i : m - 1];
-            t.fill(wg, kFourierGroup, count, block);
-            groupSums(x, count, block, t.c.data(), t.s.data(), t.c.data() + kFourierGroup * block,
-                      t.s.data() + kFourierGroup * block, ag, bg);
-            for (std::size_t i = 0; i < kFourierGroup && k0 + i < m; ++i) {
-                a[k0 + i] = ag[i];
-                b[k0 + i] = bg[i];
-            }
+    const std::size_t pairs = (m + 1) / 2;
+    const LaneLayout L(count);
+    parallelRanges(pairs, kFourierWorkPerThread / (4 * count) + 1, [&](std::size_t g0, std::size_t g1) {
+        // the phases of all of this range's frequencies in one call: short
+        // calls per frequency would spend much of their time in the vector
+        // loop's remainder
+        const std::size_t k0 = 2 * g0, k1 = 2 * g1 < m ? 2 * g1 : m, per = L.per;
+        std::vector<double> ph((k1 - k0) * per), pc(ph.size()), ps(ph.size()), c(2 * L.nb), s(2 * L.nb);
+        for (std::size_t k = k0; k < k1; ++k) L.phases(w[k], ph.data() + (k - k0) * per);
+        sinCos(ph.data(), ph.size(), pc.data(), ps.data());
+        double u[4 * kLanes];
+        for (std::size_t k = k0; k < k1; k += 2) {
+            // an odd last frequency is summed twice; the copy is dropped
+            const std::size_t r0 = (k - k0) * per, r1 = k + 1 < k1 ? r0 + per : r0;
+            L.blockStarts(pc.data() + r0, ps.data() + r0, c.data(), s.data());
+            L.blockStarts(pc.data() + r1, ps.data() + r1, c.data() + L.nb, s.data() + L.nb);
+            for (double& v : u) v = 0.0;
+            laneSums2(x, count / kLanes, c.data(), s.data(), c.data() + L.nb, s.data() + L.nb, u);
+            L.finish(x, count, pc.data() + r0, ps.data() + r0, c.data(), s.data(), u, u + kLanes, a[k], b[k]);
+            if (k + 1 < k1)
+                L.finish(x, count, pc.data() + r1, ps.data() + r1, c.data() + L.nb, s.data() + L.nb, u + 2 * kLanes,
+                         u + 3 * kLanes, a[k + 1], b[k + 1]);
         }
     });
 }

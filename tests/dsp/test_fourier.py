@@ -53,6 +53,19 @@ def test_cft_between_bins_matches_the_explicit_sum():
     np.testing.assert_allclose(c, expected, atol=1e-12)
 
 
+@pytest.mark.parametrize("n", [1, 31, 32, 33, 100, 1031])
+def test_cft_and_cftpoint_at_lengths_around_whole_blocks(n):
+    # the samples past the last whole block and an odd count of frequencies
+    # take their own paths: both must agree with the explicit sums
+    fs = 1000.0
+    x = rng.standard_normal(n)
+    f, c = dsp.CFT(fs, 5, 3.3, 480.1, n, x)
+    t = np.arange(n) / fs
+    expected = np.array([np.sum(x * np.exp(2j * np.pi * fk * t)) for fk in f])
+    np.testing.assert_allclose(c, expected * 2 / n, atol=1e-12)
+    assert dsp.CFTPoint(fs, n, x, f[-1]) == pytest.approx((expected[-1].real, expected[-1].imag), abs=1e-11)
+
+
 @pytest.mark.parametrize("f1, f2, m, grid", [(0, 100, 10, np.arange(0, 100, 10)), (0, 1, 4, [0, 0.25, 0.5, 0.75])])
 def test_cft_grid_excludes_f2(f1, f2, m, grid):
     f, c = dsp.CFT(8, m, f1, f2, 8, np.ones(8))
