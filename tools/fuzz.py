@@ -76,9 +76,15 @@ CPP_TEXT = re.compile(
 # RuntimeError by name only: RecursionError (a self-containing list walked by
 # Python code) and NotImplementedError derive from it but are Python's own.
 INTERNAL_TYPES = {"SystemError", "RuntimeError"}
+# The package's own refusals name the function that refused ("ZuComboBox.
+# __init__: a QApplication must exist ..."); a RuntimeError worded so is a
+# deliberate answer, not a C++ error that slipped through.
+OWN_REFUSAL = re.compile(r"^[A-Za-z_]\w*(\.\w+)*: \S")
 
 
 def is_internal(exc_type, message):
+    if exc_type == "RuntimeError" and OWN_REFUSAL.match(message or "") and not CPP_TEXT.search(message or ""):
+        return False
     return exc_type in INTERNAL_TYPES or bool(CPP_TEXT.search(message or ""))
 
 
