@@ -4,13 +4,14 @@ import pkgutil
 import time
 from pathlib import Path
 
-from bench.timing import describe
+from bench.timing import describe, settle
 
 
 def main():
     here = Path(__file__).parent
     start = time.perf_counter()
     describe()
+    settle()
     for mod in pkgutil.iter_modules([str(here)]):
         if mod.name.startswith("_"):
             continue

@@ -76,8 +76,10 @@ def run():
         ("drawGradientoval vs Python loop", 600, lambda: zu.drawGradientoval(cv, 0, 0, 600, 600, "#ffffff", "#003355"),
          lambda: py_oval(cv, 0, 0, 600, 600, "#ffffff", "#003355")),
     ]
+    # A fill is one call per sample and the X server's colour handling varies
+    # from call to call: a longer budget than a kernel row's, for ~30 rounds.
     for name, n, ours, peer in fills:
-        line(name, n, compare(ours, peer, same=same_items, tol=0, batch=1, after=clear, prepare=drawn, min_rounds=9))
+        line(name, n, compare(ours, peer, same=same_items, tol=0, batch=1, after=clear, prepare=drawn, budget=2.0))
     for n in (256, 10000):
         line("getGradientColor vs numpy + hex table", n,
              compare(lambda: zu.getGradientColor("#000000", "#ffffff", n), lambda: np_ramp("#000000", "#ffffff", n),

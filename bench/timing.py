@@ -4,15 +4,22 @@ thread settings a run is made under.
 `compare(ours, peer)` times two callables the same way everywhere:
 
 - both are called once first (their results are compared then: within a
-  stated tolerance, exactly, or the row says it is another computation) and
-  once more to size a batch, so that one timed sample is long enough for
-  the clock and short enough to interleave;
+  stated tolerance, exactly, or the row says it is another computation);
+- each side is then sized by batches of growing length, which also warms
+  it: a timed sample is a batch of calls at least SAMPLE long, and the
+  faster side's batch is also made at least a tenth of the slower side's
+  sample (up to SAMPLE_MAX), so a 2 us call against a 0.4 s one is not
+  one timer tick against a context switch;
+- one untimed round of both sides follows, so the caches and the branch
+  predictors hold what the timed rounds need, not the previous row;
 - then samples alternate between the sides, the side going first swapped
-  every round, so drift on a shared machine hits both alike; a peer slower
-  than the budget still gets MIN_ROUNDS warm samples, never one cold call;
+  every round, so drift on a shared machine hits both alike. A row gets
+  its budget or at least MIN_ROUNDS rounds, whichever is longer: a slow
+  call is never one or two lucky samples;
 - the ratio is the median of the per-round ratios (peer time / zuvo time,
   above 1: zuvo faster) and its spread the interquartile range of those
-  ratios in percent of it.
+  ratios in percent of it. The median already discards the rounds a
+  neighbour on the host or a page-fault storm hit; no further trimming.
 
 A ratio from two runs of the same build moves by the spread and the
 machine's load, not by a lucky fastest call; that is why no row keeps a
@@ -29,9 +36,10 @@ from dataclasses import dataclass
 
 import numpy as np
 
-SAMPLE = 2e-3  # seconds one timed sample aims at (a batch of calls)
-BUDGET = 0.6  # seconds a row may take, both sides, after warm-up
-MIN_ROUNDS, MAX_ROUNDS = 5, 61
+SAMPLE = 5e-3  # seconds a timed sample (a batch of calls) lasts at least
+SAMPLE_MAX = 0.05  # the longest batch the faster side is stretched to
+BUDGET = 0.6  # seconds a row takes, both sides, after warm-up, unless MIN_ROUNDS take longer
+MIN_ROUNDS, MAX_ROUNDS = 9, 61
 
 
 @dataclass
@@ -74,14 +82,31 @@ def verdict(ra, rb, same, tol):
     return f"DIFFERENT ({dev:.1e} > {tol:.0e})"
 
 
-def _batch(seconds):
-    return max(1, min(100000, round(SAMPLE / max(seconds, 1e-9))))
+def _batch(seconds, target):
+    return max(1, min(1000000, math.ceil(target / max(seconds, 1e-9))))
 
 
 def _first(fn):
     t0 = time.perf_counter()
     result = fn()
     return result, time.perf_counter() - t0
+
+
+def _per_call(fn, first, after, batch):
+    """Seconds of one warm call: a call long enough to be a sample by itself
+    is sized by its first run; a short one by batches growing until one
+    lasts a millisecond, the shortest the clock and the loop do not
+    distort."""
+    if first > 10 * SAMPLE:
+        return first
+    if batch:
+        return _sample(fn, batch, after)
+    k = 1
+    while True:
+        t = _sample(fn, k, after)
+        if k * t >= 1e-3 or k >= 1000000:
+            return t
+        k *= 4
 
 
 def _sample(fn, k, after):
@@ -110,11 +135,9 @@ def compare(ours, peer, *, same=None, tol=1e-9, budget=BUDGET, min_rounds=MIN_RO
         after()
     check = verdict(ra, rb, same, tol)
     del ra, rb
-    # A call long enough to be one sample by itself is sized by its first
-    # run; a short one by a second, warm run.
-    ta = ta if ta > 10 * SAMPLE else _sample(ours, 1, after)
-    tb = tb if tb > 10 * SAMPLE else _sample(peer, 1, after)
-    ka, kb = batch or _batch(ta), batch or _batch(tb)
+    ta, tb = _per_call(ours, ta, after, batch), _per_call(peer, tb, after, batch)
+    target = max(SAMPLE, min(SAMPLE_MAX, max(ta, tb) / 10))
+    ka, kb = batch or _batch(ta, target), batch or _batch(tb, target)
     rounds = int(budget / max(ka * ta + kb * tb, 1e-9))
     rounds = max(min_rounds, min(MAX_ROUNDS, rounds))
     a, b = [], []
@@ -122,6 +145,9 @@ def compare(ours, peer, *, same=None, tol=1e-9, budget=BUDGET, min_rounds=MIN_RO
     gc.collect()
     gc.disable()
     try:
+        if ka * ta + kb * tb < 10 * SAMPLE_MAX:  # a slow pair was warmed by its first calls
+            _sample(ours, ka, after)
+            _sample(peer, kb, after)
         for r in range(rounds):
             if r % 2:
                 b.append(_sample(peer, kb, after))
@@ -136,6 +162,15 @@ def compare(ours, peer, *, same=None, tol=1e-9, budget=BUDGET, min_rounds=MIN_RO
     ratio = statistics.median(ratios)
     q1, _, q3 = statistics.quantiles(ratios, n=4) if len(ratios) > 1 else (ratio, ratio, ratio)
     return Result(statistics.median(a), statistics.median(b), ratio, 100 * (q3 - q1) / ratio, rounds, check)
+
+
+def settle(seconds=1.0):
+    """Keeps the current core busy for `seconds`, so that the first rows do
+    not run while the host still raises its clock or moves the vCPU."""
+    v = np.ones(4096)
+    end = time.perf_counter() + seconds
+    while time.perf_counter() < end:
+        np.dot(v, v)
 
 
 # -- printing -----------------------------------------------------------------

@@ -15,7 +15,7 @@ from dataclasses import dataclass, field
 from pathlib import Path
 from typing import Callable
 
-from bench.timing import MIN_ROUNDS, compare, describe, header, limits_text, line, machine_limits, single_threaded
+from bench.timing import MIN_ROUNDS, compare, describe, header, limits_text, line, machine_limits, settle, single_threaded
 
 SIZES = (1024, 4096, 65536)
 
@@ -54,6 +54,7 @@ def run():
     """Runs every section: single-threaded first, then the rows of zuvo's
     threaded kernels on every core of the affinity."""
     with single_threaded() as cpu:
+        settle()
         lim = machine_limits()
         print(f"single-threaded on core {cpu} (zuvo and BLAS): memory read {lim['read'] / 1e9:.1f} GB/s, "
               f"multiply-add {lim['fma'] / 1e9:.1f} G/s")
@@ -69,7 +70,11 @@ def run():
     if threaded:
         describe()
         for section, rows in threaded:
-            header(f"{section.TITLE}: every core of the affinity for zuvo, the peer as it comes")
+            # These ratios move with whatever else the host runs on the other
+            # cores: the header says so, and the stability of repeated runs
+            # is claimed for the single-threaded rows only.
+            header(f"{section.TITLE}: every core of the affinity for zuvo, the peer as it comes "
+                   "(depends on the machine's other load)")
             for n, case in rows:
                 time_case(case, n)
 

@@ -106,16 +106,14 @@ def np_amp_spectrum_x(n, fs, x):
 
 
 def dft_cases(n, x, label=""):
-    slow = {"min_rounds": 3} if n > 8192 else {}
     ours = lambda: dsp.DFT(n, x)
-    yield Case(f"DFT{label} vs FFT (scipy.fft.fft)", ours, lambda: fft_bins(n, x), tol=1e-10, fmas=2 * n * n,
-               options=slow)
+    yield Case(f"DFT{label} vs FFT (scipy.fft.fft)", ours, lambda: fft_bins(n, x), tol=1e-10, fmas=2 * n * n)
     rows = min(n, DFT_ROWS) if n > 8192 else n
     direct = direct_dft(n, rows)
     note = "" if rows == n else f", {rows} bins x{n // rows}"  # the rest scaled from these
     yield Case(f"DFT{label} vs numpy sum{note}", ours, lambda: direct(x), tol=1e-10, peer_scale=n / rows,
                same=lambda a, b: max(abs(a[0][:rows] - b[0]).max(), abs(a[1][:rows] - b[1]).max()) / abs(b[0]).max(),
-               fmas=2 * n * n, options=slow)
+               fmas=2 * n * n)
 
 
 def cft_cases(n, x, label=""):
