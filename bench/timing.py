@@ -7,15 +7,18 @@ thread settings a run is made under.
   stated tolerance, exactly, or the row says it is another computation);
 - each side is then sized by batches of growing length, which also warms
   it: a timed sample is a batch of calls at least SAMPLE long, and the
-  faster side's batch is also made at least a tenth of the slower side's
+  faster side's batch is also made at least a quarter of the slower side's
   sample (up to SAMPLE_MAX), so a 2 us call against a 0.4 s one is not
   one timer tick against a context switch;
-- one untimed round of both sides follows, so the caches and the branch
-  predictors hold what the timed rounds need, not the previous row;
-- then samples alternate between the sides, the side going first swapped
-  every round, so drift on a shared machine hits both alike. A row gets
-  its budget or at least MIN_ROUNDS rounds, whichever is longer: a slow
-  call is never one or two lucky samples;
+- a round times both sides once, the side with more calls per sample split
+  in two halves around the other's sample, so a drift of the machine's
+  speed during the round weighs on both alike (two single calls alternate
+  which goes first). A row gets its budget or at least MIN_ROUNDS rounds,
+  whichever is longer: a slow call is never one or two lucky samples;
+- the rounds may be made in several passes, each after one untimed round
+  that puts back in the caches what other rows evicted, and pooled from
+  several Pairs of the same row: bench/dsp spreads every row over the
+  whole run and over several placements of its inputs in memory;
 - the ratio is the median of the per-round ratios (peer time / zuvo time,
   above 1: zuvo faster) and its spread the interquartile range of those
   ratios in percent of it. The median already discards the rounds a
@@ -37,7 +40,7 @@ from dataclasses import dataclass
 import numpy as np
 
 SAMPLE = 5e-3  # seconds a timed sample (a batch of calls) lasts at least
-SAMPLE_MAX = 0.05  # the longest batch the faster side is stretched to
+SAMPLE_MAX = 0.1  # the longest batch the faster side is stretched to
 BUDGET = 0.6  # seconds a row takes, both sides, after warm-up, unless MIN_ROUNDS take longer
 MIN_ROUNDS, MAX_ROUNDS = 9, 61
 
@@ -119,49 +122,90 @@ def _sample(fn, k, after):
     return t
 
 
-def compare(ours, peer, *, same=None, tol=1e-9, budget=BUDGET, min_rounds=MIN_ROUNDS, batch=None, after=None,
-            prepare=None):
-    """Times ours() against peer() (see the module's opening). same: None to
-    compare numerically within tol (relative to the peer's largest value),
-    a callable (ours_result, peer_result) -> deviation, or a text that
-    names the different computation. batch fixes the calls per sample (1
-    for calls that leave state, such as canvas items, that `after` clears
-    untimed). prepare maps each side's first result before the comparison."""
-    ra, ta = _first(ours)
-    rb, tb = _first(peer)
-    if prepare:
-        ra, rb = prepare(ra), prepare(rb)
-    if after:
-        after()
-    check = verdict(ra, rb, same, tol)
-    del ra, rb
-    ta, tb = _per_call(ours, ta, after, batch), _per_call(peer, tb, after, batch)
-    target = max(SAMPLE, min(SAMPLE_MAX, max(ta, tb) / 10))
-    ka, kb = batch or _batch(ta, target), batch or _batch(tb, target)
-    rounds = int(budget / max(ka * ta + kb * tb, 1e-9))
-    rounds = max(min_rounds, min(MAX_ROUNDS, rounds))
-    a, b = [], []
-    enabled = gc.isenabled()
-    gc.collect()
-    gc.disable()
-    try:
-        if ka * ta + kb * tb < 10 * SAMPLE_MAX:  # a slow pair was warmed by its first calls
+class Pair:
+    """ours() against peer(), timed in one or more passes whose rounds are
+    pooled (see the module's opening; `compare` is the one-pass form).
+    same: None to compare numerically within tol (relative to the peer's
+    largest value), a callable (ours_result, peer_result) -> deviation, or a
+    text that names the different computation. batch fixes the calls per
+    sample (1 for calls that leave state, such as canvas items, that `after`
+    clears untimed). prepare maps each side's first result before the
+    comparison."""
+
+    def __init__(self, ours, peer, *, same=None, tol=1e-9, budget=BUDGET, min_rounds=MIN_ROUNDS, batch=None,
+                 after=None, prepare=None):
+        self.ours, self.peer, self.after = ours, peer, after
+        ra, ta = _first(ours)
+        rb, tb = _first(peer)
+        if prepare:
+            ra, rb = prepare(ra), prepare(rb)
+        if after:
+            after()
+        self.check = verdict(ra, rb, same, tol)
+        del ra, rb
+        ta, tb = _per_call(ours, ta, after, batch), _per_call(peer, tb, after, batch)
+        target = max(SAMPLE, min(SAMPLE_MAX, max(ta, tb) / 4))
+        self.ka, self.kb = batch or _batch(ta, target), batch or _batch(tb, target)
+        self.round = self.ka * ta + self.kb * tb
+        self.rounds = max(min_rounds, min(MAX_ROUNDS, int(budget / max(self.round, 1e-9))))
+        # The side with more calls per sample is split around the other's
+        # sample: a drift of the machine's speed during the round then
+        # weighs on both sides alike.
+        self.split = "peer" if self.kb >= max(2, self.ka) else "ours" if self.ka >= 2 else None
+        self.a, self.b = [], []
+
+    def measure(self, share=1.0):
+        """Runs a `share` of the row's rounds (at least one) after one
+        untimed round, which puts back in the caches what the rows timed in
+        between have evicted."""
+        todo = min(self.rounds - len(self.a), max(1, math.ceil(self.rounds * share - 1e-9)))
+        ours, peer, after, ka, kb = self.ours, self.peer, self.after, self.ka, self.kb
+        enabled = gc.isenabled()
+        gc.collect()
+        gc.disable()
+        try:
             _sample(ours, ka, after)
             _sample(peer, kb, after)
-        for r in range(rounds):
-            if r % 2:
-                b.append(_sample(peer, kb, after))
-                a.append(_sample(ours, ka, after))
-            else:
-                a.append(_sample(ours, ka, after))
-                b.append(_sample(peer, kb, after))
-    finally:
-        if enabled:
-            gc.enable()
-    ratios = [q / p for p, q in zip(a, b)]
-    ratio = statistics.median(ratios)
-    q1, _, q3 = statistics.quantiles(ratios, n=4) if len(ratios) > 1 else (ratio, ratio, ratio)
-    return Result(statistics.median(a), statistics.median(b), ratio, 100 * (q3 - q1) / ratio, rounds, check)
+            for r in range(todo):
+                if self.split == "peer":
+                    h = kb // 2
+                    t = _sample(peer, h, after) * h
+                    self.a.append(_sample(ours, ka, after))
+                    self.b.append((t + _sample(peer, kb - h, after) * (kb - h)) / kb)
+                elif self.split == "ours":
+                    h = ka // 2
+                    t = _sample(ours, h, after) * h
+                    self.b.append(_sample(peer, kb, after))
+                    self.a.append((t + _sample(ours, ka - h, after) * (ka - h)) / ka)
+                elif r % 2:
+                    self.b.append(_sample(peer, kb, after))
+                    self.a.append(_sample(ours, ka, after))
+                else:
+                    self.a.append(_sample(ours, ka, after))
+                    self.b.append(_sample(peer, kb, after))
+        finally:
+            if enabled:
+                gc.enable()
+        return self
+
+    def pool(self, other):
+        """Adds the rounds of the same row timed on other inputs."""
+        self.a += other.a
+        self.b += other.b
+        if other.check != self.check and other.check.startswith("DIFFERENT"):
+            self.check = other.check
+
+    def result(self):
+        ratios = [q / p for p, q in zip(self.a, self.b)]
+        ratio = statistics.median(ratios)
+        q1, _, q3 = statistics.quantiles(ratios, n=4) if len(ratios) > 1 else (ratio, ratio, ratio)
+        return Result(statistics.median(self.a), statistics.median(self.b), ratio, 100 * (q3 - q1) / ratio,
+                      len(ratios), self.check)
+
+
+def compare(ours, peer, **options):
+    """Times ours() against peer() in one pass: see Pair for the options."""
+    return Pair(ours, peer, **options).measure().result()
 
 
 def settle(seconds=1.0):

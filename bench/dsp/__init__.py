@@ -5,7 +5,8 @@ A section module of this folder exposes `TITLE` and `cases(n)`, which yields
 one `Case` per row for a size of `SIZES`; it may add `extra()` (rows that
 take no size) and `all_cores()` (rows worth seeing with every core). Rows
 run single-threaded on both sides (`bench.timing.single_threaded`), so a
-ratio compares kernels, not core counts. `python -m bench.dsp` runs every
+ratio compares kernels, not core counts, and their rounds are spread over
+PASSES passes of the whole run. `python -m bench.dsp` runs every
 section; `python -m bench` reaches them through `run` below, and
 `bench.threads` calls the zuvo side of the same cases.
 """
@@ -15,7 +16,7 @@ from dataclasses import dataclass, field
 from pathlib import Path
 from typing import Callable
 
-from bench.timing import MIN_ROUNDS, compare, describe, header, limits_text, line, machine_limits, settle, single_threaded
+from bench.timing import MIN_ROUNDS, Pair, describe, header, limits_text, line, machine_limits, settle, single_threaded
 
 SIZES = (1024, 4096, 65536)
 
@@ -33,12 +34,23 @@ class Case:
     options: dict = field(default_factory=dict)  # passed on to compare (min_rounds, budget, ...)
 
 
-def time_case(case, n):
-    res = compare(case.ours, case.peer, same=case.same, tol=case.tol, **case.options)
+PASSES = 3  # each single-threaded row is timed in this many passes over the run, on new inputs each
+
+
+def pair(case):
+    return Pair(case.ours, case.peer, same=case.same, tol=case.tol, **case.options)
+
+
+def show(case, n, pair):
+    res = pair.result()
     res.peer *= case.peer_scale
     res.ratio *= case.peer_scale
     line(case.name, n, res, limits_text(res.ours, case.read, case.fmas))
     return res
+
+
+def time_case(case, n):
+    return show(case, n, pair(case).measure())
 
 
 def sections():
@@ -59,13 +71,29 @@ def run():
         print(f"single-threaded on core {cpu} (zuvo and BLAS): memory read {lim['read'] / 1e9:.1f} GB/s, "
               f"multiply-add {lim['fma'] / 1e9:.1f} G/s")
         describe()
-        for section in sections():
+        # Each pass lists the rows anew, with inputs of its own: the time of
+        # a kernel depends by up to a third on where its arrays happen to
+        # lie in memory, so one placement for all rounds would make that
+        # luck the run's. Earlier passes' inputs stay alive so that the
+        # allocator cannot hand the same memory back. Spreading the passes
+        # over the run also spreads a minute of a slower host over all rows.
+        pooled, alive = {}, []
+        for _ in range(PASSES):
+            for s, section in enumerate(sections()):
+                listed = [(n, case) for n in SIZES for case in section.cases(n)]
+                listed += list(getattr(section, "extra", lambda: [])())
+                alive.append(listed)
+                for r, (n, case) in enumerate(listed):
+                    p = pair(case).measure(1 / PASSES)
+                    first = pooled.setdefault((s, r), (section, n, case, p))[3]
+                    if first is not p:
+                        first.pool(p)
+        for s, section in enumerate(sections()):
             header(section.TITLE)
-            for n in SIZES:
-                for case in section.cases(n):
-                    time_case(case, n)
-            for n, case in getattr(section, "extra", lambda: [])():
-                time_case(case, n)
+            for (t, _), (_, n, case, p) in pooled.items():
+                if t == s:
+                    show(case, n, p)
+        del alive
     threaded = [(s, list(s.all_cores())) for s in sections() if hasattr(s, "all_cores")]
     if threaded:
         describe()

@@ -86,23 +86,31 @@ def pywt_mode():
 TITLE = "lifting wavelets (PyWavelets at its fastest border mode)"
 
 
+def kind_cases(n, x, mode, name, fwd, inv, np_fwd, np_inv, wavelet):
+    # A function of its own, so that each row's calls keep their wavelet
+    # when the rows are listed before they are timed.
+    yield Case(f"{name} forward vs numpy", lambda: fwd(x), lambda: np_fwd(x), read=8 * n)
+    yield Case(f"{name} forward vs pywt.dwt", lambda: fwd(x), lambda: pywt.dwt(x, wavelet, mode=mode), same=PYWT,
+               read=8 * n)
+    d, a = fwd(x)
+    cA, cD = pywt.dwt(x, wavelet, mode=mode)
+    yield Case(f"{name} inverse vs numpy", lambda: inv(d, a), lambda: np_inv(d, a), read=8 * n)
+    yield Case(f"{name} inverse vs pywt.idwt", lambda: inv(d, a), lambda: pywt.idwt(cA, cD, wavelet, mode=mode),
+               same=PYWT, read=8 * n)
+
+
+def levels_case(x, mode, k, name, wavelet):
+    return Case(f"{name} 3 levels there and back vs pywt", lambda: dsp.recLWT(k, dsp.decLWT(k, x, 3), 3),
+                lambda: pywt.waverec(pywt.wavedec(x, wavelet, mode=mode, level=3), wavelet, mode=mode), same=PYWT)
+
+
 def cases(n):
     mode = pywt_mode()
     x = np.random.default_rng(n).normal(size=n)
-    for name, fwd, inv, np_fwd, np_inv, wavelet in KINDS:
-        yield Case(f"{name} forward vs numpy", lambda: fwd(x), lambda: np_fwd(x), read=8 * n)
-        yield Case(f"{name} forward vs pywt.dwt", lambda: fwd(x), lambda: pywt.dwt(x, wavelet, mode=mode), same=PYWT,
-                   read=8 * n)
-        d, a = fwd(x)
-        cA, cD = pywt.dwt(x, wavelet, mode=mode)
-        yield Case(f"{name} inverse vs numpy", lambda: inv(d, a), lambda: np_inv(d, a), read=8 * n)
-        yield Case(f"{name} inverse vs pywt.idwt", lambda: inv(d, a),
-                   lambda: pywt.idwt(cA, cD, wavelet, mode=mode), same=PYWT, read=8 * n)
+    for kind in KINDS:
+        yield from kind_cases(n, x, mode, *kind)
     for k, (name, *_, wavelet) in enumerate(KINDS):
-        yield Case(f"{name} 3 levels there and back vs pywt", lambda: dsp.recLWT(k, dsp.decLWT(k, x, 3), 3),
-                   lambda: pywt.waverec(pywt.wavedec(x, wavelet, mode=mode, level=3), wavelet, mode=mode),
-                   same=PYWT)
-
+        yield levels_case(x, mode, k, name, wavelet)
 
 if __name__ == "__main__":
     from bench.dsp import run
