@@ -78,4 +78,8 @@ void setLinked(const py::object& self, const py::object& value, py::handle name)
     if (!PyLong_Check(var.ptr())) var.attr("set"_k)(value);
 }
 
+void addGetter(Class& c, const char* method, py::handle attr) {
+    c.def(method, {"self"}, [attr](Self self) { return self.attr(attr); });
+}
+
 }  // namespace zuvo

@@ -64,6 +64,9 @@ using Placer = void (*)(const py::object& widget, const Geometry& g);
 // the ratios.
 void addCommonResize(Class& c, Placer place);
 
+// A method that returns one attribute of the control, as the getters do.
+void addGetter(Class& c, const char* method, py::handle attr);
+
 // Sets the linked variable `name` when it is not an integer (0 means none).
 void setLinked(const py::object& self, const py::object& value, py::handle name = "var"_k);
 

@@ -14,16 +14,20 @@ bool GuiQueue::onGuiThread() const { return PyThread_get_thread_ident() == guiTh
 // orders the pushes of workers and the drain of the GUI thread. A released
 // payload may run a finalizer that calls a port again, so calls that leave
 // the queue are released only once the queue is consistent.
-void GuiQueue::push(const py::handle& function, Args&& bound, Pending mode) {
-    std::list<Call> superseded;
-    const Key key{function.ptr(), bound[0].ptr()};
-    if (mode == Pending::Newest) {
-        auto found = newest_.find(key);
-        if (found != newest_.end()) {
-            superseded.splice(superseded.end(), calls_, found->second);
-            newest_.erase(found);
-        }
+std::list<GuiQueue::Call> GuiQueue::takePending(const Key& key) {
+    std::list<Call> taken;
+    auto found = newest_.find(key);
+    if (found != newest_.end()) {
+        taken.splice(taken.end(), calls_, found->second);
+        newest_.erase(found);
     }
+    return taken;
+}
+
+void GuiQueue::push(const py::handle& function, Args&& bound, Pending mode) {
+    const Key key{function.ptr(), bound[0].ptr()};
+    std::list<Call> superseded;
+    if (mode == Pending::Newest) superseded = takePending(key);
     calls_.push_back({py::reinterpret_borrow<py::object>(function), std::move(bound), mode == Pending::Newest});
     if (mode == Pending::Newest) newest_[key] = std::prev(calls_.end());
     if (!woken_) {
@@ -33,12 +37,7 @@ void GuiQueue::push(const py::handle& function, Args&& bound, Pending mode) {
 }
 
 void GuiQueue::forget(const py::handle& function, const py::handle& self) {
-    if (newest_.empty()) return;
-    auto found = newest_.find(Key{function.ptr(), self.ptr()});
-    if (found == newest_.end()) return;
-    std::list<Call> superseded;
-    superseded.splice(superseded.end(), calls_, found->second);
-    newest_.erase(found);
+    if (!newest_.empty()) takePending(Key{function.ptr(), self.ptr()});
 }
 
 void GuiQueue::drain() {
@@ -78,7 +77,7 @@ void GuiQueue::drain() {
             // failed event handler does; the next payload is shown.
             if (!report) throw;
             try {
-                report(e);
+                report(e.type(), e.value(), e.trace() ? e.trace() : py::none());
             } catch (py::error_already_set& failed) {
                 failed.discard_as_unraisable("reporting a failed delivery");
             }

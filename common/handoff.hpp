@@ -40,9 +40,9 @@ public:
     // Asks the GUI thread to drain soon. Called with the interpreter lock
     // held, from any thread; must not call the toolkit.
     std::function<void()> wake;
-    // Reports a call that failed while draining, on the GUI thread (the
-    // error is the one being handled).
-    std::function<void(py::error_already_set&)> report;
+    // Reports a call that failed while draining, on the GUI thread, with
+    // the error's type, value and traceback (None where it has none).
+    std::function<void(const py::object& type, const py::object& value, const py::object& trace)> report;
     // Whether a control can still take a call (its widget not deleted);
     // calls to one that cannot are dropped. None given: all can.
     std::function<bool(const py::handle& control)> alive;
@@ -70,6 +70,9 @@ private:
         bool newest;  // superseded by a later call of its port
     };
     using Key = std::pair<PyObject*, PyObject*>;  // (function, control)
+    // Removes the pending newest call of `key`, if any, and hands it over
+    // to be released by the caller once the queue is consistent again.
+    std::list<Call> takePending(const Key& key);
 
     unsigned long guiThread_;
     bool closed_ = false;

@@ -215,6 +215,16 @@ py::dict globals();
 py::object G(py::handle name);
 const std::string& moduleName();
 
+// A function that is bound nowhere (a callback handed to a toolkit, an exit
+// hook, a slot): `qualname` ("Owner.name" or a plain name), its body's
+// names checked as def checks them.
+template <class F>
+py::object makeCallable(const std::string& qualname, std::vector<Param> params, F&& f) {
+    Body body = makeBody(qualname, params, std::forward<F>(f));
+    const std::string name = qualname.substr(qualname.rfind('.') + 1);
+    return makeFunction(name, qualname, moduleName(), std::move(params), std::move(body));
+}
+
 // A module-level function, bound in the module under its name at once.
 template <class F>
 void def(const char* name, std::vector<Param> params, F&& f) {

@@ -134,13 +134,11 @@ void defineTimeIntervalThread() {
     });
     c.finish();
 
-    std::string module = moduleName();
     // A second Ctrl-C while workers run interrupts the wait for them and the
     // interpreter shuts down under their feet. Once the exit has got this
     // far (only then: a normal exit waits for running workers first), the
     // workers are stopped and given a moment to end their last tick.
-    py::object stopAll = makeFunction("_stopWorkers", "_stopWorkers", module, {},
-                                      makeBody("_stopWorkers", {}, []() { stopWorkers(3.0); }));
+    py::object stopAll = makeCallable("_stopWorkers", {}, []() { stopWorkers(3.0); });
     py::module_::import("atexit").attr("register"_k)(stopAll);
 
     // A script with windows lives as long as its main loop. When its main
@@ -151,12 +149,11 @@ void defineTimeIntervalThread() {
     // keeps its workers, which may be all it runs.
     py::object threading = py::module_::import("threading");
     if (py::hasattr(threading, "_register_atexit")) {
-        py::object stopForGui = makeFunction("_stopWorkersOfWindows", "_stopWorkersOfWindows", module, {},
-                                             makeBody("_stopWorkersOfWindows", {}, []() {
-                                                 py::object loaded = py::module_::import("sys").attr("modules"_k);
-                                                 for (const char* gui : {"zuvo.zuvoControlls", "zuvo.zuvoQTControlls"})
-                                                     if (loaded.contains(gui)) return stopWorkers(0.0);
-                                             }));
+        py::object stopForGui = makeCallable("_stopWorkersOfWindows", {}, []() {
+            py::object loaded = py::module_::import("sys").attr("modules"_k);
+            for (const char* gui : {"zuvo.zuvoControlls", "zuvo.zuvoQTControlls"})
+                if (loaded.contains(gui)) return stopWorkers(0.0);
+        });
         threading.attr("_register_atexit"_k)(stopForGui);
     }
 }

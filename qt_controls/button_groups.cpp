@@ -41,11 +41,9 @@ void placeButtons(const py::list& buttons, const Geometry& g, bool row) {
 // The slot of button k: clicked's checked flag is dropped, and the group is
 // told the button's own index, fixed when the button is made.
 py::object clickedSlot(const py::object& self, const std::string& owner, std::size_t k) {
-    const std::vector<Param> params{{"checked", false}};
-    const std::string qualname = owner + ".onChanged";
     py::int_ index(k);
-    Body body = makeBody(qualname, params, [self, index](Arg<"checked">) { self.attr("onChanged"_k)(index); });
-    py::object slot = makeFunction("onChanged", qualname, moduleName(), params, std::move(body));
+    py::object slot = makeCallable(owner + ".onChanged", {{"checked", false}},
+                                   [self, index](Arg<"checked">) { self.attr("onChanged"_k)(index); });
     setGuarded(slot);
     return slot;
 }
@@ -77,8 +75,7 @@ void defineGroup(const Layout& layout) {
               // Built before any button exists: a colour whose str() fails
               // leaves no stray buttons in the window.
               py::str style = styleText(self, layout.style, {{"#xx", "bg"}, {"#yy", "fg"}});
-              py::object font = G("QFont"_k)();
-              font.attr("setPointSize"_k)(points);
+              py::object font = pointFont(points);
               py::list buttons;
               for (py::handle label : labels) {
                   py::object b = G("QPushButton"_k)(f.win);

@@ -6,13 +6,14 @@ namespace zuvo::qt {
 
 void defineZuComboBox() {
     Class c("ZuComboBox");
+    auto ports = c.ports();
     c.def("__init__",
           frameParams({{"cb", "#0099aa"},
                        {"cf", "#000000"},
                        {"txt", "1.Sin,2.Square,3.SawTooth,4.Random"},
                        {"fSize", 11},
                        {"val", 0}}),
-          [](Frame f, Arg<"cb"> cb, Arg<"cf"> cf, Arg<"txt"> txt, Arg<"fSize"> fSize, Arg<"val"> val) {
+          [ports](Frame f, Arg<"cb"> cb, Arg<"cf"> cf, Arg<"txt"> txt, Arg<"fSize"> fSize, Arg<"val"> val) {
               requireApplication();
               const Geometry g = f.scaled();
               py::list list = items(txt, "txt");
@@ -23,8 +24,7 @@ void defineZuComboBox() {
               self.attr("bg"_k) = cb;
               self.attr("fg"_k) = cf;
               self.attr("value"_k) = val;
-              self.attr("callBack1"_k) = py::list();
-              self.attr("callBack"_k) = py::list();
+              ports.open(self);
               self.attr("l1"_k) = list;
               self.attr("M"_k) = py::int_(py::len(list));
               const py::object css = self.attr("Css"_k)();

@@ -30,12 +30,9 @@ inline int qtIndex(const py::handle& v, const char* name) {
     return n < INT_MIN || n > INT_MAX ? -1 : static_cast<int>(n);
 }
 
-// A default font of `points` points for the widget: the family stays the
-// application's.
+// A default font of `points` points for the widget (pointFont).
 inline void setPointSize(const py::object& widget, int points) {
-    py::object font = G("QFont"_k)();
-    font.attr("setPointSize"_k)(points);
-    widget.attr("setFont"_k)(font);
+    widget.attr("setFont"_k)(pointFont(py::int_(points)));
 }
 
 }  // namespace zuvo::qt

@@ -36,6 +36,12 @@ void addSetStyleSheet(Class& c) {
           [](Self self, Arg<"txt"> txt) { self.attr("ax"_k).attr("setStyleSheet"_k)(txt); });
 }
 
+py::object pointFont(const py::handle& points) {
+    py::object font = G("QFont"_k)();
+    font.attr("setPointSize"_k)(points);
+    return font;
+}
+
 void requireApplication() {
     if (G("QApplication"_k).attr("instance"_k)().is_none())
         refuse(PyExc_RuntimeError, "a QApplication must exist before a Qt control is made");
@@ -44,10 +50,6 @@ void requireApplication() {
 void requireParent(const py::handle& win, const char* name) {
     if (!win.is_none() && !py::isinstance(win, G("QWidget"_k))) refuseType(name, "must be a Qt widget or None", win);
     requireApplication();
-}
-
-void addGetter(Class& c, const char* method, py::handle attr) {
-    c.def(method, {"self"}, [attr](Self self) { return self.attr(attr); });
 }
 
 }  // namespace zuvo::qt

@@ -31,6 +31,9 @@ void addStyle(Class& c, const char* name, const char* style,
               std::initializer_list<std::pair<const char*, const char*>> placeholders);
 void addSetStyleSheet(Class& c);
 
+// A default font of `points` points: the family stays the application's.
+py::object pointFont(const py::handle& points);
+
 // Qt ends the process when a widget is made before the QApplication: every
 // constructor refuses that first (RuntimeError).
 void requireApplication();
@@ -38,8 +41,5 @@ void requireApplication();
 // parent's place for a label and makes a window of its own); and an
 // application to make it in.
 void requireParent(const py::handle& win, const char* name);
-
-// A method that returns one attribute of the control.
-void addGetter(Class& c, const char* method, py::handle attr);
 
 }  // namespace zuvo::qt

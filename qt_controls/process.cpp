@@ -38,9 +38,7 @@ void release(const py::object& self) {
 template <class F>
 py::object weakSlot(const char* name, const py::object& self, std::vector<Param> params, F call) {
     py::object weak = py::module_::import("weakref").attr("ref"_k)(self);
-    Body body = makeBody(std::string("ZuQProcess.") + name, params, call(weak));
-    py::object slot =
-        makeFunction(name, std::string("ZuQProcess.") + name, moduleName(), std::move(params), std::move(body));
+    py::object slot = makeCallable(std::string("ZuQProcess.") + name, std::move(params), call(weak));
     setGuarded(slot);
     return slot;
 }

@@ -24,10 +24,6 @@ AppQueue*& current() {
     return q;
 }
 
-py::object callback(const char* name, std::vector<Param> params, Body body) {
-    return makeFunction(name, name, moduleName(), std::move(params), std::move(body));
-}
-
 // A control whose widget Qt has deleted (its window closed) takes no call:
 // a painted control is the widget; the others hold it in `ax` (a tab
 // widget in `axx`).
@@ -45,9 +41,8 @@ bool alive(const py::handle& control) {
 std::shared_ptr<GuiQueue> makeQueue(const py::object& app) {
     auto queue = std::make_shared<GuiQueue>();
     std::weak_ptr<GuiQueue> weak = queue;
-    queue->report = [](py::error_already_set& e) {
-        py::object trace = e.trace() ? e.trace() : py::none();
-        py::module_::import("sys").attr("excepthook"_k)(e.type(), e.value(), trace);
+    queue->report = [](const py::object& type, const py::object& value, const py::object& trace) {
+        py::module_::import("sys").attr("excepthook"_k)(type, value, trace);
     };
     queue->alive = &alive;
     // An object of the GUI thread with one signal: emitted from a worker,
@@ -59,15 +54,15 @@ std::shared_ptr<GuiQueue> makeQueue(const py::object& app) {
     ns["__module__"] = moduleName();
     py::object wakerType = py::type::of(QObject)("_GuiWake", py::make_tuple(QObject), ns);
     py::object waker = wakerType();
-    py::object drain = callback("_drain", {}, makeBody("_drain", {}, [weak]() {
-                                    if (auto q = weak.lock()) q->drain();
-                                }));
+    py::object drain = makeCallable("_drain", {}, [weak]() {
+        if (auto q = weak.lock()) q->drain();
+    });
     waker.attr("fire"_k).attr("connect"_k)(drain, G("Qt"_k).attr("QueuedConnection"_k));
     py::object signal = waker.attr("fire"_k);
     queue->wake = [signal] { signal.attr("emit"_k)(); };
-    py::object close = callback("_close", {}, makeBody("_close", {}, [weak]() {
-                                    if (auto q = weak.lock()) q->close();
-                                }));
+    py::object close = makeCallable("_close", {}, [weak]() {
+        if (auto q = weak.lock()) q->close();
+    });
     app.attr("aboutToQuit"_k).attr("connect"_k)(close);
     current() = new AppQueue{app, waker, queue};
     return queue;

@@ -45,8 +45,4 @@ void requireForm(const py::object& d) {
     if (!pyEquals(d, 0) && !pyEquals(d, 1)) refuseValue("d", "must be 0 or 1", d);
 }
 
-void addGetter(Class& c, const char* method, py::handle attr) {
-    c.def(method, {"self"}, [attr](Self self) { return self.attr(attr); });
-}
-
 }  // namespace zuvo::tk

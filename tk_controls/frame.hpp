@@ -46,7 +46,4 @@ void mount(const py::object& self, const py::object& ax, const py::object& fsize
 // other form would build no widget and fail only at the first setter.
 void requireForm(const py::object& d);
 
-// A method that returns one attribute of the control, as the getters do.
-void addGetter(Class& c, const char* method, py::handle attr);
-
 }  // namespace zuvo::tk

@@ -54,17 +54,12 @@ std::unordered_map<PyObject*, RootQueue>& queues() {
     return *map;
 }
 
-py::object callback(const char* name, std::vector<Param> params, Body body) {
-    return makeFunction(name, name, moduleName(), std::move(params), std::move(body));
-}
-
 std::shared_ptr<GuiQueue> makeQueue(const py::object& root) {
     auto queue = std::make_shared<GuiQueue>();
     std::weak_ptr<GuiQueue> weak = queue;
     py::object tkapp = root.attr("tk"_k);
-    queue->report = [root](py::error_already_set& e) {
-        py::object trace = e.trace() ? e.trace() : py::none();
-        root.attr("report_callback_exception"_k)(e.type(), e.value(), trace);
+    queue->report = [root](const py::object& type, const py::object& value, const py::object& trace) {
+        root.attr("report_callback_exception"_k)(type, value, trace);
     };
 
     const std::string platformName = py::str(py::module_::import("sys").attr("platform"_k));
@@ -80,34 +75,32 @@ std::shared_ptr<GuiQueue> makeQueue(const py::object& root) {
         pipe->read = fds[0];
         pipe->write = fds[1];
         queue->wake = [pipe] { pipe->poke(); };
-        drain = callback("_drain", {"file", "mask"},
-                         makeBody("_drain", {"file", "mask"}, [weak, pipe](Arg<"file">, Arg<"mask">) {
-                             pipe->empty();
-                             if (auto q = weak.lock()) q->drain();
-                         }));
+        drain = makeCallable("_drain", {"file", "mask"}, [weak, pipe](Arg<"file">, Arg<"mask">) {
+            pipe->empty();
+            if (auto q = weak.lock()) q->drain();
+        });
         tkapp.attr("createfilehandler"_k)(pipe->read, G("tk"_k).attr("READABLE"_k), drain);
     } else {
         auto poll = std::make_shared<py::object>();
-        drain = callback("_drain", {}, makeBody("_drain", {}, [weak, root, poll]() {
-                             auto q = weak.lock();
-                             if (!q || q->closed()) return;
-                             q->drain();
-                             if (!q->closed()) root.attr("after"_k)(platform::kGuiPollMs, *poll);
-                         }));
+        drain = makeCallable("_drain", {}, [weak, root, poll]() {
+            auto q = weak.lock();
+            if (!q || q->closed()) return;
+            q->drain();
+            if (!q->closed()) root.attr("after"_k)(platform::kGuiPollMs, *poll);
+        });
         *poll = drain;
         root.attr("after"_k)(platform::kGuiPollMs, drain);
     }
 
     PyObject* rootKey = root.ptr();
-    py::object closeQueue =
-        callback("_close", {"event"}, makeBody("_close", {"event"}, [weak, pipe, tkapp, rootKey](Arg<"event">) {
-                     if (auto q = weak.lock()) q->close();
-                     if (pipe && pipe->read >= 0) {
-                         tkapp.attr("deletefilehandler"_k)(pipe->read);
-                         pipe->shut();
-                     }
-                     queues().erase(rootKey);
-                 }));
+    py::object closeQueue = makeCallable("_close", {"event"}, [weak, pipe, tkapp, rootKey](Arg<"event">) {
+        if (auto q = weak.lock()) q->close();
+        if (pipe && pipe->read >= 0) {
+            tkapp.attr("deletefilehandler"_k)(pipe->read);
+            pipe->shut();
+        }
+        queues().erase(rootKey);
+    });
     py::tuple tags = root.attr("bindtags"_k)();
     root.attr("bindtags"_k)(tags + py::make_tuple(kRootTag));
     root.attr("bind_class"_k)(kRootTag, "<Destroy>", closeQueue);
