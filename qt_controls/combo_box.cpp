@@ -14,11 +14,7 @@ void defineZuComboBox() {
                        {"fSize", 11},
                        {"val", 0}}),
           [ports](Frame f, Arg<"cb"> cb, Arg<"cf"> cf, Arg<"txt"> txt, Arg<"fSize"> fSize, Arg<"val"> val) {
-              requireApplication();
-              const Geometry g = f.scaled();
-              py::list list = items(txt, "txt");
-              const int points = qtInt(fSize, "fSize");
-              const int start = qtIndex(val, "val");
+              const auto [g, list, points, start] = checkItemArgs(f, txt, fSize, "fSize", val);
               const py::object& self = f.self;
               f.store(g);
               self.attr("bg"_k) = cb;

@@ -30,6 +30,23 @@ inline int qtIndex(const py::handle& v, const char* name) {
     return n < INT_MIN || n > INT_MAX ? -1 : static_cast<int>(n);
 }
 
+// The arguments the item controls (list box, combo box) check before
+// anything is stored or made: the scaled geometry, the items of `txt`, the
+// font size, and the first index.
+struct ItemArgs {
+    Geometry g;
+    py::list items;
+    int points, start;
+};
+inline ItemArgs checkItemArgs(const Frame& f, const py::handle& txt, const py::handle& size, const char* sizeName,
+                              const py::handle& val) {
+    requireApplication();
+    const Geometry g = f.scaled();
+    py::list list = items(txt, "txt");
+    const int points = qtInt(size, sizeName);
+    return {g, list, points, qtIndex(val, "val")};
+}
+
 // A default font of `points` points for the widget (pointFont).
 inline void setPointSize(const py::object& widget, int points) {
     widget.attr("setFont"_k)(pointFont(py::int_(points)));

@@ -24,11 +24,7 @@ void defineZuListBox() {
                        {"fsize", 11},
                        {"val", 0}}),
           [](Frame f, Arg<"cb"> cb, Arg<"cf"> cf, Arg<"txt"> txt, Arg<"fsize"> fsize, Arg<"val"> val) {
-              requireApplication();
-              const Geometry g = f.scaled();
-              py::list rows = items(txt, "txt");
-              const int points = qtInt(fsize, "fsize");
-              const int start = qtIndex(val, "val");
+              const auto [g, rows, points, start] = checkItemArgs(f, txt, fsize, "fsize", val);
               const py::object& self = f.self;
               f.store(g);
               self.attr("cb"_k) = cb;
