@@ -22,6 +22,14 @@ void defineZuComboBox();
 void defineZuListBox();
 void defineZuText();
 void defineZuIcon();
+// The canvas-drawn instruments (instrument.hpp).
+void defineZuKnob();
+void defineZuGKnob();
+void defineZuRuler();
+void defineZuHRuler();
+void defineZuHSlider();
+void defineZuVSlider();
+void defineZuGauge();
 void defineToolTip();
 // Makes the controls' input ports hand worker calls to the Tk thread; after
 // every class is defined.

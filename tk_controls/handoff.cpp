@@ -180,6 +180,13 @@ void defineHandOff() {
         {"ZuStem", "addValue2DX", E},
         {"ZuStem", "setXlim", N},
         {"ZuStem", "setYlim", N},
+        {"ZuKnob", "setValueSingle", N},
+        {"ZuGKnob", "setValueSingle", N},
+        {"ZuRuler", "setValueSingle", N},
+        {"ZuHRuler", "setValueSingle", N},
+        {"ZuHSlider", "setValueSingle", N},
+        {"ZuVSlider", "setValueSingle", N},
+        {"ZuGauge", "setValueSingle", N},
     };
     for (const PortRow& r : rows) makeInputPort(G(key(r.cls)), r.method, r.mode);
 }

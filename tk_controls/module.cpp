@@ -59,6 +59,13 @@ ZUVO_MODULE(zuvoControlls, m) {
     defineZuIcon();
     defineZuPlot();
     defineZuStem();
+    defineZuKnob();
+    defineZuGKnob();
+    defineZuRuler();
+    defineZuHRuler();
+    defineZuHSlider();
+    defineZuVSlider();
+    defineZuGauge();
 
     defineToolTip();
     defineZuResize();

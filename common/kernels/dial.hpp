@@ -1,0 +1,43 @@
+// Dial arithmetic of the knobs and gauges. Plain C++: no Python and no
+// toolkit, so that the Tk and Qt instruments point alike.
+//
+// Angles are in degrees. They turn into radians with 3.14/180, not pi/180:
+// the scales have always been drawn that way, and the mouse is read back
+// with the same 3.14, so a pointer lies where the mouse is.
+#pragma once
+
+#include <cmath>
+
+namespace zuvo::kernels {
+
+inline constexpr double kDegree = 3.14 / 180;  // 0.017444444444444446
+inline constexpr double kPerRadian = 180 / 3.14;
+
+struct Point {
+    double x, y;
+};
+
+// The point at radius r and dial angle theta around (cx, cy); theta counts
+// counter-clockwise from straight up (90 is 9 o'clock).
+inline Point dialPoint(double cx, double cy, double r, double theta) {
+    const double a = theta * kDegree;
+    return {cx - r * std::sin(a), cy - r * std::cos(a)};
+}
+
+// A knob's pointer angle: 0 at the lower-left end, clockwise over the top
+// (135) to the lower-right end (270).
+inline double knobDialAngle(double pointer) { return 135 - pointer; }
+
+// The knob's pointer angle of the mouse at (x, y) around (cx, cy), in
+// [0, 360): above 270 lies the dead gap below the centre.
+inline double knobPointerAt(double cx, double cy, double x, double y) {
+    double a = kPerRadian * std::atan2(cy - y, cx - x) + 45;
+    if (a < 0) a += 360;
+    return a;
+}
+
+// A gauge's needle: the dial angle 150 - 300 f of the fraction f of the range,
+// computed as 300 - 300 (v - vmin) / (vmax - vmin), less 150.
+inline double gaugeNeedleAngle(double offset, double range) { return 300 - 300 * offset / range - 150; }
+
+}  // namespace zuvo::kernels
