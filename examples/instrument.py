@@ -1,9 +1,11 @@
 """A first virtual instrument: a signal generator with its waveform, its
-amplitude spectrum and its measured frequency.
+amplitude spectrum, its measured frequency, and meters for its RMS and
+peak-to-peak values.
 
-Move the scale to set the generator's frequency; "Start/Stop" runs the
-generator's timer, which advances the phase every 250 ms so that the wave
-moves. The window can be resized: every control follows.
+Move the scale or turn the knob to set the generator's frequency;
+"Start/Stop" runs the generator's timer, which advances the phase every
+250 ms so that the wave moves. The gauge shows the RMS value, the ruler the
+peak-to-peak value. The window can be resized: every control follows.
 
 Run:  .venv/bin/python examples/instrument.py   (or: make demo)
 """
@@ -24,10 +26,10 @@ import numpy as np
 import zuvo.zuvoDSP as dsp
 import zuvo.zuvoControlls as zu
 
-# Design size of the layout; the window is 140 by 40 pixels smaller, and
-# every control sits 30 pixels above its design position.
-DESIGN_W, DESIGN_H = 900, 600
-WIN_W, WIN_H = DESIGN_W - 140, DESIGN_H - 40
+# Design size of the layout; the window is 40 pixels lower, and every
+# control sits 30 pixels above its design position.
+DESIGN_W, DESIGN_H = 920, 600
+WIN_W, WIN_H = DESIGN_W, DESIGN_H - 40
 
 
 def build(win):
@@ -51,7 +53,7 @@ def build(win):
     helpMenu.add_command(label="Help", command=mPath.ZUVOHelp)
     menubar.add_cascade(label="Help", menu=helpMenu)
     win.config(menu=menubar)
-    status = tk.Label(win, text="Move the scale to set the frequency; Start/Stop runs the generator",
+    status = tk.Label(win, text="Move the scale or turn the knob to set the frequency; Start/Stop runs the generator",
                       bd=1, relief=tk.SUNKEN, anchor=tk.W, font=("Arial", 10))
     status.pack(side=tk.BOTTOM, fill=tk.X)
 
@@ -63,22 +65,33 @@ def build(win):
                        0, 0, 0, 0, 0, 0)
     mPlot2 = zu.ZuPlot(win, 30, 330 - 30, 700, 210, '', '#003355', '#000000', '#ffffff', '#00eeff', '#00ff88',
                        0, 2000, 0, 0, 0, 0)
+    mKnob1 = zu.ZuKnob(win, 765, 40 - 30, 120, 120, '#004466', '#222222', '#888888', '10,1010', 10, 1010, 100, 11)
+    mGauge1 = zu.ZuGauge(win, 755, 170 - 30, 140, 140, '#ffffff', '#444444', '#ffffff', '#aa0000',
+                         '1,0.8,0.6,0.4,0.2,0', 0, 1, 0, 1, 10)
+    mLabel3 = zu.ZuLabel(win, 755, 310 - 30, 140, 24, '#d8e4ec', '#003355', 'RMS', 10)
+    mRuler1 = zu.ZuRuler(win, 770, 340 - 30, 110, 200, '#ffffff', '#000088', '#000000', '#aa0000', '#aaaaaa',
+                         '2,1.6,1.2,0.8,0.4,0', 0, 2, 0, 10)
+    mLabel4 = zu.ZuLabel(win, 755, 540 - 30, 140, 24, '#d8e4ec', '#003355', 'Peak to peak', 10)
     mGenerator1 = dsp.ZuGenerator(0, 44100, 4096, 0.6, 100, 0, 250)
     mSpectrum1 = dsp.ZuSpectrum()
     mWavePar1 = dsp.ZuWavePar()
 
     # Wiring: each output port takes the input port of the next object.
     mHScale1.addCallBackSingle(mGenerator1.setVSFre)
+    mKnob1.addCallBackSingle(mGenerator1.setVSFre)
     mButton1.addCallBackSingle(mGenerator1.setVSOnOff)
     mGenerator1.addCallBack2DX(mPlot1.setValue2DX)
     mGenerator1.addCallBack2DX(mSpectrum1.setValue2DX)
     mGenerator1.addCallBack2DX(mWavePar1.setValue2DX)
     mSpectrum1.addCallBack2DAmp(mPlot2.setValue2D)
     mWavePar1.addCallBackVSFre(mLabel2.setValueSingle)
+    mWavePar1.addCallBackVSRMS(mGauge1.setValueSingle)
+    mWavePar1.addCallBackVSPP(mRuler1.setValueSingle)
     mGenerator1.genData()  # show the first block before anything is touched
 
     zuResize = zu.ZuResize(WIN_W, WIN_H)
-    for control in (mHScale1, mButton1, mLabel1, mLabel2, mPlot1, mPlot2):
+    for control in (mHScale1, mButton1, mLabel1, mLabel2, mPlot1, mPlot2, mKnob1, mGauge1, mLabel3, mRuler1,
+                    mLabel4):
         zuResize.addZuWidget(control)
 
     def onResize(event):
@@ -87,7 +100,8 @@ def build(win):
 
     win.bind("<Configure>", onResize)
     win.protocol("WM_DELETE_WINDOW", close)
-    return SimpleNamespace(win=win, scale=mHScale1, button=mButton1, caption=mLabel1, label=mLabel2,
+    return SimpleNamespace(win=win, scale=mHScale1, knob=mKnob1, gauge=mGauge1, ruler=mRuler1,
+                           button=mButton1, caption=mLabel1, label=mLabel2,
                            wave=mPlot1, spectrum=mPlot2, generator=mGenerator1, spectrumBlock=mSpectrum1,
                            wavePar=mWavePar1, resizer=zuResize, status=status, close=close)
 

@@ -79,6 +79,24 @@ def test_moving_the_scale_changes_both_plots_at_once(app):
     assert float(app.label.data) == pytest.approx(500, rel=1e-3)
 
 
+def test_turning_the_knob_sets_the_frequency_and_redraws_the_meters(app):
+    assert app.gauge.v == pytest.approx(0.6 / np.sqrt(2), rel=1e-3)
+    assert app.ruler.v == pytest.approx(1.2, rel=1e-3)
+    needle, bar = app.gauge.L1, app.ruler.L
+    knob = app.knob.ax
+    c = app.knob.w // 2
+    # Press on the knob, turn the pointer straight up (the middle of 10..1010), release.
+    knob.event_generate("<ButtonPress-1>", x=c, y=c)
+    knob.event_generate("<Motion>", x=c, y=5)
+    knob.event_generate("<ButtonRelease-1>", x=c, y=5)
+    pump(app.win)
+    assert app.knob.v == pytest.approx(510, abs=1) and app.generator.F == app.knob.v
+    assert dominant_frequency(1 / 44100, app.wave.x) == pytest.approx(510, abs=11)
+    assert app.gauge.L1 != needle and app.ruler.L != bar
+    assert len(app.gauge.ax.find_withtag(needle)) == 0 and len(app.ruler.ax.find_withtag(bar)) == 0
+    assert app.gauge.v == pytest.approx(0.6 / np.sqrt(2), rel=1e-3) and app.ruler.v == pytest.approx(1.2, rel=1e-3)
+
+
 def test_start_makes_the_plots_run_and_stop_halts_them(app):
     click(app.button.ax)
     assert app.generator.st == 1
@@ -110,3 +128,9 @@ def test_resizing_the_window_rescales_every_control(app, instrument):
         assert (canvas.winfo_width(), canvas.winfo_height()) == (int(700 * rx), int(210 * ry))
     for control in (app.scale, app.button, app.caption, app.label):
         assert (control.ax.winfo_x(), control.ax.winfo_width()) == (int(control.x0 * rx), int(control.w * rx))
+    # The meters keep their construction geometry as the base; the knob and the gauge stay square.
+    for meter in (app.knob, app.gauge, app.ruler):
+        side = (int(meter.w0 * rx), int(meter.h0 * ry))
+        if meter is not app.ruler:
+            side = (min(side),) * 2
+        assert (meter.ax.winfo_width(), meter.ax.winfo_height()) == side == (meter.w, meter.h)
