@@ -7,6 +7,8 @@
 #include "controls.hpp"
 #include "instrument.hpp"
 
+#include <algorithm>
+
 #include <array>
 #include <cmath>
 
@@ -184,7 +186,9 @@ void defineSlider(const Slider& k) {
         const double p = vertical ? number(event.attr("y"_k), "event.y") : number(event.attr("x"_k), "event.x");
         const double vmin = number(self.attr("vmin"_k), "vmin"), vmax = number(self.attr("vmax"_k), "vmax");
         const double candidate = a.progress(p) * (vmax - vmin) / a.travel() + vmin;
-        if (!(candidate >= vmin && candidate <= vmax)) return;
+        // Between the two ends, whichever is the larger: a slider may run
+        // from a high value down to a low one.
+        if (!(candidate >= std::min(vmin, vmax) && candidate <= std::max(vmin, vmax))) return;
         const py::float_ v(candidate);
         const Moving m = movingAt(a, spanOf(self, v), v, "v");
         self.attr("v"_k) = v;

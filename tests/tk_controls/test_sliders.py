@@ -123,6 +123,15 @@ def test_slider_drag_values(tk_win, tk_errors, cls, path, value):
     assert len(s.ax.find_all()) == 3 and tk_errors == []
 
 
+def test_slider_with_reversed_range_drags(tk_win):
+    s = slider(tk_win, mlow=100, mhigh=0, val=90)  # 100 at the left end, 0 at the right
+    press(s, 34)
+    move(s, 130)
+    assert s.v == 50.0
+    move(s, 255)  # beyond the right end: ignored
+    assert s.v == 50.0
+
+
 def test_slider_motion_without_a_drag_changes_nothing(tk_win):
     s = slider(tk_win)
     before = picture(s)
