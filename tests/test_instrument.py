@@ -80,7 +80,7 @@ def test_moving_the_scale_changes_both_plots_at_once(app):
 
 
 def test_turning_the_knob_sets_the_frequency_and_redraws_the_meters(app):
-    assert app.gauge.v == pytest.approx(0.6 / np.sqrt(2), rel=1e-3)
+    assert app.gauge.v == pytest.approx(0.6 / np.sqrt(2), rel=1e-2)  # 4096 samples: not whole periods
     assert app.ruler.v == pytest.approx(1.2, rel=1e-3)
     needle, bar = app.gauge.L1, app.ruler.L
     knob = app.knob.ax

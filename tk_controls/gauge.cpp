@@ -195,8 +195,10 @@ void defineZuGauge() {
                   .square = true,
                   .face = {"axx1", "axx2", "axx3", "axx4", "axx5", "p71", "p72", "p2"},
                   .drawFace = &drawStyledFace,
-                  .drawMoving = "drawPin",
-                  .byKnobAngle = false});
+                  .prepareMoving = [](const py::object& self) -> std::function<void()> {
+                      const Needle n = needleFor(self, self.attr("v"_k));
+                      return [self, n] { placeNeedle(self, n); };
+                  }});
     c.finish();
 }
 

@@ -124,16 +124,6 @@ void endDrag(const py::object& self) {
     deliverAttr(self, "callBack"_k, "v"_k);
 }
 
-double knobAngleOf(const py::object& self, const py::handle& v, const char* name) {
-    return knobAngleOf(spanOf(self, v, name), v, name);
-}
-
-double knobAngleOf(const Span& s, const py::handle& v, const char* name) {
-    const double a = 270 * s.offset / s.range;
-    requireDrawable({a}, v, name);
-    return a;
-}
-
 void addRedraw(Class& c, Redraw how) {
     c.def("resize", {"self", "rx", "ry"}, [how](Self self, Arg<"rx"> rx, Arg<"ry"> ry) {
         py::object bx = self.attr(how.positionBaseApart ? "x00"_k : "x0"_k);
@@ -143,17 +133,23 @@ void addRedraw(Class& c, Redraw how) {
             if (g.w > g.h) g.w = g.h;
             if (g.h > g.w) g.h = g.w;
         }
-        // The moving item is checked first: a stored value that cannot be
-        // drawn fails here, with the old picture still standing.
-        py::object v = self.attr("v"_k);
-        py::object moving = how.byKnobAngle ? py::object(py::float_(knobAngleOf(self, v))) : v;
-        if (!how.byKnobAngle) spanOf(self, v);
-        if (how.positionBaseApart) {
-            self.attr("x0"_k) = g.x0;
-            self.attr("y0"_k) = g.y0;
+        // The new size is stored for the moving item's check, and put back
+        // if the stored value cannot be drawn at it.
+        const std::vector<py::handle> keys = how.positionBaseApart
+                                                 ? std::vector<py::handle>{"x0"_k, "y0"_k, "w"_k, "h"_k}
+                                                 : std::vector<py::handle>{"w"_k, "h"_k};
+        const std::vector<py::object> values =
+            how.positionBaseApart ? std::vector<py::object>{g.x0, g.y0, g.w, g.h} : std::vector<py::object>{g.w, g.h};
+        std::vector<py::object> before;
+        for (py::handle k : keys) before.push_back(self.attr(k));
+        for (std::size_t i = 0; i < keys.size(); ++i) self.attr(keys[i]) = values[i];
+        std::function<void()> drawMoving;
+        try {
+            drawMoving = how.prepareMoving(self);
+        } catch (...) {
+            for (std::size_t i = 0; i < keys.size(); ++i) self.attr(keys[i]) = before[i];
+            throw;
         }
-        self.attr("w"_k) = g.w;
-        self.attr("h"_k) = g.h;
         place(self.attr("ax"_k), g);
         const Canvas cv = Canvas::of(self);
         std::vector<py::object> old;
@@ -163,7 +159,7 @@ void addRedraw(Class& c, Redraw how) {
         }
         cv.remove(old);
         how.drawFace(self, cv);
-        self.attr(zuvo::key(how.drawMoving))(moving);
+        drawMoving();
     });
 }
 

@@ -18,6 +18,7 @@
 
 #include "frame.hpp"
 
+#include <functional>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -105,16 +106,12 @@ struct Redraw {
     std::vector<const char*> face;
     // Draws those items for the stored w, h and colours, storing their ids.
     void (*drawFace)(const py::object& self, const Canvas& cv);
-    // The method that draws the moving item for a value: drawButton, drawBar
-    // or drawPin; given the stored v, or the angle of it (the knobs).
-    const char* drawMoving;
-    // The knobs draw their pointer from the angle 270 (v - vmin) / range.
-    bool byKnobAngle;
+    // Computes and checks the moving item for the stored v at the stored
+    // size, and returns what draws it: resize runs it at the new size before
+    // anything is deleted, so a value that cannot be drawn there leaves the
+    // instrument as it was.
+    std::function<std::function<void()>(const py::object& self)> prepareMoving;
 };
 void addRedraw(Class& c, Redraw how);
-
-// The pointer angle of a knob for v: 270 (v - vmin) / (vmax - vmin).
-double knobAngleOf(const Span& s, const py::handle& v, const char* name = "v");
-double knobAngleOf(const py::object& self, const py::handle& v, const char* name = "v");
 
 }  // namespace zuvo::tk

@@ -64,15 +64,40 @@ void drawKnobFace(const py::object& self, const Canvas& cv, bool gradient) {
 void drawPlainFace(const py::object& self, const Canvas& cv) { drawKnobFace(self, cv, false); }
 void drawShadedFace(const py::object& self, const Canvas& cv) { drawKnobFace(self, cv, true); }
 
-// The pointer dot at pointer angle a (0 lower left, 270 lower right).
-void drawPointer(const py::object& self, const py::handle& angle, double a) {
+// The pointer angle for v: 270 (v - vmin) / (vmax - vmin).
+double knobAngleOf(const Span& s, const py::handle& v, const char* name) {
+    const double a = 270 * s.offset / s.range;
+    requireDrawable({a}, v, name);
+    return a;
+}
+
+double knobAngleOf(const py::object& self, const py::handle& v) { return knobAngleOf(spanOf(self, v), v, "v"); }
+
+// Where the pointer dot goes for pointer angle a (0 lower left, 270 lower
+// right), at the stored size; checked before anything changes.
+kernels::Point pointerAt(const py::object& self, const py::handle& angle, double a) {
     const double w = number(self.attr("w"_k), "w"), h = number(self.attr("h"_k), "h");
     auto p = dialPoint(w / 2, h / 2, (w - 70) / 2, knobDialAngle(a));
     requireDrawable({p.x, p.y}, angle, "Ax");
+    return p;
+}
+
+void placePointer(const py::object& self, kernels::Point p) {
     const Canvas cv = Canvas::of(self);
     cv.remove({self.attr("L"_k)});
     self.attr("L"_k) = cv.create("oval", p.x - 7, p.y - 7, p.x + 7, p.y + 7, "-width", 1, "-outline", self.attr("fg"_k),
                                  "-fill", self.attr("fg1"_k));
+}
+
+void drawPointer(const py::object& self, const py::handle& angle, double a) {
+    placePointer(self, pointerAt(self, angle, a));
+}
+
+std::function<void()> preparePointer(const py::object& self) {
+    py::object v = self.attr("v"_k);
+    const double a = knobAngleOf(self, v);
+    const kernels::Point p = pointerAt(self, v, a);
+    return [self, p] { placePointer(self, p); };
 }
 
 void defineKnob(const Knob& k) {
@@ -181,8 +206,7 @@ void defineKnob(const Knob& k) {
                   .square = true,
                   .face = k.face,
                   .drawFace = k.gradient ? &drawShadedFace : &drawPlainFace,
-                  .drawMoving = "drawButton",
-                  .byKnobAngle = true});
+                  .prepareMoving = &preparePointer});
     c.finish();
 }
 

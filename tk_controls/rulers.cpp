@@ -236,8 +236,10 @@ void defineMeter(const Meter& m) {
                   .square = false,
                   .face = m.face,
                   .drawFace = m.drawFace,
-                  .drawMoving = "drawBar",
-                  .byKnobAngle = false});
+                  .prepareMoving = [m](const py::object& self) -> std::function<void()> {
+                      const Shape xy = movingShape(m, self, self.attr("v"_k));
+                      return [m, self, xy] { replaceMoving(m, self, xy); };
+                  }});
     c.finish();
 }
 

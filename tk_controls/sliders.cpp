@@ -160,8 +160,11 @@ void defineSlider(const Slider& k) {
                   .square = false,
                   .face = {"axx"},
                   .drawFace = vertical ? &drawVerticalTrack : &drawHorizontalTrack,
-                  .drawMoving = "drawButton",
-                  .byKnobAngle = false});
+                  .prepareMoving = [vertical](const py::object& self) -> std::function<void()> {
+                      py::object v = self.attr("v"_k);
+                      const Moving m = movingAt(Axes::of(self, vertical), spanOf(self, v), v, "v");
+                      return [self, m] { drawMoving(self, m); };
+                  }});
     c.def("drawButton", {"self", "v"}, [vertical](Self self, Arg<"v"> v) {
         drawMoving(self, movingAt(Axes::of(self, vertical), spanOf(self, v), v, "v"));
     });

@@ -98,3 +98,14 @@ def test_worker_thread_values_are_drawn_on_the_tk_thread(tk_win, row):
     pump(tk_win, 50)
     assert ctrl.getValueSingle() == 99.0
     assert len([i for i in ctrl.ax.find_all() if i in {getattr(ctrl, a) for a in row[4]}]) == len(row[4])
+
+
+def test_resize_that_cannot_draw_the_value_changes_nothing(tk_win):
+    # Flat (no division height), the ruler draws any value; ten times higher, this one lies beyond any screen.
+    r = zu.ZuRuler(tk_win, 0, 0, 110, 30, val=1e16)
+    pump(tk_win)
+    before = picture(r), placed(r.ax), (r.w, r.h)
+    with pytest.raises(ValueError, match="ZuRuler.resize: v"):
+        r.resize(1, 10)
+    pump(tk_win)
+    assert (picture(r), placed(r.ax), (r.w, r.h)) == before
