@@ -143,28 +143,18 @@ void defineZuGauge() {
           [](Frame f, Arg<"cb"> cb, Arg<"cf"> cf, Arg<"cf1"> cf1, Arg<"cf2"> cf2, Arg<"txt"> txt, Arg<"mlow"> mlow,
              Arg<"mhigh"> mhigh, Arg<"val"> val, Arg<"st"> st, Arg<"fsize"> fsize) {
               const py::object &self = f.self, &win = f.win;
-              requireTkColour(win, cb, "cb");
-              requireTkColour(win, cf, "cf");
-              requireTkColour(win, cf1, "cf1");
-              requireTkColour(win, cf2, "cf2");
+              requireTkColours(win, {{cb, "cb"}, {cf, "cf"}, {cf1, "cf1"}, {cf2, "cf2"}});
               const int style = styleOf(st);
               // A gauge without a face draws no labels and needs none.
               py::list labels = labelItems(txt, style < 0 ? 0 : 6);
               const py::int_ fs(fontSize(fsize, "fsize"));
               requireRange(mlow, mhigh);
               const Span span = spanOf(mlow, mhigh, val);
-              Geometry g = f.scaled();
-              if (g.w > g.h) g.w = g.h;
-              if (g.h > g.w) g.h = g.w;
+              const Geometry g = squared(f.scaled());
               const Needle needle = needleFor(toFloat(g.w), toFloat(g.h), span, val, "val");
               py::object bg = win.attr("cget"_k)("bg");
 
-              self.attr("x0"_k) = g.x0;
-              self.attr("y0"_k) = g.y0;
-              self.attr("w0"_k) = g.w;
-              self.attr("h0"_k) = g.h;
-              self.attr("w"_k) = g.w;
-              self.attr("h"_k) = g.h;
+              storePlacement(self, g);
               self.attr("bg"_k) = tkText(cb);
               self.attr("fg"_k) = tkText(cf);
               self.attr("fg1"_k) = tkText(cf1);

@@ -96,6 +96,25 @@ void requireTkColour(const py::object& win, const py::handle& v, const char* nam
     }
 }
 
+void requireTkColours(const py::object& win, std::initializer_list<std::pair<py::handle, const char*>> colours) {
+    for (const auto& [v, name] : colours) requireTkColour(win, v, name);
+}
+
+Geometry squared(Geometry g) {
+    if (g.w > g.h) g.w = g.h;
+    if (g.h > g.w) g.h = g.w;
+    return g;
+}
+
+void storePlacement(const py::object& self, const Geometry& g) {
+    self.attr("x0"_k) = g.x0;
+    self.attr("y0"_k) = g.y0;
+    self.attr("w0"_k) = g.w;
+    self.attr("h0"_k) = g.h;
+    self.attr("w"_k) = g.w;
+    self.attr("h"_k) = g.h;
+}
+
 py::object makeCanvas(const py::object& self, const py::object& win, const py::object& bg, const Geometry& g,
                       bool handCursor) {
     py::object ax = handCursor
@@ -129,10 +148,7 @@ void addRedraw(Class& c, Redraw how) {
         py::object bx = self.attr(how.positionBaseApart ? "x00"_k : "x0"_k);
         py::object by = self.attr(how.positionBaseApart ? "y00"_k : "y0"_k);
         Geometry g = scaleGeometry(bx, by, self.attr("w0"_k), self.attr("h0"_k), rx, ry);
-        if (how.square) {
-            if (g.w > g.h) g.w = g.h;
-            if (g.h > g.w) g.h = g.w;
-        }
+        if (how.square) g = squared(g);
         // The new size is stored for the moving item's check, and put back
         // if the stored value cannot be drawn at it.
         const std::vector<py::handle> keys = how.positionBaseApart

@@ -72,10 +72,18 @@ void requireDrawable(std::initializer_list<double> coords, const py::handle& v, 
 // anything is drawn when it holds fewer than `least` items.
 py::list labelItems(const py::handle& txt, std::size_t least, const char* name = "txt");
 
-// A colour that Tk knows (a name or "#rrggbb"), as Tk itself reads it.
+// Colours that Tk knows (a name or "#rrggbb"), as Tk itself reads them.
 void requireTkColour(const py::object& win, const py::handle& v, const char* name);
+void requireTkColours(const py::object& win, std::initializer_list<std::pair<py::handle, const char*>> colours);
 
 // --- making and drawing ----------------------------------------------------
+
+// The square the knobs and the gauge draw in: the smaller side wins.
+Geometry squared(Geometry g);
+
+// x0, y0, w0, h0, w, h: the placed geometry, kept as the base of every
+// resize and as the current size.
+void storePlacement(const py::object& self, const Geometry& g);
 
 // The instrument's canvas in win, stored in self.ax and placed at g: the
 // background `bg`, no focus ring, and the hand cursor where asked.

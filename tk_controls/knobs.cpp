@@ -128,15 +128,12 @@ void defineKnob(const Knob& k) {
         const py::object &self = f.self, &win = f.win;
         requireTkColour(win, cb, "cb");
         if (gradient) requireTkColour(win, cb1, "cb1");
-        requireTkColour(win, cf, "cf");
-        requireTkColour(win, cf1, "cf1");
+        requireTkColours(win, {{cf, "cf"}, {cf1, "cf1"}});
         py::list labels = labelItems(txt, 2);
         const py::int_ fs(fontSize(fsize, "fsize"));
         requireRange(mlow, mhigh);
         const double angle = knobAngleOf(spanOf(mlow, mhigh, val), val, "val");
-        Geometry g = f.scaled();
-        if (g.w > g.h) g.w = g.h;
-        if (g.h > g.w) g.h = g.w;
+        const Geometry g = squared(f.scaled());
         py::object bg = win.attr("cget"_k)("bg");
 
         self.attr("x00"_k) = g.x0;

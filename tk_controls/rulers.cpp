@@ -171,11 +171,7 @@ void defineMeter(const Meter& m) {
           [m](Frame f, Arg<"cb"> cb, Arg<"cf"> cf, Arg<"cf1"> cf1, Arg<"cf2"> cf2, Arg<"cf3"> cf3, Arg<"txt"> txt,
               Arg<"mlow"> mlow, Arg<"mhigh"> mhigh, Arg<"val"> val, Arg<"fsize"> fsize) {
               const py::object &self = f.self, &win = f.win;
-              requireTkColour(win, cb, "cb");
-              requireTkColour(win, cf, "cf");
-              requireTkColour(win, cf1, "cf1");
-              requireTkColour(win, cf2, "cf2");
-              requireTkColour(win, cf3, "cf3");
+              requireTkColours(win, {{cb, "cb"}, {cf, "cf"}, {cf1, "cf1"}, {cf2, "cf2"}, {cf3, "cf3"}});
               py::list labels = labelItems(txt, 6);
               const py::int_ fs(fontSize(fsize, "fsize"));
               requireRange(mlow, mhigh);
@@ -188,12 +184,7 @@ void defineMeter(const Meter& m) {
               const py::str bg = tkText(cb), fg = tkText(cf), fg1 = tkText(cf1), fg2 = tkText(cf2), fg3 = tkText(cf3);
 
               if (m.vertical) {
-                  self.attr("x0"_k) = g.x0;
-                  self.attr("y0"_k) = g.y0;
-                  self.attr("w0"_k) = g.w;
-                  self.attr("h0"_k) = g.h;
-                  self.attr("w"_k) = g.w;
-                  self.attr("h"_k) = g.h;
+                  storePlacement(self, g);
                   self.attr("bg"_k) = bg;
                   self.attr("fg"_k) = fg;
                   self.attr("fg1"_k) = fg1;

@@ -113,9 +113,7 @@ void defineSlider(const Slider& k) {
           [ports, vertical](Frame f, Arg<"cb"> cb, Arg<"cf"> cf, Arg<"cf1"> cf1, Arg<"dh"> dh, Arg<"dw"> dw,
                             Arg<"mlow"> mlow, Arg<"mhigh"> mhigh, Arg<"val"> val) {
               const py::object &self = f.self, &win = f.win;
-              requireTkColour(win, cb, "cb");
-              requireTkColour(win, cf, "cf");
-              requireTkColour(win, cf1, "cf1");
+              requireTkColours(win, {{cb, "cb"}, {cf, "cf"}, {cf1, "cf1"}});
               const py::float_ T = half(dh, "dh"), R = half(dw, "dw");
               requireRange(mlow, mhigh);
               const Span s = spanOf(mlow, mhigh, val);
@@ -125,12 +123,7 @@ void defineSlider(const Slider& k) {
               const Moving first = movingAt(axes, s, val, "val");
               py::object bg = win.attr("cget"_k)("bg");
 
-              self.attr("x0"_k) = g.x0;
-              self.attr("y0"_k) = g.y0;
-              self.attr("w0"_k) = g.w;
-              self.attr("h0"_k) = g.h;
-              self.attr("w"_k) = g.w;
-              self.attr("h"_k) = g.h;
+              storePlacement(self, g);
               self.attr("bg1"_k) = tkText(cb);
               self.attr("fg"_k) = tkText(cf);
               self.attr("fg1"_k) = tkText(cf1);
