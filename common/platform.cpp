@@ -55,6 +55,12 @@ std::vector<std::vector<std::string>> desktopOpeners(std::string_view platformNa
     return {{"xdg-open", p}, {"gio", "open", p}};
 }
 
+long long cameraNumber(std::string_view platformName, long long number) {
+    constexpr long long kDirectShow = 700;  // OpenCV's code of the DirectShow back end
+    if (isWindows(platformName) || number < kDirectShow || number >= kDirectShow + 100) return number;
+    return number - kDirectShow;
+}
+
 GuiWake guiWake(std::string_view platformName) { return isWindows(platformName) ? GuiWake::Poll : GuiWake::Pipe; }
 
 }  // namespace zuvo::platform

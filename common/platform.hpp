@@ -75,6 +75,14 @@ std::vector<std::string> libraryFolders(std::string_view platformName, std::stri
 // other Unix-like systems. Empty on Windows, where os.startfile does it.
 std::vector<std::vector<std::string>> desktopOpeners(std::string_view platformName, std::string_view path);
 
+// What OpenCV's capture constructor is given for a camera number. The
+// system's camera numbers are OpenCV's back-end code plus the camera index,
+// and its default 700 is DirectShow's first camera. Windows: the number
+// unchanged. Elsewhere DirectShow does not exist, so 700 to 799 address the
+// camera of that index through the platform's own back end (number - 700,
+// 700 is camera 0); every other number goes unchanged.
+long long cameraNumber(std::string_view platformName, long long number);
+
 // How a worker's payload wakes the GUI thread. Tcl watches files on
 // Unix-like systems, so a byte written to a pipe wakes it at once; Windows
 // has no such watch for pipes in Tcl, so the GUI thread looks at its queue

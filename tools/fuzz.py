@@ -52,6 +52,10 @@ SKIP = {
     "zuvoAppendPath.appendPythonPath": "searches the disk root and the working folder's parents",
     "zuvoControlls.textWindow": "runs a Tk event loop until its window is closed",
     "zuvoQTControlls.ZuQProcess.start_process": "starts the program it is given",
+    "zuOpenCV.cameraThread.run": "the capture loop itself: opens the camera and runs in the caller until stopped",
+    "zuOpenCV.videoThread.run": "the reading loop itself: opens the file it is given and plays it in the caller",
+    "zuOpenCV.ZuCameraCV.setValueSingle": "starts a worker that opens the camera",
+    "zuOpenCV.ZuVideoCV.setValueSingle": "starts a worker that opens and plays the file it is given",
 }
 
 # A folder a call takes is the child's scratch folder (or a hostile text that

@@ -1,0 +1,214 @@
+#include "capture.hpp"
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace zuvo::opencv {
+
+namespace {
+
+// How a worker sleeps between frames: on a condition variable, with the
+// interpreter lock released, so that a stop wakes it at once instead of
+// after the rest of its pause (a stopped source then lets go of its camera
+// or file without delay). Owned by the thread object, through a capsule.
+struct Waker {
+    std::mutex m;
+    std::condition_variable cv;
+    bool woken = false;
+
+    void wake() {
+        {
+            std::lock_guard<std::mutex> lock(m);
+            woken = true;
+        }
+        cv.notify_all();
+    }
+
+    void sleep(double seconds) {
+        PyThreadState* state = PyEval_SaveThread();
+        {
+            std::unique_lock<std::mutex> lock(m);
+            auto stop = [this] { return woken; };
+            // Beyond a year the pause is as good as forever (and would
+            // overflow the clock's arithmetic).
+            if (seconds > 3.2e7)
+                cv.wait(lock, stop);
+            else
+                cv.wait_for(lock, std::chrono::duration<double>(seconds), stop);
+            woken = false;
+        }
+        // A thread that takes the interpreter lock again during the
+        // interpreter's shutdown is ended on the spot, unwinding through
+        // C++ frames that still hold Python references. Such a worker never
+        // touches Python again; the process ends around it.
+        while (finalizing()) std::this_thread::sleep_for(std::chrono::hours(1));
+        PyEval_RestoreThread(state);
+    }
+
+    static bool finalizing() {
+#if PY_VERSION_HEX >= 0x030D0000
+        return Py_IsFinalizing();
+#else
+        return _Py_IsFinalizing();
+#endif
+    }
+};
+
+std::shared_ptr<Waker> wakerOf(const py::object& worker) {
+    py::object capsule = py::getattr(worker, "_wake"_k, py::none());
+    if (capsule.is_none() || !PyCapsule_CheckExact(capsule.ptr())) return nullptr;
+    return *capsule.cast<py::capsule>().get_pointer<std::shared_ptr<Waker>>();
+}
+
+bool greater(const py::handle& v, long long than) {
+    const int r = PyObject_RichCompareBool(v.ptr(), py::int_(than).ptr(), Py_GT);
+    if (r < 0) throw py::error_already_set();
+    return r != 0;
+}
+
+bool isWorker(const py::handle& t) {
+    return py::isinstance(t, G("cameraThread"_k)) || py::isinstance(t, G("videoThread"_k));
+}
+
+void start(const py::object& block, const Commands& c) {
+    const bool hadRec = py::hasattr(block, "Rec"_k);
+    py::object rec = hadRec ? py::object(block.attr("Rec"_k)) : py::object(py::none());
+    if (hadRec && pyEquals(block.attr("st"_k), 1) && running(rec)) return;
+    if (c.check) c.check(block);
+    py::object worker = c.make(block);
+    worker.attr("_block"_k) = block;
+    if (c.afterPrevious && hadRec) worker.attr("_after"_k) = rec;
+    py::object oldSt = block.attr("st"_k);
+    // Marked as started before the thread exists, so that a worker failing
+    // at once finds itself the block's newest and can unmark it.
+    block.attr("st"_k) = 1;
+    block.attr("Rec"_k) = worker;
+    try {
+        worker.attr("start"_k)();
+    } catch (...) {
+        block.attr("st"_k) = oldSt;
+        if (hadRec)
+            block.attr("Rec"_k) = rec;
+        else
+            py::delattr(block, "Rec"_k);
+        throw;
+    }
+}
+
+void stop(const py::object& block) {
+    block.attr("st"_k) = 0;
+    if (py::hasattr(block, "Rec"_k)) requestStop(block.attr("Rec"_k));
+}
+
+// Asks every running worker of this module to end, then waits up to
+// `patience` seconds in all for them to finish the frame in hand.
+void stopAll(double patience) {
+    py::object threading = py::module_::import("threading");
+    py::list mine;
+    for (py::handle t : threading.attr("enumerate"_k)()) {
+        if (!isWorker(t)) continue;
+        py::object worker = py::reinterpret_borrow<py::object>(t);
+        requestStop(worker);
+        mine.append(worker);
+    }
+    if (patience <= 0.0) return;
+    py::object monotonic = py::module_::import("time").attr("monotonic"_k);
+    const double deadline = toFloat(monotonic()) + patience;
+    for (py::handle t : mine) {
+        const double left = deadline - toFloat(monotonic());
+        if (left < 0.0) break;
+        t.attr("join"_k)(left);
+    }
+}
+
+}  // namespace
+
+void initWorker(const py::object& self) {
+    G("threading"_k).attr("Thread"_k).attr("__init__"_k)(self, py::arg("daemon") = false);
+    auto* waker = new std::shared_ptr<Waker>(std::make_shared<Waker>());
+    self.attr("_wake"_k) = py::capsule(waker, [](void* p) { delete static_cast<std::shared_ptr<Waker>*>(p); });
+}
+
+void pause(const py::object& worker, double seconds) {
+    if (!(seconds > 0.0)) return;
+    if (auto w = wakerOf(worker))
+        w->sleep(seconds);
+    else
+        G("time"_k).attr("sleep"_k)(seconds);
+}
+
+void requestStop(const py::object& worker) {
+    worker.attr("st"_k) = 1;
+    if (auto w = wakerOf(worker)) w->wake();
+}
+
+bool running(const py::object& worker) {
+    return pyEquals(worker.attr("st"_k), 0) && truthy(worker.attr("is_alive"_k)());
+}
+
+void tellBlock(const py::object& worker) {
+    py::object block = py::getattr(worker, "_block"_k, py::none());
+    if (block.is_none()) return;
+    if (py::getattr(block, "Rec"_k, py::none()).is(worker)) block.attr("st"_k) = 0;
+}
+
+py::object takePredecessor(const py::object& worker) {
+    py::object before = py::getattr(worker, "_after"_k, py::none());
+    if (!before.is_none()) worker.attr("_after"_k) = py::none();
+    return before;
+}
+
+void command(const py::object& block, const py::object& v, const Commands& c) {
+    py::object cmd = v;
+    if (greater(cmd, c.toggleAbove)) {
+        if (pyEquals(block.attr("st"_k), 0))
+            cmd = py::int_(0);
+        else if (pyEquals(block.attr("st"_k), 1))
+            cmd = py::int_(1);
+    }
+    if (pyEquals(cmd, 0))
+        start(block, c);
+    else if (pyEquals(cmd, 1))
+        stop(block);
+}
+
+py::object pictureSource(const py::object& block) {
+    py::object current = G("threading"_k).attr("current_thread"_k)();
+    if (!isWorker(current)) {
+        // Called by a script: the newest worker's picture, if any was started.
+        if (!py::hasattr(block, "Rec"_k)) return py::object();
+        return block.attr("Rec"_k);
+    }
+    if (current.is(py::getattr(block, "Rec"_k, py::none()))) return current;
+    if (!pyEquals(current.attr("st"_k), 0)) return py::object();
+    return current;
+}
+
+void stopWorkersAtExit() {
+    // A second Ctrl-C while sources run interrupts the interpreter's wait for
+    // them, and it shuts down under their feet. Once the exit has got this
+    // far (a normal exit waits for running workers first), the workers are
+    // stopped and given a moment to finish their frame.
+    py::object stopAtExit = makeCallable("_stopSources", {}, []() { stopAll(3.0); });
+    py::module_::import("atexit").attr("register"_k)(stopAtExit);
+
+    // A script with windows lives as long as its main loop. When its main
+    // thread has finished (the window was closed), the sources still
+    // feeding the closed window are stopped before the interpreter waits for
+    // its threads, so the script ends at once and the camera is let go. A
+    // script without windows keeps its sources, which may be all it runs.
+    py::object threading = py::module_::import("threading");
+    if (py::hasattr(threading, "_register_atexit")) {
+        py::object stopForGui = makeCallable("_stopSourcesOfWindows", {}, []() {
+            py::object loaded = py::module_::import("sys").attr("modules"_k);
+            for (const char* gui : {"zuvo.zuvoControlls", "zuvo.zuvoQTControlls"})
+                if (loaded.contains(gui)) return stopAll(0.0);
+        });
+        threading.attr("_register_atexit"_k)(stopForGui);
+    }
+}
+
+}  // namespace zuvo::opencv
