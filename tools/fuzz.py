@@ -52,6 +52,8 @@ SKIP = {
     "zuvoAppendPath.appendPythonPath": "searches the disk root and the working folder's parents",
     "zuvoControlls.textWindow": "runs a Tk event loop until its window is closed",
     "zuvoQTControlls.ZuQProcess.start_process": "starts the program it is given",
+    "zuvoSerial.ZuArduino.openCOM": "opens the serial port it is named and starts a worker that polls it",
+    "zuvoSerial.timeIntervalThread.run": "the worker's loop itself: runs in the caller until stopped",
 }
 
 # A folder a call takes is the child's scratch folder (or a hostile text that
