@@ -56,6 +56,8 @@ SKIP = {
     "zuOpenCV.videoThread.run": "the reading loop itself: opens the file it is given and plays it in the caller",
     "zuOpenCV.ZuCameraCV.setValueSingle": "starts a worker that opens the camera",
     "zuOpenCV.ZuVideoCV.setValueSingle": "starts a worker that opens and plays the file it is given",
+    "zuvoSerial.ZuArduino.openCOM": "opens the serial port it is named and starts a worker that polls it",
+    "zuvoSerial.timeIntervalThread.run": "the worker's loop itself: runs in the caller until stopped",
 }
 
 # A folder a call takes is the child's scratch folder (or a hostile text that
