@@ -2,9 +2,10 @@
 amplitude spectrum, its measured frequency, and meters for its RMS and
 peak-to-peak values.
 
-Move the scale or turn the knob to set the generator's frequency;
-"Start/Stop" runs the generator's timer, which advances the phase every
-250 ms so that the wave moves. The gauge shows the RMS value, the ruler the
+Move the scale or turn the knob to set the generator's frequency, and
+pick its wave below the plots. "Start/Stop", or the switch beside the
+waves, runs the generator's timer, which advances the phase every 250 ms so
+that the wave moves. The gauge shows the RMS value, the ruler the
 peak-to-peak value. The window can be resized: every control follows.
 
 Run:  .venv/bin/python examples/instrument.py   (or: make demo)
@@ -28,7 +29,7 @@ import zuvo.zuvoControlls as zu
 
 # Design size of the layout; the window is 40 pixels lower, and every
 # control sits 30 pixels above its design position.
-DESIGN_W, DESIGN_H = 920, 600
+DESIGN_W, DESIGN_H = 920, 630
 WIN_W, WIN_H = DESIGN_W, DESIGN_H - 40
 
 
@@ -53,7 +54,8 @@ def build(win):
     helpMenu.add_command(label="Help", command=mPath.ZUVOHelp)
     menubar.add_cascade(label="Help", menu=helpMenu)
     win.config(menu=menubar)
-    status = tk.Label(win, text="Move the scale or turn the knob to set the frequency; Start/Stop runs the generator",
+    status = tk.Label(win, text="Move the scale or turn the knob to set the frequency, pick the wave; "
+                                "Start/Stop or the switch runs the generator",
                       bd=1, relief=tk.SUNKEN, anchor=tk.W, font=("Arial", 10))
     status.pack(side=tk.BOTTOM, fill=tk.X)
 
@@ -72,6 +74,12 @@ def build(win):
     mRuler1 = zu.ZuRuler(win, 770, 340 - 30, 110, 200, '#ffffff', '#000088', '#000000', '#aa0000', '#aaaaaa',
                          '2,1.6,1.2,0.8,0.4,0', 0, 2, 0, 10)
     mLabel4 = zu.ZuLabel(win, 755, 540 - 30, 140, 24, '#d8e4ec', '#003355', 'Peak to peak', 10)
+    mLabel5 = zu.ZuLabel(win, 30, 555 - 30, 60, 36, '#d8e4ec', '#003355', 'Wave', 11)
+    mRadioBut1 = zu.ZuRadioBut(win, 90, 555 - 30, 400, 36, '#003355', '#007799', '#ffff00',
+                               'Sine,Square,Triangle,Noise', 11, 0, 1)
+    mLabel6 = zu.ZuLabel(win, 520, 555 - 30, 60, 36, '#d8e4ec', '#003355', 'Stop', 11)
+    mSwitch1 = zu.ZuSwitch(win, 580, 555 - 30, 80, 36, '#004466', '#aaddee')
+    mLabel7 = zu.ZuLabel(win, 660, 555 - 30, 60, 36, '#d8e4ec', '#003355', 'Run', 11)
     mGenerator1 = dsp.ZuGenerator(0, 44100, 4096, 0.6, 100, 0, 250)
     mSpectrum1 = dsp.ZuSpectrum()
     mWavePar1 = dsp.ZuWavePar()
@@ -80,6 +88,16 @@ def build(win):
     mHScale1.addCallBackSingle(mGenerator1.setVSFre)
     mKnob1.addCallBackSingle(mGenerator1.setVSFre)
     mButton1.addCallBackSingle(mGenerator1.setVSOnOff)
+    mRadioBut1.addCallBackSingle(mGenerator1.setVSType)
+
+    def runFromSwitch(v):
+        # The switch reports 0 at its right end (Run) and 1 at its left end
+        # (Stop); the generator's input toggles, and Start/Stop may have
+        # toggled it already, so it is called only when the two differ.
+        if (v == 0) != (mGenerator1.st == 1):
+            mGenerator1.setVSOnOff(v)
+
+    mSwitch1.addCallBackSingle(runFromSwitch)
     mGenerator1.addCallBack2DX(mPlot1.setValue2DX)
     mGenerator1.addCallBack2DX(mSpectrum1.setValue2DX)
     mGenerator1.addCallBack2DX(mWavePar1.setValue2DX)
@@ -91,7 +109,7 @@ def build(win):
 
     zuResize = zu.ZuResize(WIN_W, WIN_H)
     for control in (mHScale1, mButton1, mLabel1, mLabel2, mPlot1, mPlot2, mKnob1, mGauge1, mLabel3, mRuler1,
-                    mLabel4):
+                    mLabel4, mLabel5, mRadioBut1, mLabel6, mSwitch1, mLabel7):
         zuResize.addZuWidget(control)
 
     def onResize(event):
@@ -101,7 +119,8 @@ def build(win):
     win.bind("<Configure>", onResize)
     win.protocol("WM_DELETE_WINDOW", close)
     return SimpleNamespace(win=win, scale=mHScale1, knob=mKnob1, gauge=mGauge1, ruler=mRuler1,
-                           button=mButton1, caption=mLabel1, label=mLabel2,
+                           button=mButton1, caption=mLabel1, label=mLabel2, waves=mRadioBut1, switch=mSwitch1,
+                           captions=(mLabel5, mLabel6, mLabel7),
                            wave=mPlot1, spectrum=mPlot2, generator=mGenerator1, spectrumBlock=mSpectrum1,
                            wavePar=mWavePar1, resizer=zuResize, status=status, close=close)
 

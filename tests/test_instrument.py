@@ -1,5 +1,6 @@
 """The first virtual instrument (examples/instrument.py), used the way a
-person would: drag the scale, press Start/Stop, resize the window."""
+person would: drag the scale, pick the wave, press Start/Stop, move the
+switch, resize the window."""
 import importlib.util
 from pathlib import Path
 
@@ -116,6 +117,46 @@ def test_start_makes_the_plots_run_and_stop_halts_them(app):
     np.testing.assert_allclose(x, 0.6 * np.sin(2 * np.pi * 100 * t + phase), atol=1e-9)
 
 
+def press_switch(app, side):
+    switch = app.switch.ax
+    x = 10 if side == "left" else switch.winfo_width() - 10
+    switch.event_generate("<ButtonPress-1>", x=x, y=switch.winfo_height() // 2)
+    switch.event_generate("<ButtonRelease-1>", x=x, y=switch.winfo_height() // 2)
+    pump(app.win)
+
+
+def test_the_radio_group_picks_the_wave(app):
+    square = app.waves.ax[1]
+    assert square.cget("text") == "Square" and app.waves.getValueString() == "Sine"
+    click(square)
+    assert app.generator.mtype == 1 and app.waves.getValueString() == "Square"
+    t, x = app.wave.ccc.get_data()
+    assert app.wave.x is app.generator.data and set(np.abs(x)) == {0.6}
+    assert app.gauge.v == pytest.approx(0.6, rel=1e-9) and app.ruler.v == pytest.approx(1.2)
+    click(app.waves.ax[2])
+    t, x = app.wave.ccc.get_data()
+    assert app.generator.mtype == 2 and x.max() == pytest.approx(0.6, rel=1e-2) and len(np.unique(x)) > 100
+    click(app.waves.ax[0])
+    assert app.generator.mtype == 0 and dominant_frequency(1 / 44100, app.wave.x) == pytest.approx(100, abs=11)
+
+
+def test_the_switch_runs_and_stops_the_generator(app):
+    press_switch(app, "right")
+    assert app.switch.v == 1 and app.generator.st == 1
+    run_until(app.win, lambda: app.generator.dP >= 20)
+    press_switch(app, "left")
+    assert app.switch.v == 0 and app.generator.st == 0
+    run_until(app.win, lambda: not worker_alive(app))
+    assert not worker_alive(app)
+    # Started by the button, the generator keeps running when the switch goes to Run,
+    # and stops when it goes back.
+    click(app.button.ax)
+    press_switch(app, "right")
+    assert app.generator.st == 1
+    press_switch(app, "left")
+    assert app.generator.st == 0
+
+
 def test_resizing_the_window_rescales_every_control(app, instrument):
     win = app.win
     win.geometry(f"{int(instrument.WIN_W * 1.5)}x{int(instrument.WIN_H * 1.25)}")
@@ -126,8 +167,11 @@ def test_resizing_the_window_rescales_every_control(app, instrument):
         canvas = plot.chart.get_tk_widget()
         assert (canvas.winfo_x(), canvas.winfo_y()) == (int(plot.x0 * rx), int(plot.y0 * ry))
         assert (canvas.winfo_width(), canvas.winfo_height()) == (int(700 * rx), int(210 * ry))
-    for control in (app.scale, app.button, app.caption, app.label):
+    for control in (app.scale, app.button, app.caption, app.label, *app.captions):
         assert (control.ax.winfo_x(), control.ax.winfo_width()) == (int(control.x0 * rx), int(control.w * rx))
+    pitch = int(app.waves.w * rx) / 4
+    assert [b.winfo_x() for b in app.waves.ax] == [round(int(app.waves.x0 * rx) + k * pitch) for k in range(4)]
+    assert (app.switch.ax.winfo_x(), app.switch.ax.winfo_width()) == (int(app.switch.x0 * rx), app.switch.w)
     # The meters keep their construction geometry as the base; the knob and the gauge stay square.
     for meter in (app.knob, app.gauge, app.ruler):
         side = (int(meter.w0 * rx), int(meter.h0 * ry))

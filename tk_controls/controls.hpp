@@ -30,6 +30,13 @@ void defineZuHRuler();
 void defineZuHSlider();
 void defineZuVSlider();
 void defineZuGauge();
+// Selectors, indicators and containers.
+void defineZuRadioBut();
+void defineZuCheckButton();
+void defineZuSwitch();
+void defineZuDigital();
+void defineZuTab();
+void defineZuNoteBook();
 void defineToolTip();
 // Makes the controls' input ports hand worker calls to the Tk thread; after
 // every class is defined.

@@ -187,6 +187,7 @@ void defineHandOff() {
         {"ZuHSlider", "setValueSingle", N},
         {"ZuVSlider", "setValueSingle", N},
         {"ZuGauge", "setValueSingle", N},
+        {"ZuDigital", "setValueSingle", N},
     };
     for (const PortRow& r : rows) makeInputPort(G(key(r.cls)), r.method, r.mode);
 }

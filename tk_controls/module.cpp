@@ -66,6 +66,12 @@ ZUVO_MODULE(zuvoControlls, m) {
     defineZuHSlider();
     defineZuVSlider();
     defineZuGauge();
+    defineZuRadioBut();
+    defineZuCheckButton();
+    defineZuSwitch();
+    defineZuDigital();
+    defineZuTab();
+    defineZuNoteBook();
 
     defineToolTip();
     defineZuResize();
