@@ -30,6 +30,14 @@ void defineZuHRuler();
 void defineZuHSlider();
 void defineZuVSlider();
 void defineZuGauge();
+// Selectors, indicators and the entry grid; the designer's selection frame.
+void defineZuInfo();
+void defineZuMenuBut();
+void defineZuOptionMenu();
+void defineZuLamp();
+void defineZuGButton();
+void defineZuList();
+void defineZuSize();
 void defineToolTip();
 // Makes the controls' input ports hand worker calls to the Tk thread; after
 // every class is defined.

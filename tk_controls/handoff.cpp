@@ -187,6 +187,10 @@ void defineHandOff() {
         {"ZuHSlider", "setValueSingle", N},
         {"ZuVSlider", "setValueSingle", N},
         {"ZuGauge", "setValueSingle", N},
+        {"ZuInfo", "setValueString", N},
+        {"ZuOptionMenu", "updateItems", N},
+        {"ZuLamp", "setValueSingle", N},
+        {"ZuLamp", "setValueColor", N},
     };
     for (const PortRow& r : rows) makeInputPort(G(key(r.cls)), r.method, r.mode);
 }

@@ -66,6 +66,13 @@ ZUVO_MODULE(zuvoControlls, m) {
     defineZuHSlider();
     defineZuVSlider();
     defineZuGauge();
+    defineZuInfo();
+    defineZuMenuBut();
+    defineZuOptionMenu();
+    defineZuLamp();
+    defineZuGButton();
+    defineZuList();
+    defineZuSize();
 
     defineToolTip();
     defineZuResize();
