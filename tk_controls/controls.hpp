@@ -30,13 +30,21 @@ void defineZuHRuler();
 void defineZuHSlider();
 void defineZuVSlider();
 void defineZuGauge();
-// Selectors, indicators and containers.
+// Selectors, indicators and containers, the entry grid and the designer's
+// selection frame.
 void defineZuRadioBut();
 void defineZuCheckButton();
 void defineZuSwitch();
 void defineZuDigital();
 void defineZuTab();
 void defineZuNoteBook();
+void defineZuInfo();
+void defineZuMenuBut();
+void defineZuOptionMenu();
+void defineZuLamp();
+void defineZuGButton();
+void defineZuList();
+void defineZuSize();
 void defineToolTip();
 // Makes the controls' input ports hand worker calls to the Tk thread; after
 // every class is defined.

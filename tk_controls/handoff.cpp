@@ -188,6 +188,10 @@ void defineHandOff() {
         {"ZuVSlider", "setValueSingle", N},
         {"ZuGauge", "setValueSingle", N},
         {"ZuDigital", "setValueSingle", N},
+        {"ZuInfo", "setValueString", N},
+        {"ZuOptionMenu", "updateItems", N},
+        {"ZuLamp", "setValueSingle", N},
+        {"ZuLamp", "setValueColor", N},
     };
     for (const PortRow& r : rows) makeInputPort(G(key(r.cls)), r.method, r.mode);
 }

@@ -72,6 +72,13 @@ ZUVO_MODULE(zuvoControlls, m) {
     defineZuDigital();
     defineZuTab();
     defineZuNoteBook();
+    defineZuInfo();
+    defineZuMenuBut();
+    defineZuOptionMenu();
+    defineZuLamp();
+    defineZuGButton();
+    defineZuList();
+    defineZuSize();
 
     defineToolTip();
     defineZuResize();

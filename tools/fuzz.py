@@ -51,6 +51,7 @@ SKIP = {
     "zuvoAppendPath.ZUVOHelp": "opens the help pages in the desktop's browser",
     "zuvoAppendPath.appendPythonPath": "searches the disk root and the working folder's parents",
     "zuvoControlls.textWindow": "runs a Tk event loop until its window is closed",
+    "zuvoControlls.ZuInfo.mouseDown": "opens textWindow, whose Tk event loop runs until its window is closed",
     "zuvoQTControlls.ZuQProcess.start_process": "starts the program it is given",
     "zuOpenCV.cameraThread.run": "the capture loop itself: opens the camera and runs in the caller until stopped",
     "zuOpenCV.videoThread.run": "the reading loop itself: opens the file it is given and plays it in the caller",
