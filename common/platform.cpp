@@ -28,6 +28,8 @@ std::string dirName(std::string_view platformName, std::string_view path) {
     return flavour.attr("dirname"_k)(py::str(std::string(path))).cast<std::string>();
 }
 
+std::string_view lineEnd(std::string_view platformName) { return isWindows(platformName) ? "\r\n" : "\n"; }
+
 std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 std::string pythonCommand(const Host& h) {

@@ -48,6 +48,9 @@ std::string join(std::string_view platformName, std::string_view base, std::init
 // Windows, posixpath elsewhere), whatever platform this runs on.
 std::string dirName(std::string_view platformName, std::string_view path);
 
+// The line end of a file written as text: "\r\n" on Windows, "\n" elsewhere.
+std::string_view lineEnd(std::string_view platformName);
+
 // text between double quotes, as a command-line word.
 std::string quoted(std::string_view text);
 

@@ -59,6 +59,10 @@ SKIP = {
     "zuOpenCV.ZuVideoCV.setValueSingle": "starts a worker that opens and plays the file it is given",
     "zuvoSerial.ZuArduino.openCOM": "opens the serial port it is named and starts a worker that polls it",
     "zuvoSerial.timeIntervalThread.run": "the worker's loop itself: runs in the caller until stopped",
+    "zuvoCodeGenerator.setStringWinX": "a modal dialog: holds the input grab and waits until its window is shown",
+    "zuvoCodeGenerator.mp3TOWAVWin": "a modal dialog that starts FFmpeg's player and converter",
+    "zuvoCodeGenerator.setZUVO": "copies files into the working folder and searches the disk root",
+    "zuvoCodeGenerator.setZuPython": "calls setZUVO",
 }
 
 # A folder a call takes is the child's scratch folder (or a hostile text that
@@ -368,6 +372,12 @@ class Context:
             self.qt_win.resize(1000, 700)
         return self.qt_win
 
+    def parser_root(self):
+        """The root element of a project document, for writeitem."""
+        parser = self.modules["zuvoCodeGenerator"].ZUVOParser()
+        parser.newXML()
+        return parser.root
+
     def signal(self, n=256):
         return self.np.sin(self.np.arange(float(n)) * 0.3)
 
@@ -506,6 +516,51 @@ BY_TARGET = {
     "zuvoControlls.floatCut": {"x": _v("3.14159", lambda c: 3.14159)},
     "zuvoControlls.isNumber": {"txt": _v("'1.5'", lambda c: "1.5")},
 }
+
+
+def _design(c):
+    """A designer's model: 500 slots, controls A1 and B1 placed."""
+    if not hasattr(c, "design"):
+        names = [""] * 500
+        names[1], names[2] = "A1", "B1"
+        c.design = {"names": names, "x0": [10] * 500, "y0": [20] * 500, "w": [50] * 500, "h": [30] * 500}
+    return c.design
+
+
+def _design_value(key):
+    return _v(f"<design {key}>", lambda c: list(_design(c)[key]))
+
+
+_CANVAS = _v("<tk.Canvas>", lambda c: __import__("tkinter").Canvas(c.tk(), width=100, height=100))
+_PROBES = {"win": _CANVAS, "n1": _v("'A1'", lambda c: "A1"), "n2": _v("'B1'", lambda c: "B1"),
+           "controlNameGroup": _design_value("names"), "controlX0Group": _design_value("x0"),
+           "controlY0Group": _design_value("y0"), "controlWGroup": _design_value("w"),
+           "controlHGroup": _design_value("h"), "probeLineN": _v("2", lambda c: 2),
+           "probLine1": _v("[0, 0]", lambda c: [0, 0]), "probLineS1": _v("['A1', 'B1']", lambda c: ["A1", "B1"]),
+           "probLineS2": _v("['B1', 'B1']", lambda c: ["B1", "B1"]), "probLineType": _v("[1, 4]", lambda c: [1, 4]),
+           "controlGroup": _v("[1, 1, 1, 0, ...]", lambda c: [1, 1, 1] + [0] * 497), "N": _v("2", lambda c: 2),
+           "probLine": _v("[0, 0]", lambda c: [0, 0])}
+_PROJECT = _v("<scratch>/project.zuvo", lambda c: str(Path(c.scratch) / "project.zuvo"))
+BY_TARGET.update({
+    "zuvoCodeGenerator.getControlList": _PROBES,
+    "zuvoCodeGenerator.delAllProbe": _PROBES,
+    "zuvoCodeGenerator.drawProbeX": _PROBES,
+    "zuvoCodeGenerator.redrawAllProbeX": _PROBES,
+    "zuvoCodeGenerator.ZUVOParser.saveXML": {"name": _PROJECT},
+    "zuvoCodeGenerator.ZUVOParser.openXML": {"name": _PROJECT},
+    "zuvoCodeGenerator.ZUVOParser.readBlock": {"k": _v("1", lambda c: 1)},
+    "zuvoCodeGenerator.ZUVOParser.writeBlock": {"name": _v("'Block'", lambda c: "Block"),
+                                                "p1": _v("'1'", lambda c: "1"), "data": _v("'text'", lambda c: "text")},
+    "zuvoCodeGenerator.ZUVOParser.writeitem": {"item": _v("<parser root>", lambda c: c.parser_root()),
+                                               "itemName": _v("'p1'", lambda c: "p1"), "p": _v("'1'", lambda c: "1")},
+    "zuvoCodeGenerator.setMenu0": {"s1": _v("'GKnob3'", lambda c: "GKnob3")},
+    "zuvoCodeGenerator.setMenu1": {"s1": _v("'GKnob3'", lambda c: "GKnob3")},
+    "zuvoCodeGenerator.setLineType": {"s": _v("'setValueSingle'", lambda c: "setValueSingle")},
+    "zuvoCodeGenerator.lineType1": {"s": _v("'setValueSingle'", lambda c: "setValueSingle")},
+    "zuvoCodeGenerator.getInitControlPar": {"controlType": _v("30", lambda c: 30)},
+    "zuvoCodeGenerator.typeToName": {"controlType": _v("30", lambda c: 30)},
+    "zuvoCodeGenerator.nameToType": {"ss": _v("'Knob'", lambda c: "Knob")},
+})
 
 ONE = _v("1", lambda c: 1)
 
