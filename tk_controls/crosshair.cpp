@@ -60,7 +60,8 @@ py::object openPopOut(const py::object& self, const char* draw) {
         py::object canvas = G("FigureCanvasTkAgg"_k)(fig, window);
         canvas.attr("get_tk_widget"_k)().attr("pack"_k)("fill"_a = "both", "expand"_a = true);
         py::object ax = fig.attr("add_subplot"_k)(111);
-        ax.attr(key(draw))(self.attr("t"_k), self.attr("x"_k));
+        // The designer's placeholder 0 in place of values draws nothing.
+        if (!isInt(self.attr("x"_k))) ax.attr(key(draw))(self.attr("t"_k), self.attr("x"_k));
         ax.attr("grid"_k)();
         canvas.attr("draw"_k)();
     } catch (...) {
@@ -73,30 +74,40 @@ py::object openPopOut(const py::object& self, const char* draw) {
 
 }  // namespace
 
-void addCrosshair(Class& c) {
-    c.def("setInner1", {"self", "event"}, [](Self self, Arg<"event"> event) {
-        py::object px = py::object(event.attr("x"_k)) - py::int_(60);
-        py::object py_ = py::object(event.attr("y"_k)) - py::int_(30);
+void addCrosshair(Class& c, const Traits& t) {
+    c.def("setInner1", {"self", "event"}, [&t](Self self, Arg<"event"> event) {
+        const double ex = toFloat(event.attr("x"_k)), ey = toFloat(event.attr("y"_k));
         if (!event.attr("button"_k).equal(G("MouseButton"_k).attr("LEFT"_k))) return;
         self.attr("delCursor"_k)();
 
         py::object chart = self.attr("chart"_k);
         py::object widget = chart.attr("get_tk_widget"_k)();
-        py::object H = widget.attr("winfo_height"_k)();
-        py::object W = widget.attr("winfo_width"_k)();
+        const double H = toFloat(widget.attr("winfo_height"_k)());
+        const double W = toFloat(widget.attr("winfo_width"_k)());
         // A canvas no larger than its margins has no plotting area to map to.
-        if (toFloat(H) <= 40 || toFloat(W) <= 85) {
+        if (H <= 40 || W <= 85) {
             chart.attr("draw"_k)();
             return;
         }
+        // A logarithmic axis that no drawing has made so yet is read as it
+        // will be shown.
+        showScales(self, t);
         // An automatic axis reads the range it shows; its stored pair is
-        // equal and would put every position at the same value.
-        Limits v = shownLimits(self, kVertical);
-        Limits h = shownLimits(self, kHorizontal);
-        py::object fv = py_ / (H - py::int_(40));
-        py::object xvalue = v.lo + fv * (v.hi - v.lo);
-        py::object fh = px / (W - py::int_(85));
-        py::object tvalue = h.lo + fh * (h.hi - h.lo);
+        // equal and would put every position at the same value. So does a
+        // logarithmic axis whose stored pair it cannot show.
+        Limits v = shownLimits(self, t, kVertical);
+        Limits h = shownLimits(self, t, kHorizontal);
+        const kernels::Range rv{number(v.lo, kVertical.lo), number(v.hi, kVertical.hi)};
+        const kernels::Range rh{number(h.lo, kHorizontal.lo), number(h.hi, kHorizontal.hi)};
+        const Scale sv = t.vertical.scale, sh = t.horizontal.scale;
+        // matplotlib keeps a logarithmic view positive; should it ever not,
+        // there is nothing to read on that axis.
+        if ((sv == Scale::Log && !kernels::showable(sv, rv)) || (sh == Scale::Log && !kernels::showable(sh, rh))) {
+            chart.attr("draw"_k)();
+            return;
+        }
+        py::float_ xvalue(kernels::valueAt(sv, rv, kernels::pointerFractionY(ey, H)));
+        py::float_ tvalue(kernels::valueAt(sh, rh, kernels::pointerFractionX(ex, W)));
 
         // The crosshair must not refit an axis that matplotlib scales itself.
         py::object ax = self.attr("ax"_k);
@@ -109,8 +120,7 @@ void addCrosshair(Class& c) {
         py::object txt0 = self.attr("txt0"_k);
         txt0.attr("configure"_k)("text"_a = text);
         py::object X = widget.attr("winfo_x"_k)(), Y = widget.attr("winfo_y"_k)();
-        W = widget.attr("winfo_width"_k)();
-        const double w = toFloat(W);
+        const double w = toFloat(widget.attr("winfo_width"_k)());
         txt0.attr("place"_k)("x"_a = toFloat(X) + 2 * w / 3 - 24, "y"_a = Y + py::int_(14), "width"_a = w / 3,
                              "height"_a = 20);
         chart.attr("draw"_k)();

@@ -13,10 +13,10 @@ using namespace pybind11::literals;
 
 namespace {
 
-// The plotting area is the figure less these fixed margins (pixels): room for
-// the vertical tick labels, the button column, the top, and the tick labels
-// plus the button row.
-constexpr double kLeft = 60, kRight = 25, kTop = 10, kBottom = 28;
+using kernels::kBottom;
+using kernels::kLeft;
+using kernels::kRight;
+using kernels::kTop;
 
 bool leavesArea(long long w, long long h) { return w > kLeft + kRight && h > kTop + kBottom; }
 
@@ -146,11 +146,6 @@ void applyPair(const py::object& ax, const Axis& axis, const py::object& lo, con
     ax.attr(key(axis.setter))(py::make_tuple(lo, hi));
 }
 
-// The stored pair of an axis differs: the axis is fixed to it.
-bool isFixed(const py::object& self, const Axis& axis) {
-    return differ(self.attr(key(axis.lo)), self.attr(key(axis.hi)));
-}
-
 void applyFixed(const py::object& self, const Axis& axis) {
     applyPair(self.attr("ax"_k), axis, self.attr(key(axis.lo)), self.attr(key(axis.hi)));
 }
@@ -179,21 +174,36 @@ void requireLimit(const py::object& v, const char* name) {
 }
 
 template <Name Lo, Name Hi>
-void addLimitSetter(Class& c, const char* method, const Axis& axis) {
-    c.def(method, {"self", Lo.text, Hi.text}, [&axis](Self self, Arg<Lo> lo, Arg<Hi> hi) {
+void addLimitSetter(Class& c, const char* method, const Axis& axis, const Traits& t) {
+    c.def(method, {"self", Lo.text, Hi.text}, [&axis, &t](Self self, Arg<Lo> lo, Arg<Hi> hi) {
         requireLimit(lo, Lo.text);
         requireLimit(hi, Hi.text);
-        setLimits(self, axis, lo, hi);
+        if (!t.equalLimitsIgnored) {
+            setLimits(self, axis, lo, hi);
+            return;
+        }
+        if (!differ(lo, hi)) return;
+        Limits kept = settable(t, axis, lo, hi);
+        showPair(self, t, axis, kept.lo, kept.hi);
+        self.attr(key(axis.lo)) = kept.lo;
+        self.attr(key(axis.hi)) = kept.hi;
+        self.attr("chart"_k).attr("draw"_k)();
     });
 }
 
-void addFrameMethods(Class& c) {
-    c.def("setBorder", {"self", "w", "h"}, [](Self self, Arg<"w"> w, Arg<"h"> h) {
-        const double wd = toFloat(w), hd = toFloat(h);
-        if (!(wd > kLeft + kRight)) refuseValue("w", "must exceed 85 pixels", w);
-        if (!(hd > kTop + kBottom)) refuseValue("h", "must exceed 38 pixels", h);
-        self.attr("fig"_k).attr("subplots_adjust"_k)("left"_a = kLeft / wd, "right"_a = 1 - kRight / wd,
-                                                     "top"_a = 1 - kTop / hd, "bottom"_a = kBottom / hd);
+void addFrameMethods(Class& c, const Traits& t) {
+    c.def("setBorder", {"self", "w", "h"}, [&t](Self self, Arg<"w"> w, Arg<"h"> h) {
+        kernels::Margins m;
+        if (t.marginsAtAnySize) {
+            m = kernels::margins(number(w, "w"), number(h, "h"));
+        } else {
+            const double wd = toFloat(w), hd = toFloat(h);
+            if (!(wd > kLeft + kRight)) refuseValue("w", "must exceed 85 pixels", w);
+            if (!(hd > kTop + kBottom)) refuseValue("h", "must exceed 38 pixels", h);
+            m = kernels::margins(wd, hd);
+        }
+        self.attr("fig"_k).attr("subplots_adjust"_k)("left"_a = m.left, "right"_a = m.right, "top"_a = m.top,
+                                                     "bottom"_a = m.bottom);
     });
 
     c.def("delCursor", {"self"}, [](Self self) {
@@ -211,24 +221,63 @@ void addFrameMethods(Class& c) {
         self.attr("txt0"_k).attr("place"_k)("x"_a = 1, "y"_a = 1, "width"_a = 1, "height"_a = 1);
     });
 
-    c.def("resize", {"self", "rx", "ry"}, [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) {
+    c.def("resize", {"self", "rx", "ry"}, [&t](Self self, Arg<"rx"> rx, Arg<"ry"> ry) {
         Geometry g = scaledFromStored(self, rx, ry);
         checkButtonLayout(g);
         layoutButtons(self, g, py::none());
         placeCanvas(self, g);
         self.attr("delCursor"_k)();
-        // A window shrunk below the margins keeps the last margins rather than
-        // failing half-way through the window rescaler's list of controls.
-        if (leavesArea(g.w.cast<long long>(), g.h.cast<long long>())) self.attr("setBorder"_k)(g.w, g.h);
+        // A window shrunk below the margins must not fail half-way through
+        // the window rescaler's list of controls: either the margins hold at
+        // any size, or the last margins are kept.
+        if (t.marginsAtAnySize || leavesArea(g.w.cast<long long>(), g.h.cast<long long>()))
+            self.attr("setBorder"_k)(g.w, g.h);
     });
 
-    addLimitSetter<"tt1", "tt2">(c, "setXlim", kHorizontal);
-    addLimitSetter<"xx1", "xx2">(c, "setYlim", kVertical);
+    addLimitSetter<"tt1", "tt2">(c, "setXlim", kHorizontal, t);
+    addLimitSetter<"xx1", "xx2">(c, "setYlim", kVertical, t);
 }
 
 }  // namespace
 
 bool differ(const py::object& a, const py::object& b) { return a.not_equal(b); }
+
+bool isFixed(const py::object& self, const Axis& axis) {
+    return differ(self.attr(key(axis.lo)), self.attr(key(axis.hi)));
+}
+
+const AxisRule& ruleOf(const Traits& t, const Axis& axis) { return axis.name == 'x' ? t.horizontal : t.vertical; }
+
+void showPair(const py::object& self, const Traits& t, const Axis& axis, const py::object& lo, const py::object& hi) {
+    const Scale scale = ruleOf(t, axis).scale;
+    // A linear axis shows any pair that differs, as matplotlib judges it; a
+    // logarithmic one is never handed a limit of 0 or below, which
+    // matplotlib would ignore for one end while keeping the other.
+    const bool shows =
+        scale == Scale::Linear ? differ(lo, hi) : kernels::showable(scale, {number(lo, axis.lo), number(hi, axis.hi)});
+    if (shows)
+        applyPair(self.attr("ax"_k), axis, lo, hi);
+    else
+        t.automatic(self, axis);
+}
+
+Limits settable(const Traits& t, const Axis& axis, const py::object& lo, const py::object& hi) {
+    if (!ruleOf(t, axis).nonPositiveReplaced) return {lo, hi};
+    return {number(lo, axis.lo) > 0 ? lo : py::float_(kernels::kFirstPositive),
+            number(hi, axis.hi) > 0 ? hi : py::float_(kernels::kSecondPositive)};
+}
+
+void showScales(const py::object& self, const Traits& t) {
+    py::object ax = self.attr("ax"_k);
+    const py::str log("log");
+    if (t.horizontal.scale == Scale::Log && !log.equal(ax.attr("get_xscale"_k)())) ax.attr("set_xscale"_k)(log);
+    if (t.vertical.scale == Scale::Log && !log.equal(ax.attr("get_yscale"_k)())) ax.attr("set_yscale"_k)(log);
+}
+
+const char* curveCall(const Traits& t) {
+    const bool x = t.horizontal.scale == Scale::Log, y = t.vertical.scale == Scale::Log;
+    return x && y ? "loglog" : x ? "semilogx" : y ? "semilogy" : "plot";
+}
 
 bool isInt(const py::object& x) { return PyLong_Check(x.ptr()); }
 
@@ -318,9 +367,11 @@ void checkSameLength(const py::object& t, const py::object& x) {
                "t and x must be of equal length, got " + std::to_string(nt) + " and " + std::to_string(nx));
 }
 
-Limits shownLimits(const py::object& self, const Axis& axis) {
+Limits shownLimits(const py::object& self, const Traits& t, const Axis& axis) {
     py::object a = self.attr(key(axis.lo)), b = self.attr(key(axis.hi));
-    if (differ(a, b)) return {a, b};
+    const Scale scale = ruleOf(t, axis).scale;
+    if (scale == Scale::Linear ? differ(a, b) : kernels::showable(scale, {number(a, axis.lo), number(b, axis.hi)}))
+        return {a, b};
     py::tuple view = self.attr("ax"_k).attr(axis.name == 'x' ? "get_xlim"_k : "get_ylim"_k)();
     return {view[0], view[1]};
 }
@@ -388,20 +439,21 @@ void replaceFitted(const py::object& self, const py::object& t, const py::object
 }
 
 std::vector<Param> constructorParams(const char* xscale, const char* yscale) {
-    return frameParams({{"title", ""},
-                        {"cb1", "#003355"},
-                        {"cb2", "#000000"},
-                        {"cf1", "#ffffff"},
-                        {"cf2", "#00eeff"},
-                        {"cf3", "#ffff00"},
-                        {"xlow", 0},
-                        {"xhigh", 0},
-                        {"ylow", 0},
-                        {"yhigh", 0},
-                        {"xarray", 0},
-                        {"yarray", 0},
-                        {xscale, 0},
-                        {yscale, 0}});
+    std::vector<Param> params = frameParams({{"title", ""},
+                                             {"cb1", "#003355"},
+                                             {"cb2", "#000000"},
+                                             {"cf1", "#ffffff"},
+                                             {"cf2", "#00eeff"},
+                                             {"cf3", "#ffff00"},
+                                             {"xlow", 0},
+                                             {"xhigh", 0},
+                                             {"ylow", 0},
+                                             {"yhigh", 0},
+                                             {"xarray", 0},
+                                             {"yarray", 0}});
+    // Before the trailing rx and ry.
+    if (xscale) params.insert(params.end() - 2, {Param(xscale, 0), Param(yscale, 0)});
+    return params;
 }
 
 void construct(const Traits& t, const Frame& f, const Options& o, const py::object& xscale, const py::object& yscale) {
@@ -416,6 +468,10 @@ void construct(const Traits& t, const Frame& f, const Options& o, const py::obje
                                      std::to_string(w) + ", h=" + std::to_string(h));
     checkButtonLayout(checked);
     checkColours(f.win, o);
+    requireLimit(o.xlow, "xlow");
+    requireLimit(o.xhigh, "xhigh");
+    requireLimit(o.ylow, "ylow");
+    requireLimit(o.yhigh, "yhigh");
 
     self.attr("t10"_k) = o.xlow;
     self.attr("t20"_k) = o.xhigh;
@@ -426,7 +482,7 @@ void construct(const Traits& t, const Frame& f, const Options& o, const py::obje
     self.attr("x1"_k) = o.ylow;
     self.attr("x2"_k) = o.yhigh;
     const Geometry& g = f.store(checked);
-    if (t.ownStateFirst) t.ownState(self, xscale, yscale);
+    if (t.ownState && t.ownStateFirst) t.ownState(self, xscale, yscale);
     self.attr("curve"_k) = 0;
     self.attr("t"_k) = o.xarray;
     self.attr("x"_k) = o.yarray;
@@ -441,7 +497,7 @@ void construct(const Traits& t, const Frame& f, const Options& o, const py::obje
     self.attr("line3"_k) = 0;
     self.attr("text2"_k) = 0;
     self.attr("text3"_k) = 0;
-    if (!t.ownStateFirst) t.ownState(self, xscale, yscale);
+    if (t.ownState && !t.ownStateFirst) t.ownState(self, xscale, yscale);
 
     py::object plt = G("plt"_k);
     const double px = 1.0 / toFloat(plt.attr("rcParams"_k)["figure.dpi"]);
@@ -470,18 +526,28 @@ void construct(const Traits& t, const Frame& f, const Options& o, const py::obje
     txt0.attr("place"_k)("x"_a = 1, "y"_a = 1, "width"_a = 1, "height"_a = 1);
     layoutButtons(self, g, f.win);
 
-    if (isFixed(self, kVertical)) applyFixed(self, kVertical);
-    if (isFixed(self, kHorizontal)) applyFixed(self, kHorizontal);
+    for (const Axis* axis : {&kVertical, &kHorizontal})
+        if (isFixed(self, *axis)) showPair(self, t, *axis, self.attr(key(axis->lo)), self.attr(key(axis->hi)));
     self.attr("setBorder"_k)(g.w, g.h);
+}
+
+void plainConstructor(Class& c, const Traits& t) {
+    c.def("__init__", constructorParams(nullptr, nullptr),
+          [&t](Frame f, Arg<"title">, Arg<"cb1"> cb1, Arg<"cb2"> cb2, Arg<"cf1"> cf1, Arg<"cf2"> cf2, Arg<"cf3"> cf3,
+               Arg<"xlow"> xlow, Arg<"xhigh"> xhigh, Arg<"ylow"> ylow, Arg<"yhigh"> yhigh, Arg<"xarray"> xarray,
+               Arg<"yarray"> yarray) {
+              construct(t, f, {cb1, cb2, cf1, cf2, cf3, xlow, xhigh, ylow, yhigh, xarray, yarray}, py::none(),
+                        py::none());
+          });
 }
 
 void define(const Traits& t) {
     Class c(t.name);
     t.constructor(c, t);
-    addFrameMethods(c);
-    t.ports(c);
+    addFrameMethods(c, t);
+    t.ports(c, t);
     addAxisButtons(c, t);
-    addCrosshair(c);
+    addCrosshair(c, t);
     addPopOut(c, t);
     c.finish();
 }
@@ -548,7 +614,7 @@ const auto replace = [](Self self, Arg<"t"> t, Arg<"x"> x, Arg<"c"> c, Arg<"lw">
     replaced(self);
 };
 
-void addPorts(Class& c) {
+void addPorts(Class& c, const Traits&) {
     const py::object none = py::none();
     c.def("setValue2D", {"self", "t", "x", {"c", none}, {"lw", none}}, replace);
     c.def("setValue2DX", {"self", "dx", "x", {"c", none}, {"lw", none}},

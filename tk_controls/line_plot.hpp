@@ -4,6 +4,7 @@
 // is one Traits record, which the plot's own file supplies.
 #pragma once
 
+#include "../common/kernels/plot_axis.hpp"
 #include "arguments.hpp"
 #include "control_frame.hpp"
 #include "functions.hpp"
@@ -15,6 +16,9 @@ namespace zuvo::tk {
 
 void defineZuPlot();
 void defineZuStem();
+void defineZuSemilogX();
+void defineZuSemilogY();
+void defineZuLoglog();
 
 namespace plot {
 
@@ -39,6 +43,19 @@ inline constexpr Axis kHorizontal{"t1", "t2", "t10", "t20", 'x', "set_xlim", "t"
 
 using AutomaticRule = void (*)(const py::object& self, const Axis& axis);
 
+using kernels::Scale;
+
+// How a class reads and limits one of its axes.
+struct AxisRule {
+    // The crosshair maps the pointer, and the buttons judge a step, on this
+    // scale; a logarithmic axis is logarithmic from the class's first
+    // drawing on and never takes a limit of 0 or below.
+    Scale scale = Scale::Linear;
+    // The limit setter stores a limit of 0 or below as a small positive one
+    // (kernels::kFirstPositive, kSecondPositive).
+    bool nonPositiveReplaced = false;
+};
+
 // What a plot class brings to the shared frame.
 struct Traits {
     const char* name;  // the class name
@@ -47,10 +64,11 @@ struct Traits {
     void (*constructor)(Class& c, const Traits& t);
     // Stores the class's own attributes from the log-axis arguments: before
     // the data attributes when `ownStateFirst`, else after the crosshair's.
+    // Null for a class without own state.
     void (*ownState)(const py::object& self, const py::object& xscale, const py::object& yscale);
     bool ownStateFirst;
     // The class's data ports, defined after the frame's methods.
-    void (*ports)(Class& c);
+    void (*ports)(Class& c, const Traits& t);
     // How an axis that has no fixed pair gets its range when a button resets
     // it, the way the next replace of this class would range it.
     AutomaticRule automatic;
@@ -59,7 +77,17 @@ struct Traits {
     // A new pop-out closes every earlier pop-out of any plot and pyplot's
     // figures; else pop-outs accumulate.
     bool closesEarlierPopOuts;
+    AxisRule horizontal{}, vertical{};
+    // setXlim and setYlim: an equal pair changes nothing; else it is stored
+    // and shown (matplotlib widens it), and the axis is automatic from the
+    // next replace on.
+    bool equalLimitsIgnored = false;
+    // setBorder takes any size (kernels::margins); else it refuses a size
+    // without a plotting area, and resize keeps the last margins there.
+    bool marginsAtAnySize = false;
 };
+
+const AxisRule& ruleOf(const Traits& t, const Axis& axis);
 
 // Builds the class described by `t` and binds it in the module.
 void define(const Traits& t);
@@ -70,6 +98,7 @@ struct Options {
     py::object cb1, cb2, cf1, cf2, cf3, xlow, xhigh, ylow, yhigh, xarray, yarray;
 };
 
+// The constructor's parameters; xscale and yscale are left out when null.
 std::vector<Param> constructorParams(const char* xscale, const char* yscale);
 void construct(const Traits& t, const Frame& f, const Options& o, const py::object& xscale, const py::object& yscale);
 
@@ -85,6 +114,10 @@ void constructor(Class& c, const Traits& t) {
           });
 }
 
+// __init__(self, win, x0, y0, w, h, title, cb1, ..., yarray, rx, ry): a
+// class whose axes take their scales from its Traits.
+void plainConstructor(Class& c, const Traits& t);
+
 // self.xscale, self.yscale: the switches setLogScales reads.
 void storeScales(const py::object& self, const py::object& xscale, const py::object& yscale);
 
@@ -93,7 +126,7 @@ void storeScales(const py::object& self, const py::object& xscale, const py::obj
 // The ten zoom, shift and reset handlers (plot_buttons.cpp).
 void addAxisButtons(Class& c, const Traits& t);
 // setInner1: the crosshair read-out (crosshair.cpp).
-void addCrosshair(Class& c);
+void addCrosshair(Class& c, const Traits& t);
 // setInner: the pop-out window on a double click (crosshair.cpp).
 void addPopOut(Class& c, const Traits& t);
 
@@ -109,9 +142,26 @@ std::optional<Limits> autoRange(const py::object& data, bool values, const char*
 void fitToData(const py::object& self, const Axis& axis);
 void fitByLibrary(const py::object& self, const Axis& axis);
 
-// The limits an axis shows: the stored pair when it is fixed, else the range
-// the axes show now.
-Limits shownLimits(const py::object& self, const Axis& axis);
+// The limits an axis shows: the stored pair when it is fixed and showable on
+// the axis's scale, else the range the axes show now.
+Limits shownLimits(const py::object& self, const Traits& t, const Axis& axis);
+
+// Shows a pair on its axis: one that the axis can show is applied, any other
+// (an equal pair, or a limit of 0 or below on a logarithmic axis) leaves the
+// axis to the class's automatic rule. Renders nothing.
+void showPair(const py::object& self, const Traits& t, const Axis& axis, const py::object& lo, const py::object& hi);
+
+// The pair the limit setter of this axis stores for lo and hi (the limits of
+// 0 or below replaced where the axis's rule says so).
+Limits settable(const Traits& t, const Axis& axis, const py::object& lo, const py::object& hi);
+
+// Sets a logarithmic class's axes to their scales, where the class's first
+// drawing has not done so yet.
+void showScales(const py::object& self, const Traits& t);
+
+// The Axes method that draws a curve of the class: plot, semilogx, semilogy
+// or loglog, after its scales.
+const char* curveCall(const Traits& t);
 
 // --- steps of the data ports -----------------------------------------------
 
@@ -156,6 +206,8 @@ void overlaid(const py::object& self, const py::object& t, const py::object& x);
 // The same tests the ports use: Python's `a != b` and isinstance(x, int).
 bool differ(const py::object& a, const py::object& b);
 bool isInt(const py::object& x);
+// The stored pair of an axis differs: the axis is fixed to it.
+bool isFixed(const py::object& self, const Axis& axis);
 
 // The plot's grid (cf2, dash-dot, half a point) and its logarithmic axes.
 void grid(const py::object& self);

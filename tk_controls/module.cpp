@@ -59,6 +59,9 @@ ZUVO_MODULE(zuvoControlls, m) {
     defineZuIcon();
     defineZuPlot();
     defineZuStem();
+    defineZuSemilogX();
+    defineZuSemilogY();
+    defineZuLoglog();
     defineZuKnob();
     defineZuGKnob();
     defineZuRuler();

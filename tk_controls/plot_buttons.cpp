@@ -7,33 +7,39 @@ namespace {
 
 enum class Op { ZoomIn, ZoomOut, Reset, Raise, Lower };
 
-void press(const py::object& self, const Axis& axis, Op op, const Traits& t) {
-    py::object lo, hi;
-    if (op == Op::Reset) {
-        lo = self.attr(key(axis.lo0));
-        hi = self.attr(key(axis.hi0));
-    } else {
-        // An automatic axis (equal stored pair) starts from the range it shows.
-        Limits from = shownLimits(self, axis);
-        if (op == Op::ZoomIn || op == Op::ZoomOut) {
-            // Zoom scales both limits about zero: a range that holds zero
-            // keeps it in place, one beside zero moves towards or away from it.
-            const py::float_ factor(1.25);
-            lo = op == Op::ZoomIn ? from.lo / factor : from.lo * factor;
-            hi = op == Op::ZoomIn ? from.hi / factor : from.hi * factor;
-        } else {
-            py::object d = py::float_(0.025) * (from.hi - from.lo);
-            lo = op == Op::Raise ? from.lo + d : from.lo - d;
-            hi = op == Op::Raise ? from.hi + d : from.hi - d;
-        }
+kernels::Step stepOf(Op op) {
+    switch (op) {
+        case Op::ZoomIn:
+            return kernels::Step::ZoomIn;
+        case Op::ZoomOut:
+            return kernels::Step::ZoomOut;
+        case Op::Raise:
+            return kernels::Step::Raise;
+        default:
+            return kernels::Step::Lower;
     }
-    self.attr(key(axis.lo)) = lo;
-    self.attr(key(axis.hi)) = hi;
+}
+
+void press(const py::object& self, const Axis& axis, Op op, const Traits& t) {
+    std::optional<Limits> next;
+    if (op == Op::Reset) {
+        next = Limits{self.attr(key(axis.lo0)), self.attr(key(axis.hi0))};
+    } else {
+        // An automatic axis (equal stored pair), or a logarithmic one whose
+        // stored pair it cannot show, starts from the range it shows.
+        Limits from = shownLimits(self, t, axis);
+        const kernels::Range r = kernels::stepped({number(from.lo, axis.lo), number(from.hi, axis.hi)}, stepOf(op));
+        // A step the axis cannot show (a logarithmic lower limit at 0 or
+        // below) leaves the limits as they were.
+        if (kernels::showable(ruleOf(t, axis).scale, r)) next = Limits{py::float_(r.lo), py::float_(r.hi)};
+    }
+    if (next) {
+        self.attr(key(axis.lo)) = next->lo;
+        self.attr(key(axis.hi)) = next->hi;
+    }
+    // Before an automatic rule refits the axis to what is drawn.
     self.attr("delCursor"_k)();
-    if (differ(lo, hi))
-        self.attr("ax"_k).attr(key(axis.setter))(py::make_tuple(lo, hi));
-    else
-        t.automatic(self, axis);
+    if (next) showPair(self, t, axis, next->lo, next->hi);
     self.attr("chart"_k).attr("draw"_k)();
 }
 

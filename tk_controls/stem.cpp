@@ -26,7 +26,7 @@ void checkStemData(const py::object& t, const py::object& x) {
     if (py::len(x) == 0) refuseValue("x", "must hold at least one sample", x);
 }
 
-void addPorts(Class& c) {
+void addPorts(Class& c, const Traits&) {
     c.def("setValue2D", {"self", "t", "x"}, [](Self self, Arg<"t"> t, Arg<"x"> x) {
         if (storedOnly(self, t, x)) return;
         checkStemData(t, x);

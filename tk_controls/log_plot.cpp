@@ -1,0 +1,191 @@
+// ZuSemilogX, ZuSemilogY and ZuLoglog: the line plots' frame with a
+// logarithmic horizontal axis, vertical axis, or both. The scales decide
+// everything that differs (Traits::horizontal and vertical): how the
+// crosshair reads, which button steps apply, which limits the setters
+// replace, and the Axes method that draws a curve.
+#include "line_plot.hpp"
+
+#include <vector>
+
+namespace zuvo::tk::plot {
+
+using namespace pybind11::literals;
+
+namespace {
+
+// What a replace does with the designer's placeholder 0 in place of values:
+// store it and draw nothing, or show the empty axes at their scales.
+enum class Placeholder { Stored, EmptyFrame };
+
+// Everything that can refuse a curve runs before the picture is touched.
+void checkCurve(const py::object& self, const py::object& t, const py::object& x) {
+    requireCurve(t, x);
+    checkSameLength(t, x);
+    // matplotlib draws one curve per column of a table and refuses more
+    // dimensions only once the axes have been cleared.
+    for (auto [v, name] : {std::pair{&t, "t"}, std::pair{&x, "x"}}) {
+        py::object a = asArray(*v);
+        if (!a.is_none() && py::object(a.attr("ndim"_k)).cast<long>() > 2)
+            refuseValue(name, "must have one or two dimensions", *v);
+    }
+    if (py::len(x) == 0) refuseValue("x", "must hold at least one sample", x);
+    requireFormat(self.attr("cf3"_k), "cf3");
+}
+
+py::object drawCurve(const py::object& self, const Traits& tr, const py::object& t, const py::object& x) {
+    return self.attr("ax"_k).attr(key(curveCall(tr)))(t, x, self.attr("cf3"_k));
+}
+
+struct Kept {
+    const Axis* axis;
+    Limits pair;
+};
+
+// The stored pairs a replace shows again, as the limit setters store them.
+// Read before the axes change, so that a stored limit that is no number
+// refuses the replace.
+std::vector<Kept> keptLimits(const py::object& self, const Traits& tr) {
+    std::vector<Kept> kept;
+    for (const Axis* axis : {&kHorizontal, &kVertical}) {
+        if (!isFixed(self, *axis)) continue;
+        py::object lo = self.attr(key(axis->lo)), hi = self.attr(key(axis->hi));
+        number(lo, axis->lo);
+        number(hi, axis->hi);
+        kept.push_back({axis, settable(tr, *axis, lo, hi)});
+    }
+    return kept;
+}
+
+// Clears, shows the stored limits and the curve (or, for a placeholder, the
+// empty axes at their scales), and renders once.
+void replace(const py::object& self, const Traits& tr, Placeholder placeholder, const py::object& t,
+             const py::object& x) {
+    const bool empty = isInt(x);
+    if (empty && placeholder == Placeholder::Stored) {
+        storedOnly(self, t, x);
+        return;
+    }
+    if (!empty) checkCurve(self, t, x);
+    const std::vector<Kept> kept = keptLimits(self, tr);
+
+    self.attr("t"_k) = t;
+    self.attr("x"_k) = x;
+    self.attr("ax"_k).attr("clear"_k)();
+    for (const Kept& k : kept) {
+        self.attr(key(k.axis->lo)) = k.pair.lo;
+        self.attr(key(k.axis->hi)) = k.pair.hi;
+        showPair(self, tr, *k.axis, k.pair.lo, k.pair.hi);
+    }
+    if (empty)
+        showScales(self, tr);
+    else
+        drawCurve(self, tr, t, x);
+    grid(self);
+    replaced(self);
+}
+
+// Replaces the lines of the previous fast call only. `curve` is reset before
+// anything is drawn, so a drawing that fails leaves no line for the next
+// call to remove again.
+void replaceFast(const py::object& self, const Traits& tr, const py::object& t, const py::object& x) {
+    if (storedOnly(self, t, x)) return;
+    checkCurve(self, t, x);
+    self.attr("t"_k) = t;
+    self.attr("x"_k) = x;
+    py::object previous = self.attr("curve"_k);
+    self.attr("curve"_k) = 0;
+    if (!isInt(previous)) {
+        // A replace since then has cleared them off the axes already.
+        for (py::handle line : previous)
+            if (!line.attr("axes"_k).is_none()) line.attr("remove"_k)();
+    }
+    self.attr("curve"_k) = drawCurve(self, tr, t, x);
+    self.attr("chart"_k).attr("draw"_k)();
+}
+
+void addLogPorts(Class& c, const Traits& tr, Placeholder placeholder) {
+    c.def("setValue2D", {"self", "t", "x"},
+          [&tr, placeholder](Self self, Arg<"t"> t, Arg<"x"> x) { replace(self, tr, placeholder, t, x); });
+    c.def("addValue2D", {"self", "t", "x"}, [&tr](Self self, Arg<"t"> t, Arg<"x"> x) {
+        checkCurve(self, t, x);
+        drawCurve(self, tr, t, x);
+        overlaid(self, t, x);
+    });
+    c.def("setValue2DX", {"self", "dx", "x"},
+          [](Self self, Arg<"dx"> dx, Arg<"x"> x) { self.attr("setValue2D"_k)(abscissa(dx, x), x); });
+    c.def("addValue2DX", {"self", "dx", "x"},
+          [](Self self, Arg<"dx"> dx, Arg<"x"> x) { self.attr("addValue2D"_k)(abscissa(dx, x), x); });
+    c.def("setValue2DFast", {"self", "t", "x"},
+          [&tr](Self self, Arg<"t"> t, Arg<"x"> x) { replaceFast(self, tr, t, x); });
+    c.def("setValue2DXFast", {"self", "dx", "x"},
+          [](Self self, Arg<"dx"> dx, Arg<"x"> x) { self.attr("setValue2DFast"_k)(abscissa(dx, x), x); });
+}
+
+// A semilog plot keeps its linear axes until its first curve.
+void semilogPorts(Class& c, const Traits& tr) { addLogPorts(c, tr, Placeholder::Stored); }
+// A log-log plot shows its empty log-log axes from the start.
+void loglogPorts(Class& c, const Traits& tr) { addLogPorts(c, tr, Placeholder::EmptyFrame); }
+
+// Only the horizontal limit setter replaces limits of 0 or below, and only
+// where its axis is logarithmic; the vertical limits are kept as given.
+constexpr AxisRule kLinear{};
+constexpr AxisRule kLogHorizontal{Scale::Log, true};
+constexpr AxisRule kLogVertical{Scale::Log, false};
+
+// The pop-out draws with the class's curve call, without its limits or
+// colours, and pop-outs accumulate.
+const Traits kSemilogX{
+    .name = "ZuSemilogX",
+    .constructor = plainConstructor,
+    .ownState = nullptr,
+    .ownStateFirst = false,
+    .ports = semilogPorts,
+    .automatic = fitByLibrary,
+    .popOutDraw = "semilogx",
+    .closesEarlierPopOuts = false,
+    .horizontal = kLogHorizontal,
+    .vertical = kLinear,
+    .equalLimitsIgnored = true,
+    .marginsAtAnySize = true,
+};
+
+const Traits kSemilogY{
+    .name = "ZuSemilogY",
+    .constructor = plainConstructor,
+    .ownState = nullptr,
+    .ownStateFirst = false,
+    .ports = semilogPorts,
+    .automatic = fitByLibrary,
+    .popOutDraw = "semilogy",
+    .closesEarlierPopOuts = false,
+    .horizontal = kLinear,
+    .vertical = kLogVertical,
+    .equalLimitsIgnored = true,
+    .marginsAtAnySize = true,
+};
+
+const Traits kLoglog{
+    .name = "ZuLoglog",
+    .constructor = plainConstructor,
+    .ownState = nullptr,
+    .ownStateFirst = false,
+    .ports = loglogPorts,
+    .automatic = fitByLibrary,
+    .popOutDraw = "loglog",
+    .closesEarlierPopOuts = false,
+    .horizontal = kLogHorizontal,
+    .vertical = kLogVertical,
+    .equalLimitsIgnored = true,
+    .marginsAtAnySize = true,
+};
+
+}  // namespace
+}  // namespace zuvo::tk::plot
+
+namespace zuvo::tk {
+
+void defineZuSemilogX() { plot::define(plot::kSemilogX); }
+void defineZuSemilogY() { plot::define(plot::kSemilogY); }
+void defineZuLoglog() { plot::define(plot::kLoglog); }
+
+}  // namespace zuvo::tk
