@@ -1,6 +1,8 @@
 """Scroll-bar scales and sliders: construction, style texts, what drags,
 keys and the setter report, and numbers Qt's int setters would refuse."""
 import math
+import threading
+import time
 
 import numpy as np
 import pytest
@@ -251,3 +253,24 @@ def test_consumer_order_errors_and_nesting(win, hook_errors):
     v.callBack1.pop(0)
     QTest.keyClick(v.ax, Qt.Key_Up)
     assert got == [71]
+
+
+# A worker feeding the input port: it never waits, the consumers run on the
+# GUI thread, and the newest value is the one that stays.
+@pytest.mark.parametrize("make, last", [
+    (lambda w: zu.ZuVScale(w, 0, 0, 40, 200), 99), (lambda w: zu.ZuHSlider(w, 0, 0, 200, 30), 99),
+    (lambda w: zu.ZuSpinBox(w, 0, 0, 120, 32, mhigh=100), 99), (lambda w: zu.ZuKnob(w, 0, 0, 120, 120), 99),
+    (lambda w: zu.ZuRadioBut(w, 0, 0, 100, 120), 3), (lambda w: zu.ZuCheckButton(w, 0, 0, 100, 120), 3),
+])
+def test_a_worker_hands_its_values_to_the_gui_thread(win, make, last):
+    c = make(win)
+    threads = []
+    c.addCallBackSingle(lambda v: threads.append(threading.get_ident()))
+    feeder = threading.Thread(target=lambda: [c.setValueSingle(i % (last + 1)) for i in range(1000 * (last + 1))])
+    feeder.start()
+    feeder.join(timeout=30)
+    assert not feeder.is_alive()
+    deadline = time.monotonic() + 5
+    while c.getValueSingle() != last and time.monotonic() < deadline:
+        QApplication.processEvents()
+    assert c.getValueSingle() == last and set(threads) <= {threading.get_ident()} and len(threads) <= 2
