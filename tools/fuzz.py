@@ -52,6 +52,10 @@ SKIP = {
     "zuvoAppendPath.appendPythonPath": "searches the disk root and the working folder's parents",
     "zuvoControlls.textWindow": "runs a Tk event loop until its window is closed",
     "zuvoQTControlls.ZuQProcess.start_process": "starts the program it is given",
+    "zuvoSimpleAudio.play": "plays the samples on the sound card",
+    "zuvoAudio.recordThread": "starts the audio library and, once run, records from the default input device",
+    "zuvoAudio.ZuRecorder.setValueSingle": "starts a recording from the default input device",
+    "zuvoAudio.ZuRecorder.setVSOnOff": "starts a recording from the default input device",
 }
 
 # A folder a call takes is the child's scratch folder (or a hostile text that
