@@ -63,6 +63,10 @@ SKIP = {
     "zuvoCodeGenerator.mp3TOWAVWin": "a modal dialog that starts FFmpeg's player and converter",
     "zuvoCodeGenerator.setZUVO": "copies files into the working folder and searches the disk root",
     "zuvoCodeGenerator.setZuPython": "calls setZUVO",
+    "zuvoSimpleAudio.play": "plays the samples on the sound card",
+    "zuvoAudio.recordThread": "starts the audio library and, once run, records from the default input device",
+    "zuvoAudio.ZuRecorder.setValueSingle": "starts a recording from the default input device",
+    "zuvoAudio.ZuRecorder.setVSOnOff": "starts a recording from the default input device",
 }
 
 # A folder a call takes is the child's scratch folder (or a hostile text that
