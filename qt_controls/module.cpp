@@ -1,6 +1,7 @@
 // zuvoQTControlls: Qt controls and displays.
 #include "controls_b.hpp"
 #include "controls_c.hpp"
+#include "controls_e.hpp"
 #include "conversions.hpp"
 #include "module_body.hpp"
 #include "process.hpp"
@@ -56,6 +57,14 @@ ZUVO_MODULE(zuvoQTControlls, m) {
     defineZuNoteBook();
     defineZuLCDNumber();
     defineZuComboBox();
+
+    defineZuEntry();
+    defineZuButton();
+    defineZuGButton();
+    defineZuIcon();
+    defineZuFileBut();
+    defineZuLabel();
+    defineZuText();
 
     defineQtSide();
 }

@@ -1,0 +1,54 @@
+// A button that opens the open-file dialog, filtered by one extension, and
+// sends the path the user accepts; a cancelled dialog sends nothing.
+#include "controls_e.hpp"
+
+namespace zuvo::qt {
+
+void defineZuFileBut() {
+    Class c("ZuFileBut");
+    auto ports = c.ports();
+    c.def("__init__",
+          frameParams(
+              {{"cb", "#006644"}, {"cf", "#ffffff"}, {"txt", "File"}, {"ext", "jpg"}, {"fSize", 11}, {"val", 101}}),
+          [ports](Frame f, Arg<"cb"> cb, Arg<"cf"> cf, Arg<"txt"> txt, Arg<"ext"> ext, Arg<"fSize"> fSize,
+                  Arg<"val"> val) {
+              requireParent(f.win, "win");
+              const Geometry g = f.scaled();
+              requireText(txt, "txt");
+              requireText(ext, "ext");
+              const py::object font = fontOf(fSize, "fSize");
+              const py::object& self = f.self;
+              f.store(g);
+              self.attr("bg"_k) = cb;
+              self.attr("fg"_k) = cf;
+              self.attr("v"_k) = val;
+              self.attr("data"_k) = txt;
+              self.attr("ext"_k) = ext;
+              ports.open(self);
+              const py::str style = styleText(self, kButtonStyle, {{"#xx", "bg"}, {"#yy", "fg"}});
+              py::object ax = G("QPushButton"_k)(f.win);
+              self.attr("ax"_k) = ax;
+              ax.attr("setText"_k)(txt);
+              place(ax, g);
+              connectClicked(self, ax, "ZuFileBut");
+              ax.attr("setStyleSheet"_k)(style);
+              ax.attr("setFont"_k)(font);
+          });
+    c.def("setInner", {"self"}, [](Self self) {
+        // `ext` is read at every click: a script may change the filter.
+        const py::object ext = self.attr("ext"_k);
+        requireText(ext, "ext");
+        const py::str filter = py::str("指定类型文件 (*.") + ext + py::str(");;All Files (*)");
+        const py::tuple chosen = G("QFileDialog"_k).attr("getOpenFileName"_k)(py::none(), "选择文件", "", filter);
+        // Both parts are empty when the user cancels.
+        if (!truthy(chosen[1])) return;
+        deliver(self, "callBack"_k, chosen[0]);
+    });
+    c.port("addCallBackString", "callBack");
+    addSetStyleSheet(c);
+    addResize(c);
+    py::object cls = c.finish();
+    guardHandlers(cls, {"setInner"});
+}
+
+}  // namespace zuvo::qt
