@@ -42,7 +42,8 @@ void defineZuFileBut() {
         const py::tuple chosen = G("QFileDialog"_k).attr("getOpenFileName"_k)(py::none(), "选择文件", "", filter);
         // Both parts are empty when the user cancels.
         if (!truthy(chosen[1])) return;
-        deliver(self, "callBack"_k, chosen[0]);
+        const py::object path = chosen[0];
+        deliver(self, "callBack"_k, path);
     });
     c.port("addCallBackString", "callBack");
     addSetStyleSheet(c);
