@@ -41,7 +41,9 @@ def test_load_binds_the_libraries_and_sets_the_back_end_and_style_but_makes_noth
     present = out[4].split()
     documented = ["cv2Qimage", "qimage2CV", "gradientColor", "hex2rgb", "rgb", "isNumber", "ZuResize", "ZuQProcess",
                   "ZuSwitch", "ZuProgress", "ZuVButtonGroup", "ZuHButtonGroup", "ZuListBox", "ZuNoteBook",
-                  "ZuLCDNumber", "ZuComboBox"]
+                  "ZuLCDNumber", "ZuComboBox", "ZuCheckButton", "ZuRadioBut", "ZuHScale", "ZuVScale", "ZuHSlider",
+                  "ZuVSlider", "ZuSpinBox", "ZuKnob", "ZuGKnob", "ZuEntry", "ZuButton", "ZuGButton", "ZuIcon",
+                  "ZuFileBut", "ZuLabel", "ZuText"]
     assert present == [n for n in documented if n in present]
     assert {"hex2rgb", "rgb", "isNumber", "ZuResize"} <= set(present)
 
