@@ -19,9 +19,6 @@ void defineZuFileBut();
 void defineZuLabel();
 void defineZuText();
 
-// The style of the plain and the file buttons.
-inline constexpr const char* kButtonStyle = "background-color : #xx; color: #yy;  padding: 5px; ";
-
 // A text as Qt's text setters take it: a str, nothing else.
 inline void requireText(const py::handle& v, const char* name) {
     if (!PyUnicode_Check(v.ptr())) refuseType(name, "must be a text", v);
@@ -45,8 +42,39 @@ inline py::object floatOrNone(const py::handle& v) {
     return py::none();
 }
 
+// What every text control checks first, in this order: the parent, the
+// scaled geometry, the text `txt` and the font size `fSize`.
+struct TextLook {
+    Geometry g;
+    py::object font;
+};
+inline TextLook checkText(const Frame& f, const py::handle& txt, const py::handle& fSize) {
+    requireParent(f.win, "win");
+    const Geometry g = f.scaled();
+    requireText(txt, "txt");
+    return {g, fontOf(fSize, "fSize")};
+}
+
+// setValueString(v): `data` takes the text v, then the widget shows it
+// through its method `show` (setText, setPlainText). A non-text changes
+// nothing.
+void addSetValueString(Class& c, py::handle show);
+
 // Connects the clicked signal of `button` to self.setInner(): the slot
 // drops clicked's checked flag, which setInner does not take.
 void connectClicked(const py::object& self, const py::object& button, const std::string& owner);
+
+// The push button `ax` of a text button: placed, its clicks reported to
+// setInner, showing `txt` in `style` and `look`'s font.
+void makeTextButton(const py::object& self, const Frame& f, const TextLook& look, const py::handle& txt,
+                    const py::str& style, const char* owner);
+
+// The plain and the file button: what they store first (the scaled
+// geometry, bg, fg, v and data, in this order), and their button, in the
+// plain button style of bg and fg.
+void storePlainButton(const Frame& f, const TextLook& look, const py::object& cb, const py::object& cf,
+                      const py::object& val, const py::object& txt);
+void makePlainButton(const py::object& self, const Frame& f, const TextLook& look, const py::handle& txt,
+                     const char* owner);
 
 }  // namespace zuvo::qt

@@ -21,12 +21,9 @@ void defineZuEntry() {
     auto ports = c.ports();
     c.def("__init__", frameParams({{"cb", "#000000"}, {"cf", "#ffffff"}, {"txt", "100"}, {"fSize", 11}}),
           [ports](Frame f, Arg<"cb"> cb, Arg<"cf"> cf, Arg<"txt"> txt, Arg<"fSize"> fSize) {
-              requireParent(f.win, "win");
-              const Geometry g = f.scaled();
-              requireText(txt, "txt");
-              const py::object font = fontOf(fSize, "fSize");
+              const TextLook look = checkText(f, txt, fSize);
               const py::object& self = f.self;
-              f.store(g);
+              f.store(look.g);
               self.attr("bg"_k) = cb;
               self.attr("fg"_k) = cf;
               self.attr("data"_k) = txt;
@@ -37,9 +34,9 @@ void defineZuEntry() {
               py::object ax = G("QLineEdit"_k)(f.win);
               self.attr("ax"_k) = ax;
               ax.attr("setText"_k)(txt);
-              place(ax, g);
+              place(ax, look.g);
               ax.attr("setStyleSheet"_k)(style);
-              ax.attr("setFont"_k)(font);
+              ax.attr("setFont"_k)(look.font);
               ax.attr("setAlignment"_k)(G("Qt"_k).attr("AlignCenter"_k));
               // Connected after the text is set: making the entry notifies
               // no one.
@@ -57,11 +54,7 @@ void defineZuEntry() {
         deliver(self, "callBack"_k, value);
     });
     addSetStyleSheet(c);
-    c.def("setValueString", {"self", "v"}, [](Self self, Arg<"v"> v) {
-        requireText(v, "v");
-        self.attr("data"_k) = v;
-        self.attr("ax"_k).attr("setText"_k)(v);
-    });
+    addSetValueString(c, "setText"_k);
     addGetter(c, "getValueString", "data"_k);
     c.port("addCallBackString", "callBack1");
     c.port("addCallBackSingle", "callBack");

@@ -12,27 +12,12 @@ void defineZuFileBut() {
               {{"cb", "#006644"}, {"cf", "#ffffff"}, {"txt", "File"}, {"ext", "jpg"}, {"fSize", 11}, {"val", 101}}),
           [ports](Frame f, Arg<"cb"> cb, Arg<"cf"> cf, Arg<"txt"> txt, Arg<"ext"> ext, Arg<"fSize"> fSize,
                   Arg<"val"> val) {
-              requireParent(f.win, "win");
-              const Geometry g = f.scaled();
-              requireText(txt, "txt");
+              const TextLook look = checkText(f, txt, fSize);
               requireText(ext, "ext");
-              const py::object font = fontOf(fSize, "fSize");
-              const py::object& self = f.self;
-              f.store(g);
-              self.attr("bg"_k) = cb;
-              self.attr("fg"_k) = cf;
-              self.attr("v"_k) = val;
-              self.attr("data"_k) = txt;
-              self.attr("ext"_k) = ext;
-              ports.open(self);
-              const py::str style = styleText(self, kButtonStyle, {{"#xx", "bg"}, {"#yy", "fg"}});
-              py::object ax = G("QPushButton"_k)(f.win);
-              self.attr("ax"_k) = ax;
-              ax.attr("setText"_k)(txt);
-              place(ax, g);
-              connectClicked(self, ax, "ZuFileBut");
-              ax.attr("setStyleSheet"_k)(style);
-              ax.attr("setFont"_k)(font);
+              storePlainButton(f, look, cb, cf, val, txt);
+              f.self.attr("ext"_k) = ext;
+              ports.open(f.self);
+              makePlainButton(f.self, f, look, txt, "ZuFileBut");
           });
     c.def("setInner", {"self"}, [](Self self) {
         // `ext` is read at every click: a script may change the filter.
