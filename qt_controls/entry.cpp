@@ -44,7 +44,10 @@ void defineZuEntry() {
               ax.attr("editingFinished"_k).attr("connect"_k)(self.attr("enterPress"_k));
           });
     c.def("isNumber", {"self", "s"}, [](Self, Arg<"s"> s) { return py::bool_(readsAsComplex(s)); });
-    c.def("onChanged", {"self", "text"}, [](Self self, Arg<"text"> text) { self.attr("data"_k) = text; });
+    c.def("onChanged", {"self", "text"}, [](Self self, Arg<"text"> text) {
+        requireText(text, "text");
+        self.attr("data"_k) = text;
+    });
     c.def("enterPress", {"self"}, [](Self self) {
         deliverAttr(self, "callBack1"_k, "data"_k);
         // A String consumer may have changed the text: the number is read

@@ -98,13 +98,14 @@ def test_a_consumer_added_or_raising_during_a_click(win, hook_errors):
     assert [type(e) for e in hook_errors] == [ZeroDivisionError] and got == [101]
     b.callBack.pop(0)
     click(b)
-    assert got[-1] == 101 and len(got) >= 3
+    assert got == [101] * 3  # the two consumers added so far
 
 
 def test_refused_arguments_leave_no_button(win):
     before = len(win.findChildren(QPushButton))
     for make, kind, message in [
-            (lambda: zu.ZuGButton(win, 0, 0, 100, 40, st=2), ValueError, r"^ZuGButton\.__init__: st must be 0 \(vertical\) or 1 \(horizontal\), got 2$"),
+            (lambda: zu.ZuGButton(win, 0, 0, 100, 40, st=2), ValueError,
+             r"^ZuGButton\.__init__: st must be 0 \(vertical\) or 1 \(horizontal\), got 2$"),
             (lambda: zu.ZuGButton(win, 0, 0, 100, 40, st="1"), ValueError, "st must be"),
             (lambda: zu.ZuButton(win, 0, 0, 100, 40, txt=5), TypeError, "txt must be a text"),
             (lambda: zu.ZuButton(win, 0, 0, 100, 40, fSize=12.5), TypeError, "fSize must be an integer"),

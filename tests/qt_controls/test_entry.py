@@ -124,6 +124,12 @@ def test_bad_setter_input_is_refused_and_the_entry_keeps_working(entry, method, 
     assert entry.got == [("s", "8"), ("n", 8.0)]
 
 
+def test_the_change_handler_keeps_only_texts(entry, hook_errors):
+    entry.onChanged(5)  # as Qt would call it, behind the guard
+    assert [str(e) for e in hook_errors] == ["ZuEntry.onChanged: text must be a text, got 5"]
+    assert (entry.data, entry.getValueSingle()) == ("100", 100.0)
+
+
 def test_a_refused_construction_leaves_no_widget(win):
     before = len(win.findChildren(QLineEdit))
     for w, kw, kind in [(100, {"txt": 100}, TypeError), (100, {"fSize": 12.5}, TypeError),

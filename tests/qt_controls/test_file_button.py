@@ -49,7 +49,8 @@ def test_designer_text_builds_the_styled_button(button):
 
 
 def test_accepted_path_reaches_every_consumer_in_order_and_cancel_sends_nothing(button, dialog):
-    dialog.replies[:] = [("/data/a b.jpg", "指定类型文件 (*.jpg)"), ("", ""), ("/data/notes.txt", "All Files (*)")]
+    dialog.replies[:] = [("/data/a b.jpg", "指定类型文件 (*.jpg)"), ("", ""),
+                         ("/data/notes.txt", "All Files (*)")]
     click(button)
     assert dialog.calls == [(None, "选择文件", "", "指定类型文件 (*.jpg);;All Files (*)")]
     assert button.got == [("a", "/data/a b.jpg"), ("b", "/data/a b.jpg")]
