@@ -32,7 +32,7 @@ def test_designer_text_builds_the_bold_centred_label(win, label):
     font = label.ax.font()
     assert (font.pointSize(), font.weight(), label.ax.alignment()) == (12, QFont.Bold, Qt.AlignCenter)
     assert (label.ax.text(), label.getValueString(), label.getValueSingle()) == ("Label", "Label", -1)
-    d = zu.ZuLabel(win, 7, 40, 101, 31, rx=1.5, ry=0.5)
+    d = zu.ZuLabel(win, 7, 40, 101, 31, "#bbeeff", "#000000", "Label", 11, 1.5, 0.5)  # rx, ry 10th and 11th
     assert (d.x0, d.y0, d.w, d.h, d.ax.geometry().getRect()) == (10, 20, 151, 15, (10, 20, 151, 15))
     assert zu.ZuLabel(win, 0, -5, 100, 30, ry=1.5).y0 == -7
     assert d.ax.font().pointSize() == 11 and d.ax.styleSheet() == "background-color : #bbeeff; color: #000000;"
