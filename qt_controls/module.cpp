@@ -2,6 +2,7 @@
 #include "controls_b.hpp"
 #include "controls_c.hpp"
 #include "controls_d.hpp"
+#include "controls_e.hpp"
 #include "conversions.hpp"
 #include "module_body.hpp"
 #include "process.hpp"
@@ -65,6 +66,14 @@ ZUVO_MODULE(zuvoQTControlls, m) {
     defineZuVSlider();
     defineZuSpinBox();
     defineZuKnob();
+
+    defineZuEntry();
+    defineZuButton();
+    defineZuGButton();
+    defineZuIcon();
+    defineZuFileBut();
+    defineZuLabel();
+    defineZuText();
 
     defineQtSide();
 }

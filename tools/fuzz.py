@@ -53,6 +53,7 @@ SKIP = {
     "zuvoControlls.textWindow": "runs a Tk event loop until its window is closed",
     "zuvoControlls.ZuInfo.mouseDown": "opens textWindow, whose Tk event loop runs until its window is closed",
     "zuvoQTControlls.ZuQProcess.start_process": "starts the program it is given",
+    "zuvoQTControlls.ZuFileBut.setInner": "opens the modal open-file dialog, which waits for the user",
     "zuOpenCV.cameraThread.run": "the capture loop itself: opens the camera and runs in the caller until stopped",
     "zuOpenCV.videoThread.run": "the reading loop itself: opens the file it is given and plays it in the caller",
     "zuOpenCV.ZuCameraCV.setValueSingle": "starts a worker that opens the camera",
