@@ -1,6 +1,7 @@
 // zuvoQTControlls: Qt controls and displays.
 #include "controls_b.hpp"
 #include "controls_c.hpp"
+#include "controls_f.hpp"
 #include "conversions.hpp"
 #include "module_body.hpp"
 #include "process.hpp"
@@ -56,6 +57,13 @@ ZUVO_MODULE(zuvoQTControlls, m) {
     defineZuNoteBook();
     defineZuLCDNumber();
     defineZuComboBox();
+
+    defineZuGKnob();
+
+    defineZuRuler();
+    defineZuHRuler();
+    defineZuGauge();
+    defineZuLamp();
 
     defineQtSide();
 }

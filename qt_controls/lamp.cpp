@@ -1,0 +1,71 @@
+// A lamp: one ringed circle whose fill tells the state 0, 1 or 2. Any other
+// state draws nothing, so a lamp can be switched off by a value.
+#include "controls_f.hpp"
+
+namespace zuvo::qt {
+
+namespace {
+
+void paint(const py::object& self, const py::object& event) {
+    requireEvent(event, "QPaintEvent"_k, "must be a QPaintEvent");
+    G("QWidget"_k).attr("paintEvent"_k)(self, event);
+    const int state = choiceOf(self.attr("v"_k), 0, 2);
+    if (state < 0) return;
+    static const py::handle fills[3] = {"cb"_k, "cb1"_k, "cb2"_k};
+    const long long w = self.attr("width"_k)().cast<long long>();
+    const long long h = self.attr("height"_k)().cast<long long>();
+    py::object painter = openPainter(self);
+    painter.attr("setPen"_k)(pen(self.attr("cf"_k), self.attr("lw"_k)));
+    painter.attr("setBrush"_k)(brush(self.attr(fills[state])));
+    painter.attr("drawEllipse"_k)(5, 5, w - 10, h - 10);
+    painter.attr("end"_k)();
+}
+
+}  // namespace
+
+void defineZuLamp() {
+    Class c("ZuLamp", py::make_tuple(G("QWidget"_k)));
+    c.def("__init__",
+          {"self",
+           "parent",
+           "x0",
+           "y0",
+           "w",
+           "h",
+           {"cb", "#00aa00"},
+           {"cb1", "#cccc00"},
+           {"cb2", "#cc0000"},
+           {"cf", "#888888"},
+           {"lw", 10},
+           {"val", 0},
+           {"rx", 1},
+           {"ry", 1}},
+          [](Painted p, Arg<"cb"> cb, Arg<"cb1"> cb1, Arg<"cb2"> cb2, Arg<"cf"> cf, Arg<"lw"> lw, Arg<"val"> val) {
+              const Frame& f = p.f;
+              requireParent(f.win, "parent");
+              const Geometry g = paintedGeometry(f, true);
+              // The ring's width reaches the pen at every paint.
+              requireNumber(lw, "lw");
+              const py::object& self = f.self;
+              makePainted(f, g);
+              f.store(g);
+              self.attr("cb"_k) = cb;
+              self.attr("cb1"_k) = cb1;
+              self.attr("cb2"_k) = cb2;
+              self.attr("cf"_k) = cf;
+              self.attr("lw"_k) = lw;
+              self.attr("v"_k) = val;
+          });
+    c.def("paintEvent", {"self", "event"}, [](Self self, Arg<"event"> event) { paint(self, event); });
+    c.def("setValueSingle", {"self", "v"}, [](Self self, Arg<"v"> v) {
+        self.attr("v"_k) = v;
+        self.attr("repaint"_k)();
+    });
+    c.def("resize", {"self", "rx", "ry"},
+          [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) { place(self, storedGeometry(self, rx, ry, true)); });
+    py::object cls = c.finish();
+    inputPorts(cls, {{"setValueSingle", Pending::Newest}});
+    guardHandlers(cls, {"paintEvent"});
+}
+
+}  // namespace zuvo::qt
