@@ -55,6 +55,22 @@ py::list sixLabels(const py::handle& txt);
 // A label font size in points: an integer from 1 to 1000.
 py::int_ pointSize(const py::handle& v, const char* name);
 
+// The value and range of a scale: mlow and mhigh as requireRange takes
+// them, val a real number; stored as v, vmin and vmax when checked.
+void requireScale(const py::handle& mlow, const py::handle& mhigh, const py::handle& val);
+void storeScale(const py::object& self, const py::handle& mlow, const py::handle& mhigh, const py::handle& val);
+// Colour texts stored under their parameter names.
+void storeColours(const py::object& self, std::initializer_list<std::pair<const char*, py::handle>> colours);
+
+// setValueSingle(v): stores v and repaints at once. `numeric`: v must be a
+// real number (refused before it is stored: a paint would only leave it
+// out, far from its sender).
+void addValueSetter(Class& c, bool numeric);
+// resize(rx, ry) of the widget itself, from the construction geometry.
+void addPaintedResize(Class& c, bool square);
+// The class made, its setValueSingle an input port and `handlers` guarded.
+py::object finishPainted(Class& c, std::initializer_list<const char*> handlers);
+
 // A real number as a double; nothing for anything else (a paint's read).
 std::optional<double> realOf(const py::handle& v);
 // (v - vmin) and (vmax - vmin) of the stored value and range, when all
@@ -70,8 +86,9 @@ inline int trunc(double d) { return static_cast<int>(d); }
 // Item i of the label list, or "" when there is none.
 py::object labelAt(const py::object& t1, std::size_t i);
 
-// A painter on the widget with the instruments' render hints.
-py::object openPainter(const py::object& self);
+// The start of every paint: a real paint event handed to the base widget,
+// then a painter on the widget with the instruments' render hints.
+py::object startPaint(const py::object& self, const py::object& event);
 // QPen(QColor(colour), width) and QBrush(QColor(colour)).
 py::object pen(const py::handle& colour, const py::handle& width);
 py::object brush(const py::handle& colour);

@@ -28,14 +28,12 @@ constexpr LabelBox kLabels[6] = {{-85, -5, true}, {-85, -5, true}, {-80, 5, true
                                  {0, 5, false},   {5, -5, false},  {5, -5, false}};
 
 void paint(const py::object& self, const py::object& event) {
-    requireEvent(event, "QPaintEvent"_k, "must be a QPaintEvent");
-    G("QWidget"_k).attr("paintEvent"_k)(self, event);
+    py::object painter = startPaint(self, event);
     const long long W = self.attr("width"_k)().cast<long long>();
     const long long H = self.attr("height"_k)().cast<long long>();
     const double w = static_cast<double>(W), h = static_cast<double>(H);
     const double x0 = w / 2, y0 = h / 2;
     const double r1 = (w - 30) / 2, r2 = (w - 56) / 2, r3 = (w - 50) / 2, r4 = (w - 50) / 2;
-    py::object painter = openPainter(self);
     py::object cf = self.attr("cf"_k);
     painter.attr("setPen"_k)(pen(cf, py::int_(2)));
     painter.attr("setBrush"_k)(brush(self.attr("cb"_k)));
@@ -105,37 +103,24 @@ void defineZuGauge() {
               const Frame& f = p.f;
               requireParent(f.win, "parent");
               const Geometry g = paintedGeometry(f, true);
-              requireRange(mlow, mhigh);
-              requireNumber(val, "val");
+              requireScale(mlow, mhigh, val);
               py::list labels = sixLabels(txt);
               makePainted(f, g);
               const py::object& self = f.self;
               f.store(g);
-              self.attr("cb"_k) = cb;
-              self.attr("cf"_k) = cf;
-              self.attr("cf1"_k) = cf1;
-              self.attr("cf2"_k) = cf2;
+              storeColours(self, {{"cb", cb}, {"cf", cf}, {"cf1", cf1}, {"cf2", cf2}});
               self.attr("txt"_k) = txt;
               self.attr("st"_k) = st;
-              self.attr("v"_k) = val;
-              self.attr("vmin"_k) = mlow;
-              self.attr("vmax"_k) = mhigh;
+              storeScale(self, mlow, mhigh, val);
               self.attr("fsize"_k) = fsize;
               self.attr("t1"_k) = labels;
           });
     c.def("paintEvent", {"self", "event"}, [](Self self, Arg<"event"> event) { paint(self, event); });
-    c.def("setValueSingle", {"self", "v"}, [](Self self, Arg<"v"> v) {
-        requireNumber(v, "v");
-        self.attr("v"_k) = v;
-        self.attr("repaint"_k)();
-    });
+    addValueSetter(c, true);
     // Square at every size, as the lamp: the dial is laid out from the
     // width, and an unequal height would push the ticks off the face.
-    c.def("resize", {"self", "rx", "ry"},
-          [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) { place(self, storedGeometry(self, rx, ry, true)); });
-    py::object cls = c.finish();
-    inputPorts(cls, {{"setValueSingle", Pending::Newest}});
-    guardHandlers(cls, {"paintEvent"});
+    addPaintedResize(c, true);
+    finishPainted(c, {"paintEvent"});
 }
 
 }  // namespace zuvo::qt

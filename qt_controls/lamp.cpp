@@ -7,14 +7,12 @@ namespace zuvo::qt {
 namespace {
 
 void paint(const py::object& self, const py::object& event) {
-    requireEvent(event, "QPaintEvent"_k, "must be a QPaintEvent");
-    G("QWidget"_k).attr("paintEvent"_k)(self, event);
+    py::object painter = startPaint(self, event);
     const int state = choiceOf(self.attr("v"_k), 0, 2);
     if (state < 0) return;
     static const py::handle fills[3] = {"cb"_k, "cb1"_k, "cb2"_k};
     const long long w = self.attr("width"_k)().cast<long long>();
     const long long h = self.attr("height"_k)().cast<long long>();
-    py::object painter = openPainter(self);
     painter.attr("setPen"_k)(pen(self.attr("cf"_k), self.attr("lw"_k)));
     painter.attr("setBrush"_k)(brush(self.attr(fills[state])));
     painter.attr("drawEllipse"_k)(5, 5, w - 10, h - 10);
@@ -49,23 +47,15 @@ void defineZuLamp() {
               const py::object& self = f.self;
               makePainted(f, g);
               f.store(g);
-              self.attr("cb"_k) = cb;
-              self.attr("cb1"_k) = cb1;
-              self.attr("cb2"_k) = cb2;
-              self.attr("cf"_k) = cf;
+              storeColours(self, {{"cb", cb}, {"cb1", cb1}, {"cb2", cb2}, {"cf", cf}});
               self.attr("lw"_k) = lw;
               self.attr("v"_k) = val;
           });
     c.def("paintEvent", {"self", "event"}, [](Self self, Arg<"event"> event) { paint(self, event); });
-    c.def("setValueSingle", {"self", "v"}, [](Self self, Arg<"v"> v) {
-        self.attr("v"_k) = v;
-        self.attr("repaint"_k)();
-    });
-    c.def("resize", {"self", "rx", "ry"},
-          [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) { place(self, storedGeometry(self, rx, ry, true)); });
-    py::object cls = c.finish();
-    inputPorts(cls, {{"setValueSingle", Pending::Newest}});
-    guardHandlers(cls, {"paintEvent"});
+    // Any value: one that is no state turns the lamp off.
+    addValueSetter(c, false);
+    addPaintedResize(c, true);
+    finishPainted(c, {"paintEvent"});
 }
 
 }  // namespace zuvo::qt

@@ -55,6 +55,41 @@ py::int_ pointSize(const py::handle& v, const char* name) {
     return py::int_(n);
 }
 
+void requireScale(const py::handle& mlow, const py::handle& mhigh, const py::handle& val) {
+    requireRange(mlow, mhigh);
+    requireNumber(val, "val");
+}
+
+void storeScale(const py::object& self, const py::handle& mlow, const py::handle& mhigh, const py::handle& val) {
+    self.attr("v"_k) = val;
+    self.attr("vmin"_k) = mlow;
+    self.attr("vmax"_k) = mhigh;
+}
+
+void storeColours(const py::object& self, std::initializer_list<std::pair<const char*, py::handle>> colours) {
+    for (const auto& [name, colour] : colours) self.attr(key(name)) = colour;
+}
+
+void addValueSetter(Class& c, bool numeric) {
+    c.def("setValueSingle", {"self", "v"}, [numeric](Self self, Arg<"v"> v) {
+        if (numeric) requireNumber(v, "v");
+        self.attr("v"_k) = v;
+        self.attr("repaint"_k)();
+    });
+}
+
+void addPaintedResize(Class& c, bool square) {
+    c.def("resize", {"self", "rx", "ry"},
+          [square](Self self, Arg<"rx"> rx, Arg<"ry"> ry) { place(self, storedGeometry(self, rx, ry, square)); });
+}
+
+py::object finishPainted(Class& c, std::initializer_list<const char*> handlers) {
+    py::object cls = c.finish();
+    inputPorts(cls, {{"setValueSingle", Pending::Newest}});
+    guardHandlers(cls, handlers);
+    return cls;
+}
+
 std::optional<double> realOf(const py::handle& v) {
     if (!isRealNumber(v)) return std::nullopt;
     const double d = PyFloat_AsDouble(v.ptr());
@@ -83,7 +118,9 @@ py::object labelAt(const py::object& t1, std::size_t i) {
     return py::str("");
 }
 
-py::object openPainter(const py::object& self) {
+py::object startPaint(const py::object& self, const py::object& event) {
+    requireEvent(event, "QPaintEvent"_k, "must be a QPaintEvent");
+    G("QWidget"_k).attr("paintEvent"_k)(self, event);
     py::object QPainter = G("QPainter"_k);
     py::object painter = QPainter(self);
     painter.attr("setRenderHints"_k)(QPainter.attr("Antialiasing"_k) | QPainter.attr("SmoothPixmapTransform"_k));

@@ -16,11 +16,9 @@ using kernels::knobDialAngle;
 using kernels::knobPointerAt;
 
 void paint(const py::object& self, const py::object& event) {
-    requireEvent(event, "QPaintEvent"_k, "must be a QPaintEvent");
-    G("QWidget"_k).attr("paintEvent"_k)(self, event);
+    py::object painter = startPaint(self, event);
     const long long W = self.attr("w"_k).cast<long long>();
     const double w = static_cast<double>(W), c = w / 2;
-    py::object painter = openPainter(self);
     py::object cf = self.attr("cf"_k), line = painter.attr("drawLine"_k);
     const int from = trunc(c);
     auto ticks = [&](int count, double step, double r) {
@@ -93,18 +91,12 @@ void defineZuGKnob() {
               const Frame& f = p.f;
               requireParent(f.win, "parent");
               const Geometry g = paintedGeometry(f, true);
-              requireRange(mlow, mhigh);
-              requireNumber(val, "val");
+              requireScale(mlow, mhigh, val);
               makePainted(f, g);
               const py::object& self = f.self;
               f.store(g);
-              self.attr("cb"_k) = cb;
-              self.attr("cb1"_k) = cb1;
-              self.attr("cf"_k) = cf;
-              self.attr("cf1"_k) = cf1;
-              self.attr("v"_k) = val;
-              self.attr("vmin"_k) = mlow;
-              self.attr("vmax"_k) = mhigh;
+              storeColours(self, {{"cb", cb}, {"cb1", cb1}, {"cf", cf}, {"cf1", cf1}});
+              storeScale(self, mlow, mhigh, val);
               self.attr("state"_k) = false;
               ports.open(self);
           });
@@ -115,11 +107,7 @@ void defineZuGKnob() {
         self.attr("state"_k) = true;
     });
     c.def("mouseMoveEvent", {"self", "e"}, [](Self self, Arg<"e"> e) { mouseMove(self, e); });
-    c.def("setValueSingle", {"self", "v"}, [](Self self, Arg<"v"> v) {
-        requireNumber(v, "v");
-        self.attr("v"_k) = v;
-        self.attr("repaint"_k)();
-    });
+    addValueSetter(c, true);
     c.def("mouseReleaseEvent", {"self", "e"}, [](Self self, Arg<"e"> e) {
         requireEvent(e, "QMouseEvent"_k, "must be a QMouseEvent");
         self.attr("state"_k) = false;
@@ -129,11 +117,8 @@ void defineZuGKnob() {
     });
     c.def("paintEvent", {"self", "event"}, [](Self self, Arg<"event"> event) { paint(self, event); });
     c.port("addCallBackSingle", "callBack");
-    c.def("resize", {"self", "rx", "ry"},
-          [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) { place(self, storedGeometry(self, rx, ry, true)); });
-    py::object cls = c.finish();
-    inputPorts(cls, {{"setValueSingle", Pending::Newest}});
-    guardHandlers(cls, {"mousePressEvent", "mouseMoveEvent", "mouseReleaseEvent", "paintEvent"});
+    addPaintedResize(c, true);
+    finishPainted(c, {"mousePressEvent", "mouseMoveEvent", "mouseReleaseEvent", "paintEvent"});
 }
 
 }  // namespace zuvo::qt

@@ -25,13 +25,11 @@ void drawFrame(const py::object& self, const py::object& painter, const Size& s)
 py::object labelFont(const py::object& self) { return G("QFont"_k)("Arial", self.attr("fsize"_k)); }
 
 void paintColumn(const py::object& self, const py::object& event) {
-    requireEvent(event, "QPaintEvent"_k, "must be a QPaintEvent");
-    G("QWidget"_k).attr("paintEvent"_k)(self, event);
+    py::object painter = startPaint(self, event);
     const Size s = sizeOf(self);
     const double w = static_cast<double>(s.w), h = static_cast<double>(s.h);
     const long long dw = static_cast<long long>((h - 30) / 5);
     const double dw1 = dw * 5 / 20.0, c = w / 2;
-    py::object painter = openPainter(self);
     drawFrame(self, painter, s);
     painter.attr("setPen"_k)(pen(self.attr("cf1"_k), py::int_(1)));
     py::object line = painter.attr("drawLine"_k);
@@ -74,15 +72,13 @@ void paintColumn(const py::object& self, const py::object& event) {
 }
 
 void paintPointer(const py::object& self, const py::object& event) {
-    requireEvent(event, "QPaintEvent"_k, "must be a QPaintEvent");
-    G("QWidget"_k).attr("paintEvent"_k)(self, event);
+    py::object painter = startPaint(self, event);
     const Size s = sizeOf(self);
     const long long dw = static_cast<long long>((static_cast<double>(s.w) - 30) / 5);
     const double dw1 = dw * 5 / 20.0;
     const long long x0 = 15;
     // Python's floor division: a height below 0 never reaches here.
     const long long y0 = s.h / 2 - 6;
-    py::object painter = openPainter(self);
     drawFrame(self, painter, s);
     py::object line = painter.attr("drawLine"_k);
     painter.attr("setPen"_k)(pen(self.attr("cf1"_k), py::int_(6)));
@@ -143,38 +139,22 @@ void defineMeter(const char* name, void (*paint)(const py::object&, const py::ob
               const Frame& f = p.f;
               requireParent(f.win, "parent");
               const Geometry g = paintedGeometry(f, false);
-              requireRange(mlow, mhigh);
-              requireNumber(val, "val");
+              requireScale(mlow, mhigh, val);
               py::list labels = sixLabels(txt);
               const py::int_ points = pointSize(fsize, "fsize");
               makePainted(f, g);
               const py::object& self = f.self;
               f.store(g);
-              self.attr("cb"_k) = cb;
-              self.attr("cf"_k) = cf;
-              self.attr("cf1"_k) = cf1;
-              self.attr("cf2"_k) = cf2;
-              self.attr("cf3"_k) = cf3;
+              storeColours(self, {{"cb", cb}, {"cf", cf}, {"cf1", cf1}, {"cf2", cf2}, {"cf3", cf3}});
               self.attr("txt"_k) = txt;
-              self.attr("v"_k) = val;
-              self.attr("vmin"_k) = mlow;
-              self.attr("vmax"_k) = mhigh;
+              storeScale(self, mlow, mhigh, val);
               self.attr("fsize"_k) = points;
               self.attr("t1"_k) = labels;
           });
     c.def("paintEvent", {"self", "event"}, [paint](Self self, Arg<"event"> event) { paint(self, event); });
-    c.def("setValueSingle", {"self", "v"}, [](Self self, Arg<"v"> v) {
-        // A value that cannot be drawn is refused here, where its sender
-        // hears of it, not at a later paint.
-        requireNumber(v, "v");
-        self.attr("v"_k) = v;
-        self.attr("repaint"_k)();
-    });
-    c.def("resize", {"self", "rx", "ry"},
-          [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) { place(self, storedGeometry(self, rx, ry, false)); });
-    py::object cls = c.finish();
-    inputPorts(cls, {{"setValueSingle", Pending::Newest}});
-    guardHandlers(cls, {"paintEvent"});
+    addValueSetter(c, true);
+    addPaintedResize(c, false);
+    finishPainted(c, {"paintEvent"});
 }
 
 }  // namespace
