@@ -31,7 +31,15 @@ struct Painted {
     static constexpr std::array<std::string_view, 2> trail{"rx", "ry"};
     static Painted bind(Args& a) { return {Frame::bind(a)}; }
     Frame f;
+
+    // The parent and the scaled geometry checked (paintedGeometry), before
+    // anything else is made.
+    Geometry checked(bool square) const;
+    // The widget made at g (makePainted) and g stored.
+    void open(const Geometry& g) const;
 };
+// self, parent, x0, y0, w, h, the class's own parameters, rx=1, ry=1.
+std::vector<Param> paintedParams(std::initializer_list<Param> own);
 
 // The scaled geometry; a square of the scaled width for the knob, the
 // gauge and the lamp (the design height has no effect there).

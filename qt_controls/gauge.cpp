@@ -80,34 +80,23 @@ void paint(const py::object& self, const py::object& event) {
 void defineZuGauge() {
     Class c("ZuGauge", py::make_tuple(G("QWidget"_k)));
     c.def("__init__",
-          {"self",
-           "parent",
-           "x0",
-           "y0",
-           "w",
-           "h",
-           {"cb", "#ffffff"},
-           {"cf", "#444444"},
-           {"cf1", "#ffffff"},
-           {"cf2", "#aa0000"},
-           {"txt", "100,80,60,40,20,0"},
-           {"mlow", 0},
-           {"mhigh", 100},
-           {"val", 40},
-           {"st", 1},
-           {"fsize", 11},
-           {"rx", 1},
-           {"ry", 1}},
+          paintedParams({{"cb", "#ffffff"},
+                         {"cf", "#444444"},
+                         {"cf1", "#ffffff"},
+                         {"cf2", "#aa0000"},
+                         {"txt", "100,80,60,40,20,0"},
+                         {"mlow", 0},
+                         {"mhigh", 100},
+                         {"val", 40},
+                         {"st", 1},
+                         {"fsize", 11}}),
           [](Painted p, Arg<"cb"> cb, Arg<"cf"> cf, Arg<"cf1"> cf1, Arg<"cf2"> cf2, Arg<"txt"> txt, Arg<"mlow"> mlow,
              Arg<"mhigh"> mhigh, Arg<"val"> val, Arg<"st"> st, Arg<"fsize"> fsize) {
-              const Frame& f = p.f;
-              requireParent(f.win, "parent");
-              const Geometry g = paintedGeometry(f, true);
+              const Geometry g = p.checked(true);
               requireScale(mlow, mhigh, val);
               py::list labels = sixLabels(txt);
-              makePainted(f, g);
-              const py::object& self = f.self;
-              f.store(g);
+              p.open(g);
+              const py::object& self = p.f.self;
               storeColours(self, {{"cb", cb}, {"cf", cf}, {"cf1", cf1}, {"cf2", cf2}});
               self.attr("txt"_k) = txt;
               self.attr("st"_k) = st;

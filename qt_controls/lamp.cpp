@@ -24,29 +24,14 @@ void paint(const py::object& self, const py::object& event) {
 void defineZuLamp() {
     Class c("ZuLamp", py::make_tuple(G("QWidget"_k)));
     c.def("__init__",
-          {"self",
-           "parent",
-           "x0",
-           "y0",
-           "w",
-           "h",
-           {"cb", "#00aa00"},
-           {"cb1", "#cccc00"},
-           {"cb2", "#cc0000"},
-           {"cf", "#888888"},
-           {"lw", 10},
-           {"val", 0},
-           {"rx", 1},
-           {"ry", 1}},
+          paintedParams(
+              {{"cb", "#00aa00"}, {"cb1", "#cccc00"}, {"cb2", "#cc0000"}, {"cf", "#888888"}, {"lw", 10}, {"val", 0}}),
           [](Painted p, Arg<"cb"> cb, Arg<"cb1"> cb1, Arg<"cb2"> cb2, Arg<"cf"> cf, Arg<"lw"> lw, Arg<"val"> val) {
-              const Frame& f = p.f;
-              requireParent(f.win, "parent");
-              const Geometry g = paintedGeometry(f, true);
+              const Geometry g = p.checked(true);
               // The ring's width reaches the pen at every paint.
               requireNumber(lw, "lw");
-              const py::object& self = f.self;
-              makePainted(f, g);
-              f.store(g);
+              p.open(g);
+              const py::object& self = p.f.self;
               storeColours(self, {{"cb", cb}, {"cb1", cb1}, {"cb2", cb2}, {"cf", cf}});
               self.attr("lw"_k) = lw;
               self.attr("v"_k) = val;

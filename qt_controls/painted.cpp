@@ -30,6 +30,24 @@ void makePainted(const Frame& f, const Geometry& g) {
     place(self, g);
 }
 
+Geometry Painted::checked(bool square) const {
+    requireParent(f.win, "parent");
+    return paintedGeometry(f, square);
+}
+
+void Painted::open(const Geometry& g) const {
+    makePainted(f, g);
+    f.store(g);
+}
+
+std::vector<Param> paintedParams(std::initializer_list<Param> own) {
+    std::vector<Param> p{"self", "parent", "x0", "y0", "w", "h"};
+    p.insert(p.end(), own.begin(), own.end());
+    p.emplace_back("rx", 1);
+    p.emplace_back("ry", 1);
+    return p;
+}
+
 void requireEvent(const py::handle& event, py::handle kind, const char* must) {
     if (!py::isinstance(event, G(kind))) refuseType("event", must, event);
 }

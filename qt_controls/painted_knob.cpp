@@ -69,32 +69,21 @@ void defineZuGKnob() {
     Class c("ZuGKnob", py::make_tuple(G("QWidget"_k)));
     auto ports = c.ports();
     c.def("__init__",
-          {"self",
-           "parent",
-           "x0",
-           "y0",
-           "w",
-           "h",
-           {"cb", "#00aadd"},
-           {"cb1", "#004466"},
-           {"cf", "#000000"},
-           {"cf1", "#ee0000"},
-           {"txt", ""},
-           {"mlow", 0},
-           {"mhigh", 100},
-           {"val", 10},
-           {"fsize", 12},
-           {"rx", 1},
-           {"ry", 1}},
+          paintedParams({{"cb", "#00aadd"},
+                         {"cb1", "#004466"},
+                         {"cf", "#000000"},
+                         {"cf1", "#ee0000"},
+                         {"txt", ""},
+                         {"mlow", 0},
+                         {"mhigh", 100},
+                         {"val", 10},
+                         {"fsize", 12}}),
           [ports](Painted p, Arg<"cb"> cb, Arg<"cb1"> cb1, Arg<"cf"> cf, Arg<"cf1"> cf1, Arg<"txt">, Arg<"mlow"> mlow,
                   Arg<"mhigh"> mhigh, Arg<"val"> val, Arg<"fsize">) {
-              const Frame& f = p.f;
-              requireParent(f.win, "parent");
-              const Geometry g = paintedGeometry(f, true);
+              const Geometry g = p.checked(true);
               requireScale(mlow, mhigh, val);
-              makePainted(f, g);
-              const py::object& self = f.self;
-              f.store(g);
+              p.open(g);
+              const py::object& self = p.f.self;
               storeColours(self, {{"cb", cb}, {"cb1", cb1}, {"cf", cf}, {"cf1", cf1}});
               storeScale(self, mlow, mhigh, val);
               self.attr("state"_k) = false;

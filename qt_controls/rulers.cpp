@@ -116,35 +116,24 @@ void paintPointer(const py::object& self, const py::object& event) {
 void defineMeter(const char* name, void (*paint)(const py::object&, const py::object&)) {
     Class c(name, py::make_tuple(G("QWidget"_k)));
     c.def("__init__",
-          {"self",
-           "parent",
-           "x0",
-           "y0",
-           "w",
-           "h",
-           {"cb", "#ffffff"},
-           {"cf", "#000088"},
-           {"cf1", "#000000"},
-           {"cf2", "#aa0000"},
-           {"cf3", "#aaaaaa"},
-           {"txt", "100,80,60,40,20,0"},
-           {"mlow", 0},
-           {"mhigh", 100},
-           {"val", 20},
-           {"fsize", 10},
-           {"rx", 1},
-           {"ry", 1}},
+          paintedParams({{"cb", "#ffffff"},
+                         {"cf", "#000088"},
+                         {"cf1", "#000000"},
+                         {"cf2", "#aa0000"},
+                         {"cf3", "#aaaaaa"},
+                         {"txt", "100,80,60,40,20,0"},
+                         {"mlow", 0},
+                         {"mhigh", 100},
+                         {"val", 20},
+                         {"fsize", 10}}),
           [](Painted p, Arg<"cb"> cb, Arg<"cf"> cf, Arg<"cf1"> cf1, Arg<"cf2"> cf2, Arg<"cf3"> cf3, Arg<"txt"> txt,
              Arg<"mlow"> mlow, Arg<"mhigh"> mhigh, Arg<"val"> val, Arg<"fsize"> fsize) {
-              const Frame& f = p.f;
-              requireParent(f.win, "parent");
-              const Geometry g = paintedGeometry(f, false);
+              const Geometry g = p.checked(false);
               requireScale(mlow, mhigh, val);
               py::list labels = sixLabels(txt);
               const py::int_ points = pointSize(fsize, "fsize");
-              makePainted(f, g);
-              const py::object& self = f.self;
-              f.store(g);
+              p.open(g);
+              const py::object& self = p.f.self;
               storeColours(self, {{"cb", cb}, {"cf", cf}, {"cf1", cf1}, {"cf2", cf2}, {"cf3", cf3}});
               self.attr("txt"_k) = txt;
               storeScale(self, mlow, mhigh, val);
