@@ -133,3 +133,35 @@ def test_a_paint_that_raises_is_reported_and_the_control_paints_again(win, hook_
     assert len(hook_errors) == 1
     c.paintEvent(None)
     assert str(hook_errors[1]) == f"{name}.paintEvent: event must be a QPaintEvent, got None"
+
+
+def test_a_generator_worker_feeds_the_instruments_and_the_knob_through_the_gui_thread(qapp, win):
+    import time
+
+    import zuvo.zuvoDSP as dsp
+    made = {}
+    for i, name in enumerate(("ZuGauge", "ZuRuler", "ZuGKnob")):
+        (w, h), text = DESIGNED[name]
+        made[name] = c = gui_recorder(name)(win, 10 + 210 * i, 10, w, h, *text)
+        c.painted = []
+        c.show()
+    gen = dsp.ZuGenerator(0, 44100, 4096, 0.6, 100, 0, 50)
+    par = dsp.ZuWavePar()
+    gen.addCallBack2DX(par.setValue2DX)
+    par.addCallBackVSRMS(made["ZuGauge"].setValueSingle)
+    par.addCallBackVSPP(made["ZuRuler"].setValueSingle)
+    par.addCallBackVSFre(made["ZuGKnob"].setValueSingle)
+    qapp.processEvents()
+    gen.setVSOnOff(0)
+    try:
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline and made["ZuGKnob"].v == 20:
+            qapp.processEvents()
+            time.sleep(0.01)
+    finally:
+        gen.setVSOnOff(1)
+    qapp.processEvents()
+    gui = threading.get_ident()
+    assert all(set(c.painted) == {gui} for c in made.values())
+    assert abs(made["ZuGauge"].v - 0.424) < 0.01 and abs(made["ZuRuler"].v - 1.2) < 0.01
+    assert abs(made["ZuGKnob"].v - 100) < 5
