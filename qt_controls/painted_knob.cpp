@@ -11,13 +11,22 @@ namespace zuvo::qt {
 
 namespace {
 
+// The stored side the drawing and the mouse work from: an integer a screen
+// holds (a script may have set it).
+long long sideOf(const py::object& self) {
+    py::object w = self.attr("w"_k);
+    const long long side = integer(w, "w", -kScreenMost);
+    if (side > kScreenMost) refuseValue("w", "must be at most 32767", w);
+    return side;
+}
+
 using kernels::dialPoint;
 using kernels::knobDialAngle;
 using kernels::knobPointerAt;
 
 void paint(const py::object& self, const py::object& event) {
     py::object painter = startPaint(self, event);
-    const long long W = self.attr("w"_k).cast<long long>();
+    const long long W = sideOf(self);
     const double w = static_cast<double>(W), c = w / 2;
     py::object cf = self.attr("cf"_k), line = painter.attr("drawLine"_k);
     const int from = trunc(c);
@@ -52,7 +61,7 @@ void paint(const py::object& self, const py::object& event) {
 void mouseMove(const py::object& self, const py::object& event) {
     requireEvent(event, "QMouseEvent"_k, "must be a QMouseEvent");
     if (!truthy(self.attr("state"_k))) return;
-    const double c = static_cast<double>(self.attr("w"_k).cast<long long>()) / 2;
+    const double c = static_cast<double>(sideOf(self)) / 2;
     const double x = event.attr("x"_k)().cast<double>(), y = event.attr("y"_k)().cast<double>();
     const double a = knobPointerAt(c, c, x, y);
     // Below the centre, between the two ends, the knob stays where it was.

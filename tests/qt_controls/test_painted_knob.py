@@ -129,3 +129,17 @@ def test_a_bad_value_is_refused_and_bad_attributes_never_break_a_paint(knob, hoo
     assert blob(knob, DOT) is None
     knob.setValueSingle(0)
     assert blob(knob, DOT) == (26, 81, 37, 92) and hook_errors == []
+
+
+def test_a_side_set_beyond_the_screen_is_reported_not_drawn(knob, hook_errors):
+    knob.w = 10 ** 12
+    knob.grab()
+    QTest.mousePress(knob, Qt.LeftButton, Qt.NoModifier, QPoint(60, 60))
+    move(knob, 60, 0)
+    QTest.mouseRelease(knob, Qt.LeftButton, Qt.NoModifier, QPoint(60, 0))
+    assert [str(e) for e in hook_errors] == [
+        f"ZuGKnob.{handler}: w must be at most 32767, got 1000000000000" for handler in ("paintEvent", "mouseMoveEvent")]
+    assert knob.v == 20 and knob.sent == [20]
+    knob.w = 120
+    knob.setValueSingle(50)
+    assert blob(knob, DOT) == (54, 15, 65, 26)
