@@ -137,8 +137,8 @@ def test_a_side_set_beyond_the_screen_is_reported_not_drawn(knob, hook_errors):
     QTest.mousePress(knob, Qt.LeftButton, Qt.NoModifier, QPoint(60, 60))
     move(knob, 60, 0)
     QTest.mouseRelease(knob, Qt.LeftButton, Qt.NoModifier, QPoint(60, 0))
-    assert [str(e) for e in hook_errors] == [
-        f"ZuGKnob.{handler}: w must be at most 32767, got 1000000000000" for handler in ("paintEvent", "mouseMoveEvent")]
+    assert [str(e) for e in hook_errors] == [f"ZuGKnob.{handler}: w must be at most 32767, got 1000000000000"
+                                             for handler in ("paintEvent", "mouseMoveEvent")]
     assert knob.v == 20 and knob.sent == [20]
     knob.w = 120
     knob.setValueSingle(50)
