@@ -4,8 +4,10 @@ controls on `self.win`, the wiring at the marker line, and a `ZuResize` made
 at the first resize event of at least 100 by 100 pixels.
 
 Choose the waveform in the combo box; the switch runs the generator's
-worker, which advances the phase every 250 ms; the LCD shows the frequency
-that ZuWavePar measures in each block, the bar its RMS in percent.
+worker, which advances the phase every 250 ms, and the lamp lights while it
+runs; the gradient knob sets the frequency when it is let go; the LCD shows
+the frequency that ZuWavePar measures in each block, the bar and the gauge
+its RMS, the vertical ruler its peak-to-peak value.
 
 Run:  .venv/bin/python examples/qt_instrument.py
 """
@@ -45,7 +47,7 @@ class zuvoMain(QMainWindow):
     #===Init GUI==================================
     def initGUI(self):
         self.setWindowTitle("zuvo: signal generator and its frequency")
-        self.resize(460,260)
+        self.resize(800,300)
         self.win=QWidget()
         self.win.setStyleSheet("background-color : #ddeeee; ")
         self.setCentralWidget(self.win)
@@ -67,14 +69,22 @@ class zuvoMain(QMainWindow):
         self.mSwitch1=zu.ZuSwitch(self.win,200,17,80,36)
         self.mDigital1=zu.ZuLCDNumber(self.win,20,80,200,50,cb='#000000',cf='#00ffaa',L=8,val=0)
         self.mProgress1=zu.ZuProgress(self.win,20,150,300,30,'#aaaaaa','#00aa00',0,0,0)
+        self.mLamp1=zu.ZuLamp(self.win,300,15,40,40,'#00dd00','#556655','#cc0000','#888888',5,1)
+        self.mGKnob1=zu.ZuGKnob(self.win,340,70,120,120,'#00aadd','#004466','#000000','#ee0000','10,1000',10,1000,100,12)
+        self.mGauge1=zu.ZuGauge(self.win,470,10,160,160,'#ffffff','#444444','#ffffff','#aa0000','1,0.8,0.6,0.4,0.2,0',0,1,0,1,11)
+        self.mRuler1=zu.ZuRuler(self.win,650,10,110,200,'#ffffff','#000088','#000000','#aa0000','#aaaaaa','2,1.6,1.2,0.8,0.4,0',0,2,0,10)
         self.mGenerator1=dsp.ZuGenerator(0,44100,4096,0.6,100,0,250)
         self.mWavePar1=dsp.ZuWavePar()
 #ZZZZZZ
         self.mComboBox1.addCallBackSingle(self.mGenerator1.setVSType)
         self.mSwitch1.addCallBackSingle(self.mGenerator1.setVSOnOff)
+        self.mSwitch1.addCallBackSingle(self.mLamp1.setValueSingle)
+        self.mGKnob1.addCallBackSingle(self.mGenerator1.setVSFre)
         self.mGenerator1.addCallBack2DX(self.mWavePar1.setValue2DX)
         self.mWavePar1.addCallBackVSFre(self.mDigital1.setValueSingle)
         self.mWavePar1.addCallBackVSRMS(self.showRMS)
+        self.mWavePar1.addCallBackVSRMS(self.mGauge1.setValueSingle)
+        self.mWavePar1.addCallBackVSPP(self.mRuler1.setValueSingle)
         self.mGenerator1.genData()
 
     def showRMS(self, v):
@@ -96,6 +106,10 @@ class zuvoMain(QMainWindow):
         self.mWidSize.addZuWidget(self.mSwitch1)
         self.mWidSize.addZuWidget(self.mDigital1)
         self.mWidSize.addZuWidget(self.mProgress1)
+        self.mWidSize.addZuWidget(self.mLamp1)
+        self.mWidSize.addZuWidget(self.mGKnob1)
+        self.mWidSize.addZuWidget(self.mGauge1)
+        self.mWidSize.addZuWidget(self.mRuler1)
 
     def closeEvent(self, event):
         # Tidy: a window closed with the generator running also ends the

@@ -3,6 +3,7 @@
 #include "controls_c.hpp"
 #include "controls_d.hpp"
 #include "controls_e.hpp"
+#include "controls_f.hpp"
 #include "conversions.hpp"
 #include "module_body.hpp"
 #include "process.hpp"
@@ -66,7 +67,7 @@ ZUVO_MODULE(zuvoQTControlls, m) {
     defineZuVSlider();
     defineZuSpinBox();
     defineZuKnob();
-
+    defineZuGKnob();
     defineZuEntry();
     defineZuButton();
     defineZuGButton();
@@ -74,6 +75,11 @@ ZUVO_MODULE(zuvoQTControlls, m) {
     defineZuFileBut();
     defineZuLabel();
     defineZuText();
+
+    defineZuRuler();
+    defineZuHRuler();
+    defineZuGauge();
+    defineZuLamp();
 
     defineQtSide();
 }

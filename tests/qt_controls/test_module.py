@@ -43,7 +43,11 @@ def test_load_binds_the_libraries_and_sets_the_back_end_and_style_but_makes_noth
                   "ZuSwitch", "ZuProgress", "ZuVButtonGroup", "ZuHButtonGroup", "ZuListBox", "ZuNoteBook",
                   "ZuLCDNumber", "ZuComboBox", "ZuCheckButton", "ZuRadioBut", "ZuHScale", "ZuVScale", "ZuHSlider",
                   "ZuVSlider", "ZuSpinBox", "ZuKnob", "ZuGKnob", "ZuEntry", "ZuButton", "ZuGButton", "ZuIcon",
-                  "ZuFileBut", "ZuLabel", "ZuText"]
+                  "ZuFileBut", "ZuLabel", "ZuText", "ZuPlotFast", "ZuPlot", "ZuStem", "ZuSemilogX", "ZuSemilogY",
+                  "ZuLoglog", "ZuPlotBar", "ZuPlotPie", "ZuPlotPolar", "ZuPlot3D", "ZuPlotSurface", "ZuPlotContour",
+                  "ZuTimer", "ZuAudioIn", "ZuFigure", "ZuImage", "ZuWaterFallFast", "ZuMeshFast", "ZuArrayX",
+                  "ZuRuler", "ZuHRuler", "ZuGauge", "ZuLamp", "ZuList", "ZuSubPlot", "ZuMonitor", "ZuScatter",
+                  "ZuColormesh", "ZuwaterFall", "ZuRecorder", "ZuPlay", "ZuOptionMenu", "ZuSubImages", "ZuScript"]
     assert present == [n for n in documented if n in present]
     assert {"hex2rgb", "rgb", "isNumber", "ZuResize"} <= set(present)
 

@@ -1,6 +1,7 @@
 """examples/qt_instrument.py in a process of its own: the generator started
-with its switch makes the LCD read about 100 Hz; stopped and closed, the
-script ends."""
+with its switch makes the LCD read about 100 Hz and lights the lamp; the
+gradient knob turned to its top sets about 505 Hz; the gauge shows the RMS,
+the ruler the peak-to-peak value; stopped and closed, the script ends."""
 import os
 import subprocess
 import sys
@@ -10,7 +11,8 @@ ROOT = Path(__file__).resolve().parents[2]
 
 DRIVER = """
 import importlib.util, sys
-from PyQt5.QtCore import Qt, QTimer
+from PyQt5.QtCore import QEvent, QPoint, Qt, QTimer
+from PyQt5.QtGui import QMouseEvent
 from PyQt5.QtTest import QTest
 from PyQt5.QtWidgets import QApplication
 spec = importlib.util.spec_from_file_location("qt_instrument", sys.argv[1])
@@ -22,15 +24,32 @@ win = script.zuvoMain()
 win.show()
 readings = []
 
-def look():
+def turn_knob_to_top():
+    knob = win.mGKnob1
+    QTest.mousePress(knob, Qt.LeftButton, Qt.NoModifier, QPoint(60, 60))
+    # a drag: QTest's own move carries no button
+    app.sendEvent(knob, QMouseEvent(QEvent.MouseMove, QPoint(60, 0), Qt.LeftButton, Qt.LeftButton, Qt.NoModifier))
+    QTest.mouseRelease(knob, Qt.LeftButton, Qt.NoModifier, QPoint(60, 0))
+    print("turned", round(knob.v, 2), round(win.mGenerator1.F, 2), flush=True)
+
+def look(target, then):
     readings.append(win.mDigital1.getValueSingle())
-    if abs(readings[-1] - 100) < 5 or len(readings) > 100:
-        print("looks", len(readings), flush=True)
-        QTest.mouseClick(win.mSwitch1, Qt.LeftButton)
-        print("stopped", win.mGenerator1.st, flush=True)
-        win.close()
+    if abs(readings[-1] - target) < 5 or len(readings) > 100:
+        print("looks", len(readings), round(readings[-1]), flush=True)
+        readings.clear()
+        then()
     else:
-        QTimer.singleShot(100, look)
+        QTimer.singleShot(100, lambda: look(target, then))
+
+def stop():
+    print("shown", win.mLamp1.v, round(win.mGauge1.v, 3), round(win.mRuler1.v, 3), flush=True)
+    QTest.mouseClick(win.mSwitch1, Qt.LeftButton)
+    print("stopped", win.mGenerator1.st, win.mLamp1.v, flush=True)
+    win.close()
+
+def turned():
+    turn_knob_to_top()
+    QTimer.singleShot(100, lambda: look(505.17, stop))
 
 def start():
     # The first block was measured when the window was built: only the
@@ -38,12 +57,12 @@ def start():
     win.mDigital1.setValueSingle(0)
     QTest.mouseClick(win.mSwitch1, Qt.LeftButton)
     print("running", win.mGenerator1.st, flush=True)
-    QTimer.singleShot(100, look)
+    QTimer.singleShot(100, lambda: look(100, turned))
 
 QTimer.singleShot(200, start)
 app.exec()
-print("lcd", readings[-1], win.mDigital1.ax.value(), "type", win.mGenerator1.mtype, "rms", win.mProgress1.ax.value(),
-      flush=True)
+print("lcd", win.mDigital1.getValueSingle(), win.mDigital1.ax.value(), "type", win.mGenerator1.mtype, "rms",
+      win.mProgress1.ax.value(), flush=True)
 """
 
 
@@ -53,11 +72,20 @@ def test_started_the_lcd_reads_the_generator_frequency_then_the_script_ends():
     proc = subprocess.run([sys.executable, "-c", DRIVER, str(ROOT / "examples" / "qt_instrument.py")],
                           capture_output=True, text=True, env=env, timeout=60, stdin=subprocess.DEVNULL)
     assert proc.returncode == 0, proc.stderr
-    out = proc.stdout.split("\n")[-5:-1]  # after the path module's banner
-    assert out[0] == "running 1" and out[2] == "stopped 0"
-    assert 1 <= int(out[1].split()[1]) <= 30
-    _, reading, shown, _, kind, _, rms = out[3].split()
-    assert abs(float(reading) - 100) < 5 and abs(float(shown) - float(reading)) < 1e-3
+    out = proc.stdout.split("\n")[-8:-1]  # after the path module's banner
+    assert out[0] == "running 1"
+    _, n, reading = out[1].split()
+    assert 1 <= int(n) <= 30 and abs(int(reading) - 100) < 5
+    # the knob at its top: 50.0169 % of 10 to 1000 Hz, sent on release
+    assert out[2] == "turned 505.17 505.17"
+    _, n, reading = out[3].split()
+    assert 1 <= int(n) <= 30 and abs(int(reading) - 505) < 5
+    # the lamp lit while running; RMS 0.6 / sqrt(2), peak-to-peak 1.2
+    _, lamp, gauge, ruler = out[4].split()
+    assert lamp == "0" and abs(float(gauge) - 0.424) < 0.01 and abs(float(ruler) - 1.2) < 0.01
+    assert out[5] == "stopped 0 1"
+    _, reading, shown, _, kind, _, rms = out[6].split()
+    assert abs(float(reading) - 505) < 5 and abs(float(shown) - float(reading)) < 1e-3
     assert kind == "0" and rms == "42"  # 0.6 / sqrt(2), in percent
 
 
@@ -75,12 +103,17 @@ def test_resize_events_rescale_every_control(qapp):
     qapp.processEvents()
     rx, ry = win.width() / size.width(), win.height() / size.height()
     assert rx > 1.5 and ry > 1.5
+    g = win.mRuler1.geometry()
+    assert g.getRect() == (int(650 * rx), int(10 * ry), int(110 * rx), int(200 * ry))
     for control in (win.mComboBox1, win.mDigital1, win.mProgress1):
         g = control.ax.geometry()
         assert (g.x(), g.y(), g.width(), g.height()) == (
             int(control.x0 * rx), int(control.y0 * ry), int(control.w * rx), int(control.h * ry))
     g = win.mSwitch1.geometry()
     assert (g.x(), g.width()) == (int(win.mSwitch1.x0 * rx), int(win.mSwitch1.w * rx))
+    for square in (win.mLamp1, win.mGKnob1, win.mGauge1):
+        assert square.geometry().getRect() == (int(square.x0 * rx), int(square.y0 * ry),
+                                               int(square.w * rx), int(square.w * rx))
     win.resize(size)
     qapp.processEvents()
     g = win.mComboBox1.ax.geometry()
