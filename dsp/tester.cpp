@@ -91,7 +91,7 @@ private:
         if (pos_ >= text_.size()) return "end of text";
         const unsigned char ch = static_cast<unsigned char>(text_[pos_]);
         if (ch < 0x80 && std::isprint(ch)) return std::string("'") + text_[pos_] + "'";
-        return "a character outside numbers, s, + - * / ** and parentheses";
+        return ch < 0x80 ? "a control character" : "non-ASCII text";
     }
 
     void skipBlanks() {
