@@ -32,9 +32,36 @@
 
 #include "parallel.hpp"
 
+// The modal sum is a multiply-add loop over paths that the compiler
+// vectorises; where the toolchain can pick a function body by CPU at load
+// time, an AVX2 body is built beside the baseline one.
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__)
+#define ZUVO_MODAL_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define ZUVO_MODAL_CLONES
+#endif
+
 namespace zuvo::kernels {
 
 namespace modal {
+
+// h += sum_k res_k g_k over r modes, for pq paths: g_k = 1 / (jw - lambda_k).
+ZUVO_MODAL_CLONES inline void accumulate(const double* lambda, std::size_t r, const double* resRe, const double* resIm,
+                                         std::size_t pq, double w, double* hr, double* hi) {
+    for (std::size_t k = 0; k < r; ++k) {
+        // 1 / (jw - lambda_k) = conj(z) / |z|^2 with z = -re + j (w - im)
+        const double zr = -lambda[2 * k], zi = w - lambda[2 * k + 1];
+        const double den = zr * zr + zi * zi;
+        const double gr = zr / den, gi = -zi / den;
+        const double* rr = resRe + k * pq;
+        const double* ri = resIm + k * pq;
+#pragma omp simd
+        for (std::size_t ij = 0; ij < pq; ++ij) {
+            hr[ij] += rr[ij] * gr - ri[ij] * gi;
+            hi[ij] += rr[ij] * gi + ri[ij] * gr;
+        }
+    }
+}
 
 // 20 log10 |z| without overflow or underflow of |z|^2 for any finite z.
 inline double decibels(double re, double im) {
@@ -74,20 +101,7 @@ inline void modalResponse(const double* lambda, std::size_t r, const double* cps
                 hr[ij] = d[ij];
                 hi[ij] = 0.0;
             }
-            const double jw = omega[w];
-            for (std::size_t k = 0; k < r; ++k) {
-                // 1 / (jw - lambda_k) = conj(z) / |z|^2 with z = -re + j (w - im)
-                const double zr = -lambda[2 * k], zi = jw - lambda[2 * k + 1];
-                const double den = zr * zr + zi * zi;
-                const double gr = zr / den, gi = -zi / den;
-                const double* rr = resRe.data() + k * pq;
-                const double* ri = resIm.data() + k * pq;
-#pragma omp simd
-                for (std::size_t ij = 0; ij < pq; ++ij) {
-                    hr[ij] += rr[ij] * gr - ri[ij] * gi;
-                    hi[ij] += rr[ij] * gi + ri[ij] * gr;
-                }
-            }
+            modal::accumulate(lambda, r, resRe.data(), resIm.data(), pq, omega[w], hr.data(), hi.data());
             if (force) {
                 // y = H f, then written to every row of the block.
                 const double* f = force + 2 * w * q;
