@@ -323,3 +323,16 @@ def test_a_consumer_feeding_back_reenters():
     t.addCallBack2DXR(back)
     t.sendData()
     assert got == [4096, 100] and t.N == 100
+
+
+def test_an_input_runs_and_delivers_on_the_callers_thread():
+    import threading
+
+    t = dsp.ZuTester(mt=1)
+    where = []
+    t.addCallBack2DXF(lambda dx, x: where.append(threading.get_ident()))
+    t.addCallBack2DXR(lambda dx, y: where.append(threading.get_ident()))
+    worker = threading.Thread(target=t.setValue2DX, args=(0.01, np.ones(64)))
+    worker.start()
+    worker.join()
+    assert where == [worker.ident, worker.ident] and t.N == 64
