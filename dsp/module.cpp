@@ -8,6 +8,7 @@
 #include "module_body.hpp"
 #include "blocks.hpp"
 #include "signal_functions.hpp"
+#include "vibration.hpp"
 #include "worker.hpp"
 
 ZUVO_MODULE(zuvoDSP, m) {
@@ -109,4 +110,8 @@ ZUVO_MODULE(zuvoDSP, m) {
     defineZuPdfCdf();
     defineZuCorr();
     defineZuFilter();
+
+    // Vibration model and system tester.
+    defineVibeSystem();
+    defineZuTester();
 }
