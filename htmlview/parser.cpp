@@ -170,7 +170,7 @@ bool colourAccepted(const py::handle& self, const py::handle& colour) {
     if (!py::hasattr(self, "_w")) return true;
     TkCalls tk(widget(self));
     try {
-        tk("winfo", "rgb", tk.path, colour);
+        tk.call("winfo", "rgb", tk.path, colour);
         return true;
     } catch (py::error_already_set& e) {
         if (e.matches(G("tk"_k).attr("TclError"))) return false;

@@ -47,7 +47,8 @@ def style_at(t, index):
     [
         ("<p>Hello   <b>big</b>\n\tworld</p>", "Hello big world"),
         ("one<p>two</p>three", "one\n\ntwo\n\nthree"),
-        ("a<div>b</div>c", "a\nb\nc"),
+        ("a<div>b</div>c", "a\nb\n\nc"),
+        ("<ul><li>a<div>b</div>c</li></ul>", "\n\t\u2022\ta\nb\nc"),
         ("<h1>Title</h1>body", "Title\n\nbody"),
         ("x<br><br>y", "x\ny"),
         ("<pre>  keep\n\tthis</pre>", "  keep\n\tthis"),
@@ -137,7 +138,7 @@ def test_font_size_rules(text, size, expected):
 def test_heading_sizes_and_families(text, monkeypatch):
     render(text, '<h1>big</h1><h1 style="font-size:50%">half</h1><h6>small</h6>')
     assert [style_at(text, text.search(w, "1.0"))["size"] for w in ("big", "half", "small")] == [32, 7, 10]
-    families = [f for f in tkfont.families(text) if " " not in f and f.isalpha()]
+    families = [f for f in tkfont.families(text) if "," not in f and f.strip() == f and f]
     installed = families[0]
     render(text, f'<span style="font-family: NoSuchFont, {installed}">ff</span><pre>pp</pre>'
                  '<pre style="font-family: nosuch">qq</pre>')
@@ -208,3 +209,47 @@ def test_charref_handler(text):
     text.parser.handle_charref("x41")
     text.parser.handle_charref("")
     assert text.get("1.0", "end-1c") == "A"
+
+
+@pytest.fixture
+def pictures(tmp_path):
+    from PIL import Image
+
+    Image.new("RGB", (40, 30), "red").save(tmp_path / "a.png")
+    return tmp_path
+
+
+def images_in(t):
+    return [t.image_cget(index, "image") for _, _, index in t.dump("1.0", "end", image=True)]
+
+
+def picture_sizes(t):
+    return [(t.tk.call("image", "width", i), t.tk.call("image", "height", i)) for i in images_in(t)]
+
+
+def test_pictures_sizes_missing_and_cache(text, pictures, monkeypatch):
+    import PIL.Image
+
+    opened = []
+    real_open = PIL.Image.open
+    monkeypatch.setattr(PIL.Image, "open", lambda p, *a, **k: opened.append(p) or real_open(p, *a, **k))
+    a = str(pictures / "a.png")
+    render(text, f'<img src="{a}"><img src="{a}" width="100"><img src="{a}" width="10" height="5">'
+                 f'<img src="{a}" width="100px"><img src="{pictures / "none.png"}">end')
+    assert picture_sizes(text) == [(40, 30), (100, 30), (10, 5), (40, 30)]
+    assert len(opened) == 1 and text.get("1.0", "end-1c") == "end"
+    render(text, f'<img src="{a}">')
+    assert len(opened) == 1 and len(text.parser.images) == 1
+    # a file changed on disk is read again
+    PIL.Image.new("RGB", (8, 9), "blue").save(pictures / "a.png")
+    import os
+
+    os.utime(pictures / "a.png", ns=(1, 1))
+    render(text, f'<img src="{a}">')
+    assert len(opened) == 2 and picture_sizes(text) == [(8, 9)]
+
+
+def test_relative_pictures_count_from_the_page_folder(text, pictures):
+    text.parser.image_folder = str(pictures)
+    render(text, '<img src="a.png">')
+    assert picture_sizes(text) == [(40, 30)]
