@@ -78,7 +78,7 @@ def test_second_page_drops_the_first_pages_tags(tk_win):
     t = zh.HTMLText(tk_win, html='<a href="http://a/">link</a> and <b>bold</b>')
     t.set_html("plain text here")
     assert [n for n in t.tag_names() if n != "sel"] == ["1.0"] and t.html_parser.hlink_slots == []
-    assert t.tag_bind("1.0") == ()
+    assert t.tk.call(t._w, "tag", "bind", "1.0") == ""
 
 
 def test_fit_height(tk_win):
