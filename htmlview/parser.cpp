@@ -113,9 +113,20 @@ void removeLastSpace(const TkCalls& tk) {
 
 void newLine(const py::handle& self, bool twice) {
     TkCalls tk(widget(self));
-    removeLastSpace(tk);
-    if (textIs(getText(tk, "end-3c", "end-1c"), "\n\n")) return;
-    if (textIs(getText(tk, "end-2c", "end-1c"), "\n")) {
+    // The last two characters, read once: when both are text (no picture
+    // among them), they answer every question below.
+    py::str two = getText(tk, "end-3c", "end-1c");
+    if (py::len(two) == 2 && PyUnicode_ReadChar(two.ptr(), 1) == ' ') {
+        tk("delete", "end-2c", "end-1c");
+        two = getText(tk, "end-3c", "end-1c");
+    } else if (py::len(two) != 2) {
+        removeLastSpace(tk);
+        two = getText(tk, "end-3c", "end-1c");
+    }
+    if (textIs(two, "\n\n")) return;
+    const bool endsInNewLine =
+        py::len(two) == 2 ? PyUnicode_ReadChar(two.ptr(), 1) == '\n' : textIs(getText(tk, "end-2c", "end-1c"), "\n");
+    if (endsInNewLine) {
         if (twice) insert(tk, py::str("\n"));
     } else {
         insert(tk, py::str(twice ? "\n\n" : "\n"));
@@ -164,18 +175,36 @@ py::dict parseAttrs(const py::handle& attrs) {
 // A colour Tk would refuse on a text tag is dropped: the render would stop
 // at the tag configuration otherwise. Tk's own parse decides; the empty text
 // (no colour) is one Tk accepts there.
+bool hexColour(const py::handle& colour) {
+    const Py_ssize_t n = PyUnicode_GetLength(colour.ptr());
+    if (n != 4 && n != 7 && n != 10 && n != 13) return false;
+    if (PyUnicode_ReadChar(colour.ptr(), 0) != '#') return false;
+    for (Py_ssize_t i = 1; i < n; ++i) {
+        const Py_UCS4 c = PyUnicode_ReadChar(colour.ptr(), i);
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
+    }
+    return true;
+}
+
 bool colourAccepted(const py::handle& self, const py::handle& colour) {
     if (!PyUnicode_Check(colour.ptr())) return false;
-    if (py::len(colour) == 0) return true;
+    if (py::len(colour) == 0 || hexColour(colour)) return true;
     if (!py::hasattr(self, "_w")) return true;
+    // Asking Tk costs a round trip to the display: each name is asked once
+    // per parser.
+    if (!py::hasattr(self, "_colours")) self.attr("_colours") = py::dict();
+    py::dict known = self.attr("_colours");
+    if (known.contains(colour)) return py::bool_(known[colour]);
     TkCalls tk(widget(self));
+    bool ok = true;
     try {
         tk.call("winfo", "rgb", tk.path, colour);
-        return true;
     } catch (py::error_already_set& e) {
-        if (e.matches(G("tk"_k).attr("TclError"))) return false;
-        throw;
+        if (!e.matches(G("tk"_k).attr("TclError"))) throw;
+        ok = false;
     }
+    known[colour] = py::bool_(ok);
+    return ok;
 }
 
 // The integer of a text made of digit characters, or none: superscript and
@@ -481,7 +510,11 @@ void data(const py::handle& self, py::object text) {
     }
     if (!PyUnicode_Check(text.ptr())) refuseType("data", "must be a str", text);
     if (py::len(text) == 0 || py::bool_(text.attr("isspace"_k)())) return;
-    if (atLineStart(tk) || textIs(getText(tk, "end-2c", "end-1c"), " ")) text = text.attr("lstrip"_k)();
+    // The last character tells both tests apart, unless it is a picture
+    // (which the text form leaves out): then the index tells.
+    py::str last = getText(tk, "end-2c", "end-1c");
+    const bool lineStart = py::len(last) == 0 ? atLineStart(tk) : textIs(last, "\n");
+    if (lineStart || textIs(last, " ")) text = text.attr("lstrip"_k)();
     text = text.attr("replace"_k)("\n", " ").attr("replace"_k)("\t", " ");
     text = collapseSpaces(py::str(text) + py::str(" "));
     if (isAny(lastOpen(self), {"ul", "ol"})) {
@@ -579,11 +612,13 @@ void applyAll(const py::handle& self) {
         py::tuple entry = py::reinterpret_borrow<py::tuple>(e);
         py::object name = entry[0];
         py::dict snap = entry[1];
-        tk("tag", "add", name, snap["start_index"], snap["end_index"]);
         py::dict config = snap["config"];
         py::object f = fontFor(self, w, snap["font"]);
+        // Configured while it covers nothing: Tk then has no text to lay out
+        // again for the options, only once for the range.
         tk("tag", "configure", name, "-font", py::str(f), "-background", config["background"], "-foreground",
            config["foreground"], "-justify", config["justify"], "-tabs", config["tabs"]);
+        tk("tag", "add", name, snap["start_index"], snap["end_index"]);
         py::object link = py::dict(snap["bind"])["link"];
         if (py::bool_(link)) {
             py::object slot = G("HLinkSlot"_k)(w, name, link);

@@ -59,6 +59,8 @@ SKIP = {
     "zuOpenCV.ZuVideoCV.setValueSingle": "starts a worker that opens and plays the file it is given",
     "zuvoSerial.ZuArduino.openCOM": "opens the serial port it is named and starts a worker that polls it",
     "zuvoSerial.timeIntervalThread.run": "the worker's loop itself: runs in the caller until stopped",
+    "Zuhtml.htmlTopWindow": "runs a Tk event loop until its window is closed",
+    "Zuhtml.htmlBrowser": "runs a Tk event loop until its window is closed",
 }
 
 # A folder a call takes is the child's scratch folder (or a hostile text that
