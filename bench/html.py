@@ -84,8 +84,9 @@ def styled_page(spans=500, size=100_000, seed=5):
 
 
 def words(text):
-    # the view's list markers are its own words; the peer shows none
-    return [w for w in text.split() if w != "\u2022"]
+    """The characters shown, white space aside: the view ends every text run
+    with a space and lays out blocks; its list markers are its own."""
+    return "".join(w for w in text.split() if w != "\u2022")
 
 
 def run():
@@ -109,7 +110,7 @@ def run():
         res = compare(lambda: ours(page), lambda: peer_render(peer_w, page), prepare=words, tol=0,
                       same=lambda a, b: 0.0 if a == b else float("inf"), budget=3.0)
         line(f"{name} ({len(page) // 1000} KB)", len(page), res)
-    print("(check: the same words in the same order, list markers aside. The view takes a tag per change of style")
+    print("(check: the same characters in the same order, white space and list markers aside. The view takes a tag per change of style")
     print(" with its own font, colours, justification and tab stops, and lays out blocks and lists; the peer")
     print(" inserts each run with the tags of its open elements)")
     root.destroy()
