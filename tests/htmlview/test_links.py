@@ -41,12 +41,19 @@ def test_click_opens_and_turns_purple(tk_win, opened):
 
 
 def test_enter_and_leave_set_the_cursor(tk_win):
-    t = zh.HTMLText(tk_win, cursor="xterm", html='<a href="http://a/">link</a>')
-    slot = t.html_parser.hlink_slots[0]
-    slot.enter(None)
+    t = zh.HTMLText(tk_win, cursor="xterm", html='plain words here <a href="http://a/">link</a>')
+    t.pack()
+    pump(tk_win)
+
+    def move_to(index):
+        x, y, _, h = t.bbox(index)
+        t.event_generate("<Motion>", x=x + 1, y=y + h // 2, warp=True)
+        t.update()
+
+    move_to(t.search("link", "1.0"))
     assert t.cget("cursor") == "hand2"
-    slot.leave(None)
-    assert t.cget("cursor") == ""
+    move_to("1.0")
+    assert t.cget("cursor") == ""  # the parent's cursor, not the one before
 
 
 @pytest.mark.parametrize(
