@@ -88,7 +88,8 @@ py::str mainKey(const py::handle& key) {
                 return py::str(py::object(G(zuvo::key(cls)).attr("KEY")));
         }
     }
-    throw py::value_error("key " + std::string(py::str(key)) + " doesn't exists");
+    PyErr_Format(PyExc_ValueError, "key %S doesn't exists", key.ptr());
+    throw py::error_already_set();
 }
 
 void snapshot(const py::handle& self) {
@@ -347,9 +348,13 @@ py::object picturePath(const py::handle& self, const py::handle& src) {
     if (py::bool_(os.attr("path").attr("isabs")(src))) return py::reinterpret_borrow<py::object>(src);
     if (!py::module_::import("re").attr("match")("[A-Za-z][A-Za-z0-9+.-]+:", src).is_none())
         return py::reinterpret_borrow<py::object>(src);
+    // Texts that UTF-8 cannot carry (lone surrogates) travel through it
+    // unchanged and back.
+    py::object folderBytes = folder.attr("encode"_k)("utf-8", "surrogatepass");
+    py::object srcBytes = src.attr("encode"_k)("utf-8", "surrogatepass");
     std::string platformName = py::str(G("sys"_k).attr("platform"));
-    return py::str(
-        platform::join(platformName, py::str(folder).cast<std::string>(), {py::str(src).cast<std::string>()}));
+    std::string joined = platform::join(platformName, folderBytes.cast<std::string>(), {srcBytes.cast<std::string>()});
+    return py::bytes(joined).attr("decode")("utf-8", "surrogatepass");
 }
 
 // A dimension of width or height: a positive decimal integer within what a
