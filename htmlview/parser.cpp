@@ -189,6 +189,10 @@ bool hexColour(const py::handle& colour) {
 
 bool colourAccepted(const py::handle& self, const py::handle& colour) {
     if (!PyUnicode_Check(colour.ptr())) return false;
+    if (!PyUnicode_AsUTF8AndSize(colour.ptr(), nullptr)) {  // a lone surrogate names no colour
+        PyErr_Clear();
+        return false;
+    }
     if (py::len(colour) == 0 || hexColour(colour)) return true;
     if (!py::hasattr(self, "_w")) return true;
     // Asking Tk costs a round trip to the display: each name is asked once
@@ -462,7 +466,7 @@ void listItem(const py::handle& self, const py::handle& tag) {
     push(self, "font"_k, "underline"_k, tag, py::bool_(false));
     push(self, "font"_k, "overstrike"_k, tag, py::bool_(false));
     snapshot(self);
-    insert(TkCalls(widget(self)), text);
+    insert(TkCalls(widget(self)), tkText(text));
     pop(self, "font"_k, "underline"_k, tag);
     pop(self, "font"_k, "overstrike"_k, tag);
 }
@@ -527,7 +531,7 @@ void data(const py::handle& self, py::object text) {
         for (std::size_t i = 0, n = py::len(self.attr("list_tags"_k)); i < n; ++i) indent += "\t\t";
         insert(tk, py::str(indent));
     }
-    insert(tk, text);
+    insert(tk, tkText(text));
 }
 
 void endTag(const py::handle& self, py::object tag) {

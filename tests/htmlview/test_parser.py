@@ -181,6 +181,7 @@ def test_parse_attrs(text):
         '<img src="nothing.png" width="\u00b9\u00b2">after',
         "<p style=\"color:\">empty</p> &#99999999; &#xZZ;",
         "<ul></li></ul></ol></p><li>x",
+        '<span style="color: \ud800">a\ud800b</span><pre>\udfff</pre>',
     ],
 )
 def test_bad_input_renders_and_tags_every_piece(text, html):
