@@ -2,7 +2,10 @@
 #include "platform.hpp"
 
 #include <array>
+#include <algorithm>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace zuvo::html {
 
@@ -14,14 +17,113 @@ namespace {
 
 // --- text of the widget being rendered ----------------------------------
 
-py::str getText(const TkCalls& tk, const char* from, const char* to) { return py::str(tk("get", from, to)); }
+// What a render knows of the end of its widget's text, so that the
+// handlers' questions (the last characters, the end index) cost no round
+// trip to Tcl. Active only while the parser's own handlers feed an emptied
+// widget: every change then goes through the functions below. A code point
+// Tk counts as two (beyond the basic plane) or the deletion of a line end
+// ends it, and the questions go to Tk again.
+struct Shadow {
+    py::object path;  // the widget's Tcl path while active
+    long long line = 1, col = 0, count = 0;
+    std::vector<long> tail;  // the last items: code points, or kPicture
+    static constexpr long kPicture = -1;
+    static constexpr std::size_t kTail = 8;
+
+    bool on(const TkCalls& tk) const { return path && path.ptr() == tk.path.ptr(); }
+    void push(long item) {
+        if (tail.size() == kTail) tail.erase(tail.begin());
+        tail.push_back(item);
+        ++count;
+    }
+    // The last `n` items are all known.
+    bool holds(std::size_t n) const {
+        return static_cast<long long>(tail.size()) >= std::min<long long>(static_cast<long long>(n), count);
+    }
+};
+Shadow g_shadow;
+
+// Scoped activation for one render; the one before comes back afterwards.
+struct ShadowScope {
+    Shadow saved;
+    explicit ShadowScope(const py::object& path) : saved(std::move(g_shadow)) {
+        g_shadow = Shadow();
+        g_shadow.path = path;
+    }
+    ~ShadowScope() { g_shadow = std::move(saved); }
+};
+
+py::str lastItemsText(std::size_t n) {
+    std::u32string out;
+    const std::size_t have = std::min<std::size_t>(n, static_cast<std::size_t>(g_shadow.count));
+    for (std::size_t i = g_shadow.tail.size() - have; i < g_shadow.tail.size(); ++i)
+        if (g_shadow.tail[i] != Shadow::kPicture) out += static_cast<char32_t>(g_shadow.tail[i]);
+    PyObject* s = PyUnicode_FromKindAndData(PyUnicode_4BYTE_KIND, out.data(), static_cast<Py_ssize_t>(out.size()));
+    if (!s) throw py::error_already_set();
+    return py::reinterpret_steal<py::str>(s);
+}
+
+// The text of the last one ("end-2c") or two ("end-3c") characters.
+py::str getText(const TkCalls& tk, const char* from, const char* to) {
+    const std::string_view f(from);
+    const std::size_t n = f == "end-2c" ? 1 : f == "end-3c" ? 2 : 0;
+    if (n && g_shadow.on(tk) && std::string_view(to) == "end-1c" && g_shadow.holds(n)) return lastItemsText(n);
+    return py::str(tk("get", from, to));
+}
+
+py::str endIndex(const TkCalls& tk) {
+    if (g_shadow.on(tk)) return py::str(std::to_string(g_shadow.line) + "." + std::to_string(g_shadow.col));
+    return py::str(tk("index", "end-1c"));
+}
 
 bool atLineStart(const TkCalls& tk) {
-    std::string idx = py::str(tk("index", "end-1c"));
+    std::string idx = endIndex(tk);
     return idx.size() >= 2 && idx.compare(idx.size() - 2, 2, ".0") == 0;
 }
 
-void insert(const TkCalls& tk, const py::handle& text) { tk("insert", "insert", text); }
+void insert(const TkCalls& tk, const py::handle& text) {
+    tk("insert", "insert", text);
+    if (!g_shadow.on(tk)) return;
+    if (!PyUnicode_Check(text.ptr())) {
+        g_shadow.path = py::object();
+        return;
+    }
+    const Py_ssize_t n = PyUnicode_GetLength(text.ptr());
+    for (Py_ssize_t i = 0; i < n; ++i) {
+        const Py_UCS4 c = PyUnicode_ReadChar(text.ptr(), i);
+        if (c > 0xFFFF) {
+            g_shadow.path = py::object();
+            return;
+        }
+        if (c == '\n') {
+            ++g_shadow.line;
+            g_shadow.col = 0;
+        } else {
+            ++g_shadow.col;
+        }
+        g_shadow.push(static_cast<long>(c));
+    }
+}
+
+// Deletes the last character, a space or a line end.
+void deleteLast(const TkCalls& tk) {
+    tk("delete", "end-2c", "end-1c");
+    if (!g_shadow.on(tk)) return;
+    if (g_shadow.tail.empty() || g_shadow.tail.back() != ' ') {
+        g_shadow.path = py::object();
+        return;
+    }
+    g_shadow.tail.pop_back();
+    --g_shadow.count;
+    --g_shadow.col;
+}
+
+void insertPictureItem(const TkCalls& tk, const py::handle& photo) {
+    tk("image", "create", "insert", "-image", photo);
+    if (!g_shadow.on(tk)) return;
+    ++g_shadow.col;
+    g_shadow.push(Shadow::kPicture);
+}
 
 py::object widget(const py::handle& self) { return self.attr("_w"_k); }
 
@@ -103,13 +205,13 @@ void snapshot(const py::handle& self) {
         snap[main] = group;
     }
     TkCalls tk(widget(self));
-    self.attr("_w_tags"_k)[py::str(tk("index", "end-1c"))] = snap;
+    self.attr("_w_tags"_k)[endIndex(tk)] = snap;
 }
 
 // --- white space and line ends -------------------------------------------
 
 void removeLastSpace(const TkCalls& tk) {
-    if (textIs(getText(tk, "end-2c", "end-1c"), " ")) tk("delete", "end-2c", "end-1c");
+    if (textIs(getText(tk, "end-2c", "end-1c"), " ")) deleteLast(tk);
 }
 
 void newLine(const py::handle& self, bool twice) {
@@ -118,7 +220,7 @@ void newLine(const py::handle& self, bool twice) {
     // among them), they answer every question below.
     py::str two = getText(tk, "end-3c", "end-1c");
     if (py::len(two) == 2 && PyUnicode_ReadChar(two.ptr(), 1) == ' ') {
-        tk("delete", "end-2c", "end-1c");
+        deleteLast(tk);
         two = getText(tk, "end-3c", "end-1c");
     } else if (py::len(two) != 2) {
         removeLastSpace(tk);
@@ -144,7 +246,7 @@ void rstripText(const py::handle& self) {
     TkCalls tk(widget(self));
     for (int i = 0; i < 3; ++i) {
         py::str last = getText(tk, "end-2c", "end-1c");
-        if (textIs(last, " ") || textIs(last, "\n")) tk("delete", "end-2c", "end-1c");
+        if (textIs(last, " ") || textIs(last, "\n")) deleteLast(tk);
     }
 }
 
@@ -421,7 +523,7 @@ void insertPicture(const py::handle& self, const py::handle& src, const py::dict
     py::object photo = G("ImageTk"_k).attr("PhotoImage")(image, **opts);
     self.attr("images"_k).attr("append"_k)(photo);
     TkCalls tk(widget(self));
-    tk("image", "create", "insert", "-image", py::str(photo));
+    insertPictureItem(tk, py::str(photo));
 }
 
 // --- start tags ---------------------------------------------------------------
@@ -497,7 +599,7 @@ void startTag(const py::handle& self, py::object tag, const py::handle& rawAttrs
             newLine(self, false);
         else
             self.attr("html_tags"_k).attr("append"_k)(tag);
-        if (inGroup(tag, "NEW_LINE_TAGS") && !textIs(py::str(TkCalls(widget(self))("index", "end-1c")), "1.0")) {
+        if (inGroup(tag, "NEW_LINE_TAGS") && !textIs(endIndex(TkCalls(widget(self))), "1.0")) {
             if (textIs(tag, "div"))
                 newLine(self, false);
             else if (isAny(tag, {"ul", "ol"}))
@@ -692,27 +794,36 @@ void defineParser() {
     c.def("handle_data", {"self", "data"}, [](Self self, Arg<"data"> text) { data(self, std::move(text)); });
     c.def("handle_endtag", {"self", "tag"}, [](Self self, Arg<"tag"> tag) { endTag(self, std::move(tag)); });
     c.def("_w_tags_apply_all", {"self"}, [](Self self) { applyAll(self); });
-    c.def("w_set_html", {"self", "w", "html", "strip"},
-          [](Self self, Arg<"w"> w, Arg<"html"> html, Arg<"strip"> strip) {
-              if (!PyUnicode_Check(html.ptr())) refuseType("html", "must be a str", html);
-              const bool stripOn = py::bool_(strip);
-              // Markup left open by an earlier document (an unterminated tag)
-              // never reaches this one.
-              self.attr("reset"_k)();
-              self.attr("_w"_k) = w;
-              self.attr("stack"_k) = G("deepcopy"_k)(G("DEFAULT_STACK"_k));
-              push(self, "config"_k, "background"_k, "__DEFAULT__"_k, w.attr("cget"_k)("background"));
-              push(self, "font"_k, "family"_k, "__DEFAULT__"_k, self.attr("DEFAULT_TEXT_FONT_FAMILY"_k));
-              self.attr("_w_tags"_k) = G("OrderedDict"_k)();
-              self.attr("html_tags"_k) = py::list();
-              self.attr("images"_k) = py::list();
-              self.attr("list_tags"_k) = py::list();
-              self.attr("strip"_k) = py::bool_(stripOn);
-              snapshot(self);
-              self.attr("feed"_k)(html);
-              applyAll(self);
-              py::delattr(self, "_w");
-          });
+    c.def(
+        "w_set_html", {"self", "w", "html", "strip"}, [](Self self, Arg<"w"> w, Arg<"html"> html, Arg<"strip"> strip) {
+            if (!PyUnicode_Check(html.ptr())) refuseType("html", "must be a str", html);
+            const bool stripOn = py::bool_(strip);
+            // Markup left open by an earlier document (an unterminated tag)
+            // never reaches this one.
+            self.attr("reset"_k)();
+            self.attr("_w"_k) = w;
+            self.attr("stack"_k) = G("deepcopy"_k)(G("DEFAULT_STACK"_k));
+            push(self, "config"_k, "background"_k, "__DEFAULT__"_k, w.attr("cget"_k)("background"));
+            push(self, "font"_k, "family"_k, "__DEFAULT__"_k, self.attr("DEFAULT_TEXT_FONT_FAMILY"_k));
+            self.attr("_w_tags"_k) = G("OrderedDict"_k)();
+            self.attr("html_tags"_k) = py::list();
+            self.attr("images"_k) = py::list();
+            self.attr("list_tags"_k) = py::list();
+            self.attr("strip"_k) = py::bool_(stripOn);
+            {
+                // The parser's own handlers on an emptied widget: the end
+                // of the text is followed here (a subclass's handlers may
+                // write to the widget themselves, so they ask Tk).
+                TkCalls tk(w);
+                const bool own = Py_TYPE(self.ptr()) == reinterpret_cast<PyTypeObject*>(G("HTMLTextParser"_k).ptr()) &&
+                                 textIs(py::str(tk("index", "end-1c")), "1.0");
+                ShadowScope scope(own ? tk.path : py::object());
+                snapshot(self);
+                self.attr("feed"_k)(html);
+            }
+            applyAll(self);
+            py::delattr(self, "_w");
+        });
     c.finish();
 }
 

@@ -254,3 +254,29 @@ def test_relative_pictures_count_from_the_page_folder(text, pictures):
     text.parser.image_folder = str(pictures)
     render(text, '<img src="a.png">')
     assert picture_sizes(text) == [(40, 30)]
+
+
+class AskingParser(zh.HTMLTextParser):
+    """A subclass: its render asks Tk about the end of the text each time."""
+
+
+def layout(t, parser, html):
+    t.delete("1.0", "end")
+    for name in t.tag_names():
+        t.tag_delete(name)
+    parser.w_set_html(t, html, True)
+    return t.get("1.0", "end"), [(n, [str(i) for i in t.tag_ranges(n)]) for n in t.tag_names() if n != "sel"]
+
+
+def test_followed_end_agrees_with_asking_tk(text, pictures):
+    a = str(pictures / "a.png")
+    pages = [
+        (zh.__file__.rsplit("/", 1)[0] + "/html/index.html", None),
+        (None, f'x<img src="{a}"> after <b>b </b><img src="{a}"><p> p </p><ol><li>a <li>b</ol>'),
+        (None, "emoji \U0001F600 then <b>bold</b> <p>para</p> tail  "),
+        (None, "<pre>  pre\n\n</pre>  <div> d </div><ul><li>x</li></ul> \u00a0 end"),
+    ]
+    for path, html in pages:
+        if path:
+            html = open(path, encoding="utf-8").read()
+        assert layout(text, text.parser, html) == layout(text, AskingParser(), html)
