@@ -87,7 +87,8 @@ void defineListTag() {
     c.def("_index_to_str", {"self", "index"}, [](Self, Arg<"index"> index) {
         const long long n = integer(index, "index");
         if (n <= 26) {
-            PyObject* c = PyUnicode_FromOrdinal(static_cast<int>(n < -1000 ? -1 : 96 + n));
+            const long long code = 96 + n;  // below 0: chr()'s own ValueError
+            PyObject* c = PyUnicode_FromOrdinal(code < 0 ? -1 : static_cast<int>(code));
             if (!c) throw py::error_already_set();
             return py::reinterpret_steal<py::str>(c);
         }
