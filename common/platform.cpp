@@ -65,4 +65,12 @@ long long cameraNumber(std::string_view platformName, long long number) {
 
 GuiWake guiWake(std::string_view platformName) { return isWindows(platformName) ? GuiWake::Poll : GuiWake::Pipe; }
 
+std::string documentBackground(std::string_view platformName) {
+    return isWindows(platformName) ? "SystemWindow" : "white";
+}
+
+std::string labelBackground(std::string_view platformName) {
+    return isWindows(platformName) ? "SystemButtonFace" : "#d9d9d9";
+}
+
 }  // namespace zuvo::platform

@@ -94,4 +94,11 @@ enum class GuiWake { Pipe, Poll };
 GuiWake guiWake(std::string_view platformName);
 inline constexpr int kGuiPollMs = 10;
 
+// Default backgrounds of a document view and of a label-like text widget:
+// the system colours Tk names on Windows ("SystemWindow",
+// "SystemButtonFace"), elsewhere the colours Tk's own defaults show there
+// ("white", "#d9d9d9"), since the system names exist only on Windows.
+std::string documentBackground(std::string_view platformName);
+std::string labelBackground(std::string_view platformName);
+
 }  // namespace zuvo::platform

@@ -234,13 +234,28 @@ PyObject* getSignature(PyObject* self, void*) {
             } else {
                 kind = kwOnly ? P.attr("KEYWORD_ONLY"_k) : P.attr("POSITIONAL_OR_KEYWORD"_k);
             }
-            if (p.def)
-                params.append(P(p.name, kind, py::arg("default") = p.def));
-            else
-                params.append(P(p.name, kind));
+            py::dict extra;
+            if (p.def) extra["default"] = p.def;
+            if (p.annotation) extra["annotation"] = p.annotation;
+            params.append(P(p.name, kind, **extra));
         }
         d.signature = inspect.attr("Signature"_k)(params);
         return d.signature.inc_ref().ptr();
+    } catch (py::error_already_set& e) {
+        e.restore();
+        return nullptr;
+    }
+}
+
+// A fresh dict each time, as a function's own would be after a change: the
+// annotations are part of the function's definition and not changed here.
+PyObject* getAnnotations(PyObject* self, void*) {
+    const FuncData& d = *reinterpret_cast<FuncObject*>(self)->data;
+    try {
+        py::dict out;
+        for (const Param& p : d.params)
+            if (p.annotation) out[py::str(p.name)] = p.annotation;
+        return out.release().ptr();
     } catch (py::error_already_set& e) {
         e.restore();
         return nullptr;
@@ -253,6 +268,7 @@ PyGetSetDef funcGetset[] = {
     {"__module__", getModule, nullptr, nullptr, nullptr},
     {"__doc__", getDoc, nullptr, nullptr, nullptr},
     {"__signature__", getSignature, nullptr, nullptr, nullptr},
+    {"__annotations__", getAnnotations, nullptr, nullptr, nullptr},
     {nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 

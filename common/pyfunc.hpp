@@ -37,10 +37,17 @@ struct Param {
     std::string name;
     py::object def;  // null: required
     Kind kind = Plain;
+    py::object annotation;  // null: none; shown in __annotations__ and the signature
 
     Param(const char* n);
     template <class T>
     Param(const char* n, T&& value) : name(n), def(toObject(std::forward<T>(value))) {}
+    // The same parameter with an annotation, as `name: annotation` declares it.
+    Param annotated(py::object a) const {
+        Param p = *this;
+        p.annotation = std::move(a);
+        return p;
+    }
 
 private:
     template <class T>

@@ -68,6 +68,8 @@ SKIP = {
     "zuvoAudio.recordThread": "starts the audio library and, once run, records from the default input device",
     "zuvoAudio.ZuRecorder.setValueSingle": "starts a recording from the default input device",
     "zuvoAudio.ZuRecorder.setVSOnOff": "starts a recording from the default input device",
+    "Zuhtml.htmlTopWindow": "runs a Tk event loop until its window is closed",
+    "Zuhtml.htmlBrowser": "runs a Tk event loop until its window is closed",
 }
 
 # A folder a call takes is the child's scratch folder (or a hostile text that

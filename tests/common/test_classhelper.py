@@ -41,6 +41,20 @@ def test_signatures():
     assert str(inspect.signature(cc.Plain(1).get)) == "()"
 
 
+def test_annotations_show_in_signature_and_dunder():
+    assert cc.annotated.__annotations__ == {"flag": bool}
+    assert str(inspect.signature(cc.annotated)) == "(flag: bool, n=1)"
+    assert cc.annotated(True) == (True, 1)
+    assert cc.sample.__annotations__ == {}
+
+
+def test_python_base_calls_cpp_overrides_and_str():
+    p = cc.TagCollector()
+    p.feed('<b class="x">hi</b>')
+    assert p.seen == [("start", "b", [("class", "x")]), ("data", "hi")]
+    assert str(p) == "collector of 2"
+
+
 def test_plain_class_shape():
     p = cc.Plain(3)
     assert type(cc.Plain) is type and cc.Plain.__bases__ == (object,)

@@ -44,6 +44,26 @@ PYBIND11_MODULE(_zuclasscheck, m) {
     plain.def("get", {"self"}, [](Self self) { return self.attr("v"_k); });
     plain.finish();
 
+    // An annotated parameter, a string form, and overrides that a Python
+    // base class calls back (the standard HTML parser's handlers).
+    py::object boolType = py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(&PyBool_Type));
+    def("annotated", {Param("flag").annotated(boolType), {"n", 1}},
+        [](Arg<"flag"> flag, Arg<"n"> n) { return py::make_tuple(flag, n); });
+    m.attr("HTMLParser"_k) = py::module_::import("html.parser").attr("HTMLParser"_k);
+    Class tags("TagCollector", py::make_tuple(G("HTMLParser"_k)));
+    tags.def("__init__", {"self"}, [](Self self) {
+        G("HTMLParser"_k).attr("__init__"_k)(self);
+        self.attr("seen"_k) = py::list();
+    });
+    tags.def("handle_starttag", {"self", "tag", "attrs"}, [](Self self, Arg<"tag"> tag, Arg<"attrs"> attrs) {
+        self.attr("seen"_k).attr("append"_k)(py::make_tuple("start", tag, attrs));
+    });
+    tags.def("handle_data", {"self", "data"},
+             [](Self self, Arg<"data"> data) { self.attr("seen"_k).attr("append"_k)(py::make_tuple("data", data)); });
+    tags.def("__str__", {"self"},
+             [](Self self) { return py::str("collector of " + std::to_string(py::len(self.attr("seen"_k)))); });
+    tags.finish();
+
     // A worker whose run is C++: counts to n, then stops.
     py::object thread = G("threading"_k).attr("Thread"_k);
     Class worker("Worker", py::make_tuple(thread));

@@ -1,0 +1,830 @@
+#include "htmlview.hpp"
+#include "platform.hpp"
+
+#include <array>
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zuvo::html {
+
+bool textIs(const py::handle& s, const char* ascii) {
+    return PyUnicode_Check(s.ptr()) && PyUnicode_CompareWithASCIIString(s.ptr(), ascii) == 0;
+}
+
+namespace {
+
+// --- text of the widget being rendered ----------------------------------
+
+// What a render knows of the end of its widget's text, so that the
+// handlers' questions (the last characters, the end index) cost no round
+// trip to Tcl. Active only while the parser's own handlers feed an emptied
+// widget: every change then goes through the functions below. A code point
+// Tk counts as two (beyond the basic plane) or the deletion of a line end
+// ends it, and the questions go to Tk again.
+struct Shadow {
+    py::object path;  // the widget's Tcl path while active
+    long long line = 1, col = 0, count = 0;
+    std::vector<long> tail;  // the last items: code points, or kPicture
+    static constexpr long kPicture = -1;
+    static constexpr std::size_t kTail = 8;
+
+    bool on(const TkCalls& tk) const { return path && path.ptr() == tk.path.ptr(); }
+    void push(long item) {
+        if (tail.size() == kTail) tail.erase(tail.begin());
+        tail.push_back(item);
+        ++count;
+    }
+    // The last `n` items are all known.
+    bool holds(std::size_t n) const {
+        return static_cast<long long>(tail.size()) >= std::min<long long>(static_cast<long long>(n), count);
+    }
+};
+Shadow g_shadow;
+
+// Scoped activation for one render; the one before comes back afterwards.
+struct ShadowScope {
+    Shadow saved;
+    explicit ShadowScope(const py::object& path) : saved(std::move(g_shadow)) {
+        g_shadow = Shadow();
+        g_shadow.path = path;
+    }
+    ~ShadowScope() { g_shadow = std::move(saved); }
+};
+
+py::str lastItemsText(std::size_t n) {
+    std::u32string out;
+    const std::size_t have = std::min<std::size_t>(n, static_cast<std::size_t>(g_shadow.count));
+    for (std::size_t i = g_shadow.tail.size() - have; i < g_shadow.tail.size(); ++i)
+        if (g_shadow.tail[i] != Shadow::kPicture) out += static_cast<char32_t>(g_shadow.tail[i]);
+    PyObject* s = PyUnicode_FromKindAndData(PyUnicode_4BYTE_KIND, out.data(), static_cast<Py_ssize_t>(out.size()));
+    if (!s) throw py::error_already_set();
+    return py::reinterpret_steal<py::str>(s);
+}
+
+// The text of the last one ("end-2c") or two ("end-3c") characters.
+py::str getText(const TkCalls& tk, const char* from, const char* to) {
+    const std::string_view f(from);
+    const std::size_t n = f == "end-2c" ? 1 : f == "end-3c" ? 2 : 0;
+    if (n && g_shadow.on(tk) && std::string_view(to) == "end-1c" && g_shadow.holds(n)) return lastItemsText(n);
+    return py::str(tk("get", from, to));
+}
+
+py::str endIndex(const TkCalls& tk) {
+    if (g_shadow.on(tk)) return py::str(std::to_string(g_shadow.line) + "." + std::to_string(g_shadow.col));
+    return py::str(tk("index", "end-1c"));
+}
+
+bool atLineStart(const TkCalls& tk) {
+    std::string idx = endIndex(tk);
+    return idx.size() >= 2 && idx.compare(idx.size() - 2, 2, ".0") == 0;
+}
+
+void insert(const TkCalls& tk, const py::handle& text) {
+    tk("insert", "insert", text);
+    if (!g_shadow.on(tk)) return;
+    if (!PyUnicode_Check(text.ptr())) {
+        g_shadow.path = py::object();
+        return;
+    }
+    const Py_ssize_t n = PyUnicode_GetLength(text.ptr());
+    for (Py_ssize_t i = 0; i < n; ++i) {
+        const Py_UCS4 c = PyUnicode_ReadChar(text.ptr(), i);
+        if (c > 0xFFFF) {
+            g_shadow.path = py::object();
+            return;
+        }
+        if (c == '\n') {
+            ++g_shadow.line;
+            g_shadow.col = 0;
+        } else {
+            ++g_shadow.col;
+        }
+        g_shadow.push(static_cast<long>(c));
+    }
+}
+
+// Deletes the last character, a space or a line end.
+void deleteLast(const TkCalls& tk) {
+    tk("delete", "end-2c", "end-1c");
+    if (!g_shadow.on(tk)) return;
+    if (g_shadow.tail.empty() || g_shadow.tail.back() != ' ') {
+        g_shadow.path = py::object();
+        return;
+    }
+    g_shadow.tail.pop_back();
+    --g_shadow.count;
+    --g_shadow.col;
+}
+
+void insertPictureItem(const TkCalls& tk, const py::handle& photo) {
+    tk("image", "create", "insert", "-image", photo);
+    if (!g_shadow.on(tk)) return;
+    ++g_shadow.col;
+    g_shadow.push(Shadow::kPicture);
+}
+
+py::object widget(const py::handle& self) { return self.attr("_w"_k); }
+
+bool stripping(const py::handle& self) { return py::bool_(self.attr("strip"_k)); }
+
+py::object lastOpen(const py::handle& self) {
+    py::list tags = self.attr("html_tags"_k);
+    return tags.empty() ? py::none() : py::object(tags[py::len(tags) - 1]);
+}
+
+bool isAny(const py::handle& v, std::initializer_list<const char*> names) {
+    for (const char* n : names)
+        if (textIs(v, n)) return true;
+    return false;
+}
+
+bool inGroup(const py::handle& tag, const char* group) {
+    return py::bool_(G("HTML"_k).attr(group).attr("__contains__"_k)(tag));
+}
+
+// --- style stacks ---------------------------------------------------------
+
+const std::array<const char*, 3> kMainKeys = {"config", "font", "bind"};
+
+py::list stackOf(const py::handle& self, const py::handle& main, const py::handle& key) {
+    return self.attr("stack"_k)[main][key];
+}
+
+py::object topOf(const py::list& stack) { return stack[py::len(stack) - 1][py::int_(1)]; }
+
+void push(const py::handle& self, const py::handle& main, const py::handle& key, const py::handle& tag,
+          py::object value = py::none()) {
+    py::list stack = stackOf(self, main, key);
+    if (value.is_none()) value = topOf(stack);
+    stack.append(py::make_tuple(tag, value));
+}
+
+py::object indexOf(const py::list& stack, const py::handle& tag) {
+    py::object found = py::none();
+    const auto n = py::len(stack);
+    for (std::size_t i = 0; i < n; ++i)
+        if (py::object(py::object(stack[i])[py::int_(0)]).equal(tag)) found = py::int_(i);
+    return found;
+}
+
+py::object pop(const py::handle& self, const py::handle& main, const py::handle& key, const py::handle& tag) {
+    py::list stack = stackOf(self, main, key);
+    if (py::len(stack) < 2) return py::none();
+    py::object at = indexOf(stack, tag);
+    if (at.is_none()) return py::none();
+    py::object value = py::object(stack[at])[py::int_(1)];
+    if (PyObject_DelItem(stack.ptr(), at.ptr()) < 0) throw py::error_already_set();
+    return value;
+}
+
+// The main key of a style key, found among the values of the constant
+// classes, in their order.
+py::str mainKey(const py::handle& key) {
+    for (const char* cls : {"WCfg", "Fnt", "Bind"}) {
+        py::dict members = G(zuvo::key(cls)).attr("__dict__");
+        for (auto item : members) {
+            if (PyUnicode_Check(item.second.ptr()) && !py::str(item.first).cast<std::string>().starts_with("__") &&
+                item.second.equal(key))
+                return py::str(py::object(G(zuvo::key(cls)).attr("KEY")));
+        }
+    }
+    PyErr_Format(PyExc_ValueError, "key %S doesn't exists", key.ptr());
+    throw py::error_already_set();
+}
+
+void snapshot(const py::handle& self) {
+    py::dict snap;
+    py::dict defaults = G("DEFAULT_STACK"_k);
+    py::dict stacks = self.attr("stack"_k);
+    for (const char* m : kMainKeys) {
+        py::handle main = zuvo::key(m);
+        py::dict group, have = stacks[main];
+        for (auto item : py::dict(defaults[main])) group[item.first] = topOf(have[item.first]);
+        snap[main] = group;
+    }
+    TkCalls tk(widget(self));
+    self.attr("_w_tags"_k)[endIndex(tk)] = snap;
+}
+
+// --- white space and line ends -------------------------------------------
+
+void removeLastSpace(const TkCalls& tk) {
+    if (textIs(getText(tk, "end-2c", "end-1c"), " ")) deleteLast(tk);
+}
+
+void newLine(const py::handle& self, bool twice) {
+    TkCalls tk(widget(self));
+    // The last two characters, read once: when both are text (no picture
+    // among them), they answer every question below.
+    py::str two = getText(tk, "end-3c", "end-1c");
+    if (py::len(two) == 2 && PyUnicode_ReadChar(two.ptr(), 1) == ' ') {
+        deleteLast(tk);
+        two = getText(tk, "end-3c", "end-1c");
+    } else if (py::len(two) != 2) {
+        removeLastSpace(tk);
+        two = getText(tk, "end-3c", "end-1c");
+    }
+    if (textIs(two, "\n\n")) return;
+    const bool endsInNewLine =
+        py::len(two) == 2 ? PyUnicode_ReadChar(two.ptr(), 1) == '\n' : textIs(getText(tk, "end-2c", "end-1c"), "\n");
+    if (endsInNewLine) {
+        if (twice) insert(tk, py::str("\n"));
+    } else {
+        insert(tk, py::str(twice ? "\n\n" : "\n"));
+    }
+}
+
+py::str collapseSpaces(py::object data) {
+    py::str two("  "), one(" ");
+    while (py::bool_(data.attr("__contains__"_k)(two))) data = data.attr("replace"_k)(two, one);
+    return data;
+}
+
+void rstripText(const py::handle& self) {
+    TkCalls tk(widget(self));
+    for (int i = 0; i < 3; ++i) {
+        py::str last = getText(tk, "end-2c", "end-1c");
+        if (textIs(last, " ") || textIs(last, "\n")) deleteLast(tk);
+    }
+}
+
+// --- attributes and styles ---------------------------------------------------
+
+py::dict parseAttrs(const py::handle& attrs) {
+    py::dict out;
+    py::dict style;
+    out["style"] = style;
+    for (const char* k : {"href", "src", "width", "height", "type"}) out[k] = py::none();
+    for (py::handle pair : attrs) {
+        py::object name = py::object(pair[py::int_(0)]).attr("lower"_k)();
+        py::object value = pair[py::int_(1)];
+        if (textIs(name, "style")) {
+            // A style attribute written without a value declares nothing.
+            if (value.is_none()) continue;
+            for (py::handle piece : value.attr("split"_k)(";")) {
+                py::list parts = piece.attr("split"_k)(":");
+                if (py::len(parts) < 2) continue;
+                style[parts[0].attr("strip"_k)().attr("lower"_k)()] = parts[1].attr("strip"_k)().attr("lower"_k)();
+            }
+        } else if (isAny(name, {"href", "src", "width", "height", "type"})) {
+            out[name] = value;
+        }
+    }
+    return out;
+}
+
+// A colour Tk would refuse on a text tag is dropped: the render would stop
+// at the tag configuration otherwise. Tk's own parse decides; the empty text
+// (no colour) is one Tk accepts there.
+bool hexColour(const py::handle& colour) {
+    const Py_ssize_t n = PyUnicode_GetLength(colour.ptr());
+    if (n != 4 && n != 7 && n != 10 && n != 13) return false;
+    if (PyUnicode_ReadChar(colour.ptr(), 0) != '#') return false;
+    for (Py_ssize_t i = 1; i < n; ++i) {
+        const Py_UCS4 c = PyUnicode_ReadChar(colour.ptr(), i);
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
+    }
+    return true;
+}
+
+bool colourAccepted(const py::handle& self, const py::handle& colour) {
+    if (!PyUnicode_Check(colour.ptr())) return false;
+    if (!PyUnicode_AsUTF8AndSize(colour.ptr(), nullptr)) {  // a lone surrogate names no colour
+        PyErr_Clear();
+        return false;
+    }
+    if (py::len(colour) == 0 || hexColour(colour)) return true;
+    if (!py::hasattr(self, "_w")) return true;
+    // Asking Tk costs a round trip to the display: each name is asked once
+    // per parser.
+    if (!py::hasattr(self, "_colours")) self.attr("_colours") = py::dict();
+    py::dict known = self.attr("_colours");
+    if (known.contains(colour)) return py::bool_(known[colour]);
+    TkCalls tk(widget(self));
+    bool ok = true;
+    try {
+        tk.call("winfo", "rgb", tk.path, colour);
+    } catch (py::error_already_set& e) {
+        if (!e.matches(G("tk"_k).attr("TclError"))) throw;
+        ok = false;
+    }
+    known[colour] = py::bool_(ok);
+    return ok;
+}
+
+// The integer of a text made of digit characters, or none: superscript and
+// other digits that are not decimal have no value.
+bool decimalValue(const py::handle& text, long long& out) {
+    if (!PyUnicode_Check(text.ptr()) || py::len(text) == 0 || !py::bool_(text.attr("isdigit"_k)())) return false;
+    PyObject* v = PyLong_FromUnicodeObject(text.ptr(), 10);
+    if (!v) {
+        PyErr_Clear();
+        return false;
+    }
+    int overflow = 0;
+    out = PyLong_AsLongLongAndOverflow(v, &overflow);
+    Py_DECREF(v);
+    if (overflow) out = LLONG_MAX;
+    return true;
+}
+
+// The font size of a "font-size" value: pixels ("20px") pushed as they are,
+// percentages taken of the default size, anything else the default. Sizes
+// beyond what X can draw (arguments.hpp, fontSize) are the default as well.
+long long fontSizeOf(const py::handle& value, long long base) {
+    if (!PyUnicode_Check(value.ptr())) return base;
+    py::str v = py::reinterpret_borrow<py::str>(value);
+    const auto len = static_cast<py::ssize_t>(py::len(v));
+    long long n = 0, size = base;
+    auto number = [&](py::ssize_t cut) { return decimalValue(v[py::slice(0, len - cut, 1)], n); };
+    if (py::bool_(v.attr("endswith")("px")) && number(2))
+        size = n;
+    else if (py::bool_(v.attr("endswith")("%")) && number(1))
+        size = n > 1000000 ? LLONG_MAX : static_cast<long long>(static_cast<double>(n) * base / 100.0);
+    return (size > 1000 || size < -1000) ? base : size;
+}
+
+void parseStyles(const py::handle& self, const py::handle& tag, const py::dict& attrs) {
+    py::dict style = attrs["style"];
+    py::object href = attrs["href"];
+    const bool link = textIs(tag, "a") && PyUnicode_Check(href.ptr()) && py::len(href) > 0;
+    py::handle config = "config"_k, font = "font"_k;
+    auto declared = [&](const char* p) { return style.contains(p); };
+
+    // 1, 2: colours
+    if (declared("color") && colourAccepted(self, style["color"]))
+        push(self, config, "foreground"_k, tag, style["color"]);
+    else if (link)
+        push(self, config, "foreground"_k, tag, py::str("blue"));
+    else
+        push(self, config, "foreground"_k, tag);
+    if (declared("background-color") && colourAccepted(self, style["background-color"]))
+        push(self, config, "background"_k, tag, style["background-color"]);
+    else if (textIs(tag, "mark"))
+        push(self, config, "background"_k, tag, py::str("yellow"));
+    else
+        push(self, config, "background"_k, tag);
+
+    // 3: family, the first installed candidate
+    if (declared("font-family")) {
+        py::object chosen = self.attr("DEFAULT_TEXT_FONT_FAMILY"_k);
+        py::set installed;
+        try {
+            py::object families = py::hasattr(self, "_w") ? G("font"_k).attr("families"_k)(widget(self))
+                                                          : G("font"_k).attr("families"_k)();
+            for (py::handle f : families) installed.add(f.attr("lower"_k)());
+        } catch (py::error_already_set& e) {
+            if (!e.matches(PyExc_Exception)) throw;
+        }
+        py::object value = style["font-family"];
+        if (PyUnicode_Check(value.ptr())) {
+            for (py::handle c : value.attr("split"_k)(",")) {
+                py::object name = c.attr("strip"_k)();
+                if (installed.contains(name)) {
+                    chosen = name;
+                    break;
+                }
+            }
+        }
+        push(self, font, "family"_k, tag, chosen);
+    } else if (isAny(tag, {"pre", "code"})) {
+        push(self, font, "family"_k, tag, self.attr("PREFORMATTED_FONT_FAMILY"_k));
+    } else {
+        push(self, font, "family"_k, tag);
+    }
+
+    // 4: size
+    if (declared("font-size")) {
+        push(self, font, "size"_k, tag,
+             py::int_(fontSizeOf(style["font-size"], py::int_(G("Defs"_k).attr("FONT_SIZE")).cast<long long>())));
+    } else if (PyUnicode_Check(tag.ptr()) && py::len(tag) == 2 && py::str(tag).cast<std::string>()[0] == 'h' &&
+               py::dict(G("Defs"_k).attr("HEADINGS_FONT_SIZE")).contains(tag)) {
+        push(self, font, "size"_k, tag, G("Defs"_k).attr("HEADINGS_FONT_SIZE")[tag]);
+    } else {
+        push(self, font, "size"_k, tag);
+    }
+
+    // 5: justification, only the values Tk knows
+    if (declared("text-align") && inGroup(tag, "TEXT_ALIGN_TAGS") &&
+        isAny(style["text-align"], {"left", "right", "center"}))
+        push(self, config, "justify"_k, tag, style["text-align"]);
+    else
+        push(self, config, "justify"_k, tag);
+
+    // 6: underline and overstrike, as a pair
+    auto pair = [&](bool under, bool over) {
+        push(self, font, "underline"_k, tag, py::bool_(under));
+        push(self, font, "overstrike"_k, tag, py::bool_(over));
+    };
+    auto inherit = [&]() {
+        push(self, font, "underline"_k, tag);
+        push(self, font, "overstrike"_k, tag);
+    };
+    if (declared("text-decoration")) {
+        py::object v = style["text-decoration"];
+        auto has = [&](const char* word) {
+            return PyUnicode_Check(v.ptr()) && py::bool_(v.attr("__contains__"_k)(word));
+        };
+        if (textIs(tag, "strong"))
+            pair(false, false);
+        else if (has("underline"))
+            pair(true, false);
+        else if (has("line-through"))
+            pair(false, true);
+        else
+            inherit();
+    } else if (link || textIs(tag, "u")) {
+        pair(true, false);
+    } else {
+        inherit();
+    }
+}
+
+// --- pictures --------------------------------------------------------------
+
+// The file a src names: a relative path counts from the page's folder when
+// the parser has one (image_folder), else from the working folder; absolute
+// paths and URLs are used as they are.
+py::object picturePath(const py::handle& self, const py::handle& src) {
+    py::object folder = self.attr("image_folder"_k);
+    if (folder.is_none() || !PyUnicode_Check(folder.ptr())) return py::reinterpret_borrow<py::object>(src);
+    py::object os = G("os"_k);
+    if (py::bool_(os.attr("path").attr("isabs")(src))) return py::reinterpret_borrow<py::object>(src);
+    if (!py::module_::import("re").attr("match")("[A-Za-z][A-Za-z0-9+.-]+:", src).is_none())
+        return py::reinterpret_borrow<py::object>(src);
+    // Texts that UTF-8 cannot carry (lone surrogates) travel through it
+    // unchanged and back.
+    py::object folderBytes = folder.attr("encode"_k)("utf-8", "surrogatepass");
+    py::object srcBytes = src.attr("encode"_k)("utf-8", "surrogatepass");
+    std::string platformName = py::str(G("sys"_k).attr("platform"));
+    std::string joined = platform::join(platformName, folderBytes.cast<std::string>(), {srcBytes.cast<std::string>()});
+    return py::bytes(joined).attr("decode")("utf-8", "surrogatepass");
+}
+
+// A dimension of width or height: a positive decimal integer within what a
+// screen shows, or none (the picture's own size then stands).
+bool dimension(const py::handle& v, long long& out) {
+    if (v.is_none()) return false;
+    long long n = 0;
+    if (!decimalValue(py::str(v), n) || n < 1 || n > kScreenMost) return false;
+    out = n;
+    return true;
+}
+
+void insertPicture(const py::handle& self, const py::handle& src, const py::dict& attrs) {
+    py::object path = picturePath(self, src);
+    py::object os = G("os"_k);
+    py::object st;
+    try {
+        st = os.attr("stat")(path);
+    } catch (py::error_already_set& e) {
+        if (e.matches(PyExc_OSError) || e.matches(PyExc_ValueError) || e.matches(PyExc_TypeError)) return;
+        throw;
+    }
+    const long long mode = st.attr("st_mode").cast<long long>();
+    if ((mode & 0170000) != 0100000) return;  // not a regular file
+    // Keyed by the file's time and size too, so a picture changed on disk is
+    // read again; the older entry of that path goes.
+    py::tuple cacheKey = py::make_tuple(path, st.attr("st_mtime_ns"), st.attr("st_size"));
+    py::dict cache = self.attr("cached_images"_k);
+    py::object image;
+    if (cache.contains(cacheKey)) {
+        image = cache[cacheKey];
+    } else {
+        py::object opened = G("Image"_k).attr("open")(path);
+        try {
+            image = opened.attr("copy")();  // reads the pixels; the file is closed below
+        } catch (...) {
+            opened.attr("close")();
+            throw;
+        }
+        opened.attr("close")();
+        py::list stale;
+        for (auto item : cache)
+            if (PyTuple_Check(item.first.ptr()) &&
+                py::object(py::reinterpret_borrow<py::tuple>(item.first)[0]).equal(path))
+                stale.append(item.first);
+        for (py::handle k : stale) PyDict_DelItem(cache.ptr(), k.ptr());
+        cache[cacheKey] = image;
+    }
+    py::tuple size = image.attr("size");
+    long long w = size[0].cast<long long>(), h = size[1].cast<long long>();
+    const bool hasW = dimension(attrs["width"], w), hasH = dimension(attrs["height"], h);
+    if (hasW || hasH) {
+        py::object Image = G("Image"_k);
+        py::object lanczos =
+            py::hasattr(Image, "Resampling") ? Image.attr("Resampling").attr("LANCZOS") : Image.attr("LANCZOS");
+        image = image.attr("resize")(py::make_tuple(w, h), lanczos);
+    }
+    py::dict opts;
+    opts["master"] = widget(self);
+    py::object photo = G("ImageTk"_k).attr("PhotoImage")(image, **opts);
+    self.attr("images"_k).attr("append"_k)(photo);
+    TkCalls tk(widget(self));
+    insertPictureItem(tk, py::str(photo));
+}
+
+// --- start tags ---------------------------------------------------------------
+
+py::list tabStops(long long n) {
+    py::list tabs;
+    py::object right = G("tk"_k).attr("RIGHT"), left = G("tk"_k).attr("LEFT");
+    for (long long k = 1; k <= n; ++k) {
+        tabs.append(30 * k);
+        tabs.append(right);
+        tabs.append(30 * k + 5);
+        tabs.append(left);
+    }
+    return tabs;
+}
+
+void startList(const py::handle& self, const py::handle& tag, bool ordered, const py::dict& attrs) {
+    py::list lists = self.attr("list_tags"_k);
+    if (ordered) {
+        py::object type = attrs["type"];
+        py::object kinds = G("HTML"_k).attr("TypeOrderedList");
+        if (!(type.equal(kinds.attr("_1")) || type.equal(kinds.attr("a")) || type.equal(kinds.attr("A"))))
+            type = kinds.attr("_1");
+        lists.append(G("ListTag"_k)(true, type));
+    } else {
+        lists.append(G("ListTag"_k)(false));
+    }
+    push(self, "config"_k, "tabs"_k, tag, tabStops(static_cast<long long>(py::len(lists))));
+}
+
+void listItem(const py::handle& self, const py::handle& tag) {
+    py::list lists = self.attr("list_tags"_k);
+    const auto level = py::len(lists);
+    if (level == 0) return;
+    py::object inner = lists[level - 1];
+    inner.attr("add"_k)();
+    if (stripping(self)) newLine(self, false);
+    py::object word = inner.attr("line_index"_k)();
+    std::string marker = "\t";
+    for (std::size_t i = 1; i < level; ++i) marker += "\t\t";
+    py::str text = py::str(marker) + py::str(word) + py::str(py::bool_(inner.attr("ordered"_k)) ? ".\t" : "\t");
+    push(self, "font"_k, "underline"_k, tag, py::bool_(false));
+    push(self, "font"_k, "overstrike"_k, tag, py::bool_(false));
+    snapshot(self);
+    insert(TkCalls(widget(self)), tkText(text));
+    pop(self, "font"_k, "underline"_k, tag);
+    pop(self, "font"_k, "overstrike"_k, tag);
+}
+
+void startTag(const py::handle& self, py::object tag, const py::handle& rawAttrs) {
+    tag = tag.attr("lower"_k)();
+    py::dict attrs = parseAttrs(rawAttrs);
+    if (inGroup(tag, "STYLE_TAGS")) {
+        parseStyles(self, tag, attrs);
+        if (isAny(tag, {"b", "strong"}) || inGroup(tag, "HEADING_TAGS"))
+            push(self, "font"_k, "weight"_k, tag, py::str("bold"));
+        else if (isAny(tag, {"i", "em"}))
+            push(self, "font"_k, "slant"_k, tag, py::str("italic"));
+        else if (textIs(tag, "a"))
+            push(self, "bind"_k, "link"_k, tag, attrs["href"]);
+        else if (textIs(tag, "ol"))
+            startList(self, tag, true, attrs);
+        else if (textIs(tag, "ul"))
+            startList(self, tag, false, attrs);
+        else if (textIs(tag, "li"))
+            listItem(self, tag);
+    } else if (textIs(tag, "img")) {
+        py::object src = attrs["src"];
+        if (PyUnicode_Check(src.ptr()) && py::len(src) > 0) insertPicture(self, src, attrs);
+    }
+    if (stripping(self)) {
+        if (textIs(tag, "br"))
+            newLine(self, false);
+        else
+            self.attr("html_tags"_k).attr("append"_k)(tag);
+        if (inGroup(tag, "NEW_LINE_TAGS") && !textIs(endIndex(TkCalls(widget(self))), "1.0")) {
+            if (textIs(tag, "div"))
+                newLine(self, false);
+            else if (isAny(tag, {"ul", "ol"}))
+                newLine(self, py::len(self.attr("list_tags"_k)) == 1);
+            else
+                newLine(self, true);
+        }
+    }
+    snapshot(self);
+}
+
+// --- text and end tags -----------------------------------------------------------
+
+void data(const py::handle& self, py::object text) {
+    TkCalls tk(widget(self));
+    if (!stripping(self) || isAny(lastOpen(self), {"pre", "code"})) {
+        insert(tk, tkText(text));
+        return;
+    }
+    if (!PyUnicode_Check(text.ptr())) refuseType("data", "must be a str", text);
+    if (py::len(text) == 0 || py::bool_(text.attr("isspace"_k)())) return;
+    // The last character tells both tests apart, unless it is a picture
+    // (which the text form leaves out): then the index tells.
+    py::str last = getText(tk, "end-2c", "end-1c");
+    const bool lineStart = py::len(last) == 0 ? atLineStart(tk) : textIs(last, "\n");
+    if (lineStart || textIs(last, " ")) text = text.attr("lstrip"_k)();
+    text = text.attr("replace"_k)("\n", " ").attr("replace"_k)("\t", " ");
+    text = collapseSpaces(py::str(text) + py::str(" "));
+    if (isAny(lastOpen(self), {"ul", "ol"})) {
+        std::string indent;
+        for (std::size_t i = 0, n = py::len(self.attr("list_tags"_k)); i < n; ++i) indent += "\t\t";
+        insert(tk, py::str(indent));
+    }
+    insert(tk, tkText(text));
+}
+
+void endTag(const py::handle& self, py::object tag) {
+    tag = tag.attr("lower"_k)();
+    try {
+        py::list open = self.attr("html_tags"_k);
+        for (auto i = static_cast<py::ssize_t>(py::len(open)) - 1; i >= 0; --i) {
+            if (py::object(open[i]).equal(tag)) {
+                if (PySequence_DelItem(open.ptr(), i) < 0) throw py::error_already_set();
+                break;
+            }
+        }
+    } catch (py::error_already_set&) {
+        // an element that was never recorded: nothing to remove
+    }
+    const bool strip = stripping(self);
+    if (inGroup(tag, "STYLE_TAGS")) {
+        pop(self, "config"_k, "foreground"_k, tag);
+        pop(self, "config"_k, "background"_k, tag);
+        pop(self, "config"_k, "justify"_k, tag);
+        pop(self, "font"_k, "family"_k, tag);
+        pop(self, "font"_k, "size"_k, tag);
+        pop(self, "font"_k, "underline"_k, tag);
+        pop(self, "font"_k, "overstrike"_k, tag);
+        if (isAny(tag, {"b", "strong"}) || inGroup(tag, "HEADING_TAGS")) {
+            pop(self, "font"_k, "weight"_k, tag);
+        } else if (isAny(tag, {"i", "em"})) {
+            pop(self, "font"_k, "slant"_k, tag);
+        } else if (textIs(tag, "a")) {
+            pop(self, "bind"_k, "link"_k, tag);
+        } else if (isAny(tag, {"ol", "ul"})) {
+            py::list lists = self.attr("list_tags"_k);
+            if (!lists.empty())
+                self.attr("list_tags"_k) = lists[py::slice(0, static_cast<py::ssize_t>(py::len(lists)) - 1, 1)];
+            pop(self, "config"_k, "tabs"_k, tag);
+        }
+    }
+    const bool newLineTag = inGroup(tag, "NEW_LINE_TAGS");
+    if (newLineTag && strip) newLine(self, false);
+    snapshot(self);
+    if (newLineTag && strip) {
+        if (isAny(tag, {"div", "ul", "ol"})) {
+            if (py::len(self.attr("list_tags"_k)) == 0) newLine(self, true);
+        } else {
+            newLine(self, true);
+        }
+    }
+}
+
+// --- the tags of a finished render ------------------------------------------------
+
+py::object fontFor(const py::handle& self, const py::handle& w, const py::dict& values) {
+    py::object tkapp = w.attr("tk"_k);
+    py::tuple fontKey = py::make_tuple(tkapp, values["family"], values["size"], values["weight"], values["slant"],
+                                       values["underline"], values["overstrike"]);
+    if (!py::hasattr(self, "_fonts")) self.attr("_fonts") = py::dict();
+    py::dict fonts = self.attr("_fonts");
+    // One font per distinct look, kept with the parser: a page of a thousand
+    // spans in a few styles makes a few fonts, and the tags of the last
+    // render keep theirs while the parser lives.
+    if (fonts.contains(fontKey)) return fonts[fontKey];
+    py::dict opts;
+    opts["root"] = w;
+    for (const char* k : {"family", "size", "weight", "slant", "underline", "overstrike"}) opts[k] = values[k];
+    py::object f = G("font"_k).attr("Font")(**opts);
+    fonts[fontKey] = f;
+    return f;
+}
+
+void applyAll(const py::handle& self) {
+    if (stripping(self)) rstripText(self);
+    py::object w = widget(self);
+    TkCalls tk(w);
+    py::object tags = self.attr("_w_tags"_k);
+    py::list entries = py::list(tags.attr("items"_k)());
+    py::object running = py::str("end");
+    for (auto i = static_cast<py::ssize_t>(py::len(entries)) - 1; i >= 0; --i) {
+        py::tuple entry = entries[i];
+        py::object snap = entry[1];
+        snap["start_index"] = entry[0];
+        snap["end_index"] = running;
+        running = entry[0];
+    }
+    py::list slots;
+    self.attr("hlink_slots"_k) = slots;
+    for (py::handle e : entries) {
+        py::tuple entry = py::reinterpret_borrow<py::tuple>(e);
+        py::object name = entry[0];
+        py::dict snap = entry[1];
+        py::dict config = snap["config"];
+        py::object f = fontFor(self, w, snap["font"]);
+        // Configured while it covers nothing: Tk then has no text to lay out
+        // again for the options, only once for the range.
+        tk("tag", "configure", name, "-font", py::str(f), "-background", config["background"], "-foreground",
+           config["foreground"], "-justify", config["justify"], "-tabs", config["tabs"]);
+        tk("tag", "add", name, snap["start_index"], snap["end_index"]);
+        py::object link = py::dict(snap["bind"])["link"];
+        if (py::bool_(link)) {
+            py::object slot = G("HLinkSlot"_k)(w, name, link);
+            slots.append(slot);
+            w.attr("tag_bind"_k)(name, "<Button-1>", slot.attr("call"_k));
+            w.attr("tag_bind"_k)(name, "<Leave>", slot.attr("leave"_k));
+            w.attr("tag_bind"_k)(name, "<Enter>", slot.attr("enter"_k));
+        }
+    }
+}
+
+}  // namespace
+
+void defineParser() {
+    Class c("HTMLTextParser", py::make_tuple(G("HTMLParser"_k)));
+    c.def("__init__", {"self"}, [](Self self) {
+        G("HTMLParser"_k).attr("__init__"_k)(self);
+        self.attr("cached_images"_k) = py::dict();
+        self.attr("DEFAULT_TEXT_FONT_FAMILY"_k) =
+            G("get_existing_font"_k)(G("Defs"_k).attr("DEFAULT_TEXT_FONT_FAMILY"));
+        self.attr("PREFORMATTED_FONT_FAMILY"_k) =
+            G("get_existing_font"_k)(G("Defs"_k).attr("PREFORMATTED_FONT_FAMILY"));
+        self.attr("image_folder"_k) = py::none();
+    });
+    c.def("_parse_attrs", {"self", "attrs"}, [](Self, Arg<"attrs"> attrs) { return parseAttrs(attrs); });
+    c.def("_w_tags_add", {"self"}, [](Self self) { snapshot(self); });
+    c.def("_stack_get_main_key", {"self", "key"}, [](Self, Arg<"key"> key) { return mainKey(key); });
+    c.def("_stack_add", {"self", "tag", "key", {"value", py::none()}},
+          [](Self self, Arg<"tag"> tag, Arg<"key"> key, Arg<"value"> value) {
+              push(self, mainKey(key), key, tag, value);
+          });
+    c.def("_stack_index", {"self", "tag", "key"},
+          [](Self self, Arg<"tag"> tag, Arg<"key"> key) { return indexOf(stackOf(self, mainKey(key), key), tag); });
+    c.def("_stack_pop", {"self", "tag", "key"},
+          [](Self self, Arg<"tag"> tag, Arg<"key"> key) { return pop(self, mainKey(key), key, tag); });
+    c.def("_parse_styles", {"self", "tag", "attrs"}, [](Self self, Arg<"tag"> tag, Arg<"attrs"> attrs) {
+        if (!PyDict_Check(attrs.ptr())) refuseType("attrs", "must be a dict of parsed attributes", attrs);
+        parseStyles(self, tag, py::reinterpret_borrow<py::dict>(attrs));
+    });
+    c.def("handle_starttag", {"self", "tag", "attrs"},
+          [](Self self, Arg<"tag"> tag, Arg<"attrs"> attrs) { startTag(self, std::move(tag), attrs); });
+    c.def("handle_charref", {"self", "data"}, [](Self self, Arg<"data"> data) {
+        try {
+            PyObject* n = PyUnicode_Check(data.ptr()) ? PyLong_FromUnicodeObject(data.ptr(), 10) : nullptr;
+            if (!n) throw py::error_already_set();
+            py::object code = py::reinterpret_steal<py::object>(n);
+            py::object ch = py::module_::import("builtins").attr("chr")(code);
+            insert(TkCalls(widget(self)), tkText(ch));
+        } catch (py::error_already_set&) {
+            // not a decimal code point, or nothing to insert into: nothing shows
+        } catch (std::exception&) {
+        }
+    });
+    c.def("_insert_new_line", {"self", {"double", false}},
+          [](Self self, Arg<"double"> twice) { newLine(self, py::bool_(twice)); });
+    c.def("_text_rstrip", {"self"}, [](Self self) { rstripText(self); });
+    c.def("_remove_last_space", {"self"}, [](Self self) { removeLastSpace(TkCalls(widget(self))); });
+    c.def("_remove_multi_spaces", {"self", "data"}, [](Self, Arg<"data"> data) {
+        if (!PyUnicode_Check(data.ptr())) refuseType("data", "must be a str", data);
+        return collapseSpaces(data);
+    });
+    c.def("handle_data", {"self", "data"}, [](Self self, Arg<"data"> text) { data(self, std::move(text)); });
+    c.def("handle_endtag", {"self", "tag"}, [](Self self, Arg<"tag"> tag) { endTag(self, std::move(tag)); });
+    c.def("_w_tags_apply_all", {"self"}, [](Self self) { applyAll(self); });
+    c.def(
+        "w_set_html", {"self", "w", "html", "strip"}, [](Self self, Arg<"w"> w, Arg<"html"> html, Arg<"strip"> strip) {
+            if (!PyUnicode_Check(html.ptr())) refuseType("html", "must be a str", html);
+            const bool stripOn = py::bool_(strip);
+            // Markup left open by an earlier document (an unterminated tag)
+            // never reaches this one.
+            self.attr("reset"_k)();
+            self.attr("_w"_k) = w;
+            self.attr("stack"_k) = G("deepcopy"_k)(G("DEFAULT_STACK"_k));
+            push(self, "config"_k, "background"_k, "__DEFAULT__"_k, w.attr("cget"_k)("background"));
+            push(self, "font"_k, "family"_k, "__DEFAULT__"_k, self.attr("DEFAULT_TEXT_FONT_FAMILY"_k));
+            self.attr("_w_tags"_k) = G("OrderedDict"_k)();
+            self.attr("html_tags"_k) = py::list();
+            self.attr("images"_k) = py::list();
+            self.attr("list_tags"_k) = py::list();
+            self.attr("strip"_k) = py::bool_(stripOn);
+            {
+                // The parser's own handlers on an emptied widget: the end
+                // of the text is followed here (a subclass's handlers may
+                // write to the widget themselves, so they ask Tk).
+                TkCalls tk(w);
+                const bool own = Py_TYPE(self.ptr()) == reinterpret_cast<PyTypeObject*>(G("HTMLTextParser"_k).ptr()) &&
+                                 textIs(py::str(tk("index", "end-1c")), "1.0");
+                ShadowScope scope(own ? tk.path : py::object());
+                snapshot(self);
+                self.attr("feed"_k)(html);
+            }
+            applyAll(self);
+            py::delattr(self, "_w");
+        });
+    c.finish();
+}
+
+}  // namespace zuvo::html
