@@ -147,7 +147,11 @@ Prepared2DX prepare2DX(const py::object& dx, const py::object& x, const View& vi
     p.trace = traceX(v.data(), d, win, view);
     const auto k1 = static_cast<py::ssize_t>(win.k1), k2 = static_cast<py::ssize_t>(win.k2);
     p.x = column[py::slice(k1, k2, 1)];
-    p.t = G("np"_k).attr("arange"_k)(k1, k2) * py::float_(d);
+    // np.arange(k1, k2) * dx, filled in one pass.
+    py::array_t<double> t = fresh(win.k2 - win.k1);
+    double* out = t.mutable_data();
+    for (std::size_t i = win.k1; i < win.k2; ++i) out[i - win.k1] = static_cast<double>(i) * d;
+    p.t = t;
     p.n = py::int_(k2 - k1);
     return p;
 }

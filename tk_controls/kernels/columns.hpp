@@ -28,9 +28,19 @@ struct ValueAxis {
 };
 
 inline bool hasNaN(const double* v, std::size_t n) {
-    bool nan = false;
-    for (std::size_t i = 0; i < n; ++i) nan |= std::isnan(v[i]);
-    return nan;
+    // Lanes of sums: NaN propagates through them, infinities of both signs
+    // make NaN too, so a sum that is NaN is looked at again sample by sample.
+    double s[8] = {};
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        for (int j = 0; j < 8; ++j) s[j] += v[i + j] * 0.0;
+    for (; i < n; ++i) s[0] += v[i] * 0.0;
+    bool any = false;
+    for (int j = 0; j < 8; ++j) any |= s[j] != s[j];
+    if (!any) return false;
+    for (i = 0; i < n; ++i)
+        if (v[i] != v[i]) return true;
+    return false;
 }
 
 // One vertex per sample: (int(i * k + x0), pixel of v[i]).
@@ -43,22 +53,28 @@ inline void everySample(const double* v, std::size_t n, double k, double x0, con
     }
 }
 
-// The smallest and largest of v[a, b), b > a.
+// The smallest and largest of v[a, b), b > a. Eight independent lanes,
+// in the form (x < m ? x : m) that maps to the processor's min and max.
 inline void extremes(const double* v, std::size_t a, std::size_t b, double& lo, double& hi) {
-    double l0 = v[a], l1 = v[a], h0 = v[a], h1 = v[a];
-    std::size_t i = a + 1;
-    for (; i + 1 < b; i += 2) {
-        l0 = v[i] < l0 ? v[i] : l0;
-        h0 = v[i] > h0 ? v[i] : h0;
-        l1 = v[i + 1] < l1 ? v[i + 1] : l1;
-        h1 = v[i + 1] > h1 ? v[i + 1] : h1;
+    double l[8], h[8];
+    for (int j = 0; j < 8; ++j) l[j] = h[j] = v[a];
+    std::size_t i = a;
+    for (; i + 8 <= b; i += 8)
+        for (int j = 0; j < 8; ++j) {
+            const double x = v[i + j];
+            l[j] = x < l[j] ? x : l[j];
+            h[j] = x > h[j] ? x : h[j];
+        }
+    for (; i < b; ++i) {
+        l[0] = v[i] < l[0] ? v[i] : l[0];
+        h[0] = v[i] > h[0] ? v[i] : h[0];
     }
-    if (i < b) {
-        l0 = v[i] < l0 ? v[i] : l0;
-        h0 = v[i] > h0 ? v[i] : h0;
+    lo = l[0];
+    hi = h[0];
+    for (int j = 1; j < 8; ++j) {
+        lo = l[j] < lo ? l[j] : lo;
+        hi = h[j] > hi ? h[j] : hi;
     }
-    lo = l0 < l1 ? l0 : l1;
-    hi = h0 > h1 ? h0 : h1;
 }
 
 // The column reduction: every pixel column c that holds samples gives two
