@@ -45,6 +45,7 @@ void defineZuLamp();
 void defineZuGButton();
 void defineZuList();
 void defineZuSize();
+void defineZuPlotFast();
 void defineToolTip();
 // Makes the controls' input ports hand worker calls to the Tk thread; after
 // every class is defined.

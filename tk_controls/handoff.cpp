@@ -216,6 +216,8 @@ void defineHandOff() {
         {"ZuOptionMenu", "updateItems", N},
         {"ZuLamp", "setValueSingle", N},
         {"ZuLamp", "setValueColor", N},
+        {"ZuPlotFast", "setValue2D", N},
+        {"ZuPlotFast", "setValue2DX", N},
     };
     for (const PortRow& r : rows) makeInputPort(G(key(r.cls)), r.method, r.mode);
 }

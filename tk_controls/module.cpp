@@ -82,6 +82,7 @@ ZUVO_MODULE(zuvoControlls, m) {
     defineZuGButton();
     defineZuList();
     defineZuSize();
+    defineZuPlotFast();
 
     defineToolTip();
     defineZuResize();
