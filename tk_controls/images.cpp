@@ -94,11 +94,15 @@ void showOnCanvas(const py::object& self, const py::object& pic, const py::int_&
         return;
     }
     py::int_ cx(ww.attr("__floordiv__")(2)), cy(hh.attr("__floordiv__")(2));
-    if (py::len(ax.attr("find_withtag"_k)(kPictureTag)) == 0) {
-        ax.attr("create_image"_k)(cx, cy, "image"_a = photo, "tags"_a = kPictureTag);
+    // Straight to Tcl: tkinter's option handling would be most of the cost
+    // of an item change at a camera's frame rate.
+    py::object call = ax.attr("tk"_k).attr("call"_k), w = ax.attr("_w"_k);
+    const py::str image(photo);
+    if (py::len(call(w, "find", "withtag", kPictureTag)) == 0) {
+        call(w, "create", "image", cx, cy, "-image", image, "-tags", kPictureTag);
     } else {
-        ax.attr("coords"_k)(kPictureTag, cx, cy);
-        ax.attr("itemconfigure"_k)(kPictureTag, "image"_a = photo);
+        call(w, "coords", kPictureTag, cx, cy);
+        call(w, "itemconfigure", kPictureTag, "-image", image);
     }
     // Released only now that the item shows the new one.
     self.attr("img"_k) = photo;

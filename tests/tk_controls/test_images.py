@@ -242,3 +242,36 @@ def test_grid_refuses_grids_without_cells(tk_win, kw):
     with pytest.raises(ValueError):
         zu.ZuSubImages(tk_win, 0, 0, 600, 400, **kw)
     assert len(tk_win.winfo_children()) == before
+
+
+def resident_bytes():
+    with open("/proc/self/statm") as f:
+        return int(f.read().split()[1]) * 4096
+
+
+def test_video_frames_played_into_the_display_keep_one_item_and_flat_memory(tk_win, tmp_path):
+    cv2 = pytest.importorskip("cv2")
+    zucv = pytest.importorskip("zuvo.zuOpenCV")
+    path = str(tmp_path / "clip.avi")
+    out = cv2.VideoWriter(path, cv2.VideoWriter_fourcc(*"MJPG"), 1000, (64, 48))
+    for k in range(1000):
+        out.write(np.full((48, 64, 3), k % 256, np.uint8))
+    out.release()
+
+    d = zu.ZuImage(tk_win, 0, 0, 420, 260)
+    video = zucv.ZuVideoCV(mfile=path, rate=0)
+    frames = []
+    video.addCallBackImage(d.setValueImage)
+    video.addCallBackImage(lambda picture: frames.append(None))
+    video.setValueSingle(0)
+    memory = {}
+    while video.Rec.is_alive() or len(frames) < 1000:
+        pump(tk_win, 5)
+        if len(frames) >= 300 and not memory:
+            memory["early"] = resident_bytes()
+        assert len(frames) >= 1000 or video.Rec.is_alive(), "the video ended early"
+    video.Rec.join(5)
+    pump(tk_win, 50)
+    assert len(frames) == 1000 and d.getValueImage().size == (64, 48)
+    assert len(d.ax.find_all()) == 1
+    assert resident_bytes() - memory["early"] < 16 * 2**20
