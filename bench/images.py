@@ -66,7 +66,8 @@ def run():
     print(f"setValueImage, {W} x {H} frames into {DW} x {DH}, median of {res.rounds} interleaved:")
     print(f"  ZuImage                    {1 / res.ours:8.1f} frames/s")
     print(f"  Pillow + PhotoImage + Tk   {1 / res.peer:8.1f} frames/s")
-    print(f"  ratio                      {res.ratio:8.3f}x  (spread {res.spread:.0f} %; target at least 1x and 30 frames/s)")
+    print(f"  ratio                      {res.ratio:8.3f}x  (spread {res.spread:.0f} %;"
+          " target at least 1x and 30 frames/s)")
     win.destroy()
 
 

@@ -86,6 +86,7 @@ constexpr const char* kPictureTag = "picture";
 void showOnCanvas(const py::object& self, const py::object& pic, const py::int_& ww, const py::int_& hh) {
     py::object photo = photoOf(pic, ww, hh, true);
     py::object ax = self.attr("ax"_k);
+    const bool moved = !py::object(self.attr("ww"_k)).equal(ww) || !py::object(self.attr("hh"_k)).equal(hh);
     self.attr("pilImage"_k) = pic;
     self.attr("ww"_k) = ww;
     self.attr("hh"_k) = hh;
@@ -101,7 +102,7 @@ void showOnCanvas(const py::object& self, const py::object& pic, const py::int_&
     if (py::len(call(w, "find", "withtag", kPictureTag)) == 0) {
         call(w, "create", "image", cx, cy, "-image", image, "-tags", kPictureTag);
     } else {
-        call(w, "coords", kPictureTag, cx, cy);
+        if (moved) call(w, "coords", kPictureTag, cx, cy);
         call(w, "itemconfigure", kPictureTag, "-image", image);
     }
     // Released only now that the item shows the new one.
