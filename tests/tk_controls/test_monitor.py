@@ -107,3 +107,16 @@ def test_double_click_opens_a_still_picture(mon, tk_win):
     Press.dblclick = True
     mon.setInner(Press())
     assert [w.winfo_class() for w in tk_win.winfo_children() if w not in before] == ["Toplevel"]
+
+
+def test_worker_updates_are_drawn_on_the_gui_thread(mon, tk_win):
+    import threading
+
+    t, y = np.arange(10.0), np.arange(10.0)
+    worker = threading.Thread(target=lambda: [mon.setValue2D2(t, y + k) for k in range(5)])
+    worker.start()
+    worker.join()
+    assert mon.ccc[1] is None
+    pump(tk_win, 50)
+    np.testing.assert_allclose(mon.ccc[1].get_ydata(), y / 9 * 2.5 + 5)
+    assert len(traces(mon)) == 1
