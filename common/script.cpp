@@ -10,14 +10,13 @@ py::object compile(const py::handle& text, const char* name) {
     return py::module_::import("builtins").attr("compile")(text, "", "exec");
 }
 
-bool compiles(const py::handle& text) {
+py::object compiledOrNone(const py::handle& text) {
     try {
-        compile(text, "data");
-        return true;
+        return compile(text, "data");
     } catch (py::error_already_set& e) {
         // A text holding a NUL character is a ValueError of compile.
         if (!e.matches(PyExc_SyntaxError) && !e.matches(PyExc_ValueError)) throw;
-        return false;
+        return py::none();
     }
 }
 

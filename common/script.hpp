@@ -13,9 +13,9 @@ namespace zuvo::script {
 // text that does not compile raises its SyntaxError.
 py::object compile(const py::handle& text, const char* name);
 
-// Whether `text` compiles: what a box checks while the user is typing, when
-// an unfinished line is no error worth reporting.
-bool compiles(const py::handle& text);
+// The code of `text`, or None when it does not compile: what a box takes
+// while the user is typing, when an unfinished line is no error to report.
+py::object compiledOrNone(const py::handle& text);
 
 // Runs `code` in one new mapping holding in1..in8 (and the built-ins), so
 // that the text's top-level names, imports and functions are visible inside

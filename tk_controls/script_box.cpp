@@ -32,7 +32,8 @@ void defineZuScript() {
     c.def("on_modify", {"self", "e"}, [](Self self, Arg<"e">) {
         py::object data = self.attr("ax"_k).attr("get"_k)("0.0", "end");
         self.attr("data"_k) = data;
-        if (script::compiles(data)) self.attr("code"_k) = script::compile(data, "data");
+        py::object code = script::compiledOrNone(data);
+        if (!code.is_none()) self.attr("code"_k) = code;
     });
     c.def("setValueString", {"self", "data"}, [](Self self, Arg<"data"> data) {
         if (!py::isinstance<py::str>(data)) refuseType("data", "must be a text", data);
