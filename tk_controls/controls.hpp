@@ -47,6 +47,16 @@ void defineZuList();
 void defineZuSize();
 void defineZuPlotFast();
 void defineToolTip();
+// Pictures, the file button, the figure host, the monitor, the scatter
+// display and the script box.
+void defineZuPhoto();
+void defineZuImage();
+void defineZuFileBut();
+void defineZuFigure();
+void defineZuMonitor();
+void defineZuScatter();
+void defineZuSubImages();
+void defineZuScript();
 // Makes the controls' input ports hand worker calls to the Tk thread; after
 // every class is defined.
 void defineHandOff();

@@ -86,6 +86,14 @@ ZUVO_MODULE(zuvoControlls, m) {
 
     defineToolTip();
     defineZuResize();
+    defineZuPhoto();
+    defineZuImage();
+    defineZuFileBut();
+    defineZuFigure();
+    defineZuMonitor();
+    defineZuScatter();
+    defineZuSubImages();
+    defineZuScript();
 
     defineHandOff();
 }

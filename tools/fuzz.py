@@ -52,6 +52,7 @@ SKIP = {
     "zuvoAppendPath.appendPythonPath": "searches the disk root and the working folder's parents",
     "zuvoControlls.textWindow": "runs a Tk event loop until its window is closed",
     "zuvoControlls.ZuInfo.mouseDown": "opens textWindow, whose Tk event loop runs until its window is closed",
+    "zuvoControlls.ZuFileBut.setInner": "opens the modal open-file dialog, which waits for the user",
     "zuvoQTControlls.ZuQProcess.start_process": "starts the program it is given",
     "zuvoQTControlls.ZuFileBut.setInner": "opens the modal open-file dialog, which waits for the user",
     "zuOpenCV.cameraThread.run": "the capture loop itself: opens the camera and runs in the caller until stopped",

@@ -1,0 +1,231 @@
+#include "charts.hpp"
+
+#include "arguments.hpp"
+#include "names.hpp"
+#include "shared.hpp"
+
+namespace zuvo::charts {
+
+using namespace pybind11::literals;
+
+namespace {
+
+py::object matplotlib() { return py::module_::import("matplotlib"); }
+
+bool differ(const py::object& a, const py::object& b) { return a.not_equal(b); }
+
+}  // namespace
+
+void requireFigure(const py::handle& fig, const char* name) {
+    py::module_::import("matplotlib.figure");
+    if (!py::isinstance(fig, matplotlib().attr("figure").attr("Figure")))
+        refuseType(name, "must be a matplotlib Figure", fig);
+}
+
+void restyleFigure(const py::object& self, const py::object& fig) {
+    if (py::object(self.attr("tight"_k)).equal(py::bool_(true))) fig.attr("tight_layout"_k)();
+    const py::object cb = self.attr("cb"_k), cb1 = self.attr("cb1"_k), cf = self.attr("cf"_k), cf1 = self.attr("cf1"_k),
+                     cf2 = self.attr("cf2"_k);
+    if (!cb.is_none()) fig.attr("set_facecolor"_k)(cb);
+    py::list axes = fig.attr("get_axes"_k)();
+    for (py::handle a : axes) {
+        py::object ax = py::reinterpret_borrow<py::object>(a);
+        if (!cb1.is_none()) ax.attr("set_facecolor"_k)(cb1);
+        if (!cf.is_none()) {
+            ax.attr("tick_params"_k)("colors"_a = cf);
+            ax.attr("xaxis"_k).attr("label"_k).attr("set_color"_k)(cf);
+            ax.attr("yaxis"_k).attr("label"_k).attr("set_color"_k)(cf);
+        }
+        if (!cf1.is_none()) {
+            ax.attr("grid"_k)("color"_a = cf1, "linestyle"_a = "-.", "linewidth"_a = 0.5);
+            for (const char* side : {"bottom", "top", "left", "right"})
+                ax.attr("spines"_k)[side].attr("set_color"_k)(cf1);
+        }
+        if (!cf2.is_none()) {
+            py::list lines = ax.attr("get_lines"_k)();
+            for (py::handle line : lines) line.attr("set_color")(cf2);
+        }
+    }
+}
+
+py::int_ bandCount(const py::handle& wn, const char* name) { return py::int_(integer(wn, name, 1)); }
+
+void drawBandGrid(const py::object& self) {
+    py::object ax = self.attr("ax"_k), cf2 = self.attr("cf2"_k);
+    const double wn = toFloat(self.attr("wn"_k));
+    const long long n = toInt(self.attr("wn"_k));
+    py::object plot = ax.attr("plot"_k);
+    for (long long i = 0; i < n; ++i) {
+        const double y = i * 10 / wn, mid = (i + 0.5) * 10 / wn;
+        plot(py::make_tuple(0, 10), py::make_tuple(y, y), "color"_a = cf2, "linestyle"_a = "-", "linewidth"_a = 0.5);
+        plot(py::make_tuple(0, 10), py::make_tuple(mid, mid), "color"_a = cf2, "linestyle"_a = "-.",
+             "linewidth"_a = 0.5);
+    }
+    for (int i = 0; i < 10; ++i)
+        plot(py::make_tuple(i, i), py::make_tuple(0, 10), "color"_a = cf2, "linestyle"_a = "-.", "linewidth"_a = 0.5);
+}
+
+void resetMonitorAxes(const py::object& self) {
+    py::object ax = self.attr("ax"_k);
+    ax.attr("clear"_k)();
+    ax.attr("set_ylim"_k)(py::make_tuple(0, 10));
+    ax.attr("set_xlim"_k)(py::make_tuple(0, 10));
+    self.attr("fig"_k).attr("tight_layout"_k)("pad"_a = 0);
+    ax.attr("set"_k)("yticks"_a = py::list());
+    ax.attr("set"_k)("xticks"_a = py::list());
+    drawBandGrid(self);
+}
+
+py::object traceBand(const py::object& self, const py::object& M, const py::object& t, const py::object& y,
+                     const py::object& c, const py::object& x0, const py::object& ylow, const py::object& yhigh,
+                     const py::object& cl) {
+    py::object ccc = self.attr("ccc"_k);
+    const long long slots = static_cast<long long>(py::len(ccc));
+    const long long band = integer(M, "M");
+    if (band < -slots || band >= slots)
+        refuse(PyExc_IndexError, "M must be a band from " + std::to_string(-slots) + " to " +
+                                     std::to_string(slots - 1) + ", got " + shortRepr(M));
+    requireColour(c, "c");
+    py::object np = G("np"_k);
+    py::object T = self.attr("T"_k), wn = self.attr("wn"_k);
+    py::object vt = T, shownSpan = py::none();
+    if (T.equal(py::int_(0))) vt = shownSpan = np.attr("max"_k)(t);
+    py::object lo, span;
+    if (ylow.equal(yhigh)) {
+        lo = np.attr("min"_k)(y);
+        span = np.attr("max"_k)(y) - lo;
+    } else {
+        lo = ylow;
+        span = yhigh - ylow;
+    }
+    if (span.equal(py::int_(0))) {
+        span = py::int_(1);
+        lo = py::float_(-0.5);
+    }
+    py::object fx = py::int_(10) / vt;
+    py::object fy = py::int_(10) / span / wn;
+    py::object my = py::int_(10) - (M + py::int_(1)) * py::int_(10) / wn;
+    py::object X = (t + x0) * fx, Y = (y - lo) * fy + my;
+    if (py::len(np.attr("atleast_1d"_k)(X)) != py::len(np.attr("atleast_1d"_k)(Y)))
+        refuseValue("y", "must be as long as t (" + std::to_string(py::len(np.attr("atleast_1d"_k)(X))) + ")", y);
+    py::object ax = self.attr("ax"_k);
+    py::object line = py::list(ax.attr("plot"_k)(X, Y, "color"_a = c))[0];
+    py::object old = ccc[M];
+    if (cl.equal(py::int_(0)) && !old.is_none()) {
+        // A line that clearFig took off the axes is gone already.
+        if (truthy(py::module_::import("operator").attr("contains")(ax.attr("lines"_k), old))) old.attr("remove"_k)();
+    }
+    ccc[M] = line;
+    return shownSpan;
+}
+
+// --- scatter ---------------------------------------------------------------
+
+namespace {
+
+void applyLimits(const py::object& self, const py::object& setX, const py::object& setY) {
+    py::object xlow = self.attr("xlow"_k), xhigh = self.attr("xhigh"_k);
+    py::object ylow = self.attr("ylow"_k), yhigh = self.attr("yhigh"_k);
+    if (differ(xlow, xhigh)) setX(py::make_tuple(xlow, xhigh));
+    if (differ(ylow, yhigh)) setY(py::make_tuple(ylow, yhigh));
+}
+
+// Points with one x, one y (and one colour value) each: checked before the
+// axes are cleared, so a refused set leaves the display as it was.
+void requireSameLength(const py::object& a, const char* an, const py::object& b, const char* bn) {
+    py::object np = G("np"_k);
+    const std::size_t na = py::len(np.attr("ravel"_k)(a)), nb = py::len(np.attr("ravel"_k)(b));
+    if (na != nb)
+        refuseValue(bn, "must hold as many values as " + std::string(an) + " (" + std::to_string(na) + ")", b);
+}
+
+py::object colouredSet(const py::object& self, const py::object& scatter, const py::object& tt, const py::object& ff,
+                       const py::object& Z, bool withSize = true) {
+    py::object zlow = self.attr("zlow"_k), zhigh = self.attr("zhigh"_k);
+    py::dict kw("c"_a = Z, "cmap"_a = self.attr("cmap"_k));
+    if (withSize) kw["s"] = self.attr("dot"_k);
+    if (differ(zlow, zhigh)) {
+        kw["vmin"] = zlow;
+        kw["vmax"] = zhigh;
+    }
+    return scatter(tt, ff, **kw);
+}
+
+void checkColoured(const py::object& tt, const py::object& ff, const py::object& Z) {
+    requireSameLength(tt, "tt", ff, "ff");
+    requireSameLength(tt, "tt", Z, "Z");
+}
+
+void checkPlain(const py::object& t, const py::object& x, const py::object& c) {
+    requireSameLength(t, "t", x, "x");
+    if (!c.is_none()) requireColour(c, "c");
+}
+
+void setList(const py::object& self, py::handle name, const py::object& item) {
+    py::list l;
+    l.append(item);
+    self.attr(name) = l;
+}
+
+}  // namespace
+
+void addScatterPorts(Class& c) {
+    c.def("setValue3DC", {"self", "tt", "ff", "Z"}, [](Self self, Arg<"tt"> tt, Arg<"ff"> ff, Arg<"Z"> Z) {
+        checkColoured(tt, ff, Z);
+        py::object ax = self.attr("ax"_k);
+        ax.attr("clear"_k)();
+        applyLimits(self, ax.attr("set_xlim"_k), ax.attr("set_ylim"_k));
+        colouredSet(self, ax.attr("scatter"_k), tt, ff, Z);
+        self.attr("chart"_k).attr("draw"_k)();
+        setList(self, "tt"_k, tt);
+        setList(self, "ff"_k, ff);
+        setList(self, "Z"_k, Z);
+        self.attr("add"_k) = py::int_(1);
+    });
+    c.def("addValue3DC", {"self", "tt", "ff", "Z"}, [](Self self, Arg<"tt"> tt, Arg<"ff"> ff, Arg<"Z"> Z) {
+        checkColoured(tt, ff, Z);
+        colouredSet(self, self.attr("ax"_k).attr("scatter"_k), tt, ff, Z);
+        self.attr("chart"_k).attr("draw"_k)();
+        self.attr("tt"_k).attr("append"_k)(tt);
+        self.attr("ff"_k).attr("append"_k)(ff);
+        self.attr("Z"_k).attr("append"_k)(Z);
+        self.attr("add"_k) = py::object(self.attr("add"_k)) + py::int_(1);
+    });
+    c.def("setValue2D", {"self", "t", "x", {"c", py::none()}}, [](Self self, Arg<"t"> t, Arg<"x"> x, Arg<"c"> c) {
+        checkPlain(t, x, c);
+        py::object ax = self.attr("ax"_k);
+        ax.attr("clear"_k)();
+        applyLimits(self, ax.attr("set_xlim"_k), ax.attr("set_ylim"_k));
+        if (c.is_none())
+            ax.attr("scatter"_k)(t, x, "s"_a = self.attr("dot"_k));
+        else
+            ax.attr("scatter"_k)(t, x, "color"_a = c, "s"_a = self.attr("dot"_k));
+        self.attr("chart"_k).attr("draw"_k)();
+        setList(self, "t"_k, t);
+        setList(self, "x"_k, x);
+        self.attr("add1"_k) = py::int_(1);
+    });
+    c.def("addValue2D", {"self", "t", "x", {"c", py::none()}}, [](Self self, Arg<"t"> t, Arg<"x"> x, Arg<"c"> c) {
+        checkPlain(t, x, c);
+        py::object colour = c.is_none() ? py::object(self.attr("cf2"_k)) : py::object(c);
+        self.attr("ax"_k).attr("scatter"_k)(t, x, "color"_a = colour, "s"_a = self.attr("dot"_k));
+        self.attr("chart"_k).attr("draw"_k)();
+        self.attr("t"_k).attr("append"_k)(t);
+        self.attr("x"_k).attr("append"_k)(x);
+        self.attr("add1"_k) = py::object(self.attr("add1"_k)) + py::int_(1);
+    });
+    c.def("reDraw", {"self"}, [](Self self) { self.attr("chart"_k).attr("draw"_k)(); });
+}
+
+void replayScatter(const py::object& self, const py::object& fig, const py::object& ax) {
+    applyLimits(self, ax.attr("set_xlim"_k), ax.attr("set_ylim"_k));
+    const long long add = toInt(self.attr("add"_k)), add1 = toInt(self.attr("add1"_k));
+    py::list tt = self.attr("tt"_k), ff = self.attr("ff"_k), Z = self.attr("Z"_k);
+    py::object last = py::none();
+    for (long long i = 0; i < add; ++i) last = colouredSet(self, ax.attr("scatter"_k), tt[i], ff[i], Z[i]);
+    if (!last.is_none()) fig.attr("colorbar"_k)(last, "ax"_a = ax);
+    py::list t = self.attr("t"_k), x = self.attr("x"_k);
+    for (long long i = 0; i < add1; ++i) ax.attr("scatter"_k)(t[i], x[i]);
+}
+
+}  // namespace zuvo::charts

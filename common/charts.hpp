@@ -1,0 +1,44 @@
+// Steps of the figure host, the strip-chart monitor and the scatter display
+// that the Tk and Qt controls of those names share. They work on matplotlib
+// objects held in the control's attributes (`fig`, `ax`, `chart`, whose
+// draw() renders whatever toolkit it belongs to) and never on a widget, so
+// each toolkit adds only where its widgets go. Every check is made before
+// anything is removed, drawn or stored.
+#pragma once
+
+#include "pyfunc.hpp"
+
+namespace zuvo::charts {
+
+// --- figure host ---
+// A matplotlib Figure, or TypeError.
+void requireFigure(const py::handle& fig, const char* name);
+// The host's restyling of `fig`: a tight layout when self.tight == True,
+// then the colours cb, cb1, cf, cf1, cf2 that are not None.
+void restyleFigure(const py::object& self, const py::object& fig);
+
+// --- strip-chart monitor ---
+// A band count: a whole number of at least 1 (each band's height is 10 / wn).
+py::int_ bandCount(const py::handle& wn, const char* name);
+// The 2 wn + 10 grid lines of self.ax in self.cf2.
+void drawBandGrid(const py::object& self);
+// Clears self.ax back to the empty grid of self.wn bands (ticks removed
+// after a tight layout that still sees them).
+void resetMonitorAxes(const py::object& self);
+// Draws (t, y) into band M and stores the line in self.ccc[M]; the band's
+// previous line is removed only once the new one is drawn (cl == 0). Returns
+// the span the trace was scaled to when the span is automatic (self.T == 0),
+// else None; the caller shows it and draws the chart.
+py::object traceBand(const py::object& self, const py::object& M, const py::object& t, const py::object& y,
+                     const py::object& c, const py::object& x0, const py::object& ylow, const py::object& yhigh,
+                     const py::object& cl);
+
+// --- scatter display ---
+// setValue3DC, addValue3DC, setValue2D, addValue2D and reDraw.
+void addScatterPorts(Class& c);
+// Every stored set again on the axes `ax` of the new figure `fig` of a
+// pop-out: the limits, the coloured sets with a colour bar of the last, then
+// the plain sets in the axes' own cycle colours.
+void replayScatter(const py::object& self, const py::object& fig, const py::object& ax);
+
+}  // namespace zuvo::charts

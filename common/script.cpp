@@ -1,0 +1,38 @@
+#include "script.hpp"
+
+#include "arguments.hpp"
+#include "names.hpp"
+
+namespace zuvo::script {
+
+py::object compile(const py::handle& text, const char* name) {
+    if (!py::isinstance<py::str>(text)) refuseType(name, "must be a text", text);
+    return py::module_::import("builtins").attr("compile")(text, "", "exec");
+}
+
+py::object compiledOrNone(const py::handle& text) {
+    try {
+        return compile(text, "data");
+    } catch (py::error_already_set& e) {
+        // A text holding a NUL character is a ValueError of compile.
+        if (!e.matches(PyExc_SyntaxError) && !e.matches(PyExc_ValueError)) throw;
+        return py::none();
+    }
+}
+
+py::tuple run(const py::handle& code, const std::array<py::object, 8>& inputs) {
+    if (!PyCode_Check(code.ptr())) refuseType("code", "must be a code object", code);
+    py::dict names;
+    static const char* const in[8] = {"in1", "in2", "in3", "in4", "in5", "in6", "in7", "in8"};
+    static const char* const out[8] = {"out1", "out2", "out3", "out4", "out5", "out6", "out7", "out8"};
+    for (int i = 0; i < 8; ++i) names[in[i]] = inputs[i];
+    py::module_::import("builtins").attr("exec")(code, names);
+    py::tuple result(8);
+    for (int i = 0; i < 8; ++i) {
+        PyObject* v = PyDict_GetItemString(names.ptr(), out[i]);
+        result[i] = v ? py::reinterpret_borrow<py::object>(v) : py::none();
+    }
+    return result;
+}
+
+}  // namespace zuvo::script

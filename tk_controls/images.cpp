@@ -1,0 +1,274 @@
+// Picture displays: a picture in a label, a picture on a canvas, and a grid
+// of pictures in labels. Each new picture is read and scaled before it is
+// stored (common/pictures.hpp), so a bad one leaves the display showing and
+// holding the previous one.
+#include "controls.hpp"
+#include "instrument.hpp"
+#include "picture_window.hpp"
+#include "pictures.hpp"
+
+namespace zuvo::tk {
+
+using namespace pybind11::literals;
+
+namespace {
+
+// The Tk photo image of pic at w x h, or None when there is no area.
+py::object photoOf(const py::object& pic, const py::int_& w, const py::int_& h, bool lanczos) {
+    py::object small = pictures::scaled(pic, w, h, lanczos);
+    if (small.is_none()) return small;
+    return G("ImageTk"_k).attr("PhotoImage"_k)("image"_a = small);
+}
+
+// What a label or canvas item is given when it shows no picture.
+py::object shown(const py::object& photo) { return photo.is_none() ? py::object(py::str("")) : photo; }
+
+}  // namespace
+
+// --- the picture in a label --------------------------------------------------
+
+// One label, shown, covered and rescaled in place: labels stacked per file
+// would leave an earlier picture showing beside a rescaled one.
+void defineZuPhoto() {
+    Class c("ZuPhoto");
+    c.def("__init__", frameParams({}), [](Frame f) {
+        Geometry g = f.store();
+        const py::object& self = f.self;
+        py::object ax = G("tk"_k).attr("Label"_k)(f.win);
+        self.attr("ax"_k) = ax;
+        self.attr("win"_k) = f.win;
+        place(ax, g);
+        self.attr("pilImage"_k) = py::none();
+    });
+    c.def("setFile", {"self", "mfile"}, [](Self self, Arg<"mfile"> mfile) {
+        py::object pic = pictures::openFile(mfile);
+        py::object small = pictures::scaled(pic, self.attr("w"_k), self.attr("h"_k), false);
+        py::object photo = small.is_none() ? small : G("ImageTk"_k).attr("PhotoImage"_k)("image"_a = small);
+        py::object ax = self.attr("ax"_k);
+        ax.attr("config"_k)("image"_a = shown(photo));
+        place(ax, scaledFromStored(self, py::int_(1), py::int_(1)));
+        self.attr("pilImage"_k) = pic;
+        self.attr("pilImage1"_k) = small;
+        self.attr("img"_k) = photo;
+    });
+    // The picture stays loaded; the label shows it again at the next setFile.
+    c.def("delFile", {"self"}, [](Self self) {
+        py::object ax = self.attr("ax"_k);
+        ax.attr("config"_k)("image"_a = "");
+        place(ax, scaledFromStored(self, py::int_(1), py::int_(1)));
+    });
+    c.def("resize", {"self", "rx", "ry"}, [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) {
+        py::object pic = self.attr("pilImage"_k);
+        if (pic.is_none()) return;
+        Geometry g = scaledFromStored(self, rx, ry);
+        py::object ax = self.attr("ax"_k);
+        // A covered picture stays covered.
+        if (truthy(ax.attr("cget"_k)("image"))) {
+            py::object small = pictures::scaled(pic, g.w, g.h, true);
+            py::object photo = small.is_none() ? small : G("ImageTk"_k).attr("PhotoImage"_k)("image"_a = small);
+            ax.attr("config"_k)("image"_a = shown(photo));
+            self.attr("pilImage1"_k) = small;
+            self.attr("img"_k) = photo;
+        }
+        place(ax, g);
+    });
+    c.finish();
+}
+
+// --- the picture on a canvas --------------------------------------------------
+
+namespace {
+
+constexpr const char* kPictureTag = "picture";
+
+// Scales pic to ww x hh and shows it in the canvas's one picture item: an
+// item per frame would grow memory and drawing time with every camera frame.
+void showOnCanvas(const py::object& self, const py::object& pic, const py::int_& ww, const py::int_& hh) {
+    py::object photo = photoOf(pic, ww, hh, true);
+    py::object ax = self.attr("ax"_k);
+    const bool moved = !py::object(self.attr("ww"_k)).equal(ww) || !py::object(self.attr("hh"_k)).equal(hh);
+    self.attr("pilImage"_k) = pic;
+    self.attr("ww"_k) = ww;
+    self.attr("hh"_k) = hh;
+    if (photo.is_none()) {
+        ax.attr("delete"_k)(kPictureTag);
+        return;
+    }
+    py::int_ cx(ww.attr("__floordiv__")(2)), cy(hh.attr("__floordiv__")(2));
+    // Straight to Tcl: tkinter's option handling would be most of the cost
+    // of an item change at a camera's frame rate.
+    py::object call = ax.attr("tk"_k).attr("call"_k), w = ax.attr("_w"_k);
+    const py::str image(photo);
+    if (py::len(call(w, "find", "withtag", kPictureTag)) == 0) {
+        call(w, "create", "image", cx, cy, "-image", image, "-tags", kPictureTag);
+    } else {
+        if (moved) call(w, "coords", kPictureTag, cx, cy);
+        call(w, "itemconfigure", kPictureTag, "-image", image);
+    }
+    // Released only now that the item shows the new one.
+    self.attr("img"_k) = photo;
+}
+
+}  // namespace
+
+void defineZuImage() {
+    Class c("ZuImage");
+    c.def("__init__", frameParams({{"cb", "#dddddd"}}), [](Frame f, Arg<"cb"> cb) {
+        const py::object& self = f.self;
+        requireTkColour(f.win, cb, "cb");
+        Geometry g = f.store();
+        self.attr("bg"_k) = cb;
+        self.attr("win"_k) = f.win;
+        self.attr("pilImage"_k) = py::none();
+        py::object ax = G("tk"_k).attr("Canvas"_k)(f.win, "bg"_a = tkText(cb), "highlightthickness"_a = 0);
+        self.attr("ax"_k) = ax;
+        place(ax, g);
+        ax.attr("bind"_k)("<Double-1>", self.attr("setInner"_k));
+        self.attr("ww"_k) = g.w;
+        self.attr("hh"_k) = g.h;
+    });
+    c.def("setValueString", {"self", "fname"}, [](Self self, Arg<"fname"> fname) {
+        py::object pic = pictures::openFile(fname);
+        showOnCanvas(self, pic, self.attr("ww"_k), self.attr("hh"_k));
+    });
+    c.def("setValueImgArray", {"self", "data"}, [](Self self, Arg<"data"> data) {
+        py::object pic = pictures::fromArray(data, "data");
+        showOnCanvas(self, pic, self.attr("ww"_k), self.attr("hh"_k));
+    });
+    // The name the designer's port menus give the array input.
+    c.def("setValueImArray", {"self", "data"},
+          [](Self self, Arg<"data"> data) { self.attr("setValueImgArray"_k)(data); });
+    c.def("setValueImage", {"self", "data"}, [](Self self, Arg<"data"> data) {
+        py::object pic = pictures::picture(data, "data");
+        showOnCanvas(self, pic, self.attr("ww"_k), self.attr("hh"_k));
+    });
+    addGetter(c, "getValueImage", "pilImage"_k);
+    c.def("setInner", {"self", "event"}, [](Self self, Arg<"event">) {
+        py::object pic = self.attr("pilImage"_k);
+        if (pic.is_none()) return;
+        popOutWindow(self.attr("ax"_k),
+                     [&](const py::object& fig) { fig.attr("add_subplot"_k)(111).attr("imshow"_k)(pic); });
+    });
+    c.def("resize", {"self", "rx", "ry"}, [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) {
+        py::object pic = self.attr("pilImage"_k);
+        if (pic.is_none()) return;
+        Geometry g = scaledFromStored(self, rx, ry);
+        place(self.attr("ax"_k), g);
+        showOnCanvas(self, pic, g.w, g.h);
+    });
+    c.finish();
+}
+
+// --- the grid of pictures ----------------------------------------------------
+
+namespace {
+
+// (span - 5 (n - 1)) // n: the cell size with 5-pixel gaps between cells.
+long long cellSize(long long span, long long n) {
+    long long rest = span - 5 * (n - 1);
+    return rest >= 0 ? rest / n : -((-rest + n - 1) / n);
+}
+
+void layoutCells(const py::object& self, const Geometry& g) {
+    const long long N = toInt(self.attr("N"_k)), M = toInt(self.attr("M"_k));
+    const long long ww = std::max(0LL, cellSize(toInt(g.w), M)), hh = std::max(0LL, cellSize(toInt(g.h), N));
+    self.attr("ww"_k) = py::int_(ww);
+    self.attr("hh"_k) = py::int_(hh);
+    py::list ax = self.attr("ax"_k);
+    const long long x0 = toInt(g.x0), y0 = toInt(g.y0);
+    long long k = 0;
+    for (long long i = 0; i < N; ++i)
+        for (long long j = 0; j < M; ++j, ++k) {
+            py::object label = ax[k];
+            label.attr("config"_k)("text"_a = py::str(py::int_(k)));
+            place(label, {py::int_(x0 + j * (ww + 5)), py::int_(y0 + i * (hh + 5)), py::int_(ww), py::int_(hh)});
+        }
+}
+
+// The cell `k` names, counted back from the last for a negative k.
+std::size_t cellIndex(const py::object& self, const py::handle& k) {
+    const long long KK = toInt(self.attr("KK"_k));
+    const long long i = integer(k, "k");
+    if (i < -KK || i >= KK)
+        refuse(PyExc_IndexError, "k must be a cell from " + std::to_string(-KK) + " to " + std::to_string(KK - 1) +
+                                     ", got " + shortRepr(k));
+    return static_cast<std::size_t>(i < 0 ? i + KK : i);
+}
+
+void showInCell(const py::object& self, std::size_t k, const py::object& pic) {
+    py::object photo = photoOf(pic, self.attr("ww"_k), self.attr("hh"_k), false);
+    py::list(self.attr("ax"_k))[k].attr("config"_k)("image"_a = shown(photo));
+    py::list(self.attr("pilImage"_k))[k] = pic;
+    py::list(self.attr("img"_k))[k] = photo;
+}
+
+}  // namespace
+
+void defineZuSubImages() {
+    Class c("ZuSubImages");
+    c.def("__init__", frameParams({{"cb", "#dddddd"}, {"N", 2}, {"M", 3}}),
+          [](Frame f, Arg<"cb"> cb, Arg<"N"> N, Arg<"M"> M) {
+              const py::object& self = f.self;
+              const long long rows = integer(N, "N", 1), columns = integer(M, "M", 1);
+              requireTkColour(f.win, cb, "cb");
+              Geometry g = f.scaled();
+              // Every cell must keep at least one pixel: a grid of more cells
+              // than pixels would only make labels no one can see.
+              if (cellSize(toInt(g.w), columns) < 1) refuseValue("M", "must leave cells at least 1 pixel wide", M);
+              if (cellSize(toInt(g.h), rows) < 1) refuseValue("N", "must leave cells at least 1 pixel high", N);
+              f.store(g);
+              self.attr("bg"_k) = cb;
+              self.attr("win"_k) = f.win;
+              self.attr("N"_k) = py::int_(rows);
+              self.attr("M"_k) = py::int_(columns);
+              const long long KK = rows * columns;
+              self.attr("KK"_k) = py::int_(KK);
+              py::list ax, pics, imgs;
+              const py::str bg = tkText(cb);
+              for (long long k = 0; k < KK; ++k) {
+                  ax.append(G("tk"_k).attr("Label"_k)(f.win, "bg"_a = bg));
+                  pics.append(py::none());
+                  imgs.append(py::none());
+              }
+              self.attr("ax"_k) = ax;
+              self.attr("pilImage"_k) = pics;
+              self.attr("img"_k) = imgs;
+              layoutCells(self, g);
+          });
+    c.def("setValueImageK", {"self", "k", "data"}, [](Self self, Arg<"k"> k, Arg<"data"> data) {
+        const std::size_t cell = cellIndex(self, k);
+        showInCell(self, cell, pictures::picture(data, "data"));
+    });
+    static const char* const numbered[4] = {"setValueImage", "setValueImage1", "setValueImage2", "setValueImage3"};
+    for (int n = 0; n < 4; ++n)
+        c.def(numbered[n], {"self", "data"}, [n](Self self, Arg<"data"> data) {
+            const std::size_t cell = cellIndex(self, py::int_(n));
+            showInCell(self, cell, pictures::picture(data, "data"));
+        });
+    c.def("setValueImgArrayK", {"self", "k", "data"}, [](Self self, Arg<"k"> k, Arg<"data"> data) {
+        const std::size_t cell = cellIndex(self, k);
+        showInCell(self, cell, pictures::fromArray(data, "data"));
+    });
+    c.def("getValueImageK", {"self", "k"},
+          [](Self self, Arg<"k"> k) -> py::object { return py::list(self.attr("pilImage"_k))[cellIndex(self, k)]; });
+    c.def("resize", {"self", "rx", "ry"},
+          [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) { layoutCells(self, scaledFromStored(self, rx, ry)); });
+    c.finish();
+}
+
+py::object popOutWindow(const py::object& widget, const std::function<void(const py::object& fig)>& draw) {
+    py::object window = G("tk"_k).attr("Toplevel"_k)(widget.attr("winfo_toplevel"_k)());
+    try {
+        py::object fig = G("plt"_k).attr("Figure"_k)();
+        py::object canvas = G("FigureCanvasTkAgg"_k)(fig, window);
+        canvas.attr("get_tk_widget"_k)().attr("pack"_k)("fill"_a = "both", "expand"_a = true);
+        draw(fig);
+        canvas.attr("draw"_k)();
+    } catch (...) {
+        window.attr("destroy"_k)();
+        throw;
+    }
+    return window;
+}
+
+}  // namespace zuvo::tk

@@ -1,0 +1,67 @@
+// A text box of user Python text, compiled as it changes and run on request
+// (common/script.hpp holds what the text sees and gives back).
+#include "controls.hpp"
+#include "instrument.hpp"
+#include "script.hpp"
+
+namespace zuvo::tk {
+
+using namespace pybind11::literals;
+
+void defineZuScript() {
+    Class c("ZuScript");
+    c.def("__init__", frameParams({{"cb", "#ffffff"}, {"cf", "#000000"}, {"txt", "print(0)\n"}, {"fsize", 11}}),
+          [](Frame f, Arg<"cb"> cb, Arg<"cf"> cf, Arg<"txt"> txt, Arg<"fsize"> fsize) {
+              const py::object& self = f.self;
+              const py::int_ fs(fontSize(fsize, "fsize"));
+              requireTkColours(f.win, {{cb, "cb"}, {cf, "cf"}});
+              py::object code = script::compile(txt, "txt");
+              Geometry g = f.store();
+              storeColours(self, cb, cf);
+              self.attr("data"_k) = txt;
+              self.attr("code"_k) = code;
+              mount(self, G("tk"_k).attr("Text"_k)(f.win), fs, g);
+              py::object ax = self.attr("ax"_k);
+              ax.attr("config"_k)("bg"_a = tkText(cb));
+              ax.attr("config"_k)("fg"_a = tkText(cf));
+              ax.attr("insert"_k)("1.0", tkText(txt));
+              ax.attr("bind"_k)("<KeyRelease>", self.attr("on_modify"_k));
+          });
+    // A line being typed does not compile yet: the text is kept, and the
+    // code of the last text that compiled runs until it does.
+    c.def("on_modify", {"self", "e"}, [](Self self, Arg<"e">) {
+        py::object data = self.attr("ax"_k).attr("get"_k)("0.0", "end");
+        self.attr("data"_k) = data;
+        py::object code = script::compiledOrNone(data);
+        if (!code.is_none()) self.attr("code"_k) = code;
+    });
+    c.def("setValueString", {"self", "data"}, [](Self self, Arg<"data"> data) {
+        if (!py::isinstance<py::str>(data)) refuseType("data", "must be a text", data);
+        const py::str text = tkText(data);
+        self.attr("data"_k) = data;
+        py::object ax = self.attr("ax"_k);
+        ax.attr("delete"_k)("1.0", "end");
+        ax.attr("insert"_k)("1.0", text);
+        self.attr("code"_k) = script::compile(data, "data");
+    });
+    c.def("getValueString", {"self"},
+          [](Self self) -> py::object { return self.attr("ax"_k).attr("get"_k)("0.0", "end"); });
+    c.def("doScript",
+          {"self",
+           {"in1", py::none()},
+           {"in2", py::none()},
+           {"in3", py::none()},
+           {"in4", py::none()},
+           {"in5", py::none()},
+           {"in6", py::none()},
+           {"in7", py::none()},
+           {"in8", py::none()}},
+          [](Self self, Arg<"in1"> in1, Arg<"in2"> in2, Arg<"in3"> in3, Arg<"in4"> in4, Arg<"in5"> in5, Arg<"in6"> in6,
+             Arg<"in7"> in7, Arg<"in8"> in8) -> py::object {
+              return script::run(self.attr("code"_k), {in1, in2, in3, in4, in5, in6, in7, in8});
+          });
+    addResize(c);
+    c.finish();
+}
+
+}  // namespace zuvo::tk
