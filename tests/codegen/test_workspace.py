@@ -178,7 +178,8 @@ def test_example_play(examples, tk_win, monkeypatch):
     monkeypatch.setattr(ply, "play", lambda ch, fs, x, v: SimpleNamespace(stop=lambda: stopped.append(1)))
     tone = examples / "tone.wav"
     fs = 8000
-    wavfile.write(tone, fs, (np.sin(2 * np.pi * 300 * np.arange(fs) / fs) * 20000).astype(np.int16))
+    # A minute of tone: the run cannot reach its end on a slow machine before Stop is clicked.
+    wavfile.write(tone, fs, (np.sin(2 * np.pi * 300 * np.arange(60 * fs) / fs) * 20000).astype(np.int16))
     app = load(examples, "Example_Play").build(tk_win, str(tone))
     pump(tk_win, 50)
     assert app.player.FsPlay == fs

@@ -314,8 +314,10 @@ def test_two_hundred_start_stop_cycles_leave_no_thread(clip):
     video.addCallBackImage(got)
     for i in range(200):
         video.setValueSingle(0)
-        if i % 40 == 0:
-            time.sleep(0.02)  # let some runs deliver
+        if i % 40 == 0:  # let some runs deliver, however slow the machine
+            before, end = len(got.calls), time.monotonic() + 5
+            while len(got.calls) == before and time.monotonic() < end:
+                time.sleep(0.005)
         video.setValueSingle(1)
     stopped = time.monotonic()
     assert video.st == 0
