@@ -2,71 +2,14 @@
 
 #include "arguments.hpp"
 #include "shared.hpp"
+#include "waker.hpp"
 
-#include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 namespace zuvo {
 
 namespace {
-
-// How a worker sleeps: on a condition variable, with the interpreter lock
-// released, so that a stop wakes it at once instead of after a whole period
-// (a stopped timer of a long period would otherwise keep the process alive
-// for that period). Owned by the thread object, through a capsule.
-struct Waker {
-    std::mutex m;
-    std::condition_variable cv;
-    bool woken = false;
-
-    void wake() {
-        {
-            std::lock_guard<std::mutex> lock(m);
-            woken = true;
-        }
-        cv.notify_all();
-    }
-
-    // Called with the interpreter lock held; holds no Python object while
-    // it waits.
-    void sleep(double seconds) {
-        PyThreadState* state = PyEval_SaveThread();
-        {
-            std::unique_lock<std::mutex> lock(m);
-            auto stop = [this] { return woken; };
-            // Beyond a year the period is as good as forever (and would
-            // overflow the clock's arithmetic).
-            if (seconds > 3.2e7)
-                cv.wait(lock, stop);
-            else
-                cv.wait_for(lock, std::chrono::duration<double>(seconds), stop);
-            woken = false;
-        }
-        // During the interpreter's shutdown a thread that takes the lock
-        // again is ended on the spot, unwinding through C++ frames whose
-        // Python references would then be released without the lock. Such
-        // a worker never touches Python again; the process ends around it.
-        while (finalizing()) std::this_thread::sleep_for(std::chrono::hours(1));
-        PyEval_RestoreThread(state);
-    }
-
-    static bool finalizing() {
-#if PY_VERSION_HEX >= 0x030D0000
-        return Py_IsFinalizing();
-#else
-        return _Py_IsFinalizing();
-#endif
-    }
-};
-
-std::shared_ptr<Waker> wakerOf(const py::object& worker) {
-    py::object capsule = py::getattr(worker, "_wake"_k, py::none());
-    if (capsule.is_none() || !PyCapsule_CheckExact(capsule.ptr())) return nullptr;
-    return *capsule.cast<py::capsule>().get_pointer<std::shared_ptr<Waker>>();
-}
 
 // Wakes a sleeping worker; a worker of another kind (a stand-in a test put
 // in the module) simply ends after its sleep.
@@ -109,8 +52,7 @@ void defineTimeIntervalThread() {
         self.attr("st"_k) = 0;
         self.attr("msec"_k) = msec;
         self.attr("fun"_k) = fun;
-        auto* waker = new std::shared_ptr<Waker>(std::make_shared<Waker>());
-        self.attr("_wake"_k) = py::capsule(waker, [](void* p) { delete static_cast<std::shared_ptr<Waker>*>(p); });
+        attachWaker(self);
     });
     c.def("run", {"self"}, [](Self self) {
         const std::shared_ptr<Waker> waker = wakerOf(self);

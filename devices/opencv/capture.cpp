@@ -1,67 +1,13 @@
 #include "capture.hpp"
 
-#include <chrono>
-#include <condition_variable>
+#include "waker.hpp"
+
 #include <memory>
-#include <mutex>
 #include <thread>
 
 namespace zuvo::opencv {
 
 namespace {
-
-// How a worker sleeps between frames: on a condition variable, with the
-// interpreter lock released, so that a stop wakes it at once instead of
-// after the rest of its pause (a stopped source then lets go of its camera
-// or file without delay). Owned by the thread object, through a capsule.
-struct Waker {
-    std::mutex m;
-    std::condition_variable cv;
-    bool woken = false;
-
-    void wake() {
-        {
-            std::lock_guard<std::mutex> lock(m);
-            woken = true;
-        }
-        cv.notify_all();
-    }
-
-    void sleep(double seconds) {
-        PyThreadState* state = PyEval_SaveThread();
-        {
-            std::unique_lock<std::mutex> lock(m);
-            auto stop = [this] { return woken; };
-            // Beyond a year the pause is as good as forever (and would
-            // overflow the clock's arithmetic).
-            if (seconds > 3.2e7)
-                cv.wait(lock, stop);
-            else
-                cv.wait_for(lock, std::chrono::duration<double>(seconds), stop);
-            woken = false;
-        }
-        // A thread that takes the interpreter lock again during the
-        // interpreter's shutdown is ended on the spot, unwinding through
-        // C++ frames that still hold Python references. Such a worker never
-        // touches Python again; the process ends around it.
-        while (finalizing()) std::this_thread::sleep_for(std::chrono::hours(1));
-        PyEval_RestoreThread(state);
-    }
-
-    static bool finalizing() {
-#if PY_VERSION_HEX >= 0x030D0000
-        return Py_IsFinalizing();
-#else
-        return _Py_IsFinalizing();
-#endif
-    }
-};
-
-std::shared_ptr<Waker> wakerOf(const py::object& worker) {
-    py::object capsule = py::getattr(worker, "_wake"_k, py::none());
-    if (capsule.is_none() || !PyCapsule_CheckExact(capsule.ptr())) return nullptr;
-    return *capsule.cast<py::capsule>().get_pointer<std::shared_ptr<Waker>>();
-}
 
 bool greater(const py::handle& v, long long than) {
     const int r = PyObject_RichCompareBool(v.ptr(), py::int_(than).ptr(), Py_GT);
@@ -128,8 +74,7 @@ void stopAll(double patience) {
 
 void initWorker(const py::object& self) {
     G("threading"_k).attr("Thread"_k).attr("__init__"_k)(self, py::arg("daemon") = false);
-    auto* waker = new std::shared_ptr<Waker>(std::make_shared<Waker>());
-    self.attr("_wake"_k) = py::capsule(waker, [](void* p) { delete static_cast<std::shared_ptr<Waker>*>(p); });
+    attachWaker(self);
 }
 
 void pause(const py::object& worker, double seconds) {

@@ -14,6 +14,7 @@
 #include <pybind11/numpy.h>
 
 #include "serial_block.hpp"
+#include "waker.hpp"
 #include "wire.hpp"
 
 #include <algorithm>
@@ -66,31 +67,6 @@ py::handle channel(int k) {
 bool onStoppedWorker() {
     py::object current = G("threading"_k).attr("current_thread"_k)();
     return py::isinstance(current, G("timeIntervalThread"_k)) && !pyEquals(current.attr("st"_k), 0);
-}
-
-bool finalizing() {
-#if PY_VERSION_HEX >= 0x030D0000
-    return Py_IsFinalizing();
-#else
-    return _Py_IsFinalizing();
-#endif
-}
-
-// Runs `wait` without the interpreter lock. During the interpreter's
-// shutdown a thread that takes the lock again is ended on the spot,
-// unwinding through these frames with Python references to release: such a
-// thread waits here for the process to end instead.
-template <class F>
-void withoutInterpreter(F&& wait) {
-    PyThreadState* state = PyEval_SaveThread();
-    try {
-        wait();
-    } catch (...) {
-        PyEval_RestoreThread(state);
-        throw;
-    }
-    while (finalizing()) std::this_thread::sleep_for(std::chrono::hours(1));
-    PyEval_RestoreThread(state);
 }
 
 // A terminal driver passes a stream on through a buffer of its own (4 KB

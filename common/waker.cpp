@@ -1,0 +1,48 @@
+#include "waker.hpp"
+
+#include "names.hpp"
+
+namespace zuvo {
+
+bool interpreterFinalizing() {
+#if PY_VERSION_HEX >= 0x030D0000
+    return Py_IsFinalizing();
+#else
+    return _Py_IsFinalizing();
+#endif
+}
+
+void Waker::wake() {
+    {
+        std::lock_guard<std::mutex> lock(m);
+        woken = true;
+    }
+    cv.notify_all();
+}
+
+void Waker::sleep(double seconds) {
+    withoutInterpreter([&] {
+        std::unique_lock<std::mutex> lock(m);
+        auto stop = [this] { return woken; };
+        // Beyond a year the pause is as good as forever (and would overflow
+        // the clock's arithmetic).
+        if (seconds > 3.2e7)
+            cv.wait(lock, stop);
+        else
+            cv.wait_for(lock, std::chrono::duration<double>(seconds), stop);
+        woken = false;
+    });
+}
+
+void attachWaker(const py::object& thread) {
+    auto* waker = new std::shared_ptr<Waker>(std::make_shared<Waker>());
+    thread.attr("_wake"_k) = py::capsule(waker, [](void* p) { delete static_cast<std::shared_ptr<Waker>*>(p); });
+}
+
+std::shared_ptr<Waker> wakerOf(const py::object& thread) {
+    py::object capsule = py::getattr(thread, "_wake"_k, py::none());
+    if (capsule.is_none() || !PyCapsule_CheckExact(capsule.ptr())) return nullptr;
+    return *capsule.cast<py::capsule>().get_pointer<std::shared_ptr<Waker>>();
+}
+
+}  // namespace zuvo

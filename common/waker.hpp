@@ -1,0 +1,57 @@
+// How the package's worker threads wait without the interpreter lock: a
+// sleep that a stop wakes at once, and the rule for the interpreter's
+// shutdown (a thread never takes the lock back then).
+#pragma once
+
+#include "pyfunc.hpp"
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace zuvo {
+
+bool interpreterFinalizing();
+
+// Runs `wait` without the interpreter lock. During the interpreter's
+// shutdown a thread that takes the lock again is ended on the spot,
+// unwinding through C++ frames whose Python references would then be
+// released without the lock: such a thread waits here for the process to
+// end instead. `wait` must hold no Python object.
+template <class F>
+void withoutInterpreter(F&& wait) {
+    PyThreadState* state = PyEval_SaveThread();
+    try {
+        wait();
+    } catch (...) {
+        PyEval_RestoreThread(state);
+        throw;
+    }
+    while (interpreterFinalizing()) std::this_thread::sleep_for(std::chrono::hours(1));
+    PyEval_RestoreThread(state);
+}
+
+// A worker's sleep on a condition variable, which a stop ends at once
+// (a stopped timer of a long period, or a capture source in its pause,
+// then lets go without delay). Owned by the thread object, through a
+// capsule in its `_wake` attribute.
+struct Waker {
+    std::mutex m;
+    std::condition_variable cv;
+    bool woken = false;
+
+    void wake();
+    // Called with the interpreter lock held; holds no Python object while
+    // it waits.
+    void sleep(double seconds);
+};
+
+// Gives `thread` its waker.
+void attachWaker(const py::object& thread);
+// The waker of `thread`, or none for a thread of another kind (a stand-in a
+// test put in the module).
+std::shared_ptr<Waker> wakerOf(const py::object& thread);
+
+}  // namespace zuvo
