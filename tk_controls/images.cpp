@@ -84,9 +84,22 @@ constexpr const char* kPictureTag = "picture";
 // Scales pic to ww x hh and shows it in the canvas's one picture item: an
 // item per frame would grow memory and drawing time with every camera frame.
 void showOnCanvas(const py::object& self, const py::object& pic, const py::int_& ww, const py::int_& hh) {
-    py::object photo = photoOf(pic, ww, hh, true);
+    py::object small = pictures::scaled(pic, ww, hh, true);
     py::object ax = self.attr("ax"_k);
     const bool moved = !py::object(self.attr("ww"_k)).equal(ww) || !py::object(self.attr("hh"_k)).equal(hh);
+    py::object call = ax.attr("tk"_k).attr("call"_k), w = ax.attr("_w"_k);
+    const bool onCanvas = !small.is_none() && py::len(call(w, "find", "withtag", kPictureTag)) != 0;
+    // A frame of the size already shown is written into the shown photo
+    // image: no new Tk image per frame, and the item redraws by itself.
+    py::object current = py::getattr(self, "img"_k, py::none());
+    if (onCanvas && !moved && !current.is_none() && py::isinstance(current, G("ImageTk"_k).attr("PhotoImage"_k)) &&
+        py::object(current.attr("width"_k)()).equal(small.attr("width"_k)) &&
+        py::object(current.attr("height"_k)()).equal(small.attr("height"_k))) {
+        current.attr("paste"_k)(small);
+        self.attr("pilImage"_k) = pic;
+        return;
+    }
+    py::object photo = small.is_none() ? small : G("ImageTk"_k).attr("PhotoImage"_k)("image"_a = small);
     self.attr("pilImage"_k) = pic;
     self.attr("ww"_k) = ww;
     self.attr("hh"_k) = hh;
@@ -97,9 +110,8 @@ void showOnCanvas(const py::object& self, const py::object& pic, const py::int_&
     py::int_ cx(ww.attr("__floordiv__")(2)), cy(hh.attr("__floordiv__")(2));
     // Straight to Tcl: tkinter's option handling would be most of the cost
     // of an item change at a camera's frame rate.
-    py::object call = ax.attr("tk"_k).attr("call"_k), w = ax.attr("_w"_k);
     const py::str image(photo);
-    if (py::len(call(w, "find", "withtag", kPictureTag)) == 0) {
+    if (!onCanvas) {
         call(w, "create", "image", cx, cy, "-image", image, "-tags", kPictureTag);
     } else {
         if (moved) call(w, "coords", kPictureTag, cx, cy);
