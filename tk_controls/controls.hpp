@@ -23,6 +23,8 @@ void defineZuListBox();
 void defineZuText();
 void defineZuIcon();
 // The canvas-drawn instruments (instrument.hpp).
+// The chart displays (chart_plots.cpp).
+void defineZuPlotBar();
 void defineZuKnob();
 void defineZuGKnob();
 void defineZuRuler();

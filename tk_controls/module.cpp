@@ -58,6 +58,7 @@ ZUVO_MODULE(zuvoControlls, m) {
     defineZuText();
     defineZuIcon();
     defineZuPlot();
+    defineZuPlotBar();
     defineZuStem();
     defineZuSemilogX();
     defineZuSemilogY();
