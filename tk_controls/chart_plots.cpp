@@ -63,6 +63,8 @@ void openPopOut(const py::object& self, Draw draw) {
 
 bool doubleClick(const py::object& event) { return py::object(event.attr("dblclick"_k)).equal(py::bool_(true)); }
 
+void placeCanvas(const py::object& self, const Geometry& g);
+
 // --- ZuPlotBar ---------------------------------------------------------------
 
 struct BarButton {
@@ -284,8 +286,151 @@ void defineBar() {
     c.finish();
 }
 
+// --- ZuPlotPie -------------------------------------------------------------------
+
+// A free-standing figure of w x h pixels on a canvas placed in `win` at the
+// geometry; an explicit size keeps it so where Tk's scaling differs.
+py::object embeddedFigure(const py::object& self, const py::object& win, const Geometry& g) {
+    py::object plt = G("plt"_k);
+    const double px = 1.0 / toFloat(plt.attr("rcParams"_k)["figure.dpi"]);
+    py::object fig = plt.attr("Figure"_k)("figsize"_a = py::make_tuple(toFloat(g.w) * px, toFloat(g.h) * px));
+    self.attr("fig"_k) = fig;
+    self.attr("chart"_k) = G("FigureCanvasTkAgg"_k)(fig, win);
+    placeCanvas(self, g);
+    return fig;
+}
+
+void placeCanvas(const py::object& self, const Geometry& g) {
+    self.attr("chart"_k).attr("get_tk_widget"_k)().attr("place"_k)("x"_a = g.x0, "y"_a = g.y0, "width"_a = g.w,
+                                                                   "height"_a = g.h);
+}
+
+void showPie(const py::object& self, const py::object& t, const py::object& x) {
+    if (!plot::isInt(x)) charts::checkPie(t, x);
+    self.attr("t"_k) = t;
+    self.attr("x"_k) = x;
+    if (plot::isInt(x)) return;
+    charts::drawPie(self.attr("ax"_k), self.attr("title"_k), t, x);
+    self.attr("chart"_k).attr("draw"_k)();
+}
+
+void definePie() {
+    Class c("ZuPlotPie");
+    c.def("__init__", frameParams({{"title", ""}, {"larray", 0}, {"varray", 0}}),
+          [](Frame f, Arg<"title"> title, Arg<"larray"> larray, Arg<"varray"> varray) {
+              py::object self = f.self;
+              const Geometry checked = f.scaled();
+              if (!plot::isInt(varray)) charts::checkPie(larray, varray);
+              charts::pieSettings(G("mpl"_k).attr("rcParams"_k));
+              const Geometry& g = f.store(checked);
+              self.attr("t"_k) = larray;
+              self.attr("x"_k) = varray;
+              self.attr("title"_k) = title;
+              py::object fig = embeddedFigure(self, f.win, g);
+              self.attr("ax"_k) = fig.attr("add_subplot"_k)(111);
+              fig.attr("canvas"_k).attr("mpl_connect"_k)("button_press_event", self.attr("setInner"_k));
+              self.attr("plt"_k) = G("plt"_k);
+              fig.attr("tight_layout"_k)();
+              showPie(self, larray, varray);
+          });
+    c.def("setValue2DStringSingle", {"self", "t", "x"}, [](Self self, Arg<"t"> t, Arg<"x"> x) { showPie(self, t, x); });
+    // The name the designer's port catalogue gives the pie's input.
+    c.def("setValue2D", {"self", "t", "x"}, [](Self self, Arg<"t"> t, Arg<"x"> x) { showPie(self, t, x); });
+    c.def("setInner", {"self", "event"}, [](Self self, Arg<"event"> event) -> py::object {
+        if (!doubleClick(event)) return py::int_(0);
+        py::object t = self.attr("t"_k), x = self.attr("x"_k);
+        // No values yet: nothing to show.
+        if (plot::isInt(x)) return py::none();
+        charts::checkPie(t, x);
+        openPopOut(self, [&](const py::object& fig) { charts::piePopOut(fig, t, x); });
+        return py::none();
+    });
+    c.def("resize", {"self", "rx", "ry"},
+          [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) { placeCanvas(self, scaledFromStored(self, rx, ry)); });
+    c.finish();
+}
+
+// --- ZuPlotPolar -----------------------------------------------------------------
+
+void showPolar(const py::object& self, const py::object& t, const py::object& x) {
+    if (plot::storedOnly(self, t, x)) return;
+    py::object cf1 = self.attr("cf1"_k), cf2 = self.attr("cf2"_k), cf3 = self.attr("cf3"_k);
+    charts::checkCurve(t, x, cf3);
+    requireColour(cf1, "cf1");
+    requireColour(cf2, "cf2");
+    self.attr("t"_k) = t;
+    self.attr("x"_k) = x;
+    charts::drawPolar(self.attr("ax"_k), self.attr("title"_k), cf1, cf2, cf3, t, x);
+    self.attr("chart"_k).attr("draw"_k)();
+    self.attr("tt"_k) = py::list();
+    self.attr("xx"_k) = py::list();
+}
+
+void definePolar() {
+    Class c("ZuPlotPolar");
+    c.def("__init__",
+          frameParams({{"cb1", "#005599"},
+                       {"cf1", "#ffffff"},
+                       {"cf2", "#00ff00"},
+                       {"cf3", "#ffff00"},
+                       {"title", ""},
+                       {"tarray", 0},
+                       {"rarray", 0}}),
+          [](Frame f, Arg<"cb1"> cb1, Arg<"cf1"> cf1, Arg<"cf2"> cf2, Arg<"cf3"> cf3, Arg<"title"> title,
+             Arg<"tarray"> tarray, Arg<"rarray"> rarray) {
+              py::object self = f.self;
+              const Geometry checked = f.scaled();
+              requireColour(cb1, "cb1");
+              requireColour(cf1, "cf1");
+              requireColour(cf2, "cf2");
+              if (!plot::isInt(rarray))
+                  charts::checkCurve(tarray, rarray, cf3);
+              else
+                  requireColour(cf3, "cf3");
+              const Geometry& g = f.store(checked);
+              self.attr("t"_k) = tarray;
+              self.attr("x"_k) = rarray;
+              self.attr("tt"_k) = py::list();
+              self.attr("xx"_k) = py::list();
+              self.attr("title"_k) = title;
+              self.attr("cb1"_k) = cb1;
+              self.attr("cf1"_k) = cf1;
+              self.attr("cf2"_k) = cf2;
+              self.attr("cf3"_k) = cf3;
+              py::object fig = embeddedFigure(self, f.win, g);
+              fig.attr("patch"_k).attr("set_facecolor"_k)(cb1);
+              py::object ax = fig.attr("add_subplot"_k)(111, "facecolor"_a = cb1, "projection"_a = "polar");
+              self.attr("ax"_k) = ax;
+              ax.attr("tick_params"_k)("labelcolor"_a = cf1);
+              fig.attr("canvas"_k).attr("mpl_connect"_k)("button_press_event", self.attr("setInner"_k));
+              self.attr("plt"_k) = G("plt"_k);
+              fig.attr("tight_layout"_k)();
+              showPolar(self, tarray, rarray);
+          });
+    c.def("setValue2D", {"self", "t", "x"}, [](Self self, Arg<"t"> t, Arg<"x"> x) { showPolar(self, t, x); });
+    c.def("addValue2D", {"self", "t", "x"}, [](Self self, Arg<"t"> t, Arg<"x"> x) {
+        py::object cf3 = self.attr("cf3"_k);
+        charts::checkCurve(t, x, cf3);
+        self.attr("ax"_k).attr("plot"_k)(t, x, cf3);
+        self.attr("chart"_k).attr("draw"_k)();
+        self.attr("tt"_k).attr("append"_k)(t);
+        self.attr("xx"_k).attr("append"_k)(x);
+    });
+    c.def("setInner", {"self", "event"}, [](Self self, Arg<"event"> event) -> py::object {
+        if (!doubleClick(event)) return py::int_(0);
+        py::object t = self.attr("t"_k), x = self.attr("x"_k), tt = self.attr("tt"_k), xx = self.attr("xx"_k);
+        openPopOut(self, [&](const py::object& fig) { charts::polarPopOut(fig, t, x, tt, xx); });
+        return py::none();
+    });
+    c.def("resize", {"self", "rx", "ry"},
+          [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) { placeCanvas(self, scaledFromStored(self, rx, ry)); });
+    c.finish();
+}
+
 }  // namespace
 
 void defineZuPlotBar() { defineBar(); }
+void defineZuPlotPolar() { definePolar(); }
+void defineZuPlotPie() { definePie(); }
 
 }  // namespace zuvo::tk

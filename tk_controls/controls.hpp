@@ -25,6 +25,8 @@ void defineZuIcon();
 // The canvas-drawn instruments (instrument.hpp).
 // The chart displays (chart_plots.cpp).
 void defineZuPlotBar();
+void defineZuPlotPie();
+void defineZuPlotPolar();
 void defineZuKnob();
 void defineZuGKnob();
 void defineZuRuler();

@@ -59,6 +59,8 @@ ZUVO_MODULE(zuvoControlls, m) {
     defineZuIcon();
     defineZuPlot();
     defineZuPlotBar();
+    defineZuPlotPie();
+    defineZuPlotPolar();
     defineZuStem();
     defineZuSemilogX();
     defineZuSemilogY();

@@ -2,12 +2,14 @@
 matplotlib doing the same steps; buttons driven by real Tk events, pop-outs
 by matplotlib's own mouse events."""
 import tkinter as tk
+import warnings
 
 import matplotlib as mpl
 import matplotlib.pyplot as plt
 import numpy as np
 import pytest
 from matplotlib.backend_bases import MouseButton, MouseEvent
+from matplotlib.backends.backend_agg import FigureCanvasAgg
 from matplotlib.figure import Figure
 
 import zuvo.zuvoControlls as zu
@@ -151,3 +153,135 @@ def test_bar_pop_out_is_a_window_of_its_own_per_double_click(tk_win):
     assert len(pops) == 2 and plt.get_fignums() == figures
     shown = pops[0].winfo_children()[0]
     assert shown.winfo_class() == "Canvas"
+
+
+# --- ZuPlotPie -------------------------------------------------------------------
+
+def make_pie(win, *args, **kwargs):
+    p = zu.ZuPlotPie(win, 10, 20, 300, 300, *args, **kwargs)
+    win.update()
+    return p
+
+
+def test_pie_builds_from_the_designer_text_and_draws_its_title_only_with_data(tk_win):
+    p = eval("zu.ZuPlotPie(tk_win, 10, 20, 300, 300, '',0,0)")
+    assert geometry_of(p.chart.get_tk_widget()) == (10, 20, 300, 300)
+    p.title = "份额"
+    p.setValue2DStringSingle(["a", "b"], 0)
+    assert (p.t, p.x, p.ax.get_title(), len(p.ax.patches)) == (["a", "b"], 0, "", 0)
+    labels, values = ["甲", "乙", "丙"], [1.0, 2.0, 3.0]
+    p.setValue2DStringSingle(labels, values)
+    ref = Figure().add_subplot(111)
+    wedges, _ = ref.pie(values, labels=labels)
+    assert len(p.ax.patches) == len(wedges) == 3
+    assert [w.theta2 for w in p.ax.patches] == pytest.approx([w.theta2 for w in wedges])
+    assert p.ax.get_title() == "份额"
+    p.setValue2D(["x", "y"], [1, 1])  # the catalogue's name of the port
+    assert len(p.ax.patches) == 2 and p.t == ["x", "y"]
+
+
+def test_pie_settings_reach_every_later_figure_with_a_fallback_for_chinese(tk_win):
+    make_pie(tk_win)
+    families = mpl.rcParams["font.sans-serif"]
+    assert families[0] == "FangSong" and len(families) > 1
+    assert mpl.rcParams["axes.unicode_minus"] is False
+    fig = Figure()
+    fig.text(0.5, 0.5, "中文标签 -1")
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")  # "Glyph ... missing from font(s)"
+        FigureCanvasAgg(fig).draw()
+
+
+@pytest.mark.parametrize("t, x, error", [
+    (["a", "b"], [1.0, -2.0], ValueError),
+    (["a", "b"], [1.0, 2.0, 3.0], ValueError),
+    (["a"], [[1.0]], ValueError),
+    (["a", "b"], ["p", "q"], TypeError),
+    (["a", "b"], [0, 0], ValueError),
+])
+def test_pie_bad_data_keep_the_picture_and_the_data(tk_win, t, x, error):
+    p = make_pie(tk_win, "T", ["u", "v"], [1, 3])
+    with pytest.raises(error):
+        p.setValue2DStringSingle(t, x)
+    assert (p.t, p.x, len(p.ax.patches), p.ax.get_title()) == (["u", "v"], [1, 3], 2, "T")
+
+
+def test_pie_pop_out_needs_data_and_opens_one_window_per_double_click(tk_win):
+    p = make_pie(tk_win)
+    assert press(p, True) is None and toplevels(tk_win) == []
+    p.setValue2DStringSingle(["a", "b"], [1, 2])
+    assert press(p, False) == 0
+    press(p, True)
+    press(p, True)
+    assert len(toplevels(tk_win)) == 2 and plt.get_fignums() == []
+    p.resize(0.5, 0.5)
+    assert geometry_of(p.chart.get_tk_widget()) == (5, 10, 150, 150)
+
+
+# --- ZuPlotPolar -----------------------------------------------------------------
+
+POLAR_TEXT = "'#005599','#ffffff','#00ff00','#ffff00','',0,0"
+
+
+def line_data(ax):
+    return [(list(l.get_xdata()), list(l.get_ydata())) for l in ax.lines]
+
+
+def test_polar_curve_and_overlays_cleared_by_the_next_replace(tk_win):
+    p = eval(f"zu.ZuPlotPolar(tk_win, 10, 20, 300, 300, {POLAR_TEXT})")
+    assert p.ax.name == "polar" and len(p.ax.lines) == 0
+    assert mpl.colors.to_hex(p.fig.patch.get_facecolor()) == "#005599"
+    p.addValue2D([0.0, 1.0], [1.0, 2.0])
+    assert (p.t, p.x, p.xx) == (0, 0, [[1.0, 2.0]])
+    t = np.linspace(0, 2 * np.pi, 629)
+    p.title = "angles"
+    p.setValue2D(t, np.abs(np.sin(t)))
+    p.addValue2D([0.0, 1.0, 2.0], [1.0, 1.0, 1.0])
+    ref = Figure().add_subplot(111, projection="polar")
+    ref.plot(t, np.abs(np.sin(t)), "#ffff00")
+    assert line_data(p.ax)[0] == line_data(ref)[0] and len(p.ax.lines) == 2
+    assert all(mpl.colors.to_hex(l.get_color()) == "#ffff00" for l in p.ax.lines)
+    assert (len(p.tt), len(p.xx), p.ax.get_title()) == (1, 1, "angles")
+    p.setValue2D(t, 0)  # stored only: the overlays stay
+    assert len(p.ax.lines) == 2 and len(p.tt) == 1
+    p.setValue2D([0.0, 1.0], [2.0, 2.0])
+    assert (p.tt, p.xx, len(p.ax.lines)) == ([], [], 1)
+
+
+def test_polar_bad_data_keep_the_picture_the_data_and_the_overlays(tk_win):
+    p = zu.ZuPlotPolar(tk_win, 0, 0, 300, 300, tarray=[0.0, 1.0], rarray=[1.0, 2.0])
+    p.addValue2D([0.0], [3.0])
+    for t, x in [([0.0, 1.0, 2.0], [1.0]), ("ab", [1.0, 2.0]), ([0.0], np.ones((1, 1, 1)))]:
+        with pytest.raises((ValueError, TypeError)):
+            p.setValue2D(t, x)
+        with pytest.raises((ValueError, TypeError)):
+            p.addValue2D(t, x)
+    p.cf3 = "nocolour"
+    with pytest.raises(ValueError, match="cf3"):
+        p.setValue2D([0.0], [1.0])
+    assert (p.t, p.x, len(p.tt), len(p.ax.lines)) == ([0.0, 1.0], [1.0, 2.0], 1, 2)
+    with pytest.raises(ValueError, match="cb1"):
+        zu.ZuPlotPolar(tk_win, 0, 0, 300, 300, cb1="nocolour")
+
+
+def test_polar_pop_out_shows_the_curve_and_every_overlay(tk_win):
+    p = zu.ZuPlotPolar(tk_win, 0, 0, 300, 300)
+    p.addValue2D([0.0, 1.0], [1.0, 1.0])
+    figures = []
+    real = Figure.__init__
+    with pytest.MonkeyPatch.context() as m:
+        m.setattr(Figure, "__init__", lambda self, *a, **k: (figures.append(self), real(self, *a, **k))[1])
+        press(p, True)
+    assert len(toplevels(tk_win)) == 1
+    (ax,) = figures[-1].axes
+    assert ax.name == "polar" and len(ax.lines) == 1
+    p.setValue2D([0.0, 1.0, 2.0], [1.0, 2.0, 3.0])
+    p.addValue2D([0.0], [4.0])
+    p.addValue2D([0.0, 1.0, 2.0, 3.0], [5.0, 5.0, 5.0, 5.0])
+    with pytest.MonkeyPatch.context() as m:
+        m.setattr(Figure, "__init__", lambda self, *a, **k: (figures.append(self), real(self, *a, **k))[1])
+        press(p, True)
+    (ax,) = figures[-1].axes
+    assert [len(l.get_xdata()) for l in ax.lines] == [3, 1, 4]
+    assert len({l.get_color() for l in ax.lines}) == 3
+    assert press(p, False) == 0 and len(toplevels(tk_win)) == 2
