@@ -42,4 +42,27 @@ void drawPolar(const py::object& ax, const py::object& title, const py::object& 
 void polarPopOut(const py::object& fig, const py::object& t, const py::object& x, const py::object& tt,
                  const py::object& xx);
 
+// --- surface and contour --------------------------------------------------------
+
+// Refuses a grid that matplotlib would not draw: z not a two-dimensional
+// array of at least 2 x 2 numbers; x and y neither of z's shape nor (when
+// `rows` allows it) the coordinates of its columns and rows.
+void checkMesh(const py::object& x, const py::object& y, const py::object& z, bool rows);
+// Refuses a colour map that matplotlib does not know.
+void checkColourMap(const py::object& cmap, const char* name);
+// Refuses contour levels that are no count of at least 1 nor increasing
+// boundaries.
+void checkLevels(const py::object& scale);
+// Replaces what `fig` shows by the titled surface of a checked grid in
+// `cmap`, with its colour bar, laid out to fill a w x h figure.
+void drawSurface(const py::object& fig, const py::object& title, double w, double h, const py::object& x,
+                 const py::object& y, const py::object& z, const py::object& cmap);
+void surfacePopOut(const py::object& fig, const py::object& x, const py::object& y, const py::object& z,
+                   const py::object& cmap);
+// Replaces what `fig` shows by the titled filled contour with its colour bar.
+void drawContour(const py::object& fig, const py::object& title, const py::object& x, const py::object& y,
+                 const py::object& z, const py::object& scale, const py::object& cmap);
+void contourPopOut(const py::object& fig, const py::object& x, const py::object& y, const py::object& z,
+                   const py::object& scale, const py::object& cmap);
+
 }  // namespace zuvo::charts

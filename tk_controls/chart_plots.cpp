@@ -427,9 +427,137 @@ void definePolar() {
     c.finish();
 }
 
+// --- ZuPlotSurface and ZuPlotContour ----------------------------------------------
+
+// A figure registered with pyplot (scripts may reach it as pyplot's current
+// figure) on a canvas in the frame f1 placed at the geometry. The pop-outs
+// never call pyplot's show(), so it opens no window of pyplot's own.
+py::object framedFigure(const py::object& self, const py::object& win, const Geometry& g) {
+    py::object f1 = G("tk"_k).attr("Frame"_k)(win);
+    self.attr("f1"_k) = f1;
+    f1.attr("place"_k)("x"_a = g.x0, "y"_a = g.y0, "width"_a = g.w, "height"_a = g.h);
+    py::object plt = G("plt"_k);
+    const double px = 1.0 / toFloat(plt.attr("rcParams"_k)["figure.dpi"]);
+    py::object fig = plt.attr("figure"_k)("figsize"_a = py::make_tuple(toFloat(g.w) * px, toFloat(g.h) * px));
+    self.attr("fig"_k) = fig;
+    self.attr("chart"_k) = G("FigureCanvasTkAgg"_k)(fig, "master"_a = f1);
+    self.attr("chart"_k).attr("get_tk_widget"_k)().attr("place"_k)("x"_a = 0, "y"_a = 0, "width"_a = g.w,
+                                                                   "height"_a = g.h);
+    fig.attr("canvas"_k).attr("mpl_connect"_k)("button_press_event", self.attr("setInner"_k));
+    self.attr("plt"_k) = plt;
+    fig.attr("tight_layout"_k)();
+    return fig;
+}
+
+void placeFramed(const py::object& self, const Geometry& g) {
+    self.attr("f1"_k).attr("place"_k)("x"_a = g.x0, "y"_a = g.y0, "width"_a = g.w, "height"_a = g.h);
+    self.attr("chart"_k).attr("get_tk_widget"_k)().attr("place"_k)("x"_a = 0, "y"_a = 0, "width"_a = g.w,
+                                                                   "height"_a = g.h);
+}
+
+void requireArea(const Geometry& g) {
+    if (g.w.cast<long long>() < 1 || g.h.cast<long long>() < 1)
+        refuse(PyExc_ValueError, "w and h must scale to at least 1 pixel, got w=" + std::string(py::str(g.w)) +
+                                     ", h=" + std::string(py::str(g.h)));
+}
+
+void showSurface(const py::object& self, const py::object& x, const py::object& y, const py::object& z) {
+    if (!plot::isInt(x)) charts::checkMesh(x, y, z, false);
+    self.attr("x"_k) = x;
+    self.attr("y"_k) = y;
+    self.attr("z"_k) = z;
+    if (plot::isInt(x)) return;
+    charts::drawSurface(self.attr("fig"_k), self.attr("title"_k), toFloat(self.attr("w"_k)), toFloat(self.attr("h"_k)),
+                        x, y, z, G("cm"_k).attr("coolwarm"_k));
+    self.attr("chart"_k).attr("draw"_k)();
+}
+
+void defineSurface() {
+    Class c("ZuPlotSurface");
+    c.def("__init__", frameParams({{"title", ""}, {"xarray", 0}, {"yarray", 0}, {"zarray", 0}}),
+          [](Frame f, Arg<"title"> title, Arg<"xarray"> x, Arg<"yarray"> y, Arg<"zarray"> z) {
+              py::object self = f.self;
+              const Geometry checked = f.scaled();
+              requireArea(checked);
+              if (!plot::isInt(x)) charts::checkMesh(x, y, z, false);
+              const Geometry& g = f.store(checked);
+              self.attr("title"_k) = title;
+              framedFigure(self, f.win, g);
+              showSurface(self, x, y, z);
+          });
+    c.def("setValue3D", {"self", "x", "y", "z"},
+          [](Self self, Arg<"x"> x, Arg<"y"> y, Arg<"z"> z) { showSurface(self, x, y, z); });
+    c.def("setInner", {"self", "event"}, [](Self self, Arg<"event"> event) -> py::object {
+        if (!doubleClick(event)) return py::int_(0);
+        py::object x = self.attr("x"_k), y = self.attr("y"_k), z = self.attr("z"_k);
+        if (plot::isInt(x)) return py::none();  // no surface yet
+        charts::checkMesh(x, y, z, false);
+        openPopOut(self,
+                   [&](const py::object& fig) { charts::surfacePopOut(fig, x, y, z, G("cm"_k).attr("coolwarm"_k)); });
+        return py::none();
+    });
+    c.def("resize", {"self", "rx", "ry"},
+          [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) { placeFramed(self, scaledFromStored(self, rx, ry)); });
+    c.finish();
+}
+
+void checkContour(const py::object& self, const py::object& x, const py::object& y, const py::object& z) {
+    charts::checkMesh(x, y, z, true);
+    charts::checkLevels(self.attr("scale"_k));
+    charts::checkColourMap(self.attr("color"_k), "cmap");
+}
+
+void showContour(const py::object& self, const py::object& x, const py::object& y, const py::object& z) {
+    if (!plot::isInt(x)) checkContour(self, x, y, z);
+    self.attr("x"_k) = x;
+    self.attr("y"_k) = y;
+    self.attr("z"_k) = z;
+    if (plot::isInt(x)) return;
+    charts::drawContour(self.attr("fig"_k), self.attr("title"_k), x, y, z, self.attr("scale"_k), self.attr("color"_k));
+    self.attr("chart"_k).attr("draw"_k)();
+}
+
+void defineContour() {
+    Class c("ZuPlotContour");
+    c.def("__init__",
+          frameParams({{"title", ""}, {"xarray", 0}, {"yarray", 0}, {"zarray", 0}, {"scale", 64}, {"cmap", "cool"}}),
+          [](Frame f, Arg<"title"> title, Arg<"xarray"> x, Arg<"yarray"> y, Arg<"zarray"> z, Arg<"scale"> scale,
+             Arg<"cmap"> cmap) {
+              py::object self = f.self;
+              const Geometry checked = f.scaled();
+              requireArea(checked);
+              charts::checkLevels(scale);
+              charts::checkColourMap(cmap, "cmap");
+              if (!plot::isInt(x)) charts::checkMesh(x, y, z, true);
+              const Geometry& g = f.store(checked);
+              self.attr("scale"_k) = scale;
+              self.attr("title"_k) = title;
+              self.attr("color"_k) = cmap;
+              framedFigure(self, f.win, g);
+              showContour(self, x, y, z);
+          });
+    c.def("setValue3D", {"self", "x", "y", "z"},
+          [](Self self, Arg<"x"> x, Arg<"y"> y, Arg<"z"> z) { showContour(self, x, y, z); });
+    c.def("setInner", {"self", "event"}, [](Self self, Arg<"event"> event) -> py::object {
+        if (!doubleClick(event)) return py::int_(0);
+        py::object x = self.attr("x"_k), y = self.attr("y"_k), z = self.attr("z"_k);
+        if (plot::isInt(x)) return py::none();  // no contour yet
+        checkContour(self, x, y, z);
+        openPopOut(self, [&](const py::object& fig) {
+            charts::contourPopOut(fig, x, y, z, self.attr("scale"_k), self.attr("color"_k));
+        });
+        return py::none();
+    });
+    c.def("resize", {"self", "rx", "ry"},
+          [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) { placeFramed(self, scaledFromStored(self, rx, ry)); });
+    c.finish();
+}
+
 }  // namespace
 
 void defineZuPlotBar() { defineBar(); }
+void defineZuPlotSurface() { defineSurface(); }
+void defineZuPlotContour() { defineContour(); }
 void defineZuPlotPolar() { definePolar(); }
 void defineZuPlotPie() { definePie(); }
 

@@ -27,6 +27,8 @@ void defineZuIcon();
 void defineZuPlotBar();
 void defineZuPlotPie();
 void defineZuPlotPolar();
+void defineZuPlotSurface();
+void defineZuPlotContour();
 void defineZuKnob();
 void defineZuGKnob();
 void defineZuRuler();

@@ -61,6 +61,8 @@ ZUVO_MODULE(zuvoControlls, m) {
     defineZuPlotBar();
     defineZuPlotPie();
     defineZuPlotPolar();
+    defineZuPlotSurface();
+    defineZuPlotContour();
     defineZuStem();
     defineZuSemilogX();
     defineZuSemilogY();

@@ -285,3 +285,101 @@ def test_polar_pop_out_shows_the_curve_and_every_overlay(tk_win):
     assert [len(l.get_xdata()) for l in ax.lines] == [3, 1, 4]
     assert len({l.get_color() for l in ax.lines}) == 3
     assert press(p, False) == 0 and len(toplevels(tk_win)) == 2
+
+
+# --- ZuPlotSurface and ZuPlotContour ---------------------------------------------
+
+def mesh(n=128, k=1.0):
+    x, y = np.meshgrid(np.linspace(-8, 8, n), np.linspace(-8, 8, n))
+    r = np.hypot(x, y) + 1e-9
+    return x, y, k * np.sin(r) / r
+
+
+def test_surface_keeps_two_axes_and_its_box_aspect_over_updates(tk_win):
+    p = eval("zu.ZuPlotSurface(tk_win, 100, 50, 500, 380, '',0,0,0)")
+    assert (p.x, p.y, p.z, p.fig.axes) == (0, 0, 0, [])
+    assert p.fig.number in plt.get_fignums()
+    p.title = "surface"
+    for k in (1.0, 2.0, 3.0):
+        p.setValue3D(*mesh(32, k))
+    surface, bar = p.fig.axes
+    assert surface.name == "3d" and surface.get_title() == "surface"
+    assert surface.get_box_aspect() / surface.get_box_aspect()[1] == pytest.approx((500 / 380, 1, 0.7))
+    assert surface.collections[0].get_cmap().name == "coolwarm"
+    p.setValue3D(0, 0, 0)
+    assert p.x == 0 and len(p.fig.axes) == 2
+    p.resize(0.5, 0.5)
+    assert geometry_of(p.f1) == (50, 25, 250, 190)
+    assert geometry_of(p.chart.get_tk_widget()) == (0, 0, 250, 190)
+    p.resize(1, 1)
+    assert geometry_of(p.f1) == (100, 50, 500, 380)
+
+
+def test_contour_draws_the_contour_sets_of_plain_matplotlib(tk_win):
+    p = eval("zu.ZuPlotContour(tk_win, 100, 50, 640, 480, '',0,0,0,64,'cool')")
+    assert (p.scale, p.color, p.fig.axes) == (64, "cool", [])
+    x, y, z = mesh()
+    p.setValue3D(x, y, z)
+    p.setValue3D(x, y, z)
+    ref = Figure().add_subplot(111).contourf(x, y, z, 64, cmap="cool")
+    ax, bar = p.fig.axes
+    (cs,) = [c for c in ax.collections]
+    assert list(cs.levels) == list(ref.levels) and cs.get_cmap().name == "cool"
+    p.scale = [-0.2, 0.0, 0.5, 1.0]
+    p.setValue3D(x, y, z)
+    assert list(p.fig.axes[0].collections[0].levels) == [-0.2, 0.0, 0.5, 1.0]
+    p.resize(0.5, 0.5)
+    assert geometry_of(p.f1) == (50, 25, 320, 240)
+
+
+def test_two_contours_in_one_window_each_keep_their_own_data(tk_win):
+    a = zu.ZuPlotContour(tk_win, 0, 0, 320, 240)
+    b = zu.ZuPlotContour(tk_win, 330, 0, 320, 240, scale=8)
+    a.setValue3D(*mesh(16, 1.0))
+    b.setValue3D(*mesh(16, 5.0))
+    press(b, True)
+    a.setValue3D(*mesh(16, 2.0))
+    assert a.fig.axes[0].collections[0].levels.max() < 2.5
+    assert b.fig.axes[0].collections[0].levels.max() > 4.5
+    assert len(a.fig.axes) == len(b.fig.axes) == 2
+
+
+@pytest.mark.parametrize("cls", ["ZuPlotSurface", "ZuPlotContour"])
+def test_mesh_displays_refuse_bad_data_and_keep_the_picture(tk_win, cls):
+    p = getattr(zu, cls)(tk_win, 0, 0, 320, 240)
+    x, y, z = mesh(8)
+    p.setValue3D(x, y, z)
+    shown = p.fig.axes[0]
+    for bad in [(x, y, z[0]), (x[:4], y, z), (x, y, "zz")]:
+        with pytest.raises((ValueError, TypeError)):
+            p.setValue3D(*bad)
+    if cls == "ZuPlotContour":
+        p.color = "nocmap"
+        with pytest.raises(ValueError, match="cmap"):
+            p.setValue3D(x, y, z)
+        p.color = "cool"
+        with pytest.raises(ValueError, match="cmap"):
+            zu.ZuPlotContour(tk_win, 0, 0, 320, 240, cmap="nocmap")
+    assert p.x is x and p.fig.axes[0] is shown
+
+
+@pytest.mark.parametrize("cls", ["ZuPlotSurface", "ZuPlotContour"])
+def test_mesh_pop_outs_need_data_and_never_touch_pyplot(tk_win, cls):
+    p = getattr(zu, cls)(tk_win, 0, 0, 320, 240)
+    figures = plt.get_fignums()
+    assert press(p, True) is None and toplevels(tk_win) == [] and plt.get_fignums() == figures
+    p.setValue3D(*mesh(8))
+    assert press(p, False) == 0
+    press(p, True)
+    press(p, True)
+    assert len(toplevels(tk_win)) == 2 and plt.get_fignums() == figures
+
+
+def test_a_bar_chart_pop_out_leaves_a_pyplot_made_figure_alone(tk_win):
+    s = zu.ZuPlotSurface(tk_win, 0, 300, 320, 240)
+    s.setValue3D(*mesh(8))
+    bar = make_bar(tk_win)
+    bar.setValue2D([1, 2], [3, 4])
+    before = [a for a in s.fig.axes]
+    press(bar, True)
+    assert s.fig.axes == before and len(before[0].collections) == 1
