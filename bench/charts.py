@@ -1,6 +1,7 @@
 """The chart displays against plain matplotlib, in one run: one update of
 each chart at its designer size (the bar chart with 2048 bars, the polar
-plot with 629 points, the pie with eight wedges). Each side draws on a
+plot with 629 points, the pie with eight wedges, the surface and contour
+plots on a 128 x 128 mesh). Each side draws on a
 figure of its own with the same size and colours in the same window; the
 matplotlib side writes the steps a user would (clear, the limits, the
 drawing, the title and grid, draw). Both pictures are compared. Needs a
@@ -119,6 +120,67 @@ def run():
          compare(lambda: (polar.setValue2D(angles, data("ours", radii)), drawn(polar.ax))[1],
                  lambda: (plain_polar(data("peer", radii)), drawn(ax))[1],
                  same=same_picture, tol=0, batch=1, after=win.update, **ROUNDS))
+    for widget in win.winfo_children():
+        widget.destroy()
+
+    # Surface (500 x 380) and contour (640 x 480) plots on a 128 x 128 mesh.
+    gx, gy = np.meshgrid(np.linspace(-8, 8, 128), np.linspace(-8, 8, 128))
+    r = np.hypot(gx, gy) + 1e-9
+    zs = [k * np.sin(r) / r for k in (1.0, 1.5, 2.0, 2.5)]
+
+    def framed(x0, w, h):
+        frame = tk.Frame(win)
+        frame.place(x=x0, y=0, width=w, height=h)
+        px = 1 / zu.plt.rcParams["figure.dpi"]
+        fig = Figure(figsize=(w * px, h * px))
+        chart = FigureCanvasTkAgg(fig, master=frame)
+        chart.get_tk_widget().place(x=0, y=0, width=w, height=h)
+        return fig, chart
+
+    def mesh_drawn(fig):
+        ax = fig.axes[0]
+        return len(fig.axes), [np.asarray(getattr(c, "levels", [])).tolist() for c in ax.collections], ax.get_title()
+
+    surface = zu.ZuPlotSurface(win, 0, 0, 500, 380, "s")
+    sfig, schart = framed(520, 500, 380)
+
+    def plain_surface(z):
+        sfig.clear()
+        sfig.tight_layout(pad=0)
+        ax = sfig.add_subplot(projection="3d")
+        sfig.subplots_adjust(top=1.3, bottom=-0.2, right=1.1, left=-0.15)
+        ax.set_box_aspect((500 / 380, 1, 0.7))
+        surf = ax.plot_surface(gx, gy, z, cmap=zu.cm.coolwarm)
+        sfig.colorbar(surf, shrink=0.7)
+        ax.set_title("s")
+        schart.draw()
+
+    turn.update(ours=0, peer=0)
+    win.update()
+    line("ZuPlotSurface.setValue3D", 128 * 128,
+         compare(lambda: (surface.setValue3D(gx, gy, data("ours", zs)), mesh_drawn(surface.fig))[1],
+                 lambda: (plain_surface(data("peer", zs)), mesh_drawn(sfig))[1],
+                 same=same_picture, tol=0, batch=1, after=win.update, min_rounds=10, budget=2.0))
+    for widget in win.winfo_children():
+        widget.destroy()
+
+    contour = zu.ZuPlotContour(win, 0, 0, 640, 480, "c")
+    cfig, cchart = framed(660, 640, 480)
+
+    def plain_contour(z):
+        cfig.clear()
+        ax = cfig.add_subplot()
+        cp = ax.contourf(gx, gy, z, 64, cmap="cool")
+        ax.set_title("c")
+        cfig.colorbar(cp)
+        cchart.draw()
+
+    turn.update(ours=0, peer=0)
+    win.update()
+    line("ZuPlotContour.setValue3D", 128 * 128,
+         compare(lambda: (contour.setValue3D(gx, gy, data("ours", zs)), mesh_drawn(contour.fig))[1],
+                 lambda: (plain_contour(data("peer", zs)), mesh_drawn(cfig))[1],
+                 same=same_picture, tol=0, batch=1, after=win.update, min_rounds=10, budget=2.0))
     print("ratio = matplotlib time / zuvo time: overhead in percent is 100 (1/ratio - 1)")
     win.destroy()
 
