@@ -28,6 +28,19 @@ std::string dirName(std::string_view platformName, std::string_view path) {
     return flavour.attr("dirname"_k)(py::str(std::string(path))).cast<std::string>();
 }
 
+std::vector<std::string> chineseFallbackFamilies(std::string_view platformName) {
+    std::vector<std::string> families;
+    if (isWindows(platformName))
+        families = {"Microsoft YaHei", "SimHei", "SimSun"};
+    else if (platformName == "darwin")
+        families = {"PingFang SC", "Heiti SC", "STHeiti", "Arial Unicode MS"};
+    else
+        families = {"Noto Sans CJK SC",    "Noto Sans CJK JP",    "Source Han Sans SC", "WenQuanYi Zen Hei",
+                    "WenQuanYi Micro Hei", "Droid Sans Fallback", "AR PL UMing CN"};
+    families.push_back("DejaVu Sans");
+    return families;
+}
+
 std::string_view lineEnd(std::string_view platformName) { return isWindows(platformName) ? "\r\n" : "\n"; }
 
 std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }

@@ -101,4 +101,11 @@ inline constexpr int kGuiPollMs = 10;
 std::string documentBackground(std::string_view platformName);
 std::string labelBackground(std::string_view platformName);
 
+// The sans-serif families to ask for after a Windows family that draws
+// Chinese (which elsewhere is missing): families of the platform that hold
+// the Chinese glyphs (and Latin ones), then matplotlib's own default. A
+// generic family resolves to its first family found, so the one found must
+// draw Chinese, or labels fall back to empty boxes.
+std::vector<std::string> chineseFallbackFamilies(std::string_view platformName);
+
 }  // namespace zuvo::platform

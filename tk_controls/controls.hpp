@@ -23,6 +23,12 @@ void defineZuListBox();
 void defineZuText();
 void defineZuIcon();
 // The canvas-drawn instruments (instrument.hpp).
+// The chart displays (chart_plots.cpp).
+void defineZuPlotBar();
+void defineZuPlotPie();
+void defineZuPlotPolar();
+void defineZuPlotSurface();
+void defineZuPlotContour();
 void defineZuKnob();
 void defineZuGKnob();
 void defineZuRuler();

@@ -58,6 +58,11 @@ ZUVO_MODULE(zuvoControlls, m) {
     defineZuText();
     defineZuIcon();
     defineZuPlot();
+    defineZuPlotBar();
+    defineZuPlotPie();
+    defineZuPlotPolar();
+    defineZuPlotSurface();
+    defineZuPlotContour();
     defineZuStem();
     defineZuSemilogX();
     defineZuSemilogY();

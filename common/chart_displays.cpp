@@ -1,0 +1,221 @@
+#include "chart_displays.hpp"
+
+#include "arguments.hpp"
+#include "platform.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <tuple>
+
+namespace zuvo::charts {
+
+using namespace pybind11::literals;
+
+void barPopOut(const py::object& fig, const py::object& t, const py::object& x) {
+    py::object ax = fig.attr("add_subplot"_k)(111);
+    ax.attr("bar"_k)(t, x);
+    ax.attr("grid"_k)();
+}
+
+void pieSettings(const py::object& rcParams) {
+    py::list families;
+    families.append("FangSong");
+    const std::string name = py::str(py::module_::import("sys").attr("platform"));
+    for (const std::string& f : platform::chineseFallbackFamilies(name)) families.append(f);
+    rcParams["font.sans-serif"] = families;
+    rcParams["axes.unicode_minus"] = false;
+}
+
+void checkPie(const py::object& t, const py::object& x) {
+    if (PyUnicode_Check(x.ptr()) || PyBytes_Check(x.ptr())) refuseType("x", "must be a sequence of numbers", x);
+    py::object values;
+    try {
+        values = py::module_::import("numpy").attr("asarray"_k)(x, "dtype"_a = "float64");
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_ValueError) && !e.matches(PyExc_TypeError)) throw;
+        refuseType("x", "must be a sequence of numbers", x);
+    }
+    if (py::object(values.attr("ndim"_k)).cast<long>() != 1) refuseValue("x", "must be one-dimensional", x);
+    const auto n = py::len(values);
+    double sum = 0;
+    for (py::handle v : values) {
+        const double d = v.cast<double>();
+        if (!std::isfinite(d)) refuseValue("x", "must hold finite values", x);
+        if (d < 0) refuseValue("x", "must hold no negative value", x);
+        sum += d;
+    }
+    if (!(sum > 0)) refuseValue("x", "must have a positive sum", x);
+    if (t.is_none()) return;
+    if (PyUnicode_Check(t.ptr())) refuseType("t", "must be a sequence of labels, not one text", t);
+    const Py_ssize_t nt = PyObject_Length(t.ptr());
+    if (nt < 0) {
+        PyErr_Clear();
+        refuseType("t", "must be a sequence of labels", t);
+    }
+    if (static_cast<std::size_t>(nt) != n)
+        refuse(PyExc_ValueError,
+               "t and x must be of equal length, got " + std::to_string(nt) + " and " + std::to_string(n));
+}
+
+void drawPie(const py::object& ax, const py::object& title, const py::object& t, const py::object& x) {
+    ax.attr("clear"_k)();
+    ax.attr("set_title"_k)(title);
+    ax.attr("pie"_k)(x, "labels"_a = t);
+    ax.attr("grid"_k)();
+}
+
+void piePopOut(const py::object& fig, const py::object& t, const py::object& x) {
+    fig.attr("add_subplot"_k)(111).attr("pie"_k)(x, "labels"_a = t);
+}
+
+namespace {
+
+bool isText(const py::handle& v) {
+    return PyUnicode_Check(v.ptr()) || PyBytes_Check(v.ptr()) || PyByteArray_Check(v.ptr());
+}
+
+// A sequence of values: matplotlib takes a text, or texts, as categories.
+Py_ssize_t valuesLength(const py::object& v, const char* name) {
+    if (isText(v)) refuseType(name, "must be an array of values, not a text", v);
+    const Py_ssize_t n = PyObject_Length(v.ptr());
+    if (n < 0) {
+        PyErr_Clear();
+        refuseType(name, "must be an array of values", v);
+    }
+    py::object a;
+    try {
+        a = py::module_::import("numpy").attr("asarray"_k)(v);
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_ValueError) && !e.matches(PyExc_TypeError)) throw;
+        refuseValue(name, "must be an array of values of one shape", v);
+    }
+    const std::string kind = py::str(a.attr("dtype"_k).attr("kind"_k));
+    if (kind == "U" || kind == "S" || kind == "O") refuseType(name, "must be an array of numbers", v);
+    if (py::object(a.attr("ndim"_k)).cast<long>() > 2) refuseValue(name, "must have one or two dimensions", v);
+    return n;
+}
+
+}  // namespace
+
+void checkCurve(const py::object& t, const py::object& x, const py::object& fmt) {
+    const Py_ssize_t nt = valuesLength(t, "t"), nx = valuesLength(x, "x");
+    if (nt != nx)
+        refuse(PyExc_ValueError,
+               "t and x must be of equal length, got " + std::to_string(nt) + " and " + std::to_string(nx));
+    if (!PyUnicode_Check(fmt.ptr())) refuseType("cf3", "must be a colour text like '#ffff00'", fmt);
+    try {
+        py::module_::import("matplotlib.axes._base").attr("_process_plot_format"_k)(fmt);
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_ValueError)) throw;
+        refuseValue("cf3", "must be a colour that matplotlib knows", fmt);
+    }
+}
+
+void drawPolar(const py::object& ax, const py::object& title, const py::object& cf1, const py::object& cf2,
+               const py::object& cf3, const py::object& t, const py::object& x) {
+    ax.attr("clear"_k)();
+    ax.attr("set_title"_k)(title, "color"_a = cf1);
+    ax.attr("plot"_k)(t, x, cf3);
+    ax.attr("grid"_k)("color"_a = cf2, "linestyle"_a = "-.", "linewidth"_a = 0.5);
+}
+
+void polarPopOut(const py::object& fig, const py::object& t, const py::object& x, const py::object& tt,
+                 const py::object& xx) {
+    py::object ax = fig.attr("add_subplot"_k)(111, "projection"_a = "polar");
+    if (!PyLong_Check(x.ptr())) ax.attr("plot"_k)(t, x);
+    const auto n = std::min(py::len(tt), py::len(xx));
+    for (std::size_t i = 0; i < n; ++i) ax.attr("plot"_k)(tt[py::int_(i)], xx[py::int_(i)]);
+}
+
+namespace {
+
+py::object numbers(const py::object& v, const char* name) {
+    if (isText(v)) refuseType(name, "must be an array of numbers, not a text", v);
+    try {
+        return py::module_::import("numpy").attr("asarray"_k)(v, "dtype"_a = "float64");
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_ValueError) && !e.matches(PyExc_TypeError)) throw;
+        refuseType(name, "must be an array of numbers of one shape", v);
+    }
+}
+
+py::tuple shapeOf(const py::object& a) { return a.attr("shape"_k); }
+
+}  // namespace
+
+void checkMesh(const py::object& x, const py::object& y, const py::object& z, bool rows) {
+    py::object ax = numbers(x, "x"), ay = numbers(y, "y"), az = numbers(z, "z");
+    py::tuple sz = shapeOf(az);
+    if (py::len(sz) != 2) refuseValue("z", "must be a two-dimensional array (a mesh)", z);
+    if (sz[0].cast<long>() < 2 || sz[1].cast<long>() < 2) refuseValue("z", "must be at least 2 x 2", z);
+    for (auto [a, v, name, along] : {std::tuple{&ax, &x, "x", 1}, std::tuple{&ay, &y, "y", 0}}) {
+        py::tuple s = shapeOf(*a);
+        if (s.equal(sz)) continue;
+        if (rows && py::len(s) == 1 && s[0].equal(sz[along])) continue;
+        refuseValue(
+            name,
+            rows ? "must have the shape of z, or one value per column (x) or row (y) of z" : "must have the shape of z",
+            *v);
+    }
+}
+
+void checkColourMap(const py::object& cmap, const char* name) {
+    py::object colors = py::module_::import("matplotlib.colors");
+    if (py::isinstance(cmap, colors.attr("Colormap"_k))) return;
+    if (PyUnicode_Check(cmap.ptr()) &&
+        py::module_::import("matplotlib").attr("colormaps"_k).attr("__contains__"_k)(cmap).cast<bool>())
+        return;
+    refuseValue(name, "must be a colour map that matplotlib knows, like 'cool'", cmap);
+}
+
+void checkLevels(const py::object& scale) {
+    if (PyLong_Check(scale.ptr()) && !PyBool_Check(scale.ptr())) {
+        if (integer(scale, "scale") < 1) refuseValue("scale", "must ask for at least 1 level", scale);
+        return;
+    }
+    py::object a = numbers(scale, "scale");
+    if (py::len(shapeOf(a)) != 1 || py::len(a) < 1) refuseValue("scale", "must be a count or a list of levels", scale);
+    double last = -INFINITY;
+    for (py::handle v : a) {
+        const double d = v.cast<double>();
+        if (!std::isfinite(d) || !(d > last)) refuseValue("scale", "must be finite increasing levels", scale);
+        last = d;
+    }
+}
+
+void drawSurface(const py::object& fig, const py::object& title, double w, double h, const py::object& x,
+                 const py::object& y, const py::object& z, const py::object& cmap) {
+    fig.attr("clear"_k)();
+    fig.attr("tight_layout"_k)("pad"_a = 0);
+    py::object ax = fig.attr("add_subplot"_k)("projection"_a = "3d");
+    // Cuts away the empty margin matplotlib leaves around a 3-D box.
+    fig.attr("subplots_adjust"_k)("top"_a = 1.3, "bottom"_a = -0.2, "right"_a = 1.1, "left"_a = -0.15);
+    ax.attr("set_box_aspect"_k)(py::make_tuple(w / h, 1, 0.7));
+    py::object surf = ax.attr("plot_surface"_k)(x, y, z, "cmap"_a = cmap);
+    fig.attr("colorbar"_k)(surf, "shrink"_a = 0.7);
+    ax.attr("set_title"_k)(title);
+}
+
+void surfacePopOut(const py::object& fig, const py::object& x, const py::object& y, const py::object& z,
+                   const py::object& cmap) {
+    py::object surf = fig.attr("add_subplot"_k)("projection"_a = "3d").attr("plot_surface"_k)(x, y, z, "cmap"_a = cmap);
+    fig.attr("colorbar"_k)(surf, "shrink"_a = 0.7);
+}
+
+void drawContour(const py::object& fig, const py::object& title, const py::object& x, const py::object& y,
+                 const py::object& z, const py::object& scale, const py::object& cmap) {
+    fig.attr("clear"_k)();
+    py::object ax = fig.attr("add_subplot"_k)();
+    py::object cp = ax.attr("contourf"_k)(x, y, z, scale, "cmap"_a = cmap);
+    ax.attr("set_title"_k)(title);
+    fig.attr("colorbar"_k)(cp);
+}
+
+void contourPopOut(const py::object& fig, const py::object& x, const py::object& y, const py::object& z,
+                   const py::object& scale, const py::object& cmap) {
+    py::object cp = fig.attr("add_subplot"_k)().attr("contourf"_k)(x, y, z, scale, "cmap"_a = cmap);
+    fig.attr("colorbar"_k)(cp);
+}
+
+}  // namespace zuvo::charts
