@@ -508,7 +508,7 @@ def test_ctrl_c_twice_while_a_stream_is_read_never_crashes():
     time.sleep(0.1)
     for p in procs:
         p.send_signal(signal.SIGINT)
-    codes = [p.wait(10) for p in procs]
+    codes = [p.wait(60) for p in procs]
     for p in procs:
         p.stdout.close()
         p.stderr.close()

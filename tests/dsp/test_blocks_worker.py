@@ -308,8 +308,10 @@ def _python(script):
 
 
 def test_script_whose_long_period_timer_was_stopped_exits_at_once():
+    # The timer's period is 10**4 s; a minute leaves room for a slow start of
+    # the interpreter on a loaded machine.
     p = _python(SCRIPT_STOPPED)
-    assert p.wait(10) == 0, p.stderr.read()
+    assert p.wait(60) == 0, p.stderr.read()
 
 
 def test_ctrl_c_twice_while_a_generator_runs_never_crashes():
@@ -328,5 +330,5 @@ def test_ctrl_c_twice_while_a_generator_runs_never_crashes():
         time.sleep(0.1)
         for p in procs:
             p.send_signal(signal.SIGINT)
-        codes += [p.wait(10) for p in procs]
+        codes += [p.wait(60) for p in procs]
     assert all(c in (0, 1, 130, -signal.SIGINT) for c in codes), codes  # never SIGSEGV or SIGABRT
