@@ -2,6 +2,8 @@
 
 #include "names.hpp"
 
+#include <string>
+
 namespace zuvo {
 
 bool interpreterFinalizing() {
@@ -43,6 +45,19 @@ std::shared_ptr<Waker> wakerOf(const py::object& thread) {
     py::object capsule = py::getattr(thread, "_wake"_k, py::none());
     if (capsule.is_none() || !PyCapsule_CheckExact(capsule.ptr())) return nullptr;
     return *capsule.cast<py::capsule>().get_pointer<std::shared_ptr<Waker>>();
+}
+
+void registerWorkerExit(const char* name, void (*stop)(double patience)) {
+    py::object atExit = makeCallable(name, {}, [stop]() { stop(3.0); });
+    py::module_::import("atexit").attr("register"_k)(atExit);
+    py::object threading = py::module_::import("threading");
+    if (!py::hasattr(threading, "_register_atexit")) return;
+    py::object ofWindows = makeCallable(std::string(name) + "OfWindows", {}, [stop]() {
+        py::object loaded = py::module_::import("sys").attr("modules"_k);
+        for (const char* gui : {"zuvo.zuvoControlls", "zuvo.zuvoQTControlls"})
+            if (loaded.contains(gui)) return stop(0.0);
+    });
+    threading.attr("_register_atexit"_k)(ofWindows);
 }
 
 }  // namespace zuvo

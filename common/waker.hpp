@@ -54,4 +54,18 @@ void attachWaker(const py::object& thread);
 // test put in the module).
 std::shared_ptr<Waker> wakerOf(const py::object& thread);
 
+// The exit rule of a module's workers, registered once per module. `stop`
+// stops every worker of the module and waits up to `patience` seconds for
+// them; `name` names the two hooks (name, name + "OfWindows").
+// - A second Ctrl-C while workers run interrupts the interpreter's wait for
+//   them, and it shuts down under their feet. Once the exit has got this far
+//   (a normal exit waits for running workers first), they are stopped and
+//   given a moment to finish.
+// - A script with windows lives as long as its main loop. When its main
+//   thread has finished (the window was closed), the workers still feeding
+//   the closed window are stopped before the interpreter waits for its
+//   threads, so the script ends at once. A script without windows keeps its
+//   workers, which may be all it runs.
+void registerWorkerExit(const char* name, void (*stop)(double patience));
+
 }  // namespace zuvo

@@ -76,28 +76,7 @@ void defineTimeIntervalThread() {
     });
     c.finish();
 
-    // A second Ctrl-C while workers run interrupts the wait for them and the
-    // interpreter shuts down under their feet. Once the exit has got this
-    // far (only then: a normal exit waits for running workers first), the
-    // workers are stopped and given a moment to end their last tick.
-    py::object stopAll = makeCallable("_stopWorkers", {}, []() { stopWorkers(3.0); });
-    py::module_::import("atexit").attr("register"_k)(stopAll);
-
-    // A script with windows lives as long as its main loop. When its main
-    // thread has finished (the window was closed, mainloop returned), the
-    // workers still feeding the closed window are stopped before the
-    // interpreter waits for its threads, so the script ends at once instead
-    // of running blind until someone kills it. A script without windows
-    // keeps its workers, which may be all it runs.
-    py::object threading = py::module_::import("threading");
-    if (py::hasattr(threading, "_register_atexit")) {
-        py::object stopForGui = makeCallable("_stopWorkersOfWindows", {}, []() {
-            py::object loaded = py::module_::import("sys").attr("modules"_k);
-            for (const char* gui : {"zuvo.zuvoControlls", "zuvo.zuvoQTControlls"})
-                if (loaded.contains(gui)) return stopWorkers(0.0);
-        });
-        threading.attr("_register_atexit"_k)(stopForGui);
-    }
+    registerWorkerExit("_stopWorkers", &stopWorkers);
 }
 
 void startWorker(const py::object& owner, const std::function<void()>& beforeStart) {

@@ -132,28 +132,6 @@ py::object pictureSource(const py::object& block) {
     return current;
 }
 
-void stopWorkersAtExit() {
-    // A second Ctrl-C while sources run interrupts the interpreter's wait for
-    // them, and it shuts down under their feet. Once the exit has got this
-    // far (a normal exit waits for running workers first), the workers are
-    // stopped and given a moment to finish their frame.
-    py::object stopAtExit = makeCallable("_stopSources", {}, []() { stopAll(3.0); });
-    py::module_::import("atexit").attr("register"_k)(stopAtExit);
-
-    // A script with windows lives as long as its main loop. When its main
-    // thread has finished (the window was closed), the sources still
-    // feeding the closed window are stopped before the interpreter waits for
-    // its threads, so the script ends at once and the camera is let go. A
-    // script without windows keeps its sources, which may be all it runs.
-    py::object threading = py::module_::import("threading");
-    if (py::hasattr(threading, "_register_atexit")) {
-        py::object stopForGui = makeCallable("_stopSourcesOfWindows", {}, []() {
-            py::object loaded = py::module_::import("sys").attr("modules"_k);
-            for (const char* gui : {"zuvo.zuvoControlls", "zuvo.zuvoQTControlls"})
-                if (loaded.contains(gui)) return stopAll(0.0);
-        });
-        threading.attr("_register_atexit"_k)(stopForGui);
-    }
-}
+void stopWorkersAtExit() { registerWorkerExit("_stopSources", &stopAll); }
 
 }  // namespace zuvo::opencv
