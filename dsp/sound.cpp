@@ -1,5 +1,6 @@
 // Sound output and WAV reading.
 #include "signal_functions.hpp"
+#include "wav.hpp"
 
 namespace zuvo::dsp {
 
@@ -30,16 +31,8 @@ void definePlaySound() {
 }
 
 void defineReadWavFile() {
-    // A path (str, bytes, os.PathLike) or an open file (anything with
-    // read). SciPy's reader would take an integer as a file descriptor and
-    // close it when done (the process's stdout for a 1), so nothing else
-    // reaches it.
     def("readWavFile", {"name"}, [](Arg<"name"> name) {
-        const bool path = PyUnicode_Check(name.ptr()) || PyBytes_Check(name.ptr()) ||
-                          py::hasattr(name, "__fspath__"_k) || py::hasattr(name, "read"_k);
-        if (!path) refuseType("name", "must be a path or a file object", name);
-        py::tuple result = G("wavfile"_k).attr("read"_k)(name);
-        if (result.size() != 2) refuse(PyExc_ValueError, "the WAV reader returned no (rate, data) pair");
+        py::tuple result = readWavPair(name);
         py::object data = result[1];
         return py::make_tuple(result[0], py::len(data), G("np"_k).attr("ndim"_k)(data), data);
     });

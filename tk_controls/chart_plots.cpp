@@ -2,8 +2,10 @@
 // a column of vertical-axis buttons. Their toolkit-free drawing steps live
 // in common/charts.cpp, shared with the Qt displays of the same names.
 #include "chart_displays.hpp"
+#include "picture_window.hpp"
 #include "../common/kernels/plot_axis.hpp"
 #include "controls.hpp"
+#include "instrument.hpp"
 #include "line_plot.hpp"
 
 #include <cmath>
@@ -32,14 +34,9 @@ void requireLimit(const py::object& v, const char* name) {
 }
 
 // Colours a Tk label shows as well as matplotlib.
-void requireTkColour(const py::object& win, const py::object& v, const char* name) {
+void requireLabelColour(const py::object& win, const py::object& v, const char* name) {
     requireColour(v, name);
-    try {
-        win.attr("winfo_rgb"_k)(v);
-    } catch (py::error_already_set& e) {
-        if (!e.matches(G("tk"_k).attr("TclError"_k))) throw;
-        refuseValue(name, "must be a colour that Tk knows", v);
-    }
+    requireTkColour(win, v, name);
 }
 
 // The pop-out: a window of the chart's own Tk interpreter with a figure of
@@ -47,18 +44,7 @@ void requireTkColour(const py::object& win, const py::object& v, const char* nam
 // instrument). `draw` fills the new figure; a failure leaves no window.
 template <class Draw>
 void openPopOut(const py::object& self, Draw draw) {
-    py::object owner = self.attr("chart"_k).attr("get_tk_widget"_k)().attr("winfo_toplevel"_k)();
-    py::object window = G("tk"_k).attr("Toplevel"_k)(owner);
-    try {
-        py::object fig = G("plt"_k).attr("Figure"_k)();
-        py::object canvas = G("FigureCanvasTkAgg"_k)(fig, window);
-        canvas.attr("get_tk_widget"_k)().attr("pack"_k)("fill"_a = "both", "expand"_a = true);
-        draw(fig);
-        canvas.attr("draw"_k)();
-    } catch (...) {
-        window.attr("destroy"_k)();
-        throw;
-    }
+    popOutWindow(self.attr("chart"_k).attr("get_tk_widget"_k)(), draw);
 }
 
 bool doubleClick(const py::object& event) { return py::object(event.attr("dblclick"_k)).equal(py::bool_(true)); }
@@ -179,9 +165,9 @@ void defineBar() {
               py::object self = f.self;
               const Geometry checked = f.scaled();
               checkBarLayout(checked);
-              requireTkColour(f.win, cb1, "cb1");
+              requireLabelColour(f.win, cb1, "cb1");
               requireColour(cb2, "cb2");
-              requireTkColour(f.win, cf1, "cf1");
+              requireLabelColour(f.win, cf1, "cf1");
               requireColour(cf2, "cf2");
               requireColour(cf3, "cf3");
               requireLimit(xlow, "xlow");

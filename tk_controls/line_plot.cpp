@@ -1,6 +1,7 @@
 // ZuPlot: a matplotlib figure on a Tk canvas with axis buttons, a crosshair
 // and a pop-out window; and the frame every line plot stands on.
 #include "line_plot.hpp"
+#include "instrument.hpp"
 
 #include "../common/kernels/plot_range.hpp"
 
@@ -132,14 +133,7 @@ void checkColours(const py::object& win, const Options& o) {
     requireColour(o.cf1, "cf1");
     requireColour(o.cf2, "cf2");
     // The label buttons take cb1 and cf1 as Tk colours too.
-    for (auto [v, name] : {std::pair{&o.cb1, "cb1"}, std::pair{&o.cf1, "cf1"}}) {
-        try {
-            win.attr("winfo_rgb"_k)(*v);
-        } catch (py::error_already_set& e) {
-            if (!e.matches(G("tk"_k).attr("TclError"_k))) throw;
-            refuseValue(name, "must be a colour that Tk knows", *v);
-        }
-    }
+    requireTkColours(win, {{o.cb1, "cb1"}, {o.cf1, "cf1"}});
 }
 
 void applyPair(const py::object& ax, const Axis& axis, const py::object& lo, const py::object& hi) {

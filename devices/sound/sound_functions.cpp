@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "arguments.hpp"
+#include "wav.hpp"
 #include "sample_kernels.hpp"
 #include "shared.hpp"
 #include "sound.hpp"
@@ -60,15 +61,8 @@ py::array scaled16(const py::array_t<T, py::array::c_style | py::array::forcecas
 }  // namespace
 
 void defineReadWavFile() {
-    // A path (str, bytes, os.PathLike) or an open file (anything with
-    // read). SciPy's reader would take an integer as a file descriptor and
-    // close it when done, so nothing else reaches it.
     def("readWavFile", {"name"}, [](Arg<"name"> name) {
-        const bool path = PyUnicode_Check(name.ptr()) || PyBytes_Check(name.ptr()) ||
-                          py::hasattr(name, "__fspath__"_k) || py::hasattr(name, "read"_k);
-        if (!path) refuseType("name", "must be a path or a file object", name);
-        py::tuple result = G("wavfile"_k).attr("read"_k)(name);
-        if (result.size() != 2) refuse(PyExc_ValueError, "the WAV reader returned no (rate, data) pair");
+        py::tuple result = readWavPair(name);
         py::array data = py::array::ensure(result[1]);
         if (!data) throw py::error_already_set();
         const py::object ch = G("np"_k).attr("ndim"_k)(data);
