@@ -19,6 +19,7 @@ void defineProbeLines();      // getControlList, delAllProbe, drawProbeX, redraw
 void defineInitControlPar();  // getInitControlPar
 void definePortMenus();       // setMenu0, setMenu1
 void defineLineTypes();       // setLineType, lineType1
+void defineGenerators();      // the template texts, toScript, the three script generators, the examples
 
 // The platform the module's `os` global stands for, as the platform layer
 // names it: Windows where os.name is "nt". A test that puts a Windows `os`

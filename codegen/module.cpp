@@ -29,4 +29,5 @@ ZUVO_MODULE(zuvoCodeGenerator, m) {
     defineInitControlPar();
     definePortMenus();
     defineLineTypes();
+    defineGenerators();
 }

@@ -11,7 +11,12 @@ ROOT = Path(__file__).resolve().parents[2]
 NAMES = ["re", "os", "copyfile", "tk", "ttk", "filedialog", "np", "minidom", "zuffmpeg", "colorWin", "mPath",
          "__version__", "setZuPython", "setZUVO", "typeToName", "nameToType", "setStringWinX", "mp3TOWAVWin",
          "ZUVOParser", "getControlList", "delAllProbe", "drawProbeX", "redrawAllProbeX", "getInitControlPar",
-         "setMenu0", "setMenu1", "setLineType", "lineType1"]
+         "setMenu0", "setMenu1", "setLineType", "lineType1", "getLogo", "getimport", "getimport1",
+         "getCallBackMain", "getTkMain", "getResizeCode", "getAddResizeCode", "getMainloop", "getAbout", "toScript",
+         "toPythonScriptNew", "getAppClassHead", "getMainCode", "toPythonScriptClass", "mImportCode", "mPlotCode",
+         "mStemCode", "mSemilogXCode", "mSemilogYCode", "mLoglogCode", "mPlotBarCode", "mPlotPieCode", "mPlotPolarCode",
+         "mPlot3DCode", "mPlotSurfCode", "mPlotContourCode", "mSubPlotlotCode", "mSignalCode", "mSpectrumCode",
+         "mWaveAddCode", "getimportqt", "getQTMain", "getQTEnd", "getSizer", "toPyqt"]
 
 
 def run(code):

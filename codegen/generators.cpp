@@ -1,0 +1,575 @@
+// The script generators: fixed template texts, the design listing, and the
+// three script kinds (flat Tk, Tk class, Qt) written from the designer's
+// parallel slot lists.
+//
+// The generators never write into the caller's lists: the y written for a
+// slot is computed as y0 - 30, so the lists hold their values after a normal
+// return and after an error alike. Every error raised while a used slot is
+// read names that slot.
+#include "codegen.hpp"
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+namespace zuvo::codegen {
+
+namespace {
+
+struct Template {
+    std::string_view name, text;
+};
+
+constexpr Template kTemplates[] = {
+#include "templates.inc"
+};
+
+std::string_view templateText(std::string_view name) {
+    for (const Template& t : kTemplates)
+        if (t.name == name) return t.text;
+    throw std::logic_error("no template text " + std::string(name));
+}
+
+py::str toStr(std::string_view s) {
+    PyObject* o = PyUnicode_DecodeUTF8(s.data(), static_cast<Py_ssize_t>(s.size()), "strict");
+    if (!o) throw py::error_already_set();
+    return py::reinterpret_steal<py::str>(o);
+}
+
+void replaceAll(std::string& s, std::string_view key, std::string_view value) {
+    std::string out;
+    std::size_t from = 0;
+    for (std::size_t at; (at = s.find(key, from)) != std::string::npos; from = at + key.size()) {
+        out.append(s, from, at - from);
+        out.append(value);
+    }
+    if (from == 0) return;
+    out.append(s, from, std::string::npos);
+    s.swap(out);
+}
+
+// Replaces several keys in one pass over the template, so that the value put
+// in for one key is never searched for another.
+std::string substitute(std::string_view text, std::initializer_list<std::pair<std::string_view, std::string>> keys) {
+    std::string out;
+    out.reserve(text.size() + 64);
+    for (std::size_t i = 0; i < text.size();) {
+        bool hit = false;
+        for (const auto& [key, value] : keys)
+            if (text.compare(i, key.size(), key) == 0) {
+                out += value;
+                i += key.size();
+                hit = true;
+                break;
+            }
+        if (!hit) out += text[i++];
+    }
+    return out;
+}
+
+// The UTF-8 form of a value that must be a text (names, colours, parameter
+// texts): anything else is a TypeError.
+std::string_view textOf(const py::handle& v, const char* what) {
+    if (!PyUnicode_Check(v.ptr()))
+        throw py::type_error(std::string(what) + " must be a text, not " + Py_TYPE(v.ptr())->tp_name);
+    auto bytes = utf8(v);
+    if (!bytes) throw py::value_error(std::string(what) + " holds a character that no script file can hold");
+    return *bytes;
+}
+
+// str() of any value, as the script shows numbers ("120", "12.5", "120.0").
+std::string strOf(const py::handle& v, const char* what) {
+    PyObject* s = PyObject_Str(v.ptr());
+    if (!s) throw py::error_already_set();
+    py::str text = py::reinterpret_steal<py::str>(s);
+    return std::string(textOf(text, what));
+}
+
+std::string intMinus(const py::handle& v, int minus) {
+    PyObject* n = PyNumber_Long(v.ptr());
+    if (!n) throw py::error_already_set();
+    py::object whole = py::reinterpret_steal<py::object>(n);
+    PyObject* d = PyNumber_Subtract(whole.ptr(), py::int_(minus).ptr());
+    if (!d) throw py::error_already_set();
+    return strOf(py::reinterpret_steal<py::object>(d), "the window size");
+}
+
+// The title stands between single quotes in the flat script: quotes,
+// backslashes and line breaks are escaped so that the script compiles and
+// shows the title as typed.
+std::string quotedBody(std::string_view s) {
+    std::string out;
+    for (char c : s) switch (c) {
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\'':
+                out += "\\'";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\0':
+                out += "\\x00";
+                break;
+            default:
+                out += c;
+        }
+    return out;
+}
+
+py::object item(const py::handle& list, int i) {
+    PyObject* v = PyObject_GetItem(list.ptr(), py::int_(i).ptr());
+    if (!v) throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(v);
+}
+
+bool isZero(const py::handle& v) {
+    const int eq = PyObject_RichCompareBool(v.ptr(), py::int_(0).ptr(), Py_EQ);
+    if (eq < 0) throw py::error_already_set();
+    return eq == 1;
+}
+
+// A slot's error, raised again with the slot in front of its message; the
+// original stays as the cause.
+[[noreturn]] void rethrowForSlot(py::error_already_set& e, int slot) {
+    PyObject* kinds[] = {PyExc_TypeError, PyExc_ValueError,    PyExc_IndexError,
+                         PyExc_KeyError,  PyExc_OverflowError, PyExc_AttributeError};
+    for (PyObject* kind : kinds)
+        if (e.type().ptr() == kind) {
+            std::string text = py::str(e.value());
+            if (e.type().ptr() == PyExc_KeyError && text.size() >= 2) text = text.substr(1, text.size() - 2);
+            py::raise_from(e, kind, ("control slot " + std::to_string(slot) + ": " + text).c_str());
+            throw py::error_already_set();
+        }
+    throw e;
+}
+
+// ---------------------------------------------------------------------------
+// The control line table.
+
+enum class Shape { V, B, G, F, U };
+
+struct Row {
+    int code;
+    const char* alias;  // module alias of the class; nullptr for the shapes without one
+    const char* cls;    // class, or a stub's argument list for shape U
+    Shape shape;
+    const char* imports;  // the import line written before the row's line
+    bool registered;
+};
+
+constexpr const char* kAudio = "import zuvo.zuvoAudio as zuAudio";
+constexpr const char* kSound = "import zuvo.zuvoSimpleAudio as ply";
+constexpr const char* kCamera = "import zuvo.zuOpenCV as zucv";
+constexpr const char* kSerial = "import zuvo.zuvoSerial as comDriver";
+
+constexpr Row kRows[] = {
+    {1, "zu", "ZuButton", Shape::V, nullptr, true},
+    {101, "zu", "ZuHButtonGroup", Shape::V, nullptr, true},
+    {102, "zu", "ZuVButtonGroup", Shape::V, nullptr, true},
+    {2, "zu", "ZuLabel", Shape::V, nullptr, true},
+    {3, "zu", "ZuEntry", Shape::V, nullptr, true},
+    {4, "zu", "ZuHScale", Shape::V, nullptr, true},
+    {5, "zu", "ZuVScale", Shape::V, nullptr, true},
+    {6, "zu", "ZuRadioBut", Shape::V, nullptr, true},
+    {81, "zu", "ZuRadioBut", Shape::V, nullptr, true},
+    {7, "zu", "ZuCheckButton", Shape::V, nullptr, true},
+    {82, "zu", "ZuCheckButton", Shape::V, nullptr, true},
+    {8, "zu", "ZuListBox", Shape::V, nullptr, true},
+    {9, "zu", "ZuComboBox", Shape::V, nullptr, true},
+    {10, "zu", "ZuText", Shape::V, nullptr, true},
+    {11, "zu", "ZuSpinBox", Shape::V, nullptr, true},
+    {12, "zu", "ZuIcon", Shape::V, nullptr, true},
+    {13, "zu", "ZuProgress", Shape::V, nullptr, true},
+    {80, "zu", "ZuProgress", Shape::V, nullptr, true},
+    {14, "zu", "ZuOptionMenu", Shape::V, nullptr, true},
+    {30, "zu", "ZuKnob", Shape::V, nullptr, true},
+    {83, "zu", "ZuGKnob", Shape::V, nullptr, true},
+    {31, "zu", "ZuRuler", Shape::V, nullptr, true},
+    {32, "zu", "ZuHSlider", Shape::V, nullptr, true},
+    {33, "zu", "ZuVSlider", Shape::V, nullptr, true},
+    {34, "zu", "ZuGauge", Shape::V, nullptr, true},
+    {35, "zu", "ZuSwitch", Shape::V, nullptr, true},
+    {36, "zu", "ZuDigital", Shape::V, nullptr, true},
+    {37, "zu", "ZuTab", Shape::V, nullptr, true},
+    {84, "zu", "ZuNoteBook", Shape::V, nullptr, true},
+    {39, "zu", "ZuLamp", Shape::V, nullptr, true},
+    {40, "zu", "ZuHRuler", Shape::V, nullptr, true},
+    {41, "zu", "ZuGButton", Shape::V, nullptr, true},
+    {42, "zu", "ZuList", Shape::V, nullptr, true},
+    {51, "zu", "ZuPlot", Shape::V, nullptr, true},
+    {52, "zu", "ZuPlotBar", Shape::V, nullptr, true},
+    {53, "zu", "ZuPlotPie", Shape::V, nullptr, true},
+    {54, "zu", "ZuPlot3D", Shape::V, nullptr, true},
+    {55, "zu", "ZuPlotSurface", Shape::V, nullptr, true},
+    {57, "zu", "ZuPlotContour", Shape::V, nullptr, true},
+    {56, "zu", "ZuPlotPolar", Shape::V, nullptr, true},
+    {58, "zu", "ZuPlotFast", Shape::V, nullptr, true},
+    {59, "zu", "ZuStem", Shape::V, nullptr, true},
+    {60, "zu", "ZuSemilogX", Shape::V, nullptr, true},
+    {61, "zu", "ZuSemilogY", Shape::V, nullptr, true},
+    {62, "zu", "ZuLoglog", Shape::V, nullptr, true},
+    {300, "dsp", "ZuSpectrum", Shape::B, nullptr, false},
+    {301, "dsp", "ZuWavePar", Shape::B, nullptr, false},
+    {70, "zu", "ZuTimer", Shape::V, nullptr, true},
+    {71, "zuAudio", "ZuRecorder", Shape::V, kAudio, true},
+    {72, "ply", "ZuPlay", Shape::V, kSound, true},
+    {77, "ply", "ZuPlayX", Shape::V, kSound, true},
+    {78, "zu", "ZuSubPlot", Shape::V, nullptr, true},
+    {79, "dsp", "ZuGenerator", Shape::G, nullptr, false},
+    {200, nullptr, "v", Shape::U, nullptr, false},
+    {201, nullptr, "txt", Shape::U, nullptr, false},
+    {202, nullptr, "tDataArray,xDataArray", Shape::U, nullptr, false},
+    {203, nullptr, "dx,xDataArray", Shape::U, nullptr, false},
+    {204, nullptr, "xImage", Shape::U, nullptr, false},
+    {205, nullptr, "xDataArray,yDataArray,zDataArray", Shape::U, nullptr, false},
+    {90, "zu", "ZuImage", Shape::V, nullptr, true},
+    {91, "zu", "ZuFileBut", Shape::V, nullptr, true},
+    {92, "zu", "ZuwaterFall", Shape::V, nullptr, true},
+    {93, "zu", "ZuColormesh", Shape::V, nullptr, true},
+    {94, "dsp", "ZuSpectgram", Shape::B, nullptr, false},
+    {95, "dsp", "ZuPdfCdf", Shape::B, nullptr, false},
+    {96, "dsp", "ZuCorr", Shape::B, nullptr, false},
+    {97, "dsp", "ZuTester", Shape::B, nullptr, false},
+    {98, "dsp", "ZuFilter", Shape::B, nullptr, false},
+    {99, "zu", "ZuFigure", Shape::V, nullptr, true},
+    {401, "zu", "ZuMonitor", Shape::V, nullptr, true},
+    {402, "zu", "ZuScatter", Shape::V, nullptr, true},
+    {405, "zu", "ZuSubImages", Shape::V, nullptr, true},
+    {406, "zucv", "ZuCameraCV", Shape::V, kCamera, true},
+    {407, "zucv", "ZuVideoCV", Shape::V, kCamera, true},
+    {408, "zu", "ZuScript", Shape::V, nullptr, true},
+    {411, "comDriver", "ZuArduino", Shape::F, kSerial, true},
+};
+static_assert(std::size(kRows) == 76);
+
+// Two codes that only the Qt scripts know.
+constexpr Row kQtOnly[] = {
+    {409, "zu", "ZuMeshFast", Shape::V, nullptr, true},
+    {410, "zu", "ZuArrayX", Shape::V, nullptr, true},
+};
+
+const Row* rowOfCode(long long code, bool qt) {
+    for (const Row& r : kRows)
+        if (r.code == code) return &r;
+    if (qt)
+        for (const Row& r : kQtOnly)
+            if (r.code == code) return &r;
+    return nullptr;
+}
+
+// The row of a type code, by the interpreter's numeric equality (7 and 7.0
+// select row 7). A code that cannot be ordered against integers (a text) is
+// a TypeError, as the range test of the registration makes it.
+const Row* rowOf(const py::handle& t, bool qt) {
+    PyObject* o = t.ptr();
+    if (PyLong_Check(o)) {
+        int overflow = 0;
+        const long long n = PyLong_AsLongLongAndOverflow(o, &overflow);
+        if (n == -1 && PyErr_Occurred()) throw py::error_already_set();
+        return overflow ? nullptr : rowOfCode(n, qt);
+    }
+    if (PyFloat_Check(o)) {
+        const double d = PyFloat_AS_DOUBLE(o);
+        return std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e6 ? rowOfCode(static_cast<long long>(d), qt)
+                                                                            : nullptr;
+    }
+    for (int bound : {1, 1000}) {
+        const int r = PyObject_RichCompareBool(o, py::int_(bound).ptr(), Py_GE);
+        if (r < 0) throw py::error_already_set();
+    }
+    auto equals = [&](int code) {
+        const int eq = PyObject_RichCompareBool(o, py::int_(code).ptr(), Py_EQ);
+        if (eq < 0) throw py::error_already_set();
+        return eq == 1;
+    };
+    for (const Row& r : kRows)
+        if (equals(r.code)) return &r;
+    if (qt)
+        for (const Row& r : kQtOnly)
+            if (equals(r.code)) return &r;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// The design model.
+
+constexpr int kSlots = 500;
+
+struct Design {
+    py::object type, used, name, x0, y0, w, h, bg, fg, par;
+};
+
+enum class Kind { Flat, Class, Qt };
+
+struct Lines {
+    long n = 0;
+    std::string controls, stubs, registration;
+    bool anyRegistered = false;
+};
+
+struct Rewrite {
+    int code;
+    std::string_view search, replacement;
+};
+
+constexpr Rewrite kRewrites[] = {
+    {36, "'#000000','#00ffaa',0,2,22", "cb='#000000',cf='#00ffaa',L=8,val=10.5"},
+    {37, "'#dddddd','#888888','#000000',4,0", "'#dddddd','#888888','#000000','A,B,C,D'"},
+    {51, "'','#003355','#000000','#ffffff','#00eeff','#ffff00',0,0,0,0,0,0", "0,0,0,0,0,0,0"},
+    {71, "44100,8192,200,11", "Fs=44100,nChunk=4"},
+    {72, "'#00aacc','#eeee00',11,200,''", "cb='#00aacc',cf='#eeee00',fsize=11,mfile='',mShow=1,nChunk=4"},
+    {77, "'#00aacc','#eeee00','ffmpeg511',11,200,''", "cb='#00aacc',cf='#eeee00',fsize=11,mfile='',mShow=0,nChunk=4"},
+};
+
+// Where a Qt script writes another class than the Tk table: code, class.
+constexpr std::pair<int, const char*> kQtClasses[] = {
+    {36, "ZuLCDNumber"}, {37, "ZuNoteBook"}, {51, "ZuPlotFast"}, {71, "ZuRecorder"}, {72, "ZuPlay"}, {77, "ZuPlay"},
+};
+
+constexpr std::string_view kPlotComment =
+    "=zu.ZuPlot(self.win,x,y,w,h,title='',cb1='#003355',cb2='#000000',cf1='#ffffff',cf2='#00eeff',cf3='#ffff00',"
+    "xlow=0,xhigh=0,ylow=0,yhigh=0,xarray=0,yarray=0)\n";
+
+// What one used slot adds to the script of a kind.
+void emitSlot(Lines& out, const Design& d, int i, Kind kind) {
+    const bool qt = kind == Kind::Qt;
+    py::object t = item(d.type, i);
+    const Row* row = rowOf(t, qt);
+    const std::string name(textOf(item(d.name, i), "the instance name"));
+
+    // The argument tail is built for every used slot, as a slot of any kind
+    // may be placed with any geometry.
+    PyObject* lowered = PyNumber_Subtract(item(d.y0, i).ptr(), py::int_(30).ptr());
+    if (!lowered) throw py::error_already_set();
+    std::string tail = strOf(item(d.x0, i), "x0") + "," + strOf(py::reinterpret_steal<py::object>(lowered), "y0") +
+                       "," + strOf(item(d.w, i), "w") + "," + strOf(item(d.h, i), "h") + "," +
+                       std::string(textOf(item(d.par, i), "the parameter text")) + ")\n";
+    if (!row) return;
+    if (qt && row->code == 58) return;  // the Qt scripts write no fast plot of this code
+
+    const std::string indent = kind == Kind::Flat ? "" : "        ";
+    const std::string object = (kind == Kind::Flat ? "m" : "        self.m") + name;
+    const char* parent = qt ? "(self.win," : "(win,";
+
+    if (row->registered) {
+        out.anyRegistered = true;
+        out.registration += kind == Kind::Flat ? "mWidSize.addZuWidget(m" + name + ")\n"
+                                               : "        self.mWidSize.addZuWidget(self.m" + name + ")\n";
+    }
+
+    std::string alias = row->alias ? row->alias : "";
+    std::string cls = row->cls;
+    const char* imports = row->imports;
+    if (qt) {
+        for (const auto& [code, qtClass] : kQtClasses)
+            if (code == row->code) {
+                alias = "zu";
+                cls = qtClass;
+                imports = nullptr;
+            }
+        for (const Rewrite& r : kRewrites)
+            if (r.code == row->code) replaceAll(tail, r.search, r.replacement);
+    }
+    if (imports) out.controls += indent + imports + "\n";
+
+    switch (row->shape) {
+        case Shape::V:
+            out.controls += object + "=" + alias + "." + cls + parent + tail;
+            if (qt && row->code == 14) out.controls += object + "=zu.ZuComboBox" + parent + tail;
+            if (qt && row->code == 51) out.controls += "        #self.m" + name + std::string(kPlotComment);
+            break;
+        case Shape::B:
+            out.controls += object + "=dsp." + cls + "()\n";
+            break;
+        case Shape::G:
+            out.controls +=
+                object + "=dsp.ZuGenerator(" + std::string(textOf(item(d.par, i), "the parameter text")) + ")\n";
+            break;
+        case Shape::F:
+            out.controls += object + "=comDriver.ZuArduino(100,4096)\n";
+            break;
+        case Shape::U:
+            if (kind == Kind::Flat)
+                out.stubs += "def m" + name + "(" + cls + "):\n #==" + name + "\n print(\"data ready\")\n\n";
+            else
+                out.stubs += "    def m" + name + "(self," + cls + "):\n        #==" + name +
+                             "\n        print(\"data ready\")\n\n";
+            break;
+    }
+}
+
+Lines emitSlots(const Design& d, Kind kind) {
+    Lines out;
+    for (int i = 0; i < kSlots; ++i) {
+        try {
+            if (isZero(item(d.used, i))) continue;
+            ++out.n;
+            emitSlot(out, d, i, kind);
+        } catch (py::error_already_set& e) {
+            rethrowForSlot(e, i);
+        } catch (py::builtin_exception& e) {
+            e.set_error();
+            py::error_already_set raised;
+            rethrowForSlot(raised, i);
+        }
+    }
+    return out;
+}
+
+std::pair<long, std::string> designListing(const Design& d) {
+    long n = 0;
+    std::string body;
+    for (int i = 0; i < kSlots; ++i) {
+        try {
+            if (isZero(item(d.used, i))) continue;
+            ++n;
+            body += strOf(item(d.type, i), "the type code");
+            body += ",";
+            body += textOf(item(d.name, i), "the instance name");
+            for (const py::object* list : {&d.x0, &d.y0, &d.w, &d.h}) body += "," + strOf(item(*list, i), "a size");
+            body += ",";
+            body += textOf(item(d.bg, i), "the background colour");
+            body += ",";
+            body += textOf(item(d.fg, i), "the foreground colour");
+            body += "\n";
+        } catch (py::error_already_set& e) {
+            rethrowForSlot(e, i);
+        } catch (py::builtin_exception& e) {
+            e.set_error();
+            py::error_already_set raised;
+            rethrowForSlot(raised, i);
+        }
+    }
+    return {n, std::to_string(n) + "\n" + body};
+}
+
+py::tuple listingPair(const Design& d) {
+    auto [n, text] = designListing(d);
+    return py::make_tuple(py::int_(n), toStr(text));
+}
+
+std::string tkMain(const py::handle& title, const py::handle& w, const py::handle& h, const py::handle& bg) {
+    const std::string ww = intMinus(w, 140), hh = intMinus(h, 40);
+    const std::string t = quotedBody(textOf(title, "title"));
+    const std::string b(textOf(bg, "bg"));
+    return substitute(templateText("getTkMain"), {{"TTTT", t}, {"1000", ww}, {"700", hh}, {"#ddeeee", b}});
+}
+
+std::string windowSize(std::string_view text, const Design& d) {
+    const std::string ww = intMinus(item(d.w, 0), 140), hh = intMinus(item(d.h, 0), 40);
+    return substitute(text, {{"1111", ww}, {"777", hh}});
+}
+
+void defineText(const char* name) {
+    def(name, {}, [name]() { return toStr(templateText(name)); });
+}
+
+void defineSnippet(const char* name) {
+    def(name, {}, [name]() {
+        std::string text(templateText("mImportCode"));
+        text += templateText(name);
+        return toStr(text);
+    });
+}
+
+#define DESIGN_PARAMS                                                                                            \
+    "controlTypeGroup", "controlGroup", "controlNameGroup", "controlX0Group", "controlY0Group", "controlWGroup", \
+        "controlHGroup"
+
+}  // namespace
+
+void defineGenerators() {
+    for (const char* name : {"getLogo", "getimport", "getimport1", "getCallBackMain"}) defineText(name);
+    def("getTkMain", {"title", "w", "h", "bg"},
+        [](Arg<"title"> title, Arg<"w"> w, Arg<"h"> h, Arg<"bg"> bg) { return toStr(tkMain(title, w, h, bg)); });
+    for (const char* name : {"getResizeCode", "getAddResizeCode", "getMainloop"}) defineText(name);
+    def("getAbout", {}, []() {
+        // The about text is shown by a Windows text box: CR LF line ends.
+        std::string text(templateText("getAbout"));
+        replaceAll(text, "\n", "\r\n");
+        return toStr(text);
+    });
+    def("toScript", {DESIGN_PARAMS, "controlbgGroup", "controlfgGroup"},
+        [](Arg<"controlTypeGroup"> type, Arg<"controlGroup"> used, Arg<"controlNameGroup"> name,
+           Arg<"controlX0Group"> x0, Arg<"controlY0Group"> y0, Arg<"controlWGroup"> w, Arg<"controlHGroup"> h,
+           Arg<"controlbgGroup"> bg, Arg<"controlfgGroup"> fg) {
+            return listingPair(Design{type, used, name, x0, y0, w, h, bg, fg, py::none()});
+        });
+    def("toPythonScriptNew", {"sWidth", "sHeight", "currentN", DESIGN_PARAMS, "controlParGroup"},
+        [](Arg<"sWidth">, Arg<"sHeight">, Arg<"currentN">, Arg<"controlTypeGroup"> type, Arg<"controlGroup"> used,
+           Arg<"controlNameGroup"> name, Arg<"controlX0Group"> x0, Arg<"controlY0Group"> y0, Arg<"controlWGroup"> w,
+           Arg<"controlHGroup"> h, Arg<"controlParGroup"> par) {
+            const Design d{type, used, name, x0, y0, w, h, py::none(), py::none(), par};
+            const std::string main = tkMain(item(name, 0), item(w, 0), item(h, 0), py::str("#ddeeee"));
+            Lines lines = emitSlots(d, Kind::Flat);
+            std::string script(templateText("getLogo"));
+            script += templateText("getimport");
+            script += templateText("getCallBackMain");
+            script += lines.stubs;
+            script += main;
+            script += "#==Layout of controls=================\n";
+            script += lines.controls;
+            script += "\n#=User defined data probe============\n#ZZZZZZZZ\n";
+            script += templateText("getMainloop");
+            return py::make_tuple(py::int_(lines.n), toStr(script),
+                                  toStr("#==Add sizeable widgets=======\n" + lines.registration));
+        });
+    for (const char* name : {"getAppClassHead", "getMainCode"}) defineText(name);
+    def("toPythonScriptClass", {"currentN", DESIGN_PARAMS, "controlbgGroup", "controlfgGroup", "controlParGroup"},
+        [](Arg<"currentN">, Arg<"controlTypeGroup"> type, Arg<"controlGroup"> used, Arg<"controlNameGroup"> name,
+           Arg<"controlX0Group"> x0, Arg<"controlY0Group"> y0, Arg<"controlWGroup"> w, Arg<"controlHGroup"> h,
+           Arg<"controlbgGroup"> bg, Arg<"controlfgGroup"> fg, Arg<"controlParGroup"> par) -> py::tuple {
+            const Design d{type, used, name, x0, y0, w, h, bg, fg, par};
+            auto [n, listing] = designListing(d);
+            if (n < 2) return py::make_tuple(py::int_(n), toStr(listing));
+            std::string script(templateText("getLogo"));
+            script += templateText("getimport");
+            script += templateText("getAppClassHead");
+            const std::string main = windowSize(templateText("getMainCode"), d);
+            Lines lines = emitSlots(d, Kind::Class);
+            script += "\n    def innerOpen(self,win):\n";
+            script += "        self.tMain.bind(\"<Configure>\",self.winResize)\n";
+            script += lines.controls;
+            script += "#ZZZZZZ\n";
+            script += lines.stubs;
+            script += main;
+            // A design without registered controls still needs a method body.
+            std::string registration = "        #==Add sizeable widgets=======\n" + lines.registration;
+            if (!lines.anyRegistered) registration += "        pass\n";
+            replaceAll(script, "        aaa=111", registration);
+            return py::make_tuple(py::int_(lines.n), toStr(script));
+        });
+    for (const char* name : {"mImportCode"}) defineText(name);
+    for (const char* name : {"mPlotCode", "mStemCode", "mSemilogXCode", "mSemilogYCode", "mLoglogCode", "mPlotBarCode",
+                             "mPlotPieCode", "mPlotPolarCode", "mPlot3DCode", "mPlotSurfCode", "mPlotContourCode",
+                             "mSubPlotlotCode", "mSignalCode", "mSpectrumCode", "mWaveAddCode"})
+        defineSnippet(name);
+    for (const char* name : {"getimportqt", "getQTMain", "getQTEnd", "getSizer"}) defineText(name);
+    def("toPyqt", {"currentN", DESIGN_PARAMS, "controlbgGroup", "controlfgGroup", "controlParGroup"},
+        [](Arg<"currentN">, Arg<"controlTypeGroup"> type, Arg<"controlGroup"> used, Arg<"controlNameGroup"> name,
+           Arg<"controlX0Group"> x0, Arg<"controlY0Group"> y0, Arg<"controlWGroup"> w, Arg<"controlHGroup"> h,
+           Arg<"controlbgGroup"> bg, Arg<"controlfgGroup"> fg, Arg<"controlParGroup"> par) -> py::tuple {
+            const Design d{type, used, name, x0, y0, w, h, bg, fg, par};
+            auto [n, listing] = designListing(d);
+            if (n < 2) return py::make_tuple(py::int_(n), toStr(listing));
+            Lines lines = emitSlots(d, Kind::Qt);
+            std::string script(templateText("getimportqt"));
+            script += windowSize(templateText("getQTMain"), d);
+            script += lines.controls;
+            script += "#ZZZZZZ\n\n";
+            script += lines.stubs;
+            script += "\n";
+            script += templateText("getSizer");
+            script += templateText("getQTEnd");
+            replaceAll(script, "aaa=111", lines.anyRegistered ? lines.registration : "        pass\n");
+            return py::make_tuple(py::int_(lines.n), toStr(script));
+        });
+}
+
+}  // namespace zuvo::codegen
