@@ -9,6 +9,8 @@
 #include "codegen.hpp"
 
 #include <array>
+#include <charconv>
+#include <climits>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -78,12 +80,38 @@ std::string_view textOf(const py::handle& v, const char* what) {
     return *bytes;
 }
 
-// str() of any value, as the script shows numbers ("120", "12.5", "120.0").
-std::string strOf(const py::handle& v, const char* what) {
-    PyObject* s = PyObject_Str(v.ptr());
+// Appends str() of any value, as the script shows numbers ("120", "12.5",
+// "120.0"); plain ints and floats without a round trip through a str object.
+void appendStr(std::string& out, const py::handle& v, const char* what) {
+    PyObject* o = v.ptr();
+    if (PyLong_CheckExact(o)) {
+        int overflow = 0;
+        const long long n = PyLong_AsLongLongAndOverflow(o, &overflow);
+        if (!overflow && !(n == -1 && PyErr_Occurred())) {
+            char buf[24];
+            auto [end, ec] = std::to_chars(buf, buf + sizeof buf, n);
+            out.append(buf, end);
+            return;
+        }
+        PyErr_Clear();
+    }
+    if (PyFloat_CheckExact(o)) {
+        char* text = PyOS_double_to_string(PyFloat_AS_DOUBLE(o), 'r', 0, Py_DTSF_ADD_DOT_0, nullptr);
+        if (!text) throw py::error_already_set();
+        out += text;
+        PyMem_Free(text);
+        return;
+    }
+    PyObject* s = PyObject_Str(o);
     if (!s) throw py::error_already_set();
     py::str text = py::reinterpret_steal<py::str>(s);
-    return std::string(textOf(text, what));
+    out += textOf(text, what);
+}
+
+std::string strOf(const py::handle& v, const char* what) {
+    std::string out;
+    appendStr(out, v, what);
+    return out;
 }
 
 std::string intMinus(const py::handle& v, int minus) {
@@ -122,14 +150,28 @@ std::string quotedBody(std::string_view s) {
     return out;
 }
 
+// list[i]: lists read directly, any other sequence through its own
+// indexing, so a short list is the interpreter's IndexError either way.
 py::object item(const py::handle& list, int i) {
-    PyObject* v = PyObject_GetItem(list.ptr(), py::int_(i).ptr());
+    PyObject* o = list.ptr();
+    if (PyList_CheckExact(o)) {
+        if (i < PyList_GET_SIZE(o)) return py::reinterpret_borrow<py::object>(PyList_GET_ITEM(o, i));
+        throw py::index_error("list index out of range");
+    }
+    PyObject* v = PySequence_Check(o) ? PySequence_GetItem(o, i) : PyObject_GetItem(o, py::int_(i).ptr());
     if (!v) throw py::error_already_set();
     return py::reinterpret_steal<py::object>(v);
 }
 
 bool isZero(const py::handle& v) {
-    const int eq = PyObject_RichCompareBool(v.ptr(), py::int_(0).ptr(), Py_EQ);
+    PyObject* o = v.ptr();
+    if (PyLong_CheckExact(o)) {
+        int overflow = 0;
+        const long long n = PyLong_AsLongLongAndOverflow(o, &overflow);
+        if (n == -1 && PyErr_Occurred()) throw py::error_already_set();
+        return !overflow && n == 0;
+    }
+    const int eq = PyObject_RichCompareBool(o, py::int_(0).ptr(), Py_EQ);
     if (eq < 0) throw py::error_already_set();
     return eq == 1;
 }
@@ -254,13 +296,20 @@ constexpr Row kQtOnly[] = {
     {410, "zu", "ZuArrayX", Shape::V, nullptr, true},
 };
 
+// Rows by code, for the Tk scripts and for the Qt scripts (which add their
+// own two codes).
+struct RowIndex {
+    std::array<const Row*, 1000> tk{}, qt{};
+    RowIndex() {
+        for (const Row& r : kRows) tk[r.code] = qt[r.code] = &r;
+        for (const Row& r : kQtOnly) qt[r.code] = &r;
+    }
+};
+
 const Row* rowOfCode(long long code, bool qt) {
-    for (const Row& r : kRows)
-        if (r.code == code) return &r;
-    if (qt)
-        for (const Row& r : kQtOnly)
-            if (r.code == code) return &r;
-    return nullptr;
+    static const RowIndex index;
+    if (code < 0 || code >= 1000) return nullptr;
+    return (qt ? index.qt : index.tk)[code];
 }
 
 // The row of a type code, by the interpreter's numeric equality (7 and 7.0
@@ -309,7 +358,7 @@ enum class Kind { Flat, Class, Qt };
 
 struct Lines {
     long n = 0;
-    std::string controls, stubs, registration;
+    std::string controls, stubs, registration, tail;
     bool anyRegistered = false;
 };
 
@@ -337,34 +386,64 @@ constexpr std::string_view kPlotComment =
     "xlow=0,xhigh=0,ylow=0,yhigh=0,xarray=0,yarray=0)\n";
 
 // What one used slot adds to the script of a kind.
+// y0 - 30 as the script writes it: plain ints directly, anything else by
+// the interpreter's subtraction.
+void appendLowered(std::string& out, const py::handle& y0) {
+    PyObject* o = y0.ptr();
+    if (PyLong_CheckExact(o)) {
+        int overflow = 0;
+        const long long n = PyLong_AsLongLongAndOverflow(o, &overflow);
+        if (!overflow && !(n == -1 && PyErr_Occurred()) && n > LLONG_MIN + 30) {
+            char buf[24];
+            auto [end, ec] = std::to_chars(buf, buf + sizeof buf, n - 30);
+            out.append(buf, end);
+            return;
+        }
+        PyErr_Clear();
+    }
+    PyObject* lowered = PyNumber_Subtract(o, py::int_(30).ptr());
+    if (!lowered) throw py::error_already_set();
+    appendStr(out, py::reinterpret_steal<py::object>(lowered), "y0");
+}
+
 void emitSlot(Lines& out, const Design& d, int i, Kind kind) {
     const bool qt = kind == Kind::Qt;
-    py::object t = item(d.type, i);
-    const Row* row = rowOf(t, qt);
-    const std::string name(textOf(item(d.name, i), "the instance name"));
+    const Row* row = rowOf(item(d.type, i), qt);
+    const std::string_view name = textOf(item(d.name, i), "the instance name");
+    const std::string_view par = textOf(item(d.par, i), "the parameter text");
 
     // The argument tail is built for every used slot, as a slot of any kind
     // may be placed with any geometry.
-    PyObject* lowered = PyNumber_Subtract(item(d.y0, i).ptr(), py::int_(30).ptr());
-    if (!lowered) throw py::error_already_set();
-    std::string tail = strOf(item(d.x0, i), "x0") + "," + strOf(py::reinterpret_steal<py::object>(lowered), "y0") +
-                       "," + strOf(item(d.w, i), "w") + "," + strOf(item(d.h, i), "h") + "," +
-                       std::string(textOf(item(d.par, i), "the parameter text")) + ")\n";
+    std::string& tail = out.tail;
+    tail.clear();
+    appendStr(tail, item(d.x0, i), "x0");
+    tail += ',';
+    appendLowered(tail, item(d.y0, i));
+    tail += ',';
+    appendStr(tail, item(d.w, i), "w");
+    tail += ',';
+    appendStr(tail, item(d.h, i), "h");
+    tail += ',';
+    tail += par;
+    tail += ")\n";
     if (!row) return;
     if (qt && row->code == 58) return;  // the Qt scripts write no fast plot of this code
 
-    const std::string indent = kind == Kind::Flat ? "" : "        ";
-    const std::string object = (kind == Kind::Flat ? "m" : "        self.m") + name;
-    const char* parent = qt ? "(self.win," : "(win,";
+    const bool flat = kind == Kind::Flat;
+    auto object = [&](std::string& to) {
+        to += flat ? "m" : "        self.m";
+        to += name;
+    };
 
     if (row->registered) {
         out.anyRegistered = true;
-        out.registration += kind == Kind::Flat ? "mWidSize.addZuWidget(m" + name + ")\n"
-                                               : "        self.mWidSize.addZuWidget(self.m" + name + ")\n";
+        out.registration += flat ? "mWidSize.addZuWidget(m" : "        self.mWidSize.addZuWidget(self.m";
+        out.registration += name;
+        out.registration += ")\n";
     }
 
-    std::string alias = row->alias ? row->alias : "";
-    std::string cls = row->cls;
+    std::string_view alias = row->alias ? row->alias : "";
+    std::string_view cls = row->cls;
     const char* imports = row->imports;
     if (qt) {
         for (const auto& [code, qtClass] : kQtClasses)
@@ -376,31 +455,47 @@ void emitSlot(Lines& out, const Design& d, int i, Kind kind) {
         for (const Rewrite& r : kRewrites)
             if (r.code == row->code) replaceAll(tail, r.search, r.replacement);
     }
-    if (imports) out.controls += indent + imports + "\n";
-
+    std::string& to = out.controls;
+    if (imports) {
+        if (!flat) to += "        ";
+        to += imports;
+        to += '\n';
+    }
+    const char* parent = qt ? "(self.win," : "(win,";
     switch (row->shape) {
         case Shape::V:
-            out.controls += object + "=" + alias + "." + cls + parent + tail;
-            if (qt && row->code == 14) out.controls += object + "=zu.ZuComboBox" + parent + tail;
-            if (qt && row->code == 51) out.controls += "        #self.m" + name + std::string(kPlotComment);
+            object(to);
+            ((to += '=') += alias) += '.';
+            ((to += cls) += parent) += tail;
+            if (qt && row->code == 14) {
+                object(to);
+                ((to += "=zu.ZuComboBox") += parent) += tail;
+            }
+            if (qt && row->code == 51) ((to += "        #self.m") += name) += kPlotComment;
             break;
         case Shape::B:
-            out.controls += object + "=dsp." + cls + "()\n";
+            object(to);
+            ((to += "=dsp.") += cls) += "()\n";
             break;
         case Shape::G:
-            out.controls +=
-                object + "=dsp.ZuGenerator(" + std::string(textOf(item(d.par, i), "the parameter text")) + ")\n";
+            object(to);
+            ((to += "=dsp.ZuGenerator(") += par) += ")\n";
             break;
         case Shape::F:
-            out.controls += object + "=comDriver.ZuArduino(100,4096)\n";
+            object(to);
+            to += "=comDriver.ZuArduino(100,4096)\n";
             break;
-        case Shape::U:
-            if (kind == Kind::Flat)
-                out.stubs += "def m" + name + "(" + cls + "):\n #==" + name + "\n print(\"data ready\")\n\n";
-            else
-                out.stubs += "    def m" + name + "(self," + cls + "):\n        #==" + name +
-                             "\n        print(\"data ready\")\n\n";
+        case Shape::U: {
+            std::string& s = out.stubs;
+            if (flat) {
+                ((((s += "def m") += name) += '(') += cls) += "):\n #==";
+                (s += name) += "\n print(\"data ready\")\n\n";
+            } else {
+                ((((s += "    def m") += name) += "(self,") += cls) += "):\n        #==";
+                (s += name) += "\n        print(\"data ready\")\n\n";
+            }
             break;
+        }
     }
 }
 
@@ -447,6 +542,37 @@ std::pair<long, std::string> designListing(const Design& d) {
         }
     }
     return {n, std::to_string(n) + "\n" + body};
+}
+
+// The count of used slots, with the checks of the listing (every field
+// must have a text form, names and colours must be texts) but without its
+// text: the generators need the count, and the listing only below two slots.
+long checkedCount(const Design& d) {
+    long n = 0;
+    auto check = [](const py::handle& v, const char* what) {
+        if (PyLong_CheckExact(v.ptr()) || PyFloat_CheckExact(v.ptr())) return;
+        PyObject* s = PyObject_Str(v.ptr());
+        if (!s) throw py::error_already_set();
+        textOf(py::reinterpret_steal<py::object>(s), what);
+    };
+    for (int i = 0; i < kSlots; ++i) {
+        try {
+            if (isZero(item(d.used, i))) continue;
+            ++n;
+            check(item(d.type, i), "the type code");
+            textOf(item(d.name, i), "the instance name");
+            for (const py::object* list : {&d.x0, &d.y0, &d.w, &d.h}) check(item(*list, i), "a size");
+            textOf(item(d.bg, i), "the background colour");
+            textOf(item(d.fg, i), "the foreground colour");
+        } catch (py::error_already_set& e) {
+            rethrowForSlot(e, i);
+        } catch (py::builtin_exception& e) {
+            e.set_error();
+            py::error_already_set raised;
+            rethrowForSlot(raised, i);
+        }
+    }
+    return n;
 }
 
 py::tuple listingPair(const Design& d) {
@@ -526,8 +652,7 @@ void defineGenerators() {
            Arg<"controlX0Group"> x0, Arg<"controlY0Group"> y0, Arg<"controlWGroup"> w, Arg<"controlHGroup"> h,
            Arg<"controlbgGroup"> bg, Arg<"controlfgGroup"> fg, Arg<"controlParGroup"> par) -> py::tuple {
             const Design d{type, used, name, x0, y0, w, h, bg, fg, par};
-            auto [n, listing] = designListing(d);
-            if (n < 2) return py::make_tuple(py::int_(n), toStr(listing));
+            if (checkedCount(d) < 2) return listingPair(d);
             std::string script(templateText("getLogo"));
             script += templateText("getimport");
             script += templateText("getAppClassHead");
@@ -556,8 +681,7 @@ void defineGenerators() {
            Arg<"controlX0Group"> x0, Arg<"controlY0Group"> y0, Arg<"controlWGroup"> w, Arg<"controlHGroup"> h,
            Arg<"controlbgGroup"> bg, Arg<"controlfgGroup"> fg, Arg<"controlParGroup"> par) -> py::tuple {
             const Design d{type, used, name, x0, y0, w, h, bg, fg, par};
-            auto [n, listing] = designListing(d);
-            if (n < 2) return py::make_tuple(py::int_(n), toStr(listing));
+            if (checkedCount(d) < 2) return listingPair(d);
             Lines lines = emitSlots(d, Kind::Qt);
             std::string script(templateText("getimportqt"));
             script += windowSize(templateText("getQTMain"), d);
