@@ -108,19 +108,15 @@ void appendStr(std::string& out, const py::handle& v, const char* what) {
     out += textOf(text, what);
 }
 
-std::string strOf(const py::handle& v, const char* what) {
-    std::string out;
-    appendStr(out, v, what);
-    return out;
-}
-
 std::string intMinus(const py::handle& v, int minus) {
     PyObject* n = PyNumber_Long(v.ptr());
     if (!n) throw py::error_already_set();
     py::object whole = py::reinterpret_steal<py::object>(n);
     PyObject* d = PyNumber_Subtract(whole.ptr(), py::int_(minus).ptr());
     if (!d) throw py::error_already_set();
-    return strOf(py::reinterpret_steal<py::object>(d), "the window size");
+    std::string out;
+    appendStr(out, py::reinterpret_steal<py::object>(d), "the window size");
+    return out;
 }
 
 // The title stands between single quotes in the flat script: quotes,
@@ -499,71 +495,16 @@ void emitSlot(Lines& out, const Design& d, int i, Kind kind) {
     }
 }
 
-Lines emitSlots(const Design& d, Kind kind) {
-    Lines out;
-    for (int i = 0; i < kSlots; ++i) {
-        try {
-            if (isZero(item(d.used, i))) continue;
-            ++out.n;
-            emitSlot(out, d, i, kind);
-        } catch (py::error_already_set& e) {
-            rethrowForSlot(e, i);
-        } catch (py::builtin_exception& e) {
-            e.set_error();
-            py::error_already_set raised;
-            rethrowForSlot(raised, i);
-        }
-    }
-    return out;
-}
-
-std::pair<long, std::string> designListing(const Design& d) {
+// Calls body(i) for every used slot in slot order and returns their count;
+// an error raised for a slot is raised again naming it.
+template <class Body>
+long forUsedSlots(const Design& d, Body&& body) {
     long n = 0;
-    std::string body;
     for (int i = 0; i < kSlots; ++i) {
         try {
             if (isZero(item(d.used, i))) continue;
             ++n;
-            body += strOf(item(d.type, i), "the type code");
-            body += ",";
-            body += textOf(item(d.name, i), "the instance name");
-            for (const py::object* list : {&d.x0, &d.y0, &d.w, &d.h}) body += "," + strOf(item(*list, i), "a size");
-            body += ",";
-            body += textOf(item(d.bg, i), "the background colour");
-            body += ",";
-            body += textOf(item(d.fg, i), "the foreground colour");
-            body += "\n";
-        } catch (py::error_already_set& e) {
-            rethrowForSlot(e, i);
-        } catch (py::builtin_exception& e) {
-            e.set_error();
-            py::error_already_set raised;
-            rethrowForSlot(raised, i);
-        }
-    }
-    return {n, std::to_string(n) + "\n" + body};
-}
-
-// The count of used slots, with the checks of the listing (every field
-// must have a text form, names and colours must be texts) but without its
-// text: the generators need the count, and the listing only below two slots.
-long checkedCount(const Design& d) {
-    long n = 0;
-    auto check = [](const py::handle& v, const char* what) {
-        if (PyLong_CheckExact(v.ptr()) || PyFloat_CheckExact(v.ptr())) return;
-        PyObject* s = PyObject_Str(v.ptr());
-        if (!s) throw py::error_already_set();
-        textOf(py::reinterpret_steal<py::object>(s), what);
-    };
-    for (int i = 0; i < kSlots; ++i) {
-        try {
-            if (isZero(item(d.used, i))) continue;
-            ++n;
-            check(item(d.type, i), "the type code");
-            textOf(item(d.name, i), "the instance name");
-            for (const py::object* list : {&d.x0, &d.y0, &d.w, &d.h}) check(item(*list, i), "a size");
-            textOf(item(d.bg, i), "the background colour");
-            textOf(item(d.fg, i), "the foreground colour");
+            body(i);
         } catch (py::error_already_set& e) {
             rethrowForSlot(e, i);
         } catch (py::builtin_exception& e) {
@@ -573,6 +514,50 @@ long checkedCount(const Design& d) {
         }
     }
     return n;
+}
+
+Lines emitSlots(const Design& d, Kind kind) {
+    Lines out;
+    out.n = forUsedSlots(d, [&](int i) { emitSlot(out, d, i, kind); });
+    return out;
+}
+
+std::pair<long, std::string> designListing(const Design& d) {
+    std::string body;
+    const long n = forUsedSlots(d, [&](int i) {
+        appendStr(body, item(d.type, i), "the type code");
+        body += ",";
+        body += textOf(item(d.name, i), "the instance name");
+        for (const py::object* list : {&d.x0, &d.y0, &d.w, &d.h}) {
+            body += ",";
+            appendStr(body, item(*list, i), "a size");
+        }
+        body += ",";
+        body += textOf(item(d.bg, i), "the background colour");
+        body += ",";
+        body += textOf(item(d.fg, i), "the foreground colour");
+        body += "\n";
+    });
+    return {n, std::to_string(n) + "\n" + body};
+}
+
+// The count of used slots, with the checks of the listing (every field
+// must have a text form, names and colours must be texts) but without its
+// text: the generators need the count, and the listing only below two slots.
+long checkedCount(const Design& d) {
+    auto check = [](const py::handle& v, const char* what) {
+        if (PyLong_CheckExact(v.ptr()) || PyFloat_CheckExact(v.ptr())) return;
+        PyObject* s = PyObject_Str(v.ptr());
+        if (!s) throw py::error_already_set();
+        textOf(py::reinterpret_steal<py::object>(s), what);
+    };
+    return forUsedSlots(d, [&](int i) {
+        check(item(d.type, i), "the type code");
+        textOf(item(d.name, i), "the instance name");
+        for (const py::object* list : {&d.x0, &d.y0, &d.w, &d.h}) check(item(*list, i), "a size");
+        textOf(item(d.bg, i), "the background colour");
+        textOf(item(d.fg, i), "the foreground colour");
+    });
 }
 
 py::tuple listingPair(const Design& d) {
