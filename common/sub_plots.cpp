@@ -110,7 +110,10 @@ void drawStyled(const py::object& self, const py::object& k, const py::object& t
     const long long j = indexOf(self, k);
     const py::object style = self.attr("style"_k);
     const Py_ssize_t n = PyObject_Length(style.ptr());
-    if (n < 0) throw py::error_already_set();
+    if (n < 0) {
+        PyErr_Clear();
+        refuseType("style", "must be a list of style codes", style);
+    }
     if (j >= n)
         refuse(PyExc_IndexError,
                "style must hold an entry for sub-plot " + std::to_string(j + 1) + ", got " + shortRepr(style));

@@ -212,6 +212,9 @@ def test_a_short_style_list_refuses_its_ports_but_not_the_drawing_calls(tk_win):
     s.plot(3, T, T)
     s.draw()
     assert list(s.axes[2].lines) == s.curve[2]
+    s.style = None
+    with pytest.raises(TypeError, match="style must be a list of style codes, got None"):
+        s.setValue2D1(T, T)
 
 
 @pytest.mark.parametrize("make", [sub_plot, lambda win: sub_plots(win, 1, 3)])
