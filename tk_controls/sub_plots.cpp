@@ -99,23 +99,29 @@ void defineZuSubPlots() {
               py::object plt = G("plt"_k);
               py::tuple made = plt.attr("subplots"_k)("nrows"_a = N, "ncols"_a = M);
               py::object fig = made[0], grid = made[1];
-              self.attr("fig"_k) = fig;
-              py::list axes;
-              if (py::hasattr(grid, "flat"))
-                  for (py::handle ax : grid.attr("flat"_k)) axes.append(ax);
-              else
-                  axes.append(grid);
-              self.attr("axes"_k) = axes;
-              fig.attr("patch"_k).attr("set_facecolor"_k)(cb1);
-              py::object chart = G("FigureCanvasTkAgg"_k)(fig, "master"_a = win);
-              self.attr("chart"_k) = chart;
-              place(chart.attr("get_tk_widget"_k)(), g);
-              for (py::handle ax : axes) {
-                  ax.attr("set_facecolor"_k)(cb2);
-                  subplots::styleAxes(py::reinterpret_borrow<py::object>(ax), cf1, cf2);
+              try {
+                  self.attr("fig"_k) = fig;
+                  py::list axes;
+                  if (py::hasattr(grid, "flat"))
+                      for (py::handle ax : grid.attr("flat"_k)) axes.append(ax);
+                  else
+                      axes.append(grid);
+                  self.attr("axes"_k) = axes;
+                  fig.attr("patch"_k).attr("set_facecolor"_k)(cb1);
+                  py::object chart = G("FigureCanvasTkAgg"_k)(fig, "master"_a = win);
+                  self.attr("chart"_k) = chart;
+                  place(chart.attr("get_tk_widget"_k)(), g);
+                  for (py::handle ax : axes) {
+                      ax.attr("set_facecolor"_k)(cb2);
+                      subplots::styleAxes(py::reinterpret_borrow<py::object>(ax), cf1, cf2);
+                  }
+                  self.attr("plt"_k) = plt;
+                  fig.attr("tight_layout"_k)();
+              } catch (py::error_already_set&) {
+                  // pyplot would keep the figure of a grid that was never made.
+                  plt.attr("close"_k)(fig);
+                  throw;
               }
-              self.attr("plt"_k) = plt;
-              fig.attr("tight_layout"_k)();
           });
     subplots::addOperations(c, false);
     addGridResize(c);

@@ -244,6 +244,17 @@ def test_bad_construction_makes_nothing(tk_win, make, error, message):
     assert plt.get_fignums() == figures and tk_win.winfo_children() == children
 
 
+def test_a_pyplot_grid_that_fails_half_way_leaves_no_figure_open(tk_win, monkeypatch):
+    def refuse(fig, master):
+        raise RuntimeError("no canvas")
+
+    monkeypatch.setattr(zu, "FigureCanvasTkAgg", refuse)
+    figures = plt.get_fignums()
+    with pytest.raises(RuntimeError, match="no canvas"):
+        sub_plots(tk_win, 2, 2)
+    assert plt.get_fignums() == figures
+
+
 def test_worker_deliveries_reach_every_axes_on_the_tk_thread(tk_win, tk_errors):
     s = sub_plot(tk_win, N=2, M=2)
     seen = []
