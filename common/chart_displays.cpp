@@ -103,6 +103,10 @@ void checkCurve(const py::object& t, const py::object& x, const py::object& fmt)
     if (nt != nx)
         refuse(PyExc_ValueError,
                "t and x must be of equal length, got " + std::to_string(nt) + " and " + std::to_string(nx));
+    checkCurveFormat(fmt);
+}
+
+void checkCurveFormat(const py::object& fmt) {
     if (!PyUnicode_Check(fmt.ptr())) refuseType("cf3", "must be a colour text like '#ffff00'", fmt);
     try {
         py::module_::import("matplotlib.axes._base").attr("_process_plot_format"_k)(fmt);

@@ -33,6 +33,9 @@ void piePopOut(const py::object& fig, const py::object& t, const py::object& x);
 // Refuses angles t and radii x that are no arrays of values or differ in
 // length, and a curve format `fmt` (a colour text) that matplotlib refuses.
 void checkCurve(const py::object& t, const py::object& x, const py::object& fmt);
+// Refuses a colour text `fmt` that matplotlib would refuse as a curve's
+// format only when it draws (the name of the colour parameter is cf3).
+void checkCurveFormat(const py::object& fmt);
 // Replaces what the polar `ax` shows by one titled curve with a grid.
 void drawPolar(const py::object& ax, const py::object& title, const py::object& cf1, const py::object& cf2,
                const py::object& cf3, const py::object& t, const py::object& x);

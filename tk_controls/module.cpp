@@ -3,6 +3,7 @@
 #include "functions.hpp"
 #include "line_plot.hpp"
 #include "module_body.hpp"
+#include "sub_plots.hpp"
 
 ZUVO_MODULE(zuvoControlls, m) {
     using namespace zuvo;
@@ -90,6 +91,8 @@ ZUVO_MODULE(zuvoControlls, m) {
     defineZuPlotFast();
 
     defineToolTip();
+    defineZuSubPlot();
+    defineZuSubPlots();
     defineZuResize();
     defineZuPhoto();
     defineZuImage();

@@ -1,0 +1,207 @@
+#include "sub_plots.hpp"
+
+#include "arguments.hpp"
+#include "chart_displays.hpp"
+#include "names.hpp"
+#include "shared.hpp"
+
+#include <algorithm>
+#include <string>
+
+namespace zuvo::subplots {
+
+using namespace pybind11::literals;
+
+namespace {
+
+// The per-axes lists have this many entries whatever the grid's size.
+constexpr long long kSlots = 16;
+
+// The kinds of curve, in the order of their style codes.
+constexpr const char* kKinds[] = {"plot", "stem", "semilogx", "semilogy", "loglog"};
+
+// Sub-plot number k as an index into the per-axes lists: only axes that
+// exist and have a slot take curves or limits. A number below 1 would
+// index from the end of the lists.
+long long indexOf(const py::object& self, const py::object& k) {
+    const long long n = integer(k, "k");
+    const long long usable = std::min<long long>(static_cast<long long>(py::len(self.attr("axes"_k))), kSlots);
+    if (n < 1 || n > usable)
+        refuse(PyExc_IndexError, usable == 0 ? "k must name a sub-plot, but the grid has none, got " + shortRepr(k)
+                                             : "k must be a sub-plot number from 1 to " + std::to_string(usable) +
+                                                   ", got " + shortRepr(k));
+    return n - 1;
+}
+
+py::object entry(const py::object& list, long long j) { return list[py::int_(j)]; }
+
+// Takes a curve (the lines of a line curve, or the marker line, stem lines
+// and base line of a stem curve) off its axes. Artists that are no longer
+// on an axes (removed by the script, or an axes cleared) are passed over.
+void removeCurve(const py::object& ax, const py::object& curve) {
+    if (PyLong_Check(curve.ptr())) return;  // the placeholder: nothing drawn yet
+    PyObject* it = PyObject_GetIter(curve.ptr());
+    if (!it) {
+        PyErr_Clear();
+        return;
+    }
+    py::object artists = py::reinterpret_steal<py::object>(it);
+    for (py::handle a : artists) {
+        if (a.is_none() || !py::hasattr(a, "remove") || !py::hasattr(a, "axes")) continue;
+        if (a.attr("axes").is_none()) continue;
+        a.attr("remove")();
+    }
+    // A stem curve is also listed among the axes' containers.
+    py::list containers = ax.attr("containers"_k);
+    for (std::size_t i = 0; i < containers.size(); ++i)
+        if (containers[i].ptr() == curve.ptr()) {
+            containers.attr("pop")(i);
+            break;
+        }
+}
+
+// What a failed drawing call may have left: matplotlib adds a stem
+// curve's pieces one by one, and a call that fails half-way keeps those it
+// added.
+py::set drawnArtists(const py::object& ax) {
+    py::set artists;
+    for (const char* kind : {"lines", "collections"})
+        for (py::handle a : ax.attr(key(kind))) artists.add(a);
+    return artists;
+}
+
+void takeBackNew(const py::object& ax, const py::set& before) {
+    for (py::handle a : drawnArtists(ax))
+        if (!before.contains(a)) a.attr("remove")();
+    ax.attr("relim"_k)();
+}
+
+void drawCurve(const py::object& self, const char* kind, long long j, const py::object& t, const py::object& x) {
+    const py::object cf3 = self.attr("cf3"_k);
+    charts::checkCurve(t, x, cf3);
+    const py::object ax = entry(self.attr("axes"_k), j);
+    const py::object curves = self.attr("curve"_k);
+    const py::object old = entry(curves, j);
+    const py::set before = drawnArtists(ax);
+    py::object made;
+    try {
+        made = std::string_view(kind) == "stem" ? ax.attr("stem"_k)(t, x, cf3, "markerfmt"_a = " ")
+                                                : ax.attr(key(kind))(t, x, cf3);
+    } catch (py::error_already_set&) {
+        try {
+            takeBackNew(ax, before);
+        } catch (py::error_already_set&) {
+            // The drawing call's own error is the one to report.
+        }
+        throw;
+    }
+    // Stored before the old curve goes: `curve` names a drawn curve even
+    // if taking the old one off fails half-way.
+    curves[py::int_(j)] = made;
+    removeCurve(ax, old);
+    // The automatic range follows the curves shown, not every curve the
+    // axes ever had (fixed limits stay as they are).
+    ax.attr("relim"_k)();
+}
+
+void render(const py::object& self) { self.attr("chart"_k).attr("draw"_k)(); }
+
+void drawStyled(const py::object& self, const py::object& k, const py::object& t, const py::object& x) {
+    const long long j = indexOf(self, k);
+    const py::object style = self.attr("style"_k);
+    const Py_ssize_t n = PyObject_Length(style.ptr());
+    if (n < 0) {
+        PyErr_Clear();
+        refuseType("style", "must be a list of style codes", style);
+    }
+    if (j >= n)
+        refuse(PyExc_IndexError,
+               "style must hold an entry for sub-plot " + std::to_string(j + 1) + ", got " + shortRepr(style));
+    const int code = choiceOf(entry(style, j), 0, 4);
+    if (code >= 0) drawCurve(self, kKinds[code], j, t, x);
+    render(self);
+}
+
+// setXlim and setYlim: a pair that differs is applied before it is stored,
+// so one the axes refuse leaves the stored limits; an equal pair leaves
+// the axis as it is.
+void addLimitSetter(Class& c, const char* method, const char* lo, const char* hi, const char* setter, bool horizontal) {
+    auto body = [lo, hi, setter](const py::object& self, const py::object& k, const py::object& a,
+                                 const py::object& b) {
+        const long long j = indexOf(self, k);
+        if (a.not_equal(b)) entry(self.attr("axes"_k), j).attr(key(setter))(py::make_tuple(a, b));
+        self.attr(key(lo))[py::int_(j)] = a;
+        self.attr(key(hi))[py::int_(j)] = b;
+        render(self);
+    };
+    if (horizontal)
+        c.def(method, {"self", "k", "tt1", "tt2"},
+              [body](Self self, Arg<"k"> k, Arg<"tt1"> a, Arg<"tt2"> b) { body(self, k, a, b); });
+    else
+        c.def(method, {"self", "k", "xx1", "xx2"},
+              [body](Self self, Arg<"k"> k, Arg<"xx1"> a, Arg<"xx2"> b) { body(self, k, a, b); });
+}
+
+}  // namespace
+
+Shape fixedGrid(const py::object& N, const py::object& M) {
+    const long long rows = integer(N, "N"), cols = integer(M, "M");
+    long long count = 0;
+    const bool overflow = __builtin_mul_overflow(rows, cols, &count);
+    if ((overflow && (rows > 0) == (cols > 0)) || (!overflow && count > 8)) return {2, 1, 2};
+    if (overflow || count <= 0) return {rows, cols, 0};
+    if (rows < 0)
+        refuse(PyExc_ValueError,
+               "N and M must be numbers of rows and columns, got " + shortRepr(N) + " and " + shortRepr(M));
+    return {rows, cols, count};
+}
+
+void storeState(const py::object& self, const py::object& cb1, const py::object& cb2, const py::object& cf1,
+                const py::object& cf2, const py::object& cf3, const py::handle& style) {
+    self.attr("cb1"_k) = cb1;
+    self.attr("cb2"_k) = cb2;
+    self.attr("cf1"_k) = cf1;
+    self.attr("cf2"_k) = cf2;
+    self.attr("cf3"_k) = cf3;
+    if (style) self.attr("style"_k) = style;
+    for (const char* name : {"t1", "t2", "x1", "x2", "curve"}) {
+        py::list zeros;
+        for (long long i = 0; i < kSlots; ++i) zeros.append(0);
+        self.attr(key(name)) = zeros;
+    }
+}
+
+void styleAxes(const py::object& ax, const py::object& cf1, const py::object& cf2) {
+    ax.attr("tick_params"_k)("labelcolor"_a = cf1);
+    ax.attr("grid"_k)("color"_a = cf2, "linestyle"_a = "-.", "linewidth"_a = 0.5);
+}
+
+py::list addAxes(const py::object& fig, const Shape& shape, const py::object& cb2, const py::object& cf1,
+                 const py::object& cf2) {
+    py::list axes;
+    for (long long i = 0; i < shape.count; ++i) {
+        py::object ax = fig.attr("add_subplot"_k)(shape.rows, shape.cols, i + 1, "facecolor"_a = cb2);
+        styleAxes(ax, cf1, cf2);
+        axes.append(ax);
+    }
+    return axes;
+}
+
+void addOperations(Class& c, bool styled) {
+    addLimitSetter(c, "setXlim", "t1", "t2", "set_xlim", true);
+    addLimitSetter(c, "setYlim", "x1", "x2", "set_ylim", false);
+    if (styled) {
+        static const char* const ports[] = {"setValue2D1", "setValue2D2", "setValue2D3", "setValue2D4"};
+        for (int n = 0; n < 4; ++n)
+            c.def(ports[n], {"self", "t", "x"},
+                  [n](Self self, Arg<"t"> t, Arg<"x"> x) { drawStyled(self, py::int_(n + 1), t, x); });
+        c.def("setValue2DX", {"self", "k", "t", "x"},
+              [](Self self, Arg<"k"> k, Arg<"t"> t, Arg<"x"> x) { drawStyled(self, k, t, x); });
+    }
+    for (const char* kind : kKinds)
+        c.def(kind, {"self", "k", "t", "x"},
+              [kind](Self self, Arg<"k"> k, Arg<"t"> t, Arg<"x"> x) { drawCurve(self, kind, indexOf(self, k), t, x); });
+    c.def("draw", {"self"}, [](Self self) { render(self); });
+}
+
+}  // namespace zuvo::subplots
