@@ -703,6 +703,55 @@ py::object fontFor(const py::handle& self, const py::handle& w, const py::dict& 
     return f;
 }
 
+// Tk frees a font or a colour when the last tag using it goes, and loads
+// it again for the next tag that names it: a font through fontconfig, a
+// colour with a round trip to the display. A widget that shows one page
+// after another deletes all its tags in between, so a hidden canvas keeps
+// one item for each font and colour of the last page until the next page
+// has its tags: a page in the same styles finds them loaded. Only a cache:
+// a keeper that cannot be made or written to leaves the page as it is.
+void keepLoaded(const py::handle& self, const py::handle& w, const py::set& fonts, const py::set& colours) {
+    py::object tkapp = w.attr("tk"_k);
+    py::object keeper = py::getattr(self, "_keeper", py::none());
+    if (keeper.is_none() || !py::object(keeper.attr("tk"_k)).is(tkapp)) {
+        py::dict hidden;
+        hidden["width"] = 0;
+        hidden["height"] = 0;
+        keeper = G("tk"_k).attr("Canvas")(w, **hidden);
+        self.attr("_keeper") = keeper;
+        self.attr("_kept") = py::dict();
+    }
+    py::dict kept = self.attr("_kept");
+    py::object call = tkapp.attr("call"_k);
+    py::object path = keeper.attr("_w"_k);
+    py::dict now;
+    py::list gone;
+    auto hold = [&](const py::set& values, const char* kind, const char* option) {
+        for (py::handle v : values) {
+            py::tuple key = py::make_tuple(kind, v);
+            if (kept.contains(key)) {
+                now[key] = kept[key];
+                continue;
+            }
+            // A text item is placed by one point, a line by two.
+            now[key] = textIs(py::str(kind), "text") ? call(path, "create", kind, 0, 0, option, v)
+                                                     : call(path, "create", kind, 0, 0, 0, 0, option, v);
+        }
+    };
+    try {
+        hold(fonts, "text", "-font");
+        hold(colours, "line", "-fill");
+        for (auto item : kept)
+            if (!now.contains(item.first)) gone.append(item.second);
+        if (!gone.empty()) call(path, "delete", *gone);
+        self.attr("_kept") = now;
+    } catch (py::error_already_set& e) {
+        if (!e.matches(G("tk"_k).attr("TclError"))) throw;
+        // the keeper went with its widget: the next page makes another
+        self.attr("_keeper") = py::none();
+    }
+}
+
 void applyAll(const py::handle& self) {
     if (stripping(self)) rstripText(self);
     py::object w = widget(self);
@@ -719,16 +768,21 @@ void applyAll(const py::handle& self) {
     }
     py::list slots;
     self.attr("hlink_slots"_k) = slots;
+    py::set fonts, colours;
     for (py::handle e : entries) {
         py::tuple entry = py::reinterpret_borrow<py::tuple>(e);
         py::object name = entry[0];
         py::dict snap = entry[1];
         py::dict config = snap["config"];
-        py::object f = fontFor(self, w, snap["font"]);
+        py::str f(fontFor(self, w, snap["font"]));
+        py::object background = config["background"], foreground = config["foreground"];
+        fonts.add(f);
+        for (const py::object& c : {background, foreground})
+            if (PyUnicode_Check(c.ptr()) && PyUnicode_GetLength(c.ptr()) > 0) colours.add(c);
         // Configured while it covers nothing: Tk then has no text to lay out
         // again for the options, only once for the range.
-        tk("tag", "configure", name, "-font", py::str(f), "-background", config["background"], "-foreground",
-           config["foreground"], "-justify", config["justify"], "-tabs", config["tabs"]);
+        tk("tag", "configure", name, "-font", f, "-background", background, "-foreground", foreground, "-justify",
+           config["justify"], "-tabs", config["tabs"]);
         tk("tag", "add", name, snap["start_index"], snap["end_index"]);
         py::object link = py::dict(snap["bind"])["link"];
         if (py::bool_(link)) {
@@ -739,6 +793,7 @@ void applyAll(const py::handle& self) {
             w.attr("tag_bind"_k)(name, "<Enter>", slot.attr("enter"_k));
         }
     }
+    keepLoaded(self, w, fonts, colours);
 }
 
 }  // namespace
