@@ -43,14 +43,27 @@ struct Shadow {
 };
 Shadow g_shadow;
 
+// The widget of the render under way and its Tcl command, looked up once
+// rather than at every handler call.
+struct Rendering {
+    py::object w, call, path;
+};
+Rendering g_rendering;
+
 // Scoped activation for one render; the one before comes back afterwards.
 struct ShadowScope {
     Shadow saved;
-    explicit ShadowScope(const py::object& path) : saved(std::move(g_shadow)) {
+    Rendering savedRendering;
+    ShadowScope(const py::object& path, const py::object& w, const TkCalls& tk)
+        : saved(std::move(g_shadow)), savedRendering(std::move(g_rendering)) {
         g_shadow = Shadow();
         g_shadow.path = path;
+        g_rendering = Rendering{py::reinterpret_borrow<py::object>(w), tk.call, tk.path};
     }
-    ~ShadowScope() { g_shadow = std::move(saved); }
+    ~ShadowScope() {
+        g_shadow = std::move(saved);
+        g_rendering = std::move(savedRendering);
+    }
 };
 
 py::str lastItemsText(std::size_t n) {
@@ -127,6 +140,12 @@ void insertPictureItem(const TkCalls& tk, const py::handle& photo) {
 
 py::object widget(const py::handle& self) { return self.attr("_w"_k); }
 
+TkCalls tkOf(const py::handle& self) {
+    py::object w = widget(self);
+    if (g_rendering.w && w.is(g_rendering.w)) return TkCalls(g_rendering.call, g_rendering.path);
+    return TkCalls(w);
+}
+
 bool stripping(const py::handle& self) { return py::bool_(self.attr("strip"_k)); }
 
 py::object lastOpen(const py::handle& self) {
@@ -140,42 +159,87 @@ bool isAny(const py::handle& v, std::initializer_list<const char*> names) {
     return false;
 }
 
-bool inGroup(const py::handle& tag, const char* group) {
-    return py::bool_(G("HTML"_k).attr(group).attr("__contains__"_k)(tag));
+// `group` is one of the tag groups of HTML, by its interned name.
+bool inGroup(const py::handle& tag, const py::handle& group) {
+    py::object members = G("HTML"_k).attr(group);
+    const int in = PySequence_Contains(members.ptr(), tag.ptr());
+    if (in < 0) throw py::error_already_set();
+    return in == 1;
 }
 
 // --- style stacks ---------------------------------------------------------
+// The handlers touch the stacks a dozen times per element: they go through
+// the C API here, with the interned keys, as plain `stack[main][key]`
+// lookups would.
 
 const std::array<const char*, 3> kMainKeys = {"config", "font", "bind"};
 
-py::list stackOf(const py::handle& self, const py::handle& main, const py::handle& key) {
-    return self.attr("stack"_k)[main][key];
+py::object item(const py::handle& container, const py::handle& key) {
+    PyObject* v = PyDict_CheckExact(container.ptr()) ? Py_XNewRef(PyDict_GetItemWithError(container.ptr(), key.ptr()))
+                                                     : PyObject_GetItem(container.ptr(), key.ptr());
+    if (!v) {
+        if (!PyErr_Occurred()) PyErr_SetObject(PyExc_KeyError, key.ptr());
+        throw py::error_already_set();
+    }
+    return py::reinterpret_steal<py::object>(v);
 }
 
-py::object topOf(const py::list& stack) { return stack[py::len(stack) - 1][py::int_(1)]; }
+py::list stackOf(const py::handle& self, const py::handle& main, const py::handle& key) {
+    return item(item(self.attr("stack"_k), main), key);
+}
+
+py::object pairPart(PyObject* pair, Py_ssize_t at) {
+    if (PyTuple_CheckExact(pair) && PyTuple_GET_SIZE(pair) == 2)
+        return py::reinterpret_borrow<py::object>(PyTuple_GET_ITEM(pair, at));
+    py::int_ index(at);
+    PyObject* v = PyObject_GetItem(pair, index.ptr());
+    if (!v) throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(v);
+}
+
+py::object topOf(const py::list& stack) {
+    const Py_ssize_t n = PyList_GET_SIZE(stack.ptr());
+    if (n == 0) {
+        PyErr_SetString(PyExc_IndexError, "list index out of range");
+        throw py::error_already_set();
+    }
+    return pairPart(PyList_GET_ITEM(stack.ptr(), n - 1), 1);
+}
 
 void push(const py::handle& self, const py::handle& main, const py::handle& key, const py::handle& tag,
           py::object value = py::none()) {
     py::list stack = stackOf(self, main, key);
     if (value.is_none()) value = topOf(stack);
-    stack.append(py::make_tuple(tag, value));
+    PyObject* pair = PyTuple_Pack(2, tag.ptr(), value.ptr());
+    if (!pair) throw py::error_already_set();
+    const int rc = PyList_Append(stack.ptr(), pair);
+    Py_DECREF(pair);
+    if (rc < 0) throw py::error_already_set();
+}
+
+// The position of the topmost entry of `tag`, or -1.
+Py_ssize_t topmostOf(const py::list& stack, const py::handle& tag) {
+    for (Py_ssize_t i = PyList_GET_SIZE(stack.ptr()) - 1; i >= 0; --i) {
+        py::object owner = pairPart(PyList_GET_ITEM(stack.ptr(), i), 0);
+        const int same = PyObject_RichCompareBool(owner.ptr(), tag.ptr(), Py_EQ);
+        if (same < 0) throw py::error_already_set();
+        if (same) return i;
+    }
+    return -1;
 }
 
 py::object indexOf(const py::list& stack, const py::handle& tag) {
-    py::object found = py::none();
-    const auto n = py::len(stack);
-    for (std::size_t i = 0; i < n; ++i)
-        if (py::object(py::object(stack[i])[py::int_(0)]).equal(tag)) found = py::int_(i);
-    return found;
+    const Py_ssize_t at = topmostOf(stack, tag);
+    return at < 0 ? py::object(py::none()) : py::object(py::int_(at));
 }
 
 py::object pop(const py::handle& self, const py::handle& main, const py::handle& key, const py::handle& tag) {
     py::list stack = stackOf(self, main, key);
-    if (py::len(stack) < 2) return py::none();
-    py::object at = indexOf(stack, tag);
-    if (at.is_none()) return py::none();
-    py::object value = py::object(stack[at])[py::int_(1)];
-    if (PyObject_DelItem(stack.ptr(), at.ptr()) < 0) throw py::error_already_set();
+    if (PyList_GET_SIZE(stack.ptr()) < 2) return py::none();
+    const Py_ssize_t at = topmostOf(stack, tag);
+    if (at < 0) return py::none();
+    py::object value = pairPart(PyList_GET_ITEM(stack.ptr(), at), 1);
+    if (PySequence_DelItem(stack.ptr(), at) < 0) throw py::error_already_set();
     return value;
 }
 
@@ -183,11 +247,11 @@ py::object pop(const py::handle& self, const py::handle& main, const py::handle&
 // classes, in their order.
 py::str mainKey(const py::handle& key) {
     for (const char* cls : {"WCfg", "Fnt", "Bind"}) {
-        py::dict members = G(zuvo::key(cls)).attr("__dict__");
+        py::dict members = G(zuvo::key(cls)).attr("__dict__"_k);
         for (auto item : members) {
             if (PyUnicode_Check(item.second.ptr()) && !py::str(item.first).cast<std::string>().starts_with("__") &&
                 item.second.equal(key))
-                return py::str(py::object(G(zuvo::key(cls)).attr("KEY")));
+                return py::str(py::object(G(zuvo::key(cls)).attr("KEY"_k)));
         }
     }
     PyErr_Format(PyExc_ValueError, "key %S doesn't exists", key.ptr());
@@ -196,16 +260,23 @@ py::str mainKey(const py::handle& key) {
 
 void snapshot(const py::handle& self) {
     py::dict snap;
-    py::dict defaults = G("DEFAULT_STACK"_k);
-    py::dict stacks = self.attr("stack"_k);
+    py::object defaults = G("DEFAULT_STACK"_k);
+    py::object stacks = self.attr("stack"_k);
     for (const char* m : kMainKeys) {
         py::handle main = zuvo::key(m);
-        py::dict group, have = stacks[main];
-        for (auto item : py::dict(defaults[main])) group[item.first] = topOf(have[item.first]);
-        snap[main] = group;
+        py::dict group;
+        py::object have = item(stacks, main), keys = item(defaults, main);
+        if (!PyDict_Check(keys.ptr())) keys = py::dict(keys);
+        Py_ssize_t pos = 0;
+        PyObject *k, *unused;
+        while (PyDict_Next(keys.ptr(), &pos, &k, &unused)) {
+            py::list stack = item(have, k);
+            if (PyDict_SetItem(group.ptr(), k, topOf(stack).ptr()) < 0) throw py::error_already_set();
+        }
+        if (PyDict_SetItem(snap.ptr(), main.ptr(), group.ptr()) < 0) throw py::error_already_set();
     }
-    TkCalls tk(widget(self));
-    self.attr("_w_tags"_k)[endIndex(tk)] = snap;
+    py::object tags = self.attr("_w_tags"_k);
+    if (PyObject_SetItem(tags.ptr(), endIndex(tkOf(self)).ptr(), snap.ptr()) < 0) throw py::error_already_set();
 }
 
 // --- white space and line ends -------------------------------------------
@@ -215,7 +286,7 @@ void removeLastSpace(const TkCalls& tk) {
 }
 
 void newLine(const py::handle& self, bool twice) {
-    TkCalls tk(widget(self));
+    TkCalls tk = tkOf(self);
     // The last two characters, read once: when both are text (no picture
     // among them), they answer every question below.
     py::str two = getText(tk, "end-3c", "end-1c");
@@ -243,7 +314,7 @@ py::str collapseSpaces(py::object data) {
 }
 
 void rstripText(const py::handle& self) {
-    TkCalls tk(widget(self));
+    TkCalls tk = tkOf(self);
     for (int i = 0; i < 3; ++i) {
         py::str last = getText(tk, "end-2c", "end-1c");
         if (textIs(last, " ") || textIs(last, "\n")) deleteLast(tk);
@@ -255,16 +326,16 @@ void rstripText(const py::handle& self) {
 py::dict parseAttrs(const py::handle& attrs) {
     py::dict out;
     py::dict style;
-    out["style"] = style;
-    for (const char* k : {"href", "src", "width", "height", "type"}) out[k] = py::none();
+    out["style"_k] = style;
+    for (py::handle k : {"href"_k, "src"_k, "width"_k, "height"_k, "type"_k}) out[k] = py::none();
     for (py::handle pair : attrs) {
-        py::object name = py::object(pair[py::int_(0)]).attr("lower"_k)();
-        py::object value = pair[py::int_(1)];
+        py::object name = pairPart(pair.ptr(), 0).attr("lower"_k)();
+        py::object value = pairPart(pair.ptr(), 1);
         if (textIs(name, "style")) {
             // A style attribute written without a value declares nothing.
             if (value.is_none()) continue;
-            for (py::handle piece : value.attr("split"_k)(";")) {
-                py::list parts = piece.attr("split"_k)(":");
+            for (py::handle piece : value.attr("split"_k)(";"_k)) {
+                py::list parts = piece.attr("split"_k)(":"_k);
                 if (py::len(parts) < 2) continue;
                 style[parts[0].attr("strip"_k)().attr("lower"_k)()] = parts[1].attr("strip"_k)().attr("lower"_k)();
             }
@@ -296,18 +367,18 @@ bool colourAccepted(const py::handle& self, const py::handle& colour) {
         return false;
     }
     if (py::len(colour) == 0 || hexColour(colour)) return true;
-    if (!py::hasattr(self, "_w")) return true;
+    if (!py::hasattr(self, "_w"_k)) return true;
     // Asking Tk costs a round trip to the display: each name is asked once
     // per parser.
-    if (!py::hasattr(self, "_colours")) self.attr("_colours") = py::dict();
-    py::dict known = self.attr("_colours");
+    if (!py::hasattr(self, "_colours"_k)) self.attr("_colours"_k) = py::dict();
+    py::dict known = self.attr("_colours"_k);
     if (known.contains(colour)) return py::bool_(known[colour]);
-    TkCalls tk(widget(self));
+    TkCalls tk = tkOf(self);
     bool ok = true;
     try {
         tk.call("winfo", "rgb", tk.path, colour);
     } catch (py::error_already_set& e) {
-        if (!e.matches(G("tk"_k).attr("TclError"))) throw;
+        if (!e.matches(G("tk"_k).attr("TclError"_k))) throw;
         ok = false;
     }
     known[colour] = py::bool_(ok);
@@ -339,46 +410,46 @@ long long fontSizeOf(const py::handle& value, long long base) {
     const auto len = static_cast<py::ssize_t>(py::len(v));
     long long n = 0, size = base;
     auto number = [&](py::ssize_t cut) { return decimalValue(v[py::slice(0, len - cut, 1)], n); };
-    if (py::bool_(v.attr("endswith")("px")) && number(2))
+    if (py::bool_(v.attr("endswith"_k)("px")) && number(2))
         size = n;
-    else if (py::bool_(v.attr("endswith")("%")) && number(1))
+    else if (py::bool_(v.attr("endswith"_k)("%")) && number(1))
         size = n > 1000000 ? LLONG_MAX : static_cast<long long>(static_cast<double>(n) * base / 100.0);
     return (size > 1000 || size < -1000) ? base : size;
 }
 
 void parseStyles(const py::handle& self, const py::handle& tag, const py::dict& attrs) {
-    py::dict style = attrs["style"];
-    py::object href = attrs["href"];
+    py::dict style = attrs["style"_k];
+    py::object href = attrs["href"_k];
     const bool link = textIs(tag, "a") && PyUnicode_Check(href.ptr()) && py::len(href) > 0;
     py::handle config = "config"_k, font = "font"_k;
-    auto declared = [&](const char* p) { return style.contains(p); };
+    auto declared = [&](py::handle p) { return style.contains(p); };
 
     // 1, 2: colours
-    if (declared("color") && colourAccepted(self, style["color"]))
-        push(self, config, "foreground"_k, tag, style["color"]);
+    if (declared("color"_k) && colourAccepted(self, style["color"_k]))
+        push(self, config, "foreground"_k, tag, style["color"_k]);
     else if (link)
         push(self, config, "foreground"_k, tag, py::str("blue"));
     else
         push(self, config, "foreground"_k, tag);
-    if (declared("background-color") && colourAccepted(self, style["background-color"]))
-        push(self, config, "background"_k, tag, style["background-color"]);
+    if (declared("background-color"_k) && colourAccepted(self, style["background-color"_k]))
+        push(self, config, "background"_k, tag, style["background-color"_k]);
     else if (textIs(tag, "mark"))
         push(self, config, "background"_k, tag, py::str("yellow"));
     else
         push(self, config, "background"_k, tag);
 
     // 3: family, the first installed candidate
-    if (declared("font-family")) {
+    if (declared("font-family"_k)) {
         py::object chosen = self.attr("DEFAULT_TEXT_FONT_FAMILY"_k);
         py::set installed;
         try {
-            py::object families = py::hasattr(self, "_w") ? G("font"_k).attr("families"_k)(widget(self))
-                                                          : G("font"_k).attr("families"_k)();
+            py::object families = py::hasattr(self, "_w"_k) ? G("font"_k).attr("families"_k)(widget(self))
+                                                            : G("font"_k).attr("families"_k)();
             for (py::handle f : families) installed.add(f.attr("lower"_k)());
         } catch (py::error_already_set& e) {
             if (!e.matches(PyExc_Exception)) throw;
         }
-        py::object value = style["font-family"];
+        py::object value = style["font-family"_k];
         if (PyUnicode_Check(value.ptr())) {
             for (py::handle c : value.attr("split"_k)(",")) {
                 py::object name = c.attr("strip"_k)();
@@ -396,20 +467,20 @@ void parseStyles(const py::handle& self, const py::handle& tag, const py::dict& 
     }
 
     // 4: size
-    if (declared("font-size")) {
+    if (declared("font-size"_k)) {
         push(self, font, "size"_k, tag,
-             py::int_(fontSizeOf(style["font-size"], py::int_(G("Defs"_k).attr("FONT_SIZE")).cast<long long>())));
+             py::int_(fontSizeOf(style["font-size"_k], py::int_(G("Defs"_k).attr("FONT_SIZE"_k)).cast<long long>())));
     } else if (PyUnicode_Check(tag.ptr()) && py::len(tag) == 2 && py::str(tag).cast<std::string>()[0] == 'h' &&
-               py::dict(G("Defs"_k).attr("HEADINGS_FONT_SIZE")).contains(tag)) {
-        push(self, font, "size"_k, tag, G("Defs"_k).attr("HEADINGS_FONT_SIZE")[tag]);
+               py::dict(G("Defs"_k).attr("HEADINGS_FONT_SIZE"_k)).contains(tag)) {
+        push(self, font, "size"_k, tag, G("Defs"_k).attr("HEADINGS_FONT_SIZE"_k)[tag]);
     } else {
         push(self, font, "size"_k, tag);
     }
 
     // 5: justification, only the values Tk knows
-    if (declared("text-align") && inGroup(tag, "TEXT_ALIGN_TAGS") &&
-        isAny(style["text-align"], {"left", "right", "center"}))
-        push(self, config, "justify"_k, tag, style["text-align"]);
+    if (declared("text-align"_k) && inGroup(tag, "TEXT_ALIGN_TAGS"_k) &&
+        isAny(style["text-align"_k], {"left", "right", "center"}))
+        push(self, config, "justify"_k, tag, style["text-align"_k]);
     else
         push(self, config, "justify"_k, tag);
 
@@ -422,8 +493,8 @@ void parseStyles(const py::handle& self, const py::handle& tag, const py::dict& 
         push(self, font, "underline"_k, tag);
         push(self, font, "overstrike"_k, tag);
     };
-    if (declared("text-decoration")) {
-        py::object v = style["text-decoration"];
+    if (declared("text-decoration"_k)) {
+        py::object v = style["text-decoration"_k];
         auto has = [&](const char* word) {
             return PyUnicode_Check(v.ptr()) && py::bool_(v.attr("__contains__"_k)(word));
         };
@@ -451,16 +522,16 @@ py::object picturePath(const py::handle& self, const py::handle& src) {
     py::object folder = self.attr("image_folder"_k);
     if (folder.is_none() || !PyUnicode_Check(folder.ptr())) return py::reinterpret_borrow<py::object>(src);
     py::object os = G("os"_k);
-    if (py::bool_(os.attr("path").attr("isabs")(src))) return py::reinterpret_borrow<py::object>(src);
-    if (!py::module_::import("re").attr("match")("[A-Za-z][A-Za-z0-9+.-]+:", src).is_none())
+    if (py::bool_(os.attr("path"_k).attr("isabs"_k)(src))) return py::reinterpret_borrow<py::object>(src);
+    if (!py::module_::import("re").attr("match"_k)("[A-Za-z][A-Za-z0-9+.-]+:", src).is_none())
         return py::reinterpret_borrow<py::object>(src);
     // Texts that UTF-8 cannot carry (lone surrogates) travel through it
     // unchanged and back.
     py::object folderBytes = folder.attr("encode"_k)("utf-8", "surrogatepass");
     py::object srcBytes = src.attr("encode"_k)("utf-8", "surrogatepass");
-    std::string platformName = py::str(G("sys"_k).attr("platform"));
+    std::string platformName = py::str(G("sys"_k).attr("platform"_k));
     std::string joined = platform::join(platformName, folderBytes.cast<std::string>(), {srcBytes.cast<std::string>()});
-    return py::bytes(joined).attr("decode")("utf-8", "surrogatepass");
+    return py::bytes(joined).attr("decode"_k)("utf-8", "surrogatepass");
 }
 
 // A dimension of width or height: a positive decimal integer within what a
@@ -478,29 +549,29 @@ void insertPicture(const py::handle& self, const py::handle& src, const py::dict
     py::object os = G("os"_k);
     py::object st;
     try {
-        st = os.attr("stat")(path);
+        st = os.attr("stat"_k)(path);
     } catch (py::error_already_set& e) {
         if (e.matches(PyExc_OSError) || e.matches(PyExc_ValueError) || e.matches(PyExc_TypeError)) return;
         throw;
     }
-    const long long mode = st.attr("st_mode").cast<long long>();
+    const long long mode = st.attr("st_mode"_k).cast<long long>();
     if ((mode & 0170000) != 0100000) return;  // not a regular file
     // Keyed by the file's time and size too, so a picture changed on disk is
     // read again; the older entry of that path goes.
-    py::tuple cacheKey = py::make_tuple(path, st.attr("st_mtime_ns"), st.attr("st_size"));
+    py::tuple cacheKey = py::make_tuple(path, st.attr("st_mtime_ns"_k), st.attr("st_size"_k));
     py::dict cache = self.attr("cached_images"_k);
     py::object image;
     if (cache.contains(cacheKey)) {
         image = cache[cacheKey];
     } else {
-        py::object opened = G("Image"_k).attr("open")(path);
+        py::object opened = G("Image"_k).attr("open"_k)(path);
         try {
-            image = opened.attr("copy")();  // reads the pixels; the file is closed below
+            image = opened.attr("copy"_k)();  // reads the pixels; the file is closed below
         } catch (...) {
-            opened.attr("close")();
+            opened.attr("close"_k)();
             throw;
         }
-        opened.attr("close")();
+        opened.attr("close"_k)();
         py::list stale;
         for (auto item : cache)
             if (PyTuple_Check(item.first.ptr()) &&
@@ -509,20 +580,20 @@ void insertPicture(const py::handle& self, const py::handle& src, const py::dict
         for (py::handle k : stale) PyDict_DelItem(cache.ptr(), k.ptr());
         cache[cacheKey] = image;
     }
-    py::tuple size = image.attr("size");
+    py::tuple size = image.attr("size"_k);
     long long w = size[0].cast<long long>(), h = size[1].cast<long long>();
-    const bool hasW = dimension(attrs["width"], w), hasH = dimension(attrs["height"], h);
+    const bool hasW = dimension(attrs["width"_k], w), hasH = dimension(attrs["height"_k], h);
     if (hasW || hasH) {
         py::object Image = G("Image"_k);
         py::object lanczos =
-            py::hasattr(Image, "Resampling") ? Image.attr("Resampling").attr("LANCZOS") : Image.attr("LANCZOS");
-        image = image.attr("resize")(py::make_tuple(w, h), lanczos);
+            py::hasattr(Image, "Resampling") ? Image.attr("Resampling"_k).attr("LANCZOS"_k) : Image.attr("LANCZOS"_k);
+        image = image.attr("resize"_k)(py::make_tuple(w, h), lanczos);
     }
     py::dict opts;
     opts["master"] = widget(self);
-    py::object photo = G("ImageTk"_k).attr("PhotoImage")(image, **opts);
+    py::object photo = G("ImageTk"_k).attr("PhotoImage"_k)(image, **opts);
     self.attr("images"_k).attr("append"_k)(photo);
-    TkCalls tk(widget(self));
+    TkCalls tk = tkOf(self);
     insertPictureItem(tk, py::str(photo));
 }
 
@@ -530,7 +601,7 @@ void insertPicture(const py::handle& self, const py::handle& src, const py::dict
 
 py::list tabStops(long long n) {
     py::list tabs;
-    py::object right = G("tk"_k).attr("RIGHT"), left = G("tk"_k).attr("LEFT");
+    py::object right = G("tk"_k).attr("RIGHT"_k), left = G("tk"_k).attr("LEFT"_k);
     for (long long k = 1; k <= n; ++k) {
         tabs.append(30 * k);
         tabs.append(right);
@@ -543,10 +614,10 @@ py::list tabStops(long long n) {
 void startList(const py::handle& self, const py::handle& tag, bool ordered, const py::dict& attrs) {
     py::list lists = self.attr("list_tags"_k);
     if (ordered) {
-        py::object type = attrs["type"];
-        py::object kinds = G("HTML"_k).attr("TypeOrderedList");
-        if (!(type.equal(kinds.attr("_1")) || type.equal(kinds.attr("a")) || type.equal(kinds.attr("A"))))
-            type = kinds.attr("_1");
+        py::object type = attrs["type"_k];
+        py::object kinds = G("HTML"_k).attr("TypeOrderedList"_k);
+        if (!(type.equal(kinds.attr("_1"_k)) || type.equal(kinds.attr("a"_k)) || type.equal(kinds.attr("A"_k))))
+            type = kinds.attr("_1"_k);
         lists.append(G("ListTag"_k)(true, type));
     } else {
         lists.append(G("ListTag"_k)(false));
@@ -568,7 +639,7 @@ void listItem(const py::handle& self, const py::handle& tag) {
     push(self, "font"_k, "underline"_k, tag, py::bool_(false));
     push(self, "font"_k, "overstrike"_k, tag, py::bool_(false));
     snapshot(self);
-    insert(TkCalls(widget(self)), tkText(text));
+    insert(tkOf(self), tkText(text));
     pop(self, "font"_k, "underline"_k, tag);
     pop(self, "font"_k, "overstrike"_k, tag);
 }
@@ -576,14 +647,14 @@ void listItem(const py::handle& self, const py::handle& tag) {
 void startTag(const py::handle& self, py::object tag, const py::handle& rawAttrs) {
     tag = tag.attr("lower"_k)();
     py::dict attrs = parseAttrs(rawAttrs);
-    if (inGroup(tag, "STYLE_TAGS")) {
+    if (inGroup(tag, "STYLE_TAGS"_k)) {
         parseStyles(self, tag, attrs);
-        if (isAny(tag, {"b", "strong"}) || inGroup(tag, "HEADING_TAGS"))
+        if (isAny(tag, {"b", "strong"}) || inGroup(tag, "HEADING_TAGS"_k))
             push(self, "font"_k, "weight"_k, tag, py::str("bold"));
         else if (isAny(tag, {"i", "em"}))
             push(self, "font"_k, "slant"_k, tag, py::str("italic"));
         else if (textIs(tag, "a"))
-            push(self, "bind"_k, "link"_k, tag, attrs["href"]);
+            push(self, "bind"_k, "link"_k, tag, attrs["href"_k]);
         else if (textIs(tag, "ol"))
             startList(self, tag, true, attrs);
         else if (textIs(tag, "ul"))
@@ -591,7 +662,7 @@ void startTag(const py::handle& self, py::object tag, const py::handle& rawAttrs
         else if (textIs(tag, "li"))
             listItem(self, tag);
     } else if (textIs(tag, "img")) {
-        py::object src = attrs["src"];
+        py::object src = attrs["src"_k];
         if (PyUnicode_Check(src.ptr()) && py::len(src) > 0) insertPicture(self, src, attrs);
     }
     if (stripping(self)) {
@@ -599,7 +670,7 @@ void startTag(const py::handle& self, py::object tag, const py::handle& rawAttrs
             newLine(self, false);
         else
             self.attr("html_tags"_k).attr("append"_k)(tag);
-        if (inGroup(tag, "NEW_LINE_TAGS") && !textIs(endIndex(TkCalls(widget(self))), "1.0")) {
+        if (inGroup(tag, "NEW_LINE_TAGS"_k) && !textIs(endIndex(tkOf(self)), "1.0")) {
             if (textIs(tag, "div"))
                 newLine(self, false);
             else if (isAny(tag, {"ul", "ol"}))
@@ -614,7 +685,7 @@ void startTag(const py::handle& self, py::object tag, const py::handle& rawAttrs
 // --- text and end tags -----------------------------------------------------------
 
 void data(const py::handle& self, py::object text) {
-    TkCalls tk(widget(self));
+    TkCalls tk = tkOf(self);
     if (!stripping(self) || isAny(lastOpen(self), {"pre", "code"})) {
         insert(tk, tkText(text));
         return;
@@ -650,7 +721,7 @@ void endTag(const py::handle& self, py::object tag) {
         // an element that was never recorded: nothing to remove
     }
     const bool strip = stripping(self);
-    if (inGroup(tag, "STYLE_TAGS")) {
+    if (inGroup(tag, "STYLE_TAGS"_k)) {
         pop(self, "config"_k, "foreground"_k, tag);
         pop(self, "config"_k, "background"_k, tag);
         pop(self, "config"_k, "justify"_k, tag);
@@ -658,7 +729,7 @@ void endTag(const py::handle& self, py::object tag) {
         pop(self, "font"_k, "size"_k, tag);
         pop(self, "font"_k, "underline"_k, tag);
         pop(self, "font"_k, "overstrike"_k, tag);
-        if (isAny(tag, {"b", "strong"}) || inGroup(tag, "HEADING_TAGS")) {
+        if (isAny(tag, {"b", "strong"}) || inGroup(tag, "HEADING_TAGS"_k)) {
             pop(self, "font"_k, "weight"_k, tag);
         } else if (isAny(tag, {"i", "em"})) {
             pop(self, "font"_k, "slant"_k, tag);
@@ -671,7 +742,7 @@ void endTag(const py::handle& self, py::object tag) {
             pop(self, "config"_k, "tabs"_k, tag);
         }
     }
-    const bool newLineTag = inGroup(tag, "NEW_LINE_TAGS");
+    const bool newLineTag = inGroup(tag, "NEW_LINE_TAGS"_k);
     if (newLineTag && strip) newLine(self, false);
     snapshot(self);
     if (newLineTag && strip) {
@@ -689,8 +760,8 @@ py::object fontFor(const py::handle& self, const py::handle& w, const py::dict& 
     py::object tkapp = w.attr("tk"_k);
     py::tuple fontKey = py::make_tuple(tkapp, values["family"], values["size"], values["weight"], values["slant"],
                                        values["underline"], values["overstrike"]);
-    if (!py::hasattr(self, "_fonts")) self.attr("_fonts") = py::dict();
-    py::dict fonts = self.attr("_fonts");
+    if (!py::hasattr(self, "_fonts"_k)) self.attr("_fonts"_k) = py::dict();
+    py::dict fonts = self.attr("_fonts"_k);
     // One font per distinct look, kept with the parser: a page of a thousand
     // spans in a few styles makes a few fonts, and the tags of the last
     // render keep theirs while the parser lives.
@@ -698,7 +769,7 @@ py::object fontFor(const py::handle& self, const py::handle& w, const py::dict& 
     py::dict opts;
     opts["root"] = w;
     for (const char* k : {"family", "size", "weight", "slant", "underline", "overstrike"}) opts[k] = values[k];
-    py::object f = G("font"_k).attr("Font")(**opts);
+    py::object f = G("font"_k).attr("Font"_k)(**opts);
     fonts[fontKey] = f;
     return f;
 }
@@ -717,11 +788,11 @@ void keepLoaded(const py::handle& self, const py::handle& w, const py::set& font
         py::dict hidden;
         hidden["width"] = 0;
         hidden["height"] = 0;
-        keeper = G("tk"_k).attr("Canvas")(w, **hidden);
-        self.attr("_keeper") = keeper;
-        self.attr("_kept") = py::dict();
+        keeper = G("tk"_k).attr("Canvas"_k)(w, **hidden);
+        self.attr("_keeper"_k) = keeper;
+        self.attr("_kept"_k) = py::dict();
     }
-    py::dict kept = self.attr("_kept");
+    py::dict kept = self.attr("_kept"_k);
     py::object call = tkapp.attr("call"_k);
     py::object path = keeper.attr("_w"_k);
     py::dict now;
@@ -744,11 +815,11 @@ void keepLoaded(const py::handle& self, const py::handle& w, const py::set& font
         for (auto item : kept)
             if (!now.contains(item.first)) gone.append(item.second);
         if (!gone.empty()) call(path, "delete", *gone);
-        self.attr("_kept") = now;
+        self.attr("_kept"_k) = now;
     } catch (py::error_already_set& e) {
-        if (!e.matches(G("tk"_k).attr("TclError"))) throw;
+        if (!e.matches(G("tk"_k).attr("TclError"_k))) throw;
         // the keeper went with its widget: the next page makes another
-        self.attr("_keeper") = py::none();
+        self.attr("_keeper"_k) = py::none();
     }
 }
 
@@ -804,9 +875,9 @@ void defineParser() {
         G("HTMLParser"_k).attr("__init__"_k)(self);
         self.attr("cached_images"_k) = py::dict();
         self.attr("DEFAULT_TEXT_FONT_FAMILY"_k) =
-            G("get_existing_font"_k)(G("Defs"_k).attr("DEFAULT_TEXT_FONT_FAMILY"));
+            G("get_existing_font"_k)(G("Defs"_k).attr("DEFAULT_TEXT_FONT_FAMILY"_k));
         self.attr("PREFORMATTED_FONT_FAMILY"_k) =
-            G("get_existing_font"_k)(G("Defs"_k).attr("PREFORMATTED_FONT_FAMILY"));
+            G("get_existing_font"_k)(G("Defs"_k).attr("PREFORMATTED_FONT_FAMILY"_k));
         self.attr("image_folder"_k) = py::none();
     });
     c.def("_parse_attrs", {"self", "attrs"}, [](Self, Arg<"attrs"> attrs) { return parseAttrs(attrs); });
@@ -831,8 +902,8 @@ void defineParser() {
             PyObject* n = PyUnicode_Check(data.ptr()) ? PyLong_FromUnicodeObject(data.ptr(), 10) : nullptr;
             if (!n) throw py::error_already_set();
             py::object code = py::reinterpret_steal<py::object>(n);
-            py::object ch = py::module_::import("builtins").attr("chr")(code);
-            insert(TkCalls(widget(self)), tkText(ch));
+            py::object ch = py::module_::import("builtins").attr("chr"_k)(code);
+            insert(tkOf(self), tkText(ch));
         } catch (py::error_already_set&) {
             // not a decimal code point, or nothing to insert into: nothing shows
         } catch (std::exception&) {
@@ -841,7 +912,7 @@ void defineParser() {
     c.def("_insert_new_line", {"self", {"double", false}},
           [](Self self, Arg<"double"> twice) { newLine(self, py::bool_(twice)); });
     c.def("_text_rstrip", {"self"}, [](Self self) { rstripText(self); });
-    c.def("_remove_last_space", {"self"}, [](Self self) { removeLastSpace(TkCalls(widget(self))); });
+    c.def("_remove_last_space", {"self"}, [](Self self) { removeLastSpace(tkOf(self)); });
     c.def("_remove_multi_spaces", {"self", "data"}, [](Self, Arg<"data"> data) {
         if (!PyUnicode_Check(data.ptr())) refuseType("data", "must be a str", data);
         return collapseSpaces(data);
@@ -872,7 +943,7 @@ void defineParser() {
                 TkCalls tk(w);
                 const bool own = Py_TYPE(self.ptr()) == reinterpret_cast<PyTypeObject*>(G("HTMLTextParser"_k).ptr()) &&
                                  textIs(py::str(tk("index", "end-1c")), "1.0");
-                ShadowScope scope(own ? tk.path : py::object());
+                ShadowScope scope(own ? tk.path : py::object(), w, tk);
                 snapshot(self);
                 self.attr("feed"_k)(html);
             }
