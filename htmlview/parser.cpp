@@ -15,6 +15,33 @@ bool textIs(const py::handle& s, const char* ascii) {
 
 namespace {
 
+// Method calls of the hot paths, without a bound method or an argument
+// tuple made for each.
+py::object call0(const py::handle& obj, const py::handle& name) {
+    PyObject* r = PyObject_CallMethodNoArgs(obj.ptr(), name.ptr());
+    if (!r) throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(r);
+}
+
+py::object call1(const py::handle& obj, const py::handle& name, const py::handle& arg) {
+    PyObject* r = PyObject_CallMethodOneArg(obj.ptr(), name.ptr(), arg.ptr());
+    if (!r) throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(r);
+}
+
+py::object call2(const py::handle& obj, const py::handle& name, const py::handle& a, const py::handle& b) {
+    PyObject* args[] = {obj.ptr(), a.ptr(), b.ptr()};
+    PyObject* r = PyObject_VectorcallMethod(name.ptr(), args, 3 | PY_VECTORCALL_ARGUMENTS_OFFSET, nullptr);
+    if (!r) throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(r);
+}
+
+bool truth(const py::handle& v) {
+    const int t = PyObject_IsTrue(v.ptr());
+    if (t < 0) throw py::error_already_set();
+    return t == 1;
+}
+
 // --- text of the widget being rendered ----------------------------------
 
 // What a render knows of the end of its widget's text, so that the
@@ -81,12 +108,12 @@ py::str getText(const TkCalls& tk, const char* from, const char* to) {
     const std::string_view f(from);
     const std::size_t n = f == "end-2c" ? 1 : f == "end-3c" ? 2 : 0;
     if (n && g_shadow.on(tk) && std::string_view(to) == "end-1c" && g_shadow.holds(n)) return lastItemsText(n);
-    return py::str(tk("get", from, to));
+    return py::str(tk("get"_k, zuvo::key(from), zuvo::key(to)));
 }
 
 py::str endIndex(const TkCalls& tk) {
     if (g_shadow.on(tk)) return py::str(std::to_string(g_shadow.line) + "." + std::to_string(g_shadow.col));
-    return py::str(tk("index", "end-1c"));
+    return py::str(tk("index"_k, "end-1c"_k));
 }
 
 bool atLineStart(const TkCalls& tk) {
@@ -95,7 +122,7 @@ bool atLineStart(const TkCalls& tk) {
 }
 
 void insert(const TkCalls& tk, const py::handle& text) {
-    tk("insert", "insert", text);
+    tk("insert"_k, "insert"_k, text);
     if (!g_shadow.on(tk)) return;
     if (!PyUnicode_Check(text.ptr())) {
         g_shadow.path = py::object();
@@ -120,7 +147,7 @@ void insert(const TkCalls& tk, const py::handle& text) {
 
 // Deletes the last character, a space or a line end.
 void deleteLast(const TkCalls& tk) {
-    tk("delete", "end-2c", "end-1c");
+    tk("delete"_k, "end-2c"_k, "end-1c"_k);
     if (!g_shadow.on(tk)) return;
     if (g_shadow.tail.empty() || g_shadow.tail.back() != ' ') {
         g_shadow.path = py::object();
@@ -308,8 +335,8 @@ void newLine(const py::handle& self, bool twice) {
 }
 
 py::str collapseSpaces(py::object data) {
-    py::str two("  "), one(" ");
-    while (py::bool_(data.attr("__contains__"_k)(two))) data = data.attr("replace"_k)(two, one);
+    py::handle two = "  "_k, one = " "_k;
+    while (truth(call1(data, "__contains__"_k, two))) data = call2(data, "replace"_k, two, one);
     return data;
 }
 
@@ -329,15 +356,16 @@ py::dict parseAttrs(const py::handle& attrs) {
     out["style"_k] = style;
     for (py::handle k : {"href"_k, "src"_k, "width"_k, "height"_k, "type"_k}) out[k] = py::none();
     for (py::handle pair : attrs) {
-        py::object name = pairPart(pair.ptr(), 0).attr("lower"_k)();
+        py::object name = call0(pairPart(pair.ptr(), 0), "lower"_k);
         py::object value = pairPart(pair.ptr(), 1);
         if (textIs(name, "style")) {
             // A style attribute written without a value declares nothing.
             if (value.is_none()) continue;
-            for (py::handle piece : value.attr("split"_k)(";"_k)) {
-                py::list parts = piece.attr("split"_k)(":"_k);
+            for (py::handle piece : call1(value, "split"_k, ";"_k)) {
+                py::list parts = call1(piece, "split"_k, ":"_k);
                 if (py::len(parts) < 2) continue;
-                style[parts[0].attr("strip"_k)().attr("lower"_k)()] = parts[1].attr("strip"_k)().attr("lower"_k)();
+                auto clean = [](const py::handle& part) { return call0(call0(part, "strip"_k), "lower"_k); };
+                style[clean(parts[0])] = clean(parts[1]);
             }
         } else if (isAny(name, {"href", "src", "width", "height", "type"})) {
             out[name] = value;
@@ -388,7 +416,7 @@ bool colourAccepted(const py::handle& self, const py::handle& colour) {
 // The integer of a text made of digit characters, or none: superscript and
 // other digits that are not decimal have no value.
 bool decimalValue(const py::handle& text, long long& out) {
-    if (!PyUnicode_Check(text.ptr()) || py::len(text) == 0 || !py::bool_(text.attr("isdigit"_k)())) return false;
+    if (!PyUnicode_Check(text.ptr()) || py::len(text) == 0 || !truth(call0(text, "isdigit"_k))) return false;
     PyObject* v = PyLong_FromUnicodeObject(text.ptr(), 10);
     if (!v) {
         PyErr_Clear();
@@ -410,9 +438,9 @@ long long fontSizeOf(const py::handle& value, long long base) {
     const auto len = static_cast<py::ssize_t>(py::len(v));
     long long n = 0, size = base;
     auto number = [&](py::ssize_t cut) { return decimalValue(v[py::slice(0, len - cut, 1)], n); };
-    if (py::bool_(v.attr("endswith"_k)("px")) && number(2))
+    if (truth(call1(v, "endswith"_k, "px"_k)) && number(2))
         size = n;
-    else if (py::bool_(v.attr("endswith"_k)("%")) && number(1))
+    else if (truth(call1(v, "endswith"_k, "%"_k)) && number(1))
         size = n > 1000000 ? LLONG_MAX : static_cast<long long>(static_cast<double>(n) * base / 100.0);
     return (size > 1000 || size < -1000) ? base : size;
 }
@@ -645,7 +673,7 @@ void listItem(const py::handle& self, const py::handle& tag) {
 }
 
 void startTag(const py::handle& self, py::object tag, const py::handle& rawAttrs) {
-    tag = tag.attr("lower"_k)();
+    tag = call0(tag, "lower"_k);
     py::dict attrs = parseAttrs(rawAttrs);
     if (inGroup(tag, "STYLE_TAGS"_k)) {
         parseStyles(self, tag, attrs);
@@ -669,7 +697,7 @@ void startTag(const py::handle& self, py::object tag, const py::handle& rawAttrs
         if (textIs(tag, "br"))
             newLine(self, false);
         else
-            self.attr("html_tags"_k).attr("append"_k)(tag);
+            call1(self.attr("html_tags"_k), "append"_k, tag);
         if (inGroup(tag, "NEW_LINE_TAGS"_k) && !textIs(endIndex(tkOf(self)), "1.0")) {
             if (textIs(tag, "div"))
                 newLine(self, false);
@@ -691,13 +719,13 @@ void data(const py::handle& self, py::object text) {
         return;
     }
     if (!PyUnicode_Check(text.ptr())) refuseType("data", "must be a str", text);
-    if (py::len(text) == 0 || py::bool_(text.attr("isspace"_k)())) return;
+    if (py::len(text) == 0 || truth(call0(text, "isspace"_k))) return;
     // The last character tells both tests apart, unless it is a picture
     // (which the text form leaves out): then the index tells.
     py::str last = getText(tk, "end-2c", "end-1c");
     const bool lineStart = py::len(last) == 0 ? atLineStart(tk) : textIs(last, "\n");
-    if (lineStart || textIs(last, " ")) text = text.attr("lstrip"_k)();
-    text = text.attr("replace"_k)("\n", " ").attr("replace"_k)("\t", " ");
+    if (lineStart || textIs(last, " ")) text = call0(text, "lstrip"_k);
+    text = call2(call2(text, "replace"_k, "\n"_k, " "_k), "replace"_k, "\t"_k, " "_k);
     text = collapseSpaces(py::str(text) + py::str(" "));
     if (isAny(lastOpen(self), {"ul", "ol"})) {
         std::string indent;
@@ -708,7 +736,7 @@ void data(const py::handle& self, py::object text) {
 }
 
 void endTag(const py::handle& self, py::object tag) {
-    tag = tag.attr("lower"_k)();
+    tag = call0(tag, "lower"_k);
     try {
         py::list open = self.attr("html_tags"_k);
         for (auto i = static_cast<py::ssize_t>(py::len(open)) - 1; i >= 0; --i) {
@@ -756,22 +784,25 @@ void endTag(const py::handle& self, py::object tag) {
 
 // --- the tags of a finished render ------------------------------------------------
 
-py::object fontFor(const py::handle& self, const py::handle& w, const py::dict& values) {
-    py::object tkapp = w.attr("tk"_k);
-    py::tuple fontKey = py::make_tuple(tkapp, values["family"], values["size"], values["weight"], values["slant"],
-                                       values["underline"], values["overstrike"]);
-    if (!py::hasattr(self, "_fonts"_k)) self.attr("_fonts"_k) = py::dict();
-    py::dict fonts = self.attr("_fonts"_k);
-    // One font per distinct look, kept with the parser: a page of a thousand
-    // spans in a few styles makes a few fonts, and the tags of the last
-    // render keep theirs while the parser lives.
-    if (fonts.contains(fontKey)) return fonts[fontKey];
+// One font per distinct look, kept with the parser (`fonts`): a page of a
+// thousand spans in a few styles makes a few fonts, and the tags of the last
+// render keep theirs while the parser lives.
+py::str fontFor(const py::dict& fonts, const py::handle& w, const py::handle& tkapp, const py::handle& values) {
+    const std::array<py::handle, 6> keys = {"family"_k, "size"_k, "weight"_k, "slant"_k, "underline"_k, "overstrike"_k};
+    std::array<py::object, 6> v;
+    for (std::size_t i = 0; i < keys.size(); ++i) v[i] = item(values, keys[i]);
+    PyObject* k = PyTuple_Pack(7, tkapp.ptr(), v[0].ptr(), v[1].ptr(), v[2].ptr(), v[3].ptr(), v[4].ptr(), v[5].ptr());
+    if (!k) throw py::error_already_set();
+    py::object fontKey = py::reinterpret_steal<py::object>(k);
+    PyObject* known = PyDict_GetItemWithError(fonts.ptr(), k);
+    if (known) return py::str(py::reinterpret_borrow<py::object>(known));
+    if (PyErr_Occurred()) throw py::error_already_set();
     py::dict opts;
-    opts["root"] = w;
-    for (const char* k : {"family", "size", "weight", "slant", "underline", "overstrike"}) opts[k] = values[k];
+    opts["root"_k] = w;
+    for (std::size_t i = 0; i < keys.size(); ++i) opts[keys[i]] = v[i];
     py::object f = G("font"_k).attr("Font"_k)(**opts);
     fonts[fontKey] = f;
-    return f;
+    return py::str(f);
 }
 
 // Tk frees a font or a colour when the last tag using it goes, and loads
@@ -826,37 +857,43 @@ void keepLoaded(const py::handle& self, const py::handle& w, const py::set& font
 void applyAll(const py::handle& self) {
     if (stripping(self)) rstripText(self);
     py::object w = widget(self);
+    py::object tkapp = w.attr("tk"_k);
     TkCalls tk(w);
     py::object tags = self.attr("_w_tags"_k);
-    py::list entries = py::list(tags.attr("items"_k)());
-    py::object running = py::str("end");
+    py::list entries = py::list(call0(tags, "items"_k));
+    py::object running = py::reinterpret_borrow<py::object>("end"_k);
     for (auto i = static_cast<py::ssize_t>(py::len(entries)) - 1; i >= 0; --i) {
-        py::tuple entry = entries[i];
-        py::object snap = entry[1];
-        snap["start_index"] = entry[0];
-        snap["end_index"] = running;
-        running = entry[0];
+        PyObject* entry = PyList_GET_ITEM(entries.ptr(), i);
+        py::object start = pairPart(entry, 0), snap = pairPart(entry, 1);
+        if (PyObject_SetItem(snap.ptr(), "start_index"_k.ptr(), start.ptr()) < 0 ||
+            PyObject_SetItem(snap.ptr(), "end_index"_k.ptr(), running.ptr()) < 0)
+            throw py::error_already_set();
+        running = start;
     }
     py::list slots;
     self.attr("hlink_slots"_k) = slots;
-    py::set fonts, colours;
+    py::object fontsKept = py::getattr(self, "_fonts"_k, py::none());
+    if (!PyDict_Check(fontsKept.ptr())) {
+        fontsKept = py::dict();
+        self.attr("_fonts"_k) = fontsKept;
+    }
+    py::dict fonts = fontsKept;
+    py::set fontsUsed, coloursUsed;
     for (py::handle e : entries) {
-        py::tuple entry = py::reinterpret_borrow<py::tuple>(e);
-        py::object name = entry[0];
-        py::dict snap = entry[1];
-        py::dict config = snap["config"];
-        py::str f(fontFor(self, w, snap["font"]));
-        py::object background = config["background"], foreground = config["foreground"];
-        fonts.add(f);
+        py::object name = pairPart(e.ptr(), 0), snap = pairPart(e.ptr(), 1);
+        py::object config = item(snap, "config"_k);
+        py::str f = fontFor(fonts, w, tkapp, item(snap, "font"_k));
+        py::object background = item(config, "background"_k), foreground = item(config, "foreground"_k);
+        fontsUsed.add(f);
         for (const py::object& c : {background, foreground})
-            if (PyUnicode_Check(c.ptr()) && PyUnicode_GetLength(c.ptr()) > 0) colours.add(c);
+            if (PyUnicode_Check(c.ptr()) && PyUnicode_GetLength(c.ptr()) > 0) coloursUsed.add(c);
         // Configured while it covers nothing: Tk then has no text to lay out
         // again for the options, only once for the range.
-        tk("tag", "configure", name, "-font", f, "-background", background, "-foreground", foreground, "-justify",
-           config["justify"], "-tabs", config["tabs"]);
-        tk("tag", "add", name, snap["start_index"], snap["end_index"]);
-        py::object link = py::dict(snap["bind"])["link"];
-        if (py::bool_(link)) {
+        tk("tag"_k, "configure"_k, name, "-font"_k, f, "-background"_k, background, "-foreground"_k, foreground,
+           "-justify"_k, item(config, "justify"_k), "-tabs"_k, item(config, "tabs"_k));
+        tk("tag"_k, "add"_k, name, item(snap, "start_index"_k), item(snap, "end_index"_k));
+        py::object link = item(item(snap, "bind"_k), "link"_k);
+        if (truth(link)) {
             py::object slot = G("HLinkSlot"_k)(w, name, link);
             slots.append(slot);
             w.attr("tag_bind"_k)(name, "<Button-1>", slot.attr("call"_k));
@@ -864,7 +901,7 @@ void applyAll(const py::handle& self) {
             w.attr("tag_bind"_k)(name, "<Enter>", slot.attr("enter"_k));
         }
     }
-    keepLoaded(self, w, fonts, colours);
+    keepLoaded(self, w, fontsUsed, coloursUsed);
 }
 
 }  // namespace
