@@ -128,21 +128,32 @@ void insert(const TkCalls& tk, const py::handle& text) {
         g_shadow.path = py::object();
         return;
     }
-    const Py_ssize_t n = PyUnicode_GetLength(text.ptr());
-    for (Py_ssize_t i = 0; i < n; ++i) {
-        const Py_UCS4 c = PyUnicode_ReadChar(text.ptr(), i);
-        if (c > 0xFFFF) {
-            g_shadow.path = py::object();
-            return;
+    PyObject* t = text.ptr();
+    const Py_ssize_t n = PyUnicode_GET_LENGTH(t);
+    const int kind = PyUnicode_KIND(t);
+    const void* chars = PyUnicode_DATA(t);
+    if (kind == PyUnicode_4BYTE_KIND)
+        for (Py_ssize_t i = 0; i < n; ++i)
+            if (PyUnicode_READ(kind, chars, i) > 0xFFFF) {
+                g_shadow.path = py::object();
+                return;
+            }
+    // Line ends move the line; the column counts from the last of them.
+    Py_ssize_t lastEnd = -1, ends = 0;
+    for (Py_ssize_t i = 0; i < n; ++i)
+        if (PyUnicode_READ(kind, chars, i) == '\n') {
+            ++ends;
+            lastEnd = i;
         }
-        if (c == '\n') {
-            ++g_shadow.line;
-            g_shadow.col = 0;
-        } else {
-            ++g_shadow.col;
-        }
-        g_shadow.push(static_cast<long>(c));
+    if (ends) {
+        g_shadow.line += ends;
+        g_shadow.col = n - lastEnd - 1;
+    } else {
+        g_shadow.col += n;
     }
+    const Py_ssize_t keep = std::min<Py_ssize_t>(n, static_cast<Py_ssize_t>(Shadow::kTail));
+    g_shadow.count += n - keep;
+    for (Py_ssize_t i = n - keep; i < n; ++i) g_shadow.push(static_cast<long>(PyUnicode_READ(kind, chars, i)));
 }
 
 // Deletes the last character, a space or a line end.
@@ -211,8 +222,15 @@ py::object item(const py::handle& container, const py::handle& key) {
     return py::reinterpret_steal<py::object>(v);
 }
 
-py::list stackOf(const py::handle& self, const py::handle& main, const py::handle& key) {
-    return item(item(self.attr("stack"_k), main), key);
+// The parser's stacks, looked up once for the several pushes or pops of one
+// element.
+struct StackSet {
+    py::object all;
+    explicit StackSet(const py::handle& self) : all(self.attr("stack"_k)) {}
+};
+
+py::list stackOf(const StackSet& stacks, const py::handle& main, const py::handle& key) {
+    return item(item(stacks.all, main), key);
 }
 
 py::object pairPart(PyObject* pair, Py_ssize_t at) {
@@ -233,9 +251,9 @@ py::object topOf(const py::list& stack) {
     return pairPart(PyList_GET_ITEM(stack.ptr(), n - 1), 1);
 }
 
-void push(const py::handle& self, const py::handle& main, const py::handle& key, const py::handle& tag,
+void push(const StackSet& stacks, const py::handle& main, const py::handle& key, const py::handle& tag,
           py::object value = py::none()) {
-    py::list stack = stackOf(self, main, key);
+    py::list stack = stackOf(stacks, main, key);
     if (value.is_none()) value = topOf(stack);
     PyObject* pair = PyTuple_Pack(2, tag.ptr(), value.ptr());
     if (!pair) throw py::error_already_set();
@@ -260,8 +278,8 @@ py::object indexOf(const py::list& stack, const py::handle& tag) {
     return at < 0 ? py::object(py::none()) : py::object(py::int_(at));
 }
 
-py::object pop(const py::handle& self, const py::handle& main, const py::handle& key, const py::handle& tag) {
-    py::list stack = stackOf(self, main, key);
+py::object pop(const StackSet& stacks, const py::handle& main, const py::handle& key, const py::handle& tag) {
+    py::list stack = stackOf(stacks, main, key);
     if (PyList_GET_SIZE(stack.ptr()) < 2) return py::none();
     const Py_ssize_t at = topmostOf(stack, tag);
     if (at < 0) return py::none();
@@ -338,6 +356,27 @@ py::str collapseSpaces(py::object data) {
     py::handle two = "  "_k, one = " "_k;
     while (truth(call1(data, "__contains__"_k, two))) data = call2(data, "replace"_k, two, one);
     return data;
+}
+
+// Text as it flows in a paragraph: line ends and tabs are spaces, a space
+// ends it, and runs of spaces are one.
+py::str flowed(const py::handle& text) {
+    PyObject* t = text.ptr();
+    const Py_ssize_t n = PyUnicode_GET_LENGTH(t);
+    const int kind = PyUnicode_KIND(t);
+    const void* chars = PyUnicode_DATA(t);
+    std::vector<Py_UCS4> out;
+    out.reserve(static_cast<std::size_t>(n) + 1);
+    auto put = [&](Py_UCS4 c) {
+        if (c == '\n' || c == '\t') c = ' ';
+        if (c == ' ' && !out.empty() && out.back() == ' ') return;
+        out.push_back(c);
+    };
+    for (Py_ssize_t i = 0; i < n; ++i) put(PyUnicode_READ(kind, chars, i));
+    put(' ');
+    PyObject* s = PyUnicode_FromKindAndData(PyUnicode_4BYTE_KIND, out.data(), static_cast<Py_ssize_t>(out.size()));
+    if (!s) throw py::error_already_set();
+    return py::reinterpret_steal<py::str>(s);
 }
 
 void rstripText(const py::handle& self) {
@@ -446,6 +485,7 @@ long long fontSizeOf(const py::handle& value, long long base) {
 }
 
 void parseStyles(const py::handle& self, const py::handle& tag, const py::dict& attrs) {
+    StackSet st(self);
     py::dict style = attrs["style"_k];
     py::object href = attrs["href"_k];
     const bool link = textIs(tag, "a") && PyUnicode_Check(href.ptr()) && py::len(href) > 0;
@@ -454,17 +494,17 @@ void parseStyles(const py::handle& self, const py::handle& tag, const py::dict& 
 
     // 1, 2: colours
     if (declared("color"_k) && colourAccepted(self, style["color"_k]))
-        push(self, config, "foreground"_k, tag, style["color"_k]);
+        push(st, config, "foreground"_k, tag, style["color"_k]);
     else if (link)
-        push(self, config, "foreground"_k, tag, py::str("blue"));
+        push(st, config, "foreground"_k, tag, py::str("blue"));
     else
-        push(self, config, "foreground"_k, tag);
+        push(st, config, "foreground"_k, tag);
     if (declared("background-color"_k) && colourAccepted(self, style["background-color"_k]))
-        push(self, config, "background"_k, tag, style["background-color"_k]);
+        push(st, config, "background"_k, tag, style["background-color"_k]);
     else if (textIs(tag, "mark"))
-        push(self, config, "background"_k, tag, py::str("yellow"));
+        push(st, config, "background"_k, tag, py::str("yellow"));
     else
-        push(self, config, "background"_k, tag);
+        push(st, config, "background"_k, tag);
 
     // 3: family, the first installed candidate
     if (declared("font-family"_k)) {
@@ -487,39 +527,39 @@ void parseStyles(const py::handle& self, const py::handle& tag, const py::dict& 
                 }
             }
         }
-        push(self, font, "family"_k, tag, chosen);
+        push(st, font, "family"_k, tag, chosen);
     } else if (isAny(tag, {"pre", "code"})) {
-        push(self, font, "family"_k, tag, self.attr("PREFORMATTED_FONT_FAMILY"_k));
+        push(st, font, "family"_k, tag, self.attr("PREFORMATTED_FONT_FAMILY"_k));
     } else {
-        push(self, font, "family"_k, tag);
+        push(st, font, "family"_k, tag);
     }
 
     // 4: size
     if (declared("font-size"_k)) {
-        push(self, font, "size"_k, tag,
+        push(st, font, "size"_k, tag,
              py::int_(fontSizeOf(style["font-size"_k], py::int_(G("Defs"_k).attr("FONT_SIZE"_k)).cast<long long>())));
     } else if (PyUnicode_Check(tag.ptr()) && py::len(tag) == 2 && py::str(tag).cast<std::string>()[0] == 'h' &&
                py::dict(G("Defs"_k).attr("HEADINGS_FONT_SIZE"_k)).contains(tag)) {
-        push(self, font, "size"_k, tag, G("Defs"_k).attr("HEADINGS_FONT_SIZE"_k)[tag]);
+        push(st, font, "size"_k, tag, G("Defs"_k).attr("HEADINGS_FONT_SIZE"_k)[tag]);
     } else {
-        push(self, font, "size"_k, tag);
+        push(st, font, "size"_k, tag);
     }
 
     // 5: justification, only the values Tk knows
     if (declared("text-align"_k) && inGroup(tag, "TEXT_ALIGN_TAGS"_k) &&
         isAny(style["text-align"_k], {"left", "right", "center"}))
-        push(self, config, "justify"_k, tag, style["text-align"_k]);
+        push(st, config, "justify"_k, tag, style["text-align"_k]);
     else
-        push(self, config, "justify"_k, tag);
+        push(st, config, "justify"_k, tag);
 
     // 6: underline and overstrike, as a pair
     auto pair = [&](bool under, bool over) {
-        push(self, font, "underline"_k, tag, py::bool_(under));
-        push(self, font, "overstrike"_k, tag, py::bool_(over));
+        push(st, font, "underline"_k, tag, py::bool_(under));
+        push(st, font, "overstrike"_k, tag, py::bool_(over));
     };
     auto inherit = [&]() {
-        push(self, font, "underline"_k, tag);
-        push(self, font, "overstrike"_k, tag);
+        push(st, font, "underline"_k, tag);
+        push(st, font, "overstrike"_k, tag);
     };
     if (declared("text-decoration"_k)) {
         py::object v = style["text-decoration"_k];
@@ -650,7 +690,7 @@ void startList(const py::handle& self, const py::handle& tag, bool ordered, cons
     } else {
         lists.append(G("ListTag"_k)(false));
     }
-    push(self, "config"_k, "tabs"_k, tag, tabStops(static_cast<long long>(py::len(lists))));
+    push(StackSet(self), "config"_k, "tabs"_k, tag, tabStops(static_cast<long long>(py::len(lists))));
 }
 
 void listItem(const py::handle& self, const py::handle& tag) {
@@ -664,12 +704,12 @@ void listItem(const py::handle& self, const py::handle& tag) {
     std::string marker = "\t";
     for (std::size_t i = 1; i < level; ++i) marker += "\t\t";
     py::str text = py::str(marker) + py::str(word) + py::str(py::bool_(inner.attr("ordered"_k)) ? ".\t" : "\t");
-    push(self, "font"_k, "underline"_k, tag, py::bool_(false));
-    push(self, "font"_k, "overstrike"_k, tag, py::bool_(false));
+    push(StackSet(self), "font"_k, "underline"_k, tag, py::bool_(false));
+    push(StackSet(self), "font"_k, "overstrike"_k, tag, py::bool_(false));
     snapshot(self);
     insert(tkOf(self), tkText(text));
-    pop(self, "font"_k, "underline"_k, tag);
-    pop(self, "font"_k, "overstrike"_k, tag);
+    pop(StackSet(self), "font"_k, "underline"_k, tag);
+    pop(StackSet(self), "font"_k, "overstrike"_k, tag);
 }
 
 void startTag(const py::handle& self, py::object tag, const py::handle& rawAttrs) {
@@ -678,11 +718,11 @@ void startTag(const py::handle& self, py::object tag, const py::handle& rawAttrs
     if (inGroup(tag, "STYLE_TAGS"_k)) {
         parseStyles(self, tag, attrs);
         if (isAny(tag, {"b", "strong"}) || inGroup(tag, "HEADING_TAGS"_k))
-            push(self, "font"_k, "weight"_k, tag, py::str("bold"));
+            push(StackSet(self), "font"_k, "weight"_k, tag, py::str("bold"));
         else if (isAny(tag, {"i", "em"}))
-            push(self, "font"_k, "slant"_k, tag, py::str("italic"));
+            push(StackSet(self), "font"_k, "slant"_k, tag, py::str("italic"));
         else if (textIs(tag, "a"))
-            push(self, "bind"_k, "link"_k, tag, attrs["href"_k]);
+            push(StackSet(self), "bind"_k, "link"_k, tag, attrs["href"_k]);
         else if (textIs(tag, "ol"))
             startList(self, tag, true, attrs);
         else if (textIs(tag, "ul"))
@@ -725,8 +765,7 @@ void data(const py::handle& self, py::object text) {
     py::str last = getText(tk, "end-2c", "end-1c");
     const bool lineStart = py::len(last) == 0 ? atLineStart(tk) : textIs(last, "\n");
     if (lineStart || textIs(last, " ")) text = call0(text, "lstrip"_k);
-    text = call2(call2(text, "replace"_k, "\n"_k, " "_k), "replace"_k, "\t"_k, " "_k);
-    text = collapseSpaces(py::str(text) + py::str(" "));
+    text = flowed(text);
     if (isAny(lastOpen(self), {"ul", "ol"})) {
         std::string indent;
         for (std::size_t i = 0, n = py::len(self.attr("list_tags"_k)); i < n; ++i) indent += "\t\t";
@@ -750,24 +789,25 @@ void endTag(const py::handle& self, py::object tag) {
     }
     const bool strip = stripping(self);
     if (inGroup(tag, "STYLE_TAGS"_k)) {
-        pop(self, "config"_k, "foreground"_k, tag);
-        pop(self, "config"_k, "background"_k, tag);
-        pop(self, "config"_k, "justify"_k, tag);
-        pop(self, "font"_k, "family"_k, tag);
-        pop(self, "font"_k, "size"_k, tag);
-        pop(self, "font"_k, "underline"_k, tag);
-        pop(self, "font"_k, "overstrike"_k, tag);
+        StackSet st(self);
+        pop(st, "config"_k, "foreground"_k, tag);
+        pop(st, "config"_k, "background"_k, tag);
+        pop(st, "config"_k, "justify"_k, tag);
+        pop(st, "font"_k, "family"_k, tag);
+        pop(st, "font"_k, "size"_k, tag);
+        pop(st, "font"_k, "underline"_k, tag);
+        pop(st, "font"_k, "overstrike"_k, tag);
         if (isAny(tag, {"b", "strong"}) || inGroup(tag, "HEADING_TAGS"_k)) {
-            pop(self, "font"_k, "weight"_k, tag);
+            pop(st, "font"_k, "weight"_k, tag);
         } else if (isAny(tag, {"i", "em"})) {
-            pop(self, "font"_k, "slant"_k, tag);
+            pop(st, "font"_k, "slant"_k, tag);
         } else if (textIs(tag, "a")) {
-            pop(self, "bind"_k, "link"_k, tag);
+            pop(st, "bind"_k, "link"_k, tag);
         } else if (isAny(tag, {"ol", "ul"})) {
             py::list lists = self.attr("list_tags"_k);
             if (!lists.empty())
                 self.attr("list_tags"_k) = lists[py::slice(0, static_cast<py::ssize_t>(py::len(lists)) - 1, 1)];
-            pop(self, "config"_k, "tabs"_k, tag);
+            pop(st, "config"_k, "tabs"_k, tag);
         }
     }
     const bool newLineTag = inGroup(tag, "NEW_LINE_TAGS"_k);
@@ -922,12 +962,17 @@ void defineParser() {
     c.def("_stack_get_main_key", {"self", "key"}, [](Self, Arg<"key"> key) { return mainKey(key); });
     c.def("_stack_add", {"self", "tag", "key", {"value", py::none()}},
           [](Self self, Arg<"tag"> tag, Arg<"key"> key, Arg<"value"> value) {
-              push(self, mainKey(key), key, tag, value);
+              py::str main = mainKey(key);
+              push(StackSet(self), main, key, tag, value);
           });
-    c.def("_stack_index", {"self", "tag", "key"},
-          [](Self self, Arg<"tag"> tag, Arg<"key"> key) { return indexOf(stackOf(self, mainKey(key), key), tag); });
-    c.def("_stack_pop", {"self", "tag", "key"},
-          [](Self self, Arg<"tag"> tag, Arg<"key"> key) { return pop(self, mainKey(key), key, tag); });
+    c.def("_stack_index", {"self", "tag", "key"}, [](Self self, Arg<"tag"> tag, Arg<"key"> key) {
+        py::str main = mainKey(key);
+        return indexOf(stackOf(StackSet(self), main, key), tag);
+    });
+    c.def("_stack_pop", {"self", "tag", "key"}, [](Self self, Arg<"tag"> tag, Arg<"key"> key) {
+        py::str main = mainKey(key);
+        return pop(StackSet(self), main, key, tag);
+    });
     c.def("_parse_styles", {"self", "tag", "attrs"}, [](Self self, Arg<"tag"> tag, Arg<"attrs"> attrs) {
         if (!PyDict_Check(attrs.ptr())) refuseType("attrs", "must be a dict of parsed attributes", attrs);
         parseStyles(self, tag, py::reinterpret_borrow<py::dict>(attrs));
@@ -966,8 +1011,8 @@ void defineParser() {
             self.attr("reset"_k)();
             self.attr("_w"_k) = w;
             self.attr("stack"_k) = G("deepcopy"_k)(G("DEFAULT_STACK"_k));
-            push(self, "config"_k, "background"_k, "__DEFAULT__"_k, w.attr("cget"_k)("background"));
-            push(self, "font"_k, "family"_k, "__DEFAULT__"_k, self.attr("DEFAULT_TEXT_FONT_FAMILY"_k));
+            push(StackSet(self), "config"_k, "background"_k, "__DEFAULT__"_k, w.attr("cget"_k)("background"));
+            push(StackSet(self), "font"_k, "family"_k, "__DEFAULT__"_k, self.attr("DEFAULT_TEXT_FONT_FAMILY"_k));
             self.attr("_w_tags"_k) = G("OrderedDict"_k)();
             self.attr("html_tags"_k) = py::list();
             self.attr("images"_k) = py::list();
