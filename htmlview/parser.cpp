@@ -112,7 +112,11 @@ py::str getText(const TkCalls& tk, const char* from, const char* to) {
 }
 
 py::str endIndex(const TkCalls& tk) {
-    if (g_shadow.on(tk)) return py::str(std::to_string(g_shadow.line) + "." + std::to_string(g_shadow.col));
+    if (g_shadow.on(tk)) {
+        PyObject* idx = PyUnicode_FromFormat("%lld.%lld", g_shadow.line, g_shadow.col);
+        if (!idx) throw py::error_already_set();
+        return py::reinterpret_steal<py::str>(idx);
+    }
     return py::str(tk("index"_k, "end-1c"_k));
 }
 
@@ -712,8 +716,21 @@ void listItem(const py::handle& self, const py::handle& tag) {
     pop(StackSet(self), "font"_k, "overstrike"_k, tag);
 }
 
+// The lower-case name of an element, interned: the vocabulary's names are
+// the same objects then, and the group tests and stack owners compare by
+// identity first.
+py::object elementName(const py::handle& tag) {
+    py::object lower = call0(tag, "lower"_k);
+    if (PyUnicode_CheckExact(lower.ptr())) {
+        PyObject* s = lower.release().ptr();
+        PyUnicode_InternInPlace(&s);
+        return py::reinterpret_steal<py::object>(s);
+    }
+    return lower;
+}
+
 void startTag(const py::handle& self, py::object tag, const py::handle& rawAttrs) {
-    tag = call0(tag, "lower"_k);
+    tag = elementName(tag);
     py::dict attrs = parseAttrs(rawAttrs);
     if (inGroup(tag, "STYLE_TAGS"_k)) {
         parseStyles(self, tag, attrs);
@@ -775,11 +792,13 @@ void data(const py::handle& self, py::object text) {
 }
 
 void endTag(const py::handle& self, py::object tag) {
-    tag = call0(tag, "lower"_k);
+    tag = elementName(tag);
     try {
         py::list open = self.attr("html_tags"_k);
         for (auto i = static_cast<py::ssize_t>(py::len(open)) - 1; i >= 0; --i) {
-            if (py::object(open[i]).equal(tag)) {
+            const int same = PyObject_RichCompareBool(PyList_GET_ITEM(open.ptr(), i), tag.ptr(), Py_EQ);
+            if (same < 0) throw py::error_already_set();
+            if (same) {
                 if (PySequence_DelItem(open.ptr(), i) < 0) throw py::error_already_set();
                 break;
             }
