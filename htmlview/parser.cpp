@@ -873,43 +873,49 @@ py::str fontFor(const py::dict& fonts, const py::handle& w, const py::handle& tk
 // a keeper that cannot be made or written to leaves the page as it is.
 void keepLoaded(const py::handle& self, const py::handle& w, const py::set& fonts, const py::set& colours) {
     py::object tkapp = w.attr("tk"_k);
-    py::object keeper = py::getattr(self, "_keeper", py::none());
-    if (keeper.is_none() || !py::object(keeper.attr("tk"_k)).is(tkapp)) {
-        py::dict hidden;
-        hidden["width"] = 0;
-        hidden["height"] = 0;
-        keeper = G("tk"_k).attr("Canvas"_k)(w, **hidden);
-        self.attr("_keeper"_k) = keeper;
-        self.attr("_kept"_k) = py::dict();
-    }
-    py::dict kept = self.attr("_kept"_k);
     py::object call = tkapp.attr("call"_k);
-    py::object path = keeper.attr("_w"_k);
-    py::dict now;
-    py::list gone;
-    auto hold = [&](const py::set& values, const char* kind, const char* option) {
-        for (py::handle v : values) {
-            py::tuple key = py::make_tuple(kind, v);
-            if (kept.contains(key)) {
-                now[key] = kept[key];
-                continue;
-            }
-            // A text item is placed by one point, a line by two.
-            now[key] = textIs(py::str(kind), "text") ? call(path, "create", kind, 0, 0, option, v)
-                                                     : call(path, "create", kind, 0, 0, 0, 0, option, v);
+    // A second try when the keeper went with the widget it was made in.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        py::object keeper = py::getattr(self, "_keeper"_k, py::none());
+        if (keeper.is_none() || !py::object(keeper.attr("tk"_k)).is(tkapp) ||
+            !truth(call("winfo"_k, "exists"_k, keeper.attr("_w"_k)))) {
+            py::dict hidden;
+            hidden["width"_k] = 0;
+            hidden["height"_k] = 0;
+            keeper = G("tk"_k).attr("Canvas"_k)(w, **hidden);
+            self.attr("_keeper"_k) = keeper;
+            self.attr("_kept"_k) = py::dict();
         }
-    };
-    try {
-        hold(fonts, "text", "-font");
-        hold(colours, "line", "-fill");
-        for (auto item : kept)
-            if (!now.contains(item.first)) gone.append(item.second);
-        if (!gone.empty()) call(path, "delete", *gone);
-        self.attr("_kept"_k) = now;
-    } catch (py::error_already_set& e) {
-        if (!e.matches(G("tk"_k).attr("TclError"_k))) throw;
-        // the keeper went with its widget: the next page makes another
-        self.attr("_keeper"_k) = py::none();
+        py::object kept = self.attr("_kept"_k), path = keeper.attr("_w"_k);
+        py::dict now;
+        auto hold = [&](const py::set& values, py::handle kind, py::handle option) {
+            for (py::handle v : values) {
+                py::tuple key = py::make_tuple(kind, v);
+                PyObject* known = PyDict_Check(kept.ptr()) ? PyDict_GetItemWithError(kept.ptr(), key.ptr()) : nullptr;
+                if (known) {
+                    now[key] = py::reinterpret_borrow<py::object>(known);
+                    continue;
+                }
+                if (PyErr_Occurred()) throw py::error_already_set();
+                // A text item is placed by one point, a line by two.
+                now[key] = kind.is("text"_k) ? call(path, "create"_k, kind, 0, 0, option, v)
+                                             : call(path, "create"_k, kind, 0, 0, 0, 0, option, v);
+            }
+        };
+        try {
+            hold(fonts, "text"_k, "-font"_k);
+            hold(colours, "line"_k, "-fill"_k);
+            py::list gone;
+            if (PyDict_Check(kept.ptr()))
+                for (auto entry : py::reinterpret_borrow<py::dict>(kept))
+                    if (!now.contains(entry.first)) gone.append(entry.second);
+            if (!gone.empty()) call(path, "delete"_k, *gone);
+            self.attr("_kept"_k) = now;
+            return;
+        } catch (py::error_already_set& e) {
+            if (!e.matches(G("tk"_k).attr("TclError"_k))) throw;
+            self.attr("_keeper"_k) = py::none();
+        }
     }
 }
 
