@@ -2,6 +2,7 @@
 #include "platform.hpp"
 
 #include <array>
+#include <cstdio>
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -113,7 +114,9 @@ py::str getText(const TkCalls& tk, const char* from, const char* to) {
 
 py::str endIndex(const TkCalls& tk) {
     if (g_shadow.on(tk)) {
-        PyObject* idx = PyUnicode_FromFormat("%lld.%lld", g_shadow.line, g_shadow.col);
+        char text[48];
+        const int n = std::snprintf(text, sizeof text, "%lld.%lld", g_shadow.line, g_shadow.col);
+        PyObject* idx = PyUnicode_DecodeASCII(text, n, nullptr);
         if (!idx) throw py::error_already_set();
         return py::reinterpret_steal<py::str>(idx);
     }
@@ -214,8 +217,6 @@ bool inGroup(const py::handle& tag, const py::handle& group) {
 // the C API here, with the interned keys, as plain `stack[main][key]`
 // lookups would.
 
-const std::array<const char*, 3> kMainKeys = {"config", "font", "bind"};
-
 py::object item(const py::handle& container, const py::handle& key) {
     PyObject* v = PyDict_CheckExact(container.ptr()) ? Py_XNewRef(PyDict_GetItemWithError(container.ptr(), key.ptr()))
                                                      : PyObject_GetItem(container.ptr(), key.ptr());
@@ -311,8 +312,7 @@ void snapshot(const py::handle& self) {
     py::dict snap;
     py::object defaults = G("DEFAULT_STACK"_k);
     py::object stacks = self.attr("stack"_k);
-    for (const char* m : kMainKeys) {
-        py::handle main = zuvo::key(m);
+    for (py::handle main : {"config"_k, "font"_k, "bind"_k}) {
         py::dict group;
         py::object have = item(stacks, main), keys = item(defaults, main);
         if (!PyDict_Check(keys.ptr())) keys = py::dict(keys);
