@@ -51,10 +51,15 @@ bool truth(const py::handle& v) {
 // widget: every change then goes through the functions below. A code point
 // Tk counts as two (beyond the basic plane) or the deletion of a line end
 // ends it, and the questions go to Tk again.
+//
+// Text given while it is active waits in `pending` and goes to Tk in one
+// insert when Tk is next written to or asked about the text, or the page
+// ends: a trailing space that a line end takes back never reaches Tk.
 struct Shadow {
     py::object path;  // the widget's Tcl path while active
     long long line = 1, col = 0, count = 0;
     std::vector<long> tail;  // the last items: code points, or kPicture
+    std::u32string pending;
     static constexpr long kPicture = -1;
     static constexpr std::size_t kTail = 8;
 
@@ -94,6 +99,21 @@ struct ShadowScope {
     }
 };
 
+void flush(const TkCalls& tk) {
+    if (g_shadow.pending.empty()) return;
+    std::u32string text;
+    text.swap(g_shadow.pending);
+    PyObject* s = PyUnicode_FromKindAndData(PyUnicode_4BYTE_KIND, text.data(), static_cast<Py_ssize_t>(text.size()));
+    if (!s) throw py::error_already_set();
+    tk("insert"_k, "insert"_k, py::reinterpret_steal<py::object>(s));
+}
+
+// From here on the questions go to Tk.
+void stopFollowing(const TkCalls& tk) {
+    flush(tk);
+    g_shadow.path = py::object();
+}
+
 py::str lastItemsText(std::size_t n) {
     std::u32string out;
     const std::size_t have = std::min<std::size_t>(n, static_cast<std::size_t>(g_shadow.count));
@@ -109,6 +129,7 @@ py::str getText(const TkCalls& tk, const char* from, const char* to) {
     const std::string_view f(from);
     const std::size_t n = f == "end-2c" ? 1 : f == "end-3c" ? 2 : 0;
     if (n && g_shadow.on(tk) && std::string_view(to) == "end-1c" && g_shadow.holds(n)) return lastItemsText(n);
+    if (g_shadow.on(tk)) flush(tk);
     return py::str(tk("get"_k, zuvo::key(from), zuvo::key(to)));
 }
 
@@ -129,22 +150,22 @@ bool atLineStart(const TkCalls& tk) {
 }
 
 void insert(const TkCalls& tk, const py::handle& text) {
-    tk("insert"_k, "insert"_k, text);
-    if (!g_shadow.on(tk)) return;
-    if (!PyUnicode_Check(text.ptr())) {
-        g_shadow.path = py::object();
+    if (!g_shadow.on(tk)) {
+        tk("insert"_k, "insert"_k, text);
         return;
     }
+    auto direct = [&] {
+        stopFollowing(tk);
+        tk("insert"_k, "insert"_k, text);
+    };
+    if (!PyUnicode_Check(text.ptr())) return direct();
     PyObject* t = text.ptr();
     const Py_ssize_t n = PyUnicode_GET_LENGTH(t);
     const int kind = PyUnicode_KIND(t);
     const void* chars = PyUnicode_DATA(t);
     if (kind == PyUnicode_4BYTE_KIND)
         for (Py_ssize_t i = 0; i < n; ++i)
-            if (PyUnicode_READ(kind, chars, i) > 0xFFFF) {
-                g_shadow.path = py::object();
-                return;
-            }
+            if (PyUnicode_READ(kind, chars, i) > 0xFFFF) return direct();
     // Line ends move the line; the column counts from the last of them.
     Py_ssize_t lastEnd = -1, ends = 0;
     for (Py_ssize_t i = 0; i < n; ++i)
@@ -161,13 +182,23 @@ void insert(const TkCalls& tk, const py::handle& text) {
     const Py_ssize_t keep = std::min<Py_ssize_t>(n, static_cast<Py_ssize_t>(Shadow::kTail));
     g_shadow.count += n - keep;
     for (Py_ssize_t i = n - keep; i < n; ++i) g_shadow.push(static_cast<long>(PyUnicode_READ(kind, chars, i)));
+    std::u32string& pending = g_shadow.pending;
+    pending.reserve(pending.size() + static_cast<std::size_t>(n));
+    for (Py_ssize_t i = 0; i < n; ++i) pending.push_back(static_cast<char32_t>(PyUnicode_READ(kind, chars, i)));
 }
 
 // Deletes the last character, a space or a line end.
 void deleteLast(const TkCalls& tk) {
-    tk("delete"_k, "end-2c"_k, "end-1c"_k);
-    if (!g_shadow.on(tk)) return;
-    if (g_shadow.tail.empty() || g_shadow.tail.back() != ' ') {
+    const bool following = g_shadow.on(tk);
+    const bool space = following && !g_shadow.tail.empty() && g_shadow.tail.back() == ' ';
+    if (space && !g_shadow.pending.empty()) {
+        g_shadow.pending.pop_back();
+    } else {
+        if (following) flush(tk);
+        tk("delete"_k, "end-2c"_k, "end-1c"_k);
+    }
+    if (!following) return;
+    if (!space) {
         g_shadow.path = py::object();
         return;
     }
@@ -177,6 +208,7 @@ void deleteLast(const TkCalls& tk) {
 }
 
 void insertPictureItem(const TkCalls& tk, const py::handle& photo) {
+    if (g_shadow.on(tk)) flush(tk);
     tk("image", "create", "insert", "-image", photo);
     if (!g_shadow.on(tk)) return;
     ++g_shadow.col;
@@ -1052,7 +1084,18 @@ void defineParser() {
                                  textIs(py::str(tk("index", "end-1c")), "1.0");
                 ShadowScope scope(own ? tk.path : py::object(), w, tk);
                 snapshot(self);
-                self.attr("feed"_k)(html);
+                try {
+                    self.attr("feed"_k)(html);
+                } catch (...) {
+                    // What the handlers gave before the failure stays in the
+                    // widget, as it would have without the wait.
+                    try {
+                        if (g_shadow.on(tk)) flush(tk);
+                    } catch (py::error_already_set&) {
+                    }
+                    throw;
+                }
+                if (g_shadow.on(tk)) flush(tk);
             }
             applyAll(self);
             py::delattr(self, "_w");

@@ -314,3 +314,11 @@ def test_parser_outlives_its_widgets_and_interpreter(tk_win):
     finally:
         other.destroy()
     assert shown(tk.Text(tk_win)) == ("c b", "#123456", "bold")
+
+
+def test_a_failing_page_keeps_the_text_before_the_failure(text, tmp_path):
+    bad = tmp_path / "bad.png"
+    bad.write_bytes(b"not a picture")
+    with pytest.raises(Exception):
+        render(text, f'<p>before  it</p> one <b>two</b><img src="{bad}"> after')
+    assert text.get("1.0", "end-1c") == "before it\n\none two "
