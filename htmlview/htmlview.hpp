@@ -27,6 +27,7 @@ void defineWindows();
 struct TkCalls {
     py::object call, path;
     explicit TkCalls(const py::handle& w) : call(w.attr("tk"_k).attr("call"_k)), path(w.attr("_w"_k)) {}
+    TkCalls(py::object call, py::object path) : call(std::move(call)), path(std::move(path)) {}
     template <class... A>
     py::object operator()(A&&... a) const {
         return call(path, std::forward<A>(a)...);

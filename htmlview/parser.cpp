@@ -2,6 +2,7 @@
 #include "platform.hpp"
 
 #include <array>
+#include <cstdio>
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -15,6 +16,33 @@ bool textIs(const py::handle& s, const char* ascii) {
 
 namespace {
 
+// Method calls of the hot paths, without a bound method or an argument
+// tuple made for each.
+py::object call0(const py::handle& obj, const py::handle& name) {
+    PyObject* r = PyObject_CallMethodNoArgs(obj.ptr(), name.ptr());
+    if (!r) throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(r);
+}
+
+py::object call1(const py::handle& obj, const py::handle& name, const py::handle& arg) {
+    PyObject* r = PyObject_CallMethodOneArg(obj.ptr(), name.ptr(), arg.ptr());
+    if (!r) throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(r);
+}
+
+py::object call2(const py::handle& obj, const py::handle& name, const py::handle& a, const py::handle& b) {
+    PyObject* args[] = {obj.ptr(), a.ptr(), b.ptr()};
+    PyObject* r = PyObject_VectorcallMethod(name.ptr(), args, 3 | PY_VECTORCALL_ARGUMENTS_OFFSET, nullptr);
+    if (!r) throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(r);
+}
+
+bool truth(const py::handle& v) {
+    const int t = PyObject_IsTrue(v.ptr());
+    if (t < 0) throw py::error_already_set();
+    return t == 1;
+}
+
 // --- text of the widget being rendered ----------------------------------
 
 // What a render knows of the end of its widget's text, so that the
@@ -23,10 +51,15 @@ namespace {
 // widget: every change then goes through the functions below. A code point
 // Tk counts as two (beyond the basic plane) or the deletion of a line end
 // ends it, and the questions go to Tk again.
+//
+// Text given while it is active waits in `pending` and goes to Tk in one
+// insert when Tk is next written to or asked about the text, or the page
+// ends: a trailing space that a line end takes back never reaches Tk.
 struct Shadow {
     py::object path;  // the widget's Tcl path while active
     long long line = 1, col = 0, count = 0;
     std::vector<long> tail;  // the last items: code points, or kPicture
+    std::u32string pending;
     static constexpr long kPicture = -1;
     static constexpr std::size_t kTail = 8;
 
@@ -43,15 +76,43 @@ struct Shadow {
 };
 Shadow g_shadow;
 
+// The widget of the render under way and its Tcl command, looked up once
+// rather than at every handler call.
+struct Rendering {
+    py::object w, call, path;
+};
+Rendering g_rendering;
+
 // Scoped activation for one render; the one before comes back afterwards.
 struct ShadowScope {
     Shadow saved;
-    explicit ShadowScope(const py::object& path) : saved(std::move(g_shadow)) {
+    Rendering savedRendering;
+    ShadowScope(const py::object& path, const py::object& w, const TkCalls& tk)
+        : saved(std::move(g_shadow)), savedRendering(std::move(g_rendering)) {
         g_shadow = Shadow();
         g_shadow.path = path;
+        g_rendering = Rendering{py::reinterpret_borrow<py::object>(w), tk.call, tk.path};
     }
-    ~ShadowScope() { g_shadow = std::move(saved); }
+    ~ShadowScope() {
+        g_shadow = std::move(saved);
+        g_rendering = std::move(savedRendering);
+    }
 };
+
+void flush(const TkCalls& tk) {
+    if (g_shadow.pending.empty()) return;
+    std::u32string text;
+    text.swap(g_shadow.pending);
+    PyObject* s = PyUnicode_FromKindAndData(PyUnicode_4BYTE_KIND, text.data(), static_cast<Py_ssize_t>(text.size()));
+    if (!s) throw py::error_already_set();
+    tk("insert"_k, "insert"_k, py::reinterpret_steal<py::object>(s));
+}
+
+// From here on the questions go to Tk.
+void stopFollowing(const TkCalls& tk) {
+    flush(tk);
+    g_shadow.path = py::object();
+}
 
 py::str lastItemsText(std::size_t n) {
     std::u32string out;
@@ -68,12 +129,19 @@ py::str getText(const TkCalls& tk, const char* from, const char* to) {
     const std::string_view f(from);
     const std::size_t n = f == "end-2c" ? 1 : f == "end-3c" ? 2 : 0;
     if (n && g_shadow.on(tk) && std::string_view(to) == "end-1c" && g_shadow.holds(n)) return lastItemsText(n);
-    return py::str(tk("get", from, to));
+    if (g_shadow.on(tk)) flush(tk);
+    return py::str(tk("get"_k, zuvo::key(from), zuvo::key(to)));
 }
 
 py::str endIndex(const TkCalls& tk) {
-    if (g_shadow.on(tk)) return py::str(std::to_string(g_shadow.line) + "." + std::to_string(g_shadow.col));
-    return py::str(tk("index", "end-1c"));
+    if (g_shadow.on(tk)) {
+        char text[48];
+        const int n = std::snprintf(text, sizeof text, "%lld.%lld", g_shadow.line, g_shadow.col);
+        PyObject* idx = PyUnicode_DecodeASCII(text, n, nullptr);
+        if (!idx) throw py::error_already_set();
+        return py::reinterpret_steal<py::str>(idx);
+    }
+    return py::str(tk("index"_k, "end-1c"_k));
 }
 
 bool atLineStart(const TkCalls& tk) {
@@ -82,34 +150,55 @@ bool atLineStart(const TkCalls& tk) {
 }
 
 void insert(const TkCalls& tk, const py::handle& text) {
-    tk("insert", "insert", text);
-    if (!g_shadow.on(tk)) return;
-    if (!PyUnicode_Check(text.ptr())) {
-        g_shadow.path = py::object();
+    if (!g_shadow.on(tk)) {
+        tk("insert"_k, "insert"_k, text);
         return;
     }
-    const Py_ssize_t n = PyUnicode_GetLength(text.ptr());
-    for (Py_ssize_t i = 0; i < n; ++i) {
-        const Py_UCS4 c = PyUnicode_ReadChar(text.ptr(), i);
-        if (c > 0xFFFF) {
-            g_shadow.path = py::object();
-            return;
+    auto direct = [&] {
+        stopFollowing(tk);
+        tk("insert"_k, "insert"_k, text);
+    };
+    if (!PyUnicode_Check(text.ptr())) return direct();
+    PyObject* t = text.ptr();
+    const Py_ssize_t n = PyUnicode_GET_LENGTH(t);
+    const int kind = PyUnicode_KIND(t);
+    const void* chars = PyUnicode_DATA(t);
+    if (kind == PyUnicode_4BYTE_KIND)
+        for (Py_ssize_t i = 0; i < n; ++i)
+            if (PyUnicode_READ(kind, chars, i) > 0xFFFF) return direct();
+    // Line ends move the line; the column counts from the last of them.
+    Py_ssize_t lastEnd = -1, ends = 0;
+    for (Py_ssize_t i = 0; i < n; ++i)
+        if (PyUnicode_READ(kind, chars, i) == '\n') {
+            ++ends;
+            lastEnd = i;
         }
-        if (c == '\n') {
-            ++g_shadow.line;
-            g_shadow.col = 0;
-        } else {
-            ++g_shadow.col;
-        }
-        g_shadow.push(static_cast<long>(c));
+    if (ends) {
+        g_shadow.line += ends;
+        g_shadow.col = n - lastEnd - 1;
+    } else {
+        g_shadow.col += n;
     }
+    const Py_ssize_t keep = std::min<Py_ssize_t>(n, static_cast<Py_ssize_t>(Shadow::kTail));
+    g_shadow.count += n - keep;
+    for (Py_ssize_t i = n - keep; i < n; ++i) g_shadow.push(static_cast<long>(PyUnicode_READ(kind, chars, i)));
+    std::u32string& pending = g_shadow.pending;
+    pending.reserve(pending.size() + static_cast<std::size_t>(n));
+    for (Py_ssize_t i = 0; i < n; ++i) pending.push_back(static_cast<char32_t>(PyUnicode_READ(kind, chars, i)));
 }
 
 // Deletes the last character, a space or a line end.
 void deleteLast(const TkCalls& tk) {
-    tk("delete", "end-2c", "end-1c");
-    if (!g_shadow.on(tk)) return;
-    if (g_shadow.tail.empty() || g_shadow.tail.back() != ' ') {
+    const bool following = g_shadow.on(tk);
+    const bool space = following && !g_shadow.tail.empty() && g_shadow.tail.back() == ' ';
+    if (space && !g_shadow.pending.empty()) {
+        g_shadow.pending.pop_back();
+    } else {
+        if (following) flush(tk);
+        tk("delete"_k, "end-2c"_k, "end-1c"_k);
+    }
+    if (!following) return;
+    if (!space) {
         g_shadow.path = py::object();
         return;
     }
@@ -119,6 +208,7 @@ void deleteLast(const TkCalls& tk) {
 }
 
 void insertPictureItem(const TkCalls& tk, const py::handle& photo) {
+    if (g_shadow.on(tk)) flush(tk);
     tk("image", "create", "insert", "-image", photo);
     if (!g_shadow.on(tk)) return;
     ++g_shadow.col;
@@ -126,6 +216,12 @@ void insertPictureItem(const TkCalls& tk, const py::handle& photo) {
 }
 
 py::object widget(const py::handle& self) { return self.attr("_w"_k); }
+
+TkCalls tkOf(const py::handle& self) {
+    py::object w = widget(self);
+    if (g_rendering.w && w.is(g_rendering.w)) return TkCalls(g_rendering.call, g_rendering.path);
+    return TkCalls(w);
+}
 
 bool stripping(const py::handle& self) { return py::bool_(self.attr("strip"_k)); }
 
@@ -140,42 +236,92 @@ bool isAny(const py::handle& v, std::initializer_list<const char*> names) {
     return false;
 }
 
-bool inGroup(const py::handle& tag, const char* group) {
-    return py::bool_(G("HTML"_k).attr(group).attr("__contains__"_k)(tag));
+// `group` is one of the tag groups of HTML, by its interned name.
+bool inGroup(const py::handle& tag, const py::handle& group) {
+    py::object members = G("HTML"_k).attr(group);
+    const int in = PySequence_Contains(members.ptr(), tag.ptr());
+    if (in < 0) throw py::error_already_set();
+    return in == 1;
 }
 
 // --- style stacks ---------------------------------------------------------
+// The handlers touch the stacks a dozen times per element: they go through
+// the C API here, with the interned keys, as plain `stack[main][key]`
+// lookups would.
 
-const std::array<const char*, 3> kMainKeys = {"config", "font", "bind"};
-
-py::list stackOf(const py::handle& self, const py::handle& main, const py::handle& key) {
-    return self.attr("stack"_k)[main][key];
+py::object item(const py::handle& container, const py::handle& key) {
+    PyObject* v = PyDict_CheckExact(container.ptr()) ? Py_XNewRef(PyDict_GetItemWithError(container.ptr(), key.ptr()))
+                                                     : PyObject_GetItem(container.ptr(), key.ptr());
+    if (!v) {
+        if (!PyErr_Occurred()) PyErr_SetObject(PyExc_KeyError, key.ptr());
+        throw py::error_already_set();
+    }
+    return py::reinterpret_steal<py::object>(v);
 }
 
-py::object topOf(const py::list& stack) { return stack[py::len(stack) - 1][py::int_(1)]; }
+// The parser's stacks, looked up once for the several pushes or pops of one
+// element.
+struct StackSet {
+    py::object all;
+    explicit StackSet(const py::handle& self) : all(self.attr("stack"_k)) {}
+};
 
-void push(const py::handle& self, const py::handle& main, const py::handle& key, const py::handle& tag,
+py::list stackOf(const StackSet& stacks, const py::handle& main, const py::handle& key) {
+    return item(item(stacks.all, main), key);
+}
+
+py::object pairPart(PyObject* pair, Py_ssize_t at) {
+    if (PyTuple_CheckExact(pair) && PyTuple_GET_SIZE(pair) == 2)
+        return py::reinterpret_borrow<py::object>(PyTuple_GET_ITEM(pair, at));
+    py::int_ index(at);
+    PyObject* v = PyObject_GetItem(pair, index.ptr());
+    if (!v) throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(v);
+}
+
+py::object topOf(const py::list& stack) {
+    const Py_ssize_t n = PyList_GET_SIZE(stack.ptr());
+    if (n == 0) {
+        PyErr_SetString(PyExc_IndexError, "list index out of range");
+        throw py::error_already_set();
+    }
+    return pairPart(PyList_GET_ITEM(stack.ptr(), n - 1), 1);
+}
+
+void push(const StackSet& stacks, const py::handle& main, const py::handle& key, const py::handle& tag,
           py::object value = py::none()) {
-    py::list stack = stackOf(self, main, key);
+    py::list stack = stackOf(stacks, main, key);
     if (value.is_none()) value = topOf(stack);
-    stack.append(py::make_tuple(tag, value));
+    PyObject* pair = PyTuple_Pack(2, tag.ptr(), value.ptr());
+    if (!pair) throw py::error_already_set();
+    const int rc = PyList_Append(stack.ptr(), pair);
+    Py_DECREF(pair);
+    if (rc < 0) throw py::error_already_set();
+}
+
+// The position of the topmost entry of `tag`, or -1.
+Py_ssize_t topmostOf(const py::list& stack, const py::handle& tag) {
+    for (Py_ssize_t i = PyList_GET_SIZE(stack.ptr()) - 1; i >= 0; --i) {
+        py::object owner = pairPart(PyList_GET_ITEM(stack.ptr(), i), 0);
+        const int same = PyObject_RichCompareBool(owner.ptr(), tag.ptr(), Py_EQ);
+        if (same < 0) throw py::error_already_set();
+        if (same) return i;
+    }
+    return -1;
 }
 
 py::object indexOf(const py::list& stack, const py::handle& tag) {
-    py::object found = py::none();
-    const auto n = py::len(stack);
-    for (std::size_t i = 0; i < n; ++i)
-        if (py::object(py::object(stack[i])[py::int_(0)]).equal(tag)) found = py::int_(i);
-    return found;
+    const Py_ssize_t at = topmostOf(stack, tag);
+    return at < 0 ? py::object(py::none()) : py::object(py::int_(at));
 }
 
-py::object pop(const py::handle& self, const py::handle& main, const py::handle& key, const py::handle& tag) {
-    py::list stack = stackOf(self, main, key);
-    if (py::len(stack) < 2) return py::none();
-    py::object at = indexOf(stack, tag);
-    if (at.is_none()) return py::none();
-    py::object value = py::object(stack[at])[py::int_(1)];
-    if (PyObject_DelItem(stack.ptr(), at.ptr()) < 0) throw py::error_already_set();
+py::object pop(const StackSet& stacks, const py::handle& main, const py::handle& key, const py::handle& tag) {
+    py::list stack = stackOf(stacks, main, key);
+    if (PyList_GET_SIZE(stack.ptr()) < 2) return py::none();
+    const Py_ssize_t at = topmostOf(stack, tag);
+    if (at < 0) return py::none();
+    py::object value = pairPart(PyList_GET_ITEM(stack.ptr(), at), 1);
+    if (PySequence_DelItem(stack.ptr(), at) < 0) throw py::error_already_set();
     return value;
 }
 
@@ -183,11 +329,11 @@ py::object pop(const py::handle& self, const py::handle& main, const py::handle&
 // classes, in their order.
 py::str mainKey(const py::handle& key) {
     for (const char* cls : {"WCfg", "Fnt", "Bind"}) {
-        py::dict members = G(zuvo::key(cls)).attr("__dict__");
+        py::dict members = G(zuvo::key(cls)).attr("__dict__"_k);
         for (auto item : members) {
             if (PyUnicode_Check(item.second.ptr()) && !py::str(item.first).cast<std::string>().starts_with("__") &&
                 item.second.equal(key))
-                return py::str(py::object(G(zuvo::key(cls)).attr("KEY")));
+                return py::str(py::object(G(zuvo::key(cls)).attr("KEY"_k)));
         }
     }
     PyErr_Format(PyExc_ValueError, "key %S doesn't exists", key.ptr());
@@ -196,16 +342,22 @@ py::str mainKey(const py::handle& key) {
 
 void snapshot(const py::handle& self) {
     py::dict snap;
-    py::dict defaults = G("DEFAULT_STACK"_k);
-    py::dict stacks = self.attr("stack"_k);
-    for (const char* m : kMainKeys) {
-        py::handle main = zuvo::key(m);
-        py::dict group, have = stacks[main];
-        for (auto item : py::dict(defaults[main])) group[item.first] = topOf(have[item.first]);
-        snap[main] = group;
+    py::object defaults = G("DEFAULT_STACK"_k);
+    py::object stacks = self.attr("stack"_k);
+    for (py::handle main : {"config"_k, "font"_k, "bind"_k}) {
+        py::dict group;
+        py::object have = item(stacks, main), keys = item(defaults, main);
+        if (!PyDict_Check(keys.ptr())) keys = py::dict(keys);
+        Py_ssize_t pos = 0;
+        PyObject *k, *unused;
+        while (PyDict_Next(keys.ptr(), &pos, &k, &unused)) {
+            py::list stack = item(have, k);
+            if (PyDict_SetItem(group.ptr(), k, topOf(stack).ptr()) < 0) throw py::error_already_set();
+        }
+        if (PyDict_SetItem(snap.ptr(), main.ptr(), group.ptr()) < 0) throw py::error_already_set();
     }
-    TkCalls tk(widget(self));
-    self.attr("_w_tags"_k)[endIndex(tk)] = snap;
+    py::object tags = self.attr("_w_tags"_k);
+    if (PyObject_SetItem(tags.ptr(), endIndex(tkOf(self)).ptr(), snap.ptr()) < 0) throw py::error_already_set();
 }
 
 // --- white space and line ends -------------------------------------------
@@ -215,7 +367,7 @@ void removeLastSpace(const TkCalls& tk) {
 }
 
 void newLine(const py::handle& self, bool twice) {
-    TkCalls tk(widget(self));
+    TkCalls tk = tkOf(self);
     // The last two characters, read once: when both are text (no picture
     // among them), they answer every question below.
     py::str two = getText(tk, "end-3c", "end-1c");
@@ -237,13 +389,34 @@ void newLine(const py::handle& self, bool twice) {
 }
 
 py::str collapseSpaces(py::object data) {
-    py::str two("  "), one(" ");
-    while (py::bool_(data.attr("__contains__"_k)(two))) data = data.attr("replace"_k)(two, one);
+    py::handle two = "  "_k, one = " "_k;
+    while (truth(call1(data, "__contains__"_k, two))) data = call2(data, "replace"_k, two, one);
     return data;
 }
 
+// Text as it flows in a paragraph: line ends and tabs are spaces, a space
+// ends it, and runs of spaces are one.
+py::str flowed(const py::handle& text) {
+    PyObject* t = text.ptr();
+    const Py_ssize_t n = PyUnicode_GET_LENGTH(t);
+    const int kind = PyUnicode_KIND(t);
+    const void* chars = PyUnicode_DATA(t);
+    std::vector<Py_UCS4> out;
+    out.reserve(static_cast<std::size_t>(n) + 1);
+    auto put = [&](Py_UCS4 c) {
+        if (c == '\n' || c == '\t') c = ' ';
+        if (c == ' ' && !out.empty() && out.back() == ' ') return;
+        out.push_back(c);
+    };
+    for (Py_ssize_t i = 0; i < n; ++i) put(PyUnicode_READ(kind, chars, i));
+    put(' ');
+    PyObject* s = PyUnicode_FromKindAndData(PyUnicode_4BYTE_KIND, out.data(), static_cast<Py_ssize_t>(out.size()));
+    if (!s) throw py::error_already_set();
+    return py::reinterpret_steal<py::str>(s);
+}
+
 void rstripText(const py::handle& self) {
-    TkCalls tk(widget(self));
+    TkCalls tk = tkOf(self);
     for (int i = 0; i < 3; ++i) {
         py::str last = getText(tk, "end-2c", "end-1c");
         if (textIs(last, " ") || textIs(last, "\n")) deleteLast(tk);
@@ -255,18 +428,19 @@ void rstripText(const py::handle& self) {
 py::dict parseAttrs(const py::handle& attrs) {
     py::dict out;
     py::dict style;
-    out["style"] = style;
-    for (const char* k : {"href", "src", "width", "height", "type"}) out[k] = py::none();
+    out["style"_k] = style;
+    for (py::handle k : {"href"_k, "src"_k, "width"_k, "height"_k, "type"_k}) out[k] = py::none();
     for (py::handle pair : attrs) {
-        py::object name = py::object(pair[py::int_(0)]).attr("lower"_k)();
-        py::object value = pair[py::int_(1)];
+        py::object name = call0(pairPart(pair.ptr(), 0), "lower"_k);
+        py::object value = pairPart(pair.ptr(), 1);
         if (textIs(name, "style")) {
             // A style attribute written without a value declares nothing.
             if (value.is_none()) continue;
-            for (py::handle piece : value.attr("split"_k)(";")) {
-                py::list parts = piece.attr("split"_k)(":");
+            for (py::handle piece : call1(value, "split"_k, ";"_k)) {
+                py::list parts = call1(piece, "split"_k, ":"_k);
                 if (py::len(parts) < 2) continue;
-                style[parts[0].attr("strip"_k)().attr("lower"_k)()] = parts[1].attr("strip"_k)().attr("lower"_k)();
+                auto clean = [](const py::handle& part) { return call0(call0(part, "strip"_k), "lower"_k); };
+                style[clean(parts[0])] = clean(parts[1]);
             }
         } else if (isAny(name, {"href", "src", "width", "height", "type"})) {
             out[name] = value;
@@ -296,18 +470,18 @@ bool colourAccepted(const py::handle& self, const py::handle& colour) {
         return false;
     }
     if (py::len(colour) == 0 || hexColour(colour)) return true;
-    if (!py::hasattr(self, "_w")) return true;
+    if (!py::hasattr(self, "_w"_k)) return true;
     // Asking Tk costs a round trip to the display: each name is asked once
     // per parser.
-    if (!py::hasattr(self, "_colours")) self.attr("_colours") = py::dict();
-    py::dict known = self.attr("_colours");
+    if (!py::hasattr(self, "_colours"_k)) self.attr("_colours"_k) = py::dict();
+    py::dict known = self.attr("_colours"_k);
     if (known.contains(colour)) return py::bool_(known[colour]);
-    TkCalls tk(widget(self));
+    TkCalls tk = tkOf(self);
     bool ok = true;
     try {
         tk.call("winfo", "rgb", tk.path, colour);
     } catch (py::error_already_set& e) {
-        if (!e.matches(G("tk"_k).attr("TclError"))) throw;
+        if (!e.matches(G("tk"_k).attr("TclError"_k))) throw;
         ok = false;
     }
     known[colour] = py::bool_(ok);
@@ -317,7 +491,7 @@ bool colourAccepted(const py::handle& self, const py::handle& colour) {
 // The integer of a text made of digit characters, or none: superscript and
 // other digits that are not decimal have no value.
 bool decimalValue(const py::handle& text, long long& out) {
-    if (!PyUnicode_Check(text.ptr()) || py::len(text) == 0 || !py::bool_(text.attr("isdigit"_k)())) return false;
+    if (!PyUnicode_Check(text.ptr()) || py::len(text) == 0 || !truth(call0(text, "isdigit"_k))) return false;
     PyObject* v = PyLong_FromUnicodeObject(text.ptr(), 10);
     if (!v) {
         PyErr_Clear();
@@ -339,46 +513,47 @@ long long fontSizeOf(const py::handle& value, long long base) {
     const auto len = static_cast<py::ssize_t>(py::len(v));
     long long n = 0, size = base;
     auto number = [&](py::ssize_t cut) { return decimalValue(v[py::slice(0, len - cut, 1)], n); };
-    if (py::bool_(v.attr("endswith")("px")) && number(2))
+    if (truth(call1(v, "endswith"_k, "px"_k)) && number(2))
         size = n;
-    else if (py::bool_(v.attr("endswith")("%")) && number(1))
+    else if (truth(call1(v, "endswith"_k, "%"_k)) && number(1))
         size = n > 1000000 ? LLONG_MAX : static_cast<long long>(static_cast<double>(n) * base / 100.0);
     return (size > 1000 || size < -1000) ? base : size;
 }
 
 void parseStyles(const py::handle& self, const py::handle& tag, const py::dict& attrs) {
-    py::dict style = attrs["style"];
-    py::object href = attrs["href"];
+    StackSet st(self);
+    py::dict style = attrs["style"_k];
+    py::object href = attrs["href"_k];
     const bool link = textIs(tag, "a") && PyUnicode_Check(href.ptr()) && py::len(href) > 0;
     py::handle config = "config"_k, font = "font"_k;
-    auto declared = [&](const char* p) { return style.contains(p); };
+    auto declared = [&](py::handle p) { return style.contains(p); };
 
     // 1, 2: colours
-    if (declared("color") && colourAccepted(self, style["color"]))
-        push(self, config, "foreground"_k, tag, style["color"]);
+    if (declared("color"_k) && colourAccepted(self, style["color"_k]))
+        push(st, config, "foreground"_k, tag, style["color"_k]);
     else if (link)
-        push(self, config, "foreground"_k, tag, py::str("blue"));
+        push(st, config, "foreground"_k, tag, py::str("blue"));
     else
-        push(self, config, "foreground"_k, tag);
-    if (declared("background-color") && colourAccepted(self, style["background-color"]))
-        push(self, config, "background"_k, tag, style["background-color"]);
+        push(st, config, "foreground"_k, tag);
+    if (declared("background-color"_k) && colourAccepted(self, style["background-color"_k]))
+        push(st, config, "background"_k, tag, style["background-color"_k]);
     else if (textIs(tag, "mark"))
-        push(self, config, "background"_k, tag, py::str("yellow"));
+        push(st, config, "background"_k, tag, py::str("yellow"));
     else
-        push(self, config, "background"_k, tag);
+        push(st, config, "background"_k, tag);
 
     // 3: family, the first installed candidate
-    if (declared("font-family")) {
+    if (declared("font-family"_k)) {
         py::object chosen = self.attr("DEFAULT_TEXT_FONT_FAMILY"_k);
         py::set installed;
         try {
-            py::object families = py::hasattr(self, "_w") ? G("font"_k).attr("families"_k)(widget(self))
-                                                          : G("font"_k).attr("families"_k)();
+            py::object families = py::hasattr(self, "_w"_k) ? G("font"_k).attr("families"_k)(widget(self))
+                                                            : G("font"_k).attr("families"_k)();
             for (py::handle f : families) installed.add(f.attr("lower"_k)());
         } catch (py::error_already_set& e) {
             if (!e.matches(PyExc_Exception)) throw;
         }
-        py::object value = style["font-family"];
+        py::object value = style["font-family"_k];
         if (PyUnicode_Check(value.ptr())) {
             for (py::handle c : value.attr("split"_k)(",")) {
                 py::object name = c.attr("strip"_k)();
@@ -388,42 +563,42 @@ void parseStyles(const py::handle& self, const py::handle& tag, const py::dict& 
                 }
             }
         }
-        push(self, font, "family"_k, tag, chosen);
+        push(st, font, "family"_k, tag, chosen);
     } else if (isAny(tag, {"pre", "code"})) {
-        push(self, font, "family"_k, tag, self.attr("PREFORMATTED_FONT_FAMILY"_k));
+        push(st, font, "family"_k, tag, self.attr("PREFORMATTED_FONT_FAMILY"_k));
     } else {
-        push(self, font, "family"_k, tag);
+        push(st, font, "family"_k, tag);
     }
 
     // 4: size
-    if (declared("font-size")) {
-        push(self, font, "size"_k, tag,
-             py::int_(fontSizeOf(style["font-size"], py::int_(G("Defs"_k).attr("FONT_SIZE")).cast<long long>())));
+    if (declared("font-size"_k)) {
+        push(st, font, "size"_k, tag,
+             py::int_(fontSizeOf(style["font-size"_k], py::int_(G("Defs"_k).attr("FONT_SIZE"_k)).cast<long long>())));
     } else if (PyUnicode_Check(tag.ptr()) && py::len(tag) == 2 && py::str(tag).cast<std::string>()[0] == 'h' &&
-               py::dict(G("Defs"_k).attr("HEADINGS_FONT_SIZE")).contains(tag)) {
-        push(self, font, "size"_k, tag, G("Defs"_k).attr("HEADINGS_FONT_SIZE")[tag]);
+               py::dict(G("Defs"_k).attr("HEADINGS_FONT_SIZE"_k)).contains(tag)) {
+        push(st, font, "size"_k, tag, G("Defs"_k).attr("HEADINGS_FONT_SIZE"_k)[tag]);
     } else {
-        push(self, font, "size"_k, tag);
+        push(st, font, "size"_k, tag);
     }
 
     // 5: justification, only the values Tk knows
-    if (declared("text-align") && inGroup(tag, "TEXT_ALIGN_TAGS") &&
-        isAny(style["text-align"], {"left", "right", "center"}))
-        push(self, config, "justify"_k, tag, style["text-align"]);
+    if (declared("text-align"_k) && inGroup(tag, "TEXT_ALIGN_TAGS"_k) &&
+        isAny(style["text-align"_k], {"left", "right", "center"}))
+        push(st, config, "justify"_k, tag, style["text-align"_k]);
     else
-        push(self, config, "justify"_k, tag);
+        push(st, config, "justify"_k, tag);
 
     // 6: underline and overstrike, as a pair
     auto pair = [&](bool under, bool over) {
-        push(self, font, "underline"_k, tag, py::bool_(under));
-        push(self, font, "overstrike"_k, tag, py::bool_(over));
+        push(st, font, "underline"_k, tag, py::bool_(under));
+        push(st, font, "overstrike"_k, tag, py::bool_(over));
     };
     auto inherit = [&]() {
-        push(self, font, "underline"_k, tag);
-        push(self, font, "overstrike"_k, tag);
+        push(st, font, "underline"_k, tag);
+        push(st, font, "overstrike"_k, tag);
     };
-    if (declared("text-decoration")) {
-        py::object v = style["text-decoration"];
+    if (declared("text-decoration"_k)) {
+        py::object v = style["text-decoration"_k];
         auto has = [&](const char* word) {
             return PyUnicode_Check(v.ptr()) && py::bool_(v.attr("__contains__"_k)(word));
         };
@@ -451,16 +626,16 @@ py::object picturePath(const py::handle& self, const py::handle& src) {
     py::object folder = self.attr("image_folder"_k);
     if (folder.is_none() || !PyUnicode_Check(folder.ptr())) return py::reinterpret_borrow<py::object>(src);
     py::object os = G("os"_k);
-    if (py::bool_(os.attr("path").attr("isabs")(src))) return py::reinterpret_borrow<py::object>(src);
-    if (!py::module_::import("re").attr("match")("[A-Za-z][A-Za-z0-9+.-]+:", src).is_none())
+    if (py::bool_(os.attr("path"_k).attr("isabs"_k)(src))) return py::reinterpret_borrow<py::object>(src);
+    if (!py::module_::import("re").attr("match"_k)("[A-Za-z][A-Za-z0-9+.-]+:", src).is_none())
         return py::reinterpret_borrow<py::object>(src);
     // Texts that UTF-8 cannot carry (lone surrogates) travel through it
     // unchanged and back.
     py::object folderBytes = folder.attr("encode"_k)("utf-8", "surrogatepass");
     py::object srcBytes = src.attr("encode"_k)("utf-8", "surrogatepass");
-    std::string platformName = py::str(G("sys"_k).attr("platform"));
+    std::string platformName = py::str(G("sys"_k).attr("platform"_k));
     std::string joined = platform::join(platformName, folderBytes.cast<std::string>(), {srcBytes.cast<std::string>()});
-    return py::bytes(joined).attr("decode")("utf-8", "surrogatepass");
+    return py::bytes(joined).attr("decode"_k)("utf-8", "surrogatepass");
 }
 
 // A dimension of width or height: a positive decimal integer within what a
@@ -478,29 +653,29 @@ void insertPicture(const py::handle& self, const py::handle& src, const py::dict
     py::object os = G("os"_k);
     py::object st;
     try {
-        st = os.attr("stat")(path);
+        st = os.attr("stat"_k)(path);
     } catch (py::error_already_set& e) {
         if (e.matches(PyExc_OSError) || e.matches(PyExc_ValueError) || e.matches(PyExc_TypeError)) return;
         throw;
     }
-    const long long mode = st.attr("st_mode").cast<long long>();
+    const long long mode = st.attr("st_mode"_k).cast<long long>();
     if ((mode & 0170000) != 0100000) return;  // not a regular file
     // Keyed by the file's time and size too, so a picture changed on disk is
     // read again; the older entry of that path goes.
-    py::tuple cacheKey = py::make_tuple(path, st.attr("st_mtime_ns"), st.attr("st_size"));
+    py::tuple cacheKey = py::make_tuple(path, st.attr("st_mtime_ns"_k), st.attr("st_size"_k));
     py::dict cache = self.attr("cached_images"_k);
     py::object image;
     if (cache.contains(cacheKey)) {
         image = cache[cacheKey];
     } else {
-        py::object opened = G("Image"_k).attr("open")(path);
+        py::object opened = G("Image"_k).attr("open"_k)(path);
         try {
-            image = opened.attr("copy")();  // reads the pixels; the file is closed below
+            image = opened.attr("copy"_k)();  // reads the pixels; the file is closed below
         } catch (...) {
-            opened.attr("close")();
+            opened.attr("close"_k)();
             throw;
         }
-        opened.attr("close")();
+        opened.attr("close"_k)();
         py::list stale;
         for (auto item : cache)
             if (PyTuple_Check(item.first.ptr()) &&
@@ -509,20 +684,20 @@ void insertPicture(const py::handle& self, const py::handle& src, const py::dict
         for (py::handle k : stale) PyDict_DelItem(cache.ptr(), k.ptr());
         cache[cacheKey] = image;
     }
-    py::tuple size = image.attr("size");
+    py::tuple size = image.attr("size"_k);
     long long w = size[0].cast<long long>(), h = size[1].cast<long long>();
-    const bool hasW = dimension(attrs["width"], w), hasH = dimension(attrs["height"], h);
+    const bool hasW = dimension(attrs["width"_k], w), hasH = dimension(attrs["height"_k], h);
     if (hasW || hasH) {
         py::object Image = G("Image"_k);
         py::object lanczos =
-            py::hasattr(Image, "Resampling") ? Image.attr("Resampling").attr("LANCZOS") : Image.attr("LANCZOS");
-        image = image.attr("resize")(py::make_tuple(w, h), lanczos);
+            py::hasattr(Image, "Resampling") ? Image.attr("Resampling"_k).attr("LANCZOS"_k) : Image.attr("LANCZOS"_k);
+        image = image.attr("resize"_k)(py::make_tuple(w, h), lanczos);
     }
     py::dict opts;
     opts["master"] = widget(self);
-    py::object photo = G("ImageTk"_k).attr("PhotoImage")(image, **opts);
+    py::object photo = G("ImageTk"_k).attr("PhotoImage"_k)(image, **opts);
     self.attr("images"_k).attr("append"_k)(photo);
-    TkCalls tk(widget(self));
+    TkCalls tk = tkOf(self);
     insertPictureItem(tk, py::str(photo));
 }
 
@@ -530,7 +705,7 @@ void insertPicture(const py::handle& self, const py::handle& src, const py::dict
 
 py::list tabStops(long long n) {
     py::list tabs;
-    py::object right = G("tk"_k).attr("RIGHT"), left = G("tk"_k).attr("LEFT");
+    py::object right = G("tk"_k).attr("RIGHT"_k), left = G("tk"_k).attr("LEFT"_k);
     for (long long k = 1; k <= n; ++k) {
         tabs.append(30 * k);
         tabs.append(right);
@@ -543,15 +718,15 @@ py::list tabStops(long long n) {
 void startList(const py::handle& self, const py::handle& tag, bool ordered, const py::dict& attrs) {
     py::list lists = self.attr("list_tags"_k);
     if (ordered) {
-        py::object type = attrs["type"];
-        py::object kinds = G("HTML"_k).attr("TypeOrderedList");
-        if (!(type.equal(kinds.attr("_1")) || type.equal(kinds.attr("a")) || type.equal(kinds.attr("A"))))
-            type = kinds.attr("_1");
+        py::object type = attrs["type"_k];
+        py::object kinds = G("HTML"_k).attr("TypeOrderedList"_k);
+        if (!(type.equal(kinds.attr("_1"_k)) || type.equal(kinds.attr("a"_k)) || type.equal(kinds.attr("A"_k))))
+            type = kinds.attr("_1"_k);
         lists.append(G("ListTag"_k)(true, type));
     } else {
         lists.append(G("ListTag"_k)(false));
     }
-    push(self, "config"_k, "tabs"_k, tag, tabStops(static_cast<long long>(py::len(lists))));
+    push(StackSet(self), "config"_k, "tabs"_k, tag, tabStops(static_cast<long long>(py::len(lists))));
 }
 
 void listItem(const py::handle& self, const py::handle& tag) {
@@ -565,25 +740,38 @@ void listItem(const py::handle& self, const py::handle& tag) {
     std::string marker = "\t";
     for (std::size_t i = 1; i < level; ++i) marker += "\t\t";
     py::str text = py::str(marker) + py::str(word) + py::str(py::bool_(inner.attr("ordered"_k)) ? ".\t" : "\t");
-    push(self, "font"_k, "underline"_k, tag, py::bool_(false));
-    push(self, "font"_k, "overstrike"_k, tag, py::bool_(false));
+    push(StackSet(self), "font"_k, "underline"_k, tag, py::bool_(false));
+    push(StackSet(self), "font"_k, "overstrike"_k, tag, py::bool_(false));
     snapshot(self);
-    insert(TkCalls(widget(self)), tkText(text));
-    pop(self, "font"_k, "underline"_k, tag);
-    pop(self, "font"_k, "overstrike"_k, tag);
+    insert(tkOf(self), tkText(text));
+    pop(StackSet(self), "font"_k, "underline"_k, tag);
+    pop(StackSet(self), "font"_k, "overstrike"_k, tag);
+}
+
+// The lower-case name of an element, interned: the vocabulary's names are
+// the same objects then, and the group tests and stack owners compare by
+// identity first.
+py::object elementName(const py::handle& tag) {
+    py::object lower = call0(tag, "lower"_k);
+    if (PyUnicode_CheckExact(lower.ptr())) {
+        PyObject* s = lower.release().ptr();
+        PyUnicode_InternInPlace(&s);
+        return py::reinterpret_steal<py::object>(s);
+    }
+    return lower;
 }
 
 void startTag(const py::handle& self, py::object tag, const py::handle& rawAttrs) {
-    tag = tag.attr("lower"_k)();
+    tag = elementName(tag);
     py::dict attrs = parseAttrs(rawAttrs);
-    if (inGroup(tag, "STYLE_TAGS")) {
+    if (inGroup(tag, "STYLE_TAGS"_k)) {
         parseStyles(self, tag, attrs);
-        if (isAny(tag, {"b", "strong"}) || inGroup(tag, "HEADING_TAGS"))
-            push(self, "font"_k, "weight"_k, tag, py::str("bold"));
+        if (isAny(tag, {"b", "strong"}) || inGroup(tag, "HEADING_TAGS"_k))
+            push(StackSet(self), "font"_k, "weight"_k, tag, py::str("bold"));
         else if (isAny(tag, {"i", "em"}))
-            push(self, "font"_k, "slant"_k, tag, py::str("italic"));
+            push(StackSet(self), "font"_k, "slant"_k, tag, py::str("italic"));
         else if (textIs(tag, "a"))
-            push(self, "bind"_k, "link"_k, tag, attrs["href"]);
+            push(StackSet(self), "bind"_k, "link"_k, tag, attrs["href"_k]);
         else if (textIs(tag, "ol"))
             startList(self, tag, true, attrs);
         else if (textIs(tag, "ul"))
@@ -591,15 +779,15 @@ void startTag(const py::handle& self, py::object tag, const py::handle& rawAttrs
         else if (textIs(tag, "li"))
             listItem(self, tag);
     } else if (textIs(tag, "img")) {
-        py::object src = attrs["src"];
+        py::object src = attrs["src"_k];
         if (PyUnicode_Check(src.ptr()) && py::len(src) > 0) insertPicture(self, src, attrs);
     }
     if (stripping(self)) {
         if (textIs(tag, "br"))
             newLine(self, false);
         else
-            self.attr("html_tags"_k).attr("append"_k)(tag);
-        if (inGroup(tag, "NEW_LINE_TAGS") && !textIs(endIndex(TkCalls(widget(self))), "1.0")) {
+            call1(self.attr("html_tags"_k), "append"_k, tag);
+        if (inGroup(tag, "NEW_LINE_TAGS"_k) && !textIs(endIndex(tkOf(self)), "1.0")) {
             if (textIs(tag, "div"))
                 newLine(self, false);
             else if (isAny(tag, {"ul", "ol"}))
@@ -614,20 +802,19 @@ void startTag(const py::handle& self, py::object tag, const py::handle& rawAttrs
 // --- text and end tags -----------------------------------------------------------
 
 void data(const py::handle& self, py::object text) {
-    TkCalls tk(widget(self));
+    TkCalls tk = tkOf(self);
     if (!stripping(self) || isAny(lastOpen(self), {"pre", "code"})) {
         insert(tk, tkText(text));
         return;
     }
     if (!PyUnicode_Check(text.ptr())) refuseType("data", "must be a str", text);
-    if (py::len(text) == 0 || py::bool_(text.attr("isspace"_k)())) return;
+    if (py::len(text) == 0 || truth(call0(text, "isspace"_k))) return;
     // The last character tells both tests apart, unless it is a picture
     // (which the text form leaves out): then the index tells.
     py::str last = getText(tk, "end-2c", "end-1c");
     const bool lineStart = py::len(last) == 0 ? atLineStart(tk) : textIs(last, "\n");
-    if (lineStart || textIs(last, " ")) text = text.attr("lstrip"_k)();
-    text = text.attr("replace"_k)("\n", " ").attr("replace"_k)("\t", " ");
-    text = collapseSpaces(py::str(text) + py::str(" "));
+    if (lineStart || textIs(last, " ")) text = call0(text, "lstrip"_k);
+    text = flowed(text);
     if (isAny(lastOpen(self), {"ul", "ol"})) {
         std::string indent;
         for (std::size_t i = 0, n = py::len(self.attr("list_tags"_k)); i < n; ++i) indent += "\t\t";
@@ -637,11 +824,13 @@ void data(const py::handle& self, py::object text) {
 }
 
 void endTag(const py::handle& self, py::object tag) {
-    tag = tag.attr("lower"_k)();
+    tag = elementName(tag);
     try {
         py::list open = self.attr("html_tags"_k);
         for (auto i = static_cast<py::ssize_t>(py::len(open)) - 1; i >= 0; --i) {
-            if (py::object(open[i]).equal(tag)) {
+            const int same = PyObject_RichCompareBool(PyList_GET_ITEM(open.ptr(), i), tag.ptr(), Py_EQ);
+            if (same < 0) throw py::error_already_set();
+            if (same) {
                 if (PySequence_DelItem(open.ptr(), i) < 0) throw py::error_already_set();
                 break;
             }
@@ -650,28 +839,29 @@ void endTag(const py::handle& self, py::object tag) {
         // an element that was never recorded: nothing to remove
     }
     const bool strip = stripping(self);
-    if (inGroup(tag, "STYLE_TAGS")) {
-        pop(self, "config"_k, "foreground"_k, tag);
-        pop(self, "config"_k, "background"_k, tag);
-        pop(self, "config"_k, "justify"_k, tag);
-        pop(self, "font"_k, "family"_k, tag);
-        pop(self, "font"_k, "size"_k, tag);
-        pop(self, "font"_k, "underline"_k, tag);
-        pop(self, "font"_k, "overstrike"_k, tag);
-        if (isAny(tag, {"b", "strong"}) || inGroup(tag, "HEADING_TAGS")) {
-            pop(self, "font"_k, "weight"_k, tag);
+    if (inGroup(tag, "STYLE_TAGS"_k)) {
+        StackSet st(self);
+        pop(st, "config"_k, "foreground"_k, tag);
+        pop(st, "config"_k, "background"_k, tag);
+        pop(st, "config"_k, "justify"_k, tag);
+        pop(st, "font"_k, "family"_k, tag);
+        pop(st, "font"_k, "size"_k, tag);
+        pop(st, "font"_k, "underline"_k, tag);
+        pop(st, "font"_k, "overstrike"_k, tag);
+        if (isAny(tag, {"b", "strong"}) || inGroup(tag, "HEADING_TAGS"_k)) {
+            pop(st, "font"_k, "weight"_k, tag);
         } else if (isAny(tag, {"i", "em"})) {
-            pop(self, "font"_k, "slant"_k, tag);
+            pop(st, "font"_k, "slant"_k, tag);
         } else if (textIs(tag, "a")) {
-            pop(self, "bind"_k, "link"_k, tag);
+            pop(st, "bind"_k, "link"_k, tag);
         } else if (isAny(tag, {"ol", "ul"})) {
             py::list lists = self.attr("list_tags"_k);
             if (!lists.empty())
                 self.attr("list_tags"_k) = lists[py::slice(0, static_cast<py::ssize_t>(py::len(lists)) - 1, 1)];
-            pop(self, "config"_k, "tabs"_k, tag);
+            pop(st, "config"_k, "tabs"_k, tag);
         }
     }
-    const bool newLineTag = inGroup(tag, "NEW_LINE_TAGS");
+    const bool newLineTag = inGroup(tag, "NEW_LINE_TAGS"_k);
     if (newLineTag && strip) newLine(self, false);
     snapshot(self);
     if (newLineTag && strip) {
@@ -685,53 +875,122 @@ void endTag(const py::handle& self, py::object tag) {
 
 // --- the tags of a finished render ------------------------------------------------
 
-py::object fontFor(const py::handle& self, const py::handle& w, const py::dict& values) {
-    py::object tkapp = w.attr("tk"_k);
-    py::tuple fontKey = py::make_tuple(tkapp, values["family"], values["size"], values["weight"], values["slant"],
-                                       values["underline"], values["overstrike"]);
-    if (!py::hasattr(self, "_fonts")) self.attr("_fonts") = py::dict();
-    py::dict fonts = self.attr("_fonts");
-    // One font per distinct look, kept with the parser: a page of a thousand
-    // spans in a few styles makes a few fonts, and the tags of the last
-    // render keep theirs while the parser lives.
-    if (fonts.contains(fontKey)) return fonts[fontKey];
+// One font per distinct look, kept with the parser (`fonts`): a page of a
+// thousand spans in a few styles makes a few fonts, and the tags of the last
+// render keep theirs while the parser lives.
+py::str fontFor(const py::dict& fonts, const py::handle& w, const py::handle& tkapp, const py::handle& values) {
+    const std::array<py::handle, 6> keys = {"family"_k, "size"_k, "weight"_k, "slant"_k, "underline"_k, "overstrike"_k};
+    std::array<py::object, 6> v;
+    for (std::size_t i = 0; i < keys.size(); ++i) v[i] = item(values, keys[i]);
+    PyObject* k = PyTuple_Pack(7, tkapp.ptr(), v[0].ptr(), v[1].ptr(), v[2].ptr(), v[3].ptr(), v[4].ptr(), v[5].ptr());
+    if (!k) throw py::error_already_set();
+    py::object fontKey = py::reinterpret_steal<py::object>(k);
+    PyObject* known = PyDict_GetItemWithError(fonts.ptr(), k);
+    if (known) return py::str(py::reinterpret_borrow<py::object>(known));
+    if (PyErr_Occurred()) throw py::error_already_set();
     py::dict opts;
-    opts["root"] = w;
-    for (const char* k : {"family", "size", "weight", "slant", "underline", "overstrike"}) opts[k] = values[k];
-    py::object f = G("font"_k).attr("Font")(**opts);
+    opts["root"_k] = w;
+    for (std::size_t i = 0; i < keys.size(); ++i) opts[keys[i]] = v[i];
+    py::object f = G("font"_k).attr("Font"_k)(**opts);
     fonts[fontKey] = f;
-    return f;
+    return py::str(f);
+}
+
+// Tk frees a font or a colour when the last tag using it goes, and loads
+// it again for the next tag that names it: a font through fontconfig, a
+// colour with a round trip to the display. A widget that shows one page
+// after another deletes all its tags in between, so a hidden canvas keeps
+// one item for each font and colour of the last page until the next page
+// has its tags: a page in the same styles finds them loaded. Only a cache:
+// a keeper that cannot be made or written to leaves the page as it is.
+void keepLoaded(const py::handle& self, const py::handle& w, const py::set& fonts, const py::set& colours) {
+    py::object tkapp = w.attr("tk"_k);
+    py::object call = tkapp.attr("call"_k);
+    // A second try when the keeper went with the widget it was made in.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        py::object keeper = py::getattr(self, "_keeper"_k, py::none());
+        if (keeper.is_none() || !py::object(keeper.attr("tk"_k)).is(tkapp) ||
+            !truth(call("winfo"_k, "exists"_k, keeper.attr("_w"_k)))) {
+            py::dict hidden;
+            hidden["width"_k] = 0;
+            hidden["height"_k] = 0;
+            keeper = G("tk"_k).attr("Canvas"_k)(w, **hidden);
+            self.attr("_keeper"_k) = keeper;
+            self.attr("_kept"_k) = py::dict();
+        }
+        py::object kept = self.attr("_kept"_k), path = keeper.attr("_w"_k);
+        py::dict now;
+        auto hold = [&](const py::set& values, py::handle kind, py::handle option) {
+            for (py::handle v : values) {
+                py::tuple key = py::make_tuple(kind, v);
+                PyObject* known = PyDict_Check(kept.ptr()) ? PyDict_GetItemWithError(kept.ptr(), key.ptr()) : nullptr;
+                if (known) {
+                    now[key] = py::reinterpret_borrow<py::object>(known);
+                    continue;
+                }
+                if (PyErr_Occurred()) throw py::error_already_set();
+                // A text item is placed by one point, a line by two.
+                now[key] = kind.is("text"_k) ? call(path, "create"_k, kind, 0, 0, option, v)
+                                             : call(path, "create"_k, kind, 0, 0, 0, 0, option, v);
+            }
+        };
+        try {
+            hold(fonts, "text"_k, "-font"_k);
+            hold(colours, "line"_k, "-fill"_k);
+            py::list gone;
+            if (PyDict_Check(kept.ptr()))
+                for (auto entry : py::reinterpret_borrow<py::dict>(kept))
+                    if (!now.contains(entry.first)) gone.append(entry.second);
+            if (!gone.empty()) call(path, "delete"_k, *gone);
+            self.attr("_kept"_k) = now;
+            return;
+        } catch (py::error_already_set& e) {
+            if (!e.matches(G("tk"_k).attr("TclError"_k))) throw;
+            self.attr("_keeper"_k) = py::none();
+        }
+    }
 }
 
 void applyAll(const py::handle& self) {
     if (stripping(self)) rstripText(self);
     py::object w = widget(self);
+    py::object tkapp = w.attr("tk"_k);
     TkCalls tk(w);
     py::object tags = self.attr("_w_tags"_k);
-    py::list entries = py::list(tags.attr("items"_k)());
-    py::object running = py::str("end");
+    py::list entries = py::list(call0(tags, "items"_k));
+    py::object running = py::reinterpret_borrow<py::object>("end"_k);
     for (auto i = static_cast<py::ssize_t>(py::len(entries)) - 1; i >= 0; --i) {
-        py::tuple entry = entries[i];
-        py::object snap = entry[1];
-        snap["start_index"] = entry[0];
-        snap["end_index"] = running;
-        running = entry[0];
+        PyObject* entry = PyList_GET_ITEM(entries.ptr(), i);
+        py::object start = pairPart(entry, 0), snap = pairPart(entry, 1);
+        if (PyObject_SetItem(snap.ptr(), "start_index"_k.ptr(), start.ptr()) < 0 ||
+            PyObject_SetItem(snap.ptr(), "end_index"_k.ptr(), running.ptr()) < 0)
+            throw py::error_already_set();
+        running = start;
     }
     py::list slots;
     self.attr("hlink_slots"_k) = slots;
+    py::object fontsKept = py::getattr(self, "_fonts"_k, py::none());
+    if (!PyDict_Check(fontsKept.ptr())) {
+        fontsKept = py::dict();
+        self.attr("_fonts"_k) = fontsKept;
+    }
+    py::dict fonts = fontsKept;
+    py::set fontsUsed, coloursUsed;
     for (py::handle e : entries) {
-        py::tuple entry = py::reinterpret_borrow<py::tuple>(e);
-        py::object name = entry[0];
-        py::dict snap = entry[1];
-        py::dict config = snap["config"];
-        py::object f = fontFor(self, w, snap["font"]);
+        py::object name = pairPart(e.ptr(), 0), snap = pairPart(e.ptr(), 1);
+        py::object config = item(snap, "config"_k);
+        py::str f = fontFor(fonts, w, tkapp, item(snap, "font"_k));
+        py::object background = item(config, "background"_k), foreground = item(config, "foreground"_k);
+        fontsUsed.add(f);
+        for (const py::object& c : {background, foreground})
+            if (PyUnicode_Check(c.ptr()) && PyUnicode_GetLength(c.ptr()) > 0) coloursUsed.add(c);
         // Configured while it covers nothing: Tk then has no text to lay out
         // again for the options, only once for the range.
-        tk("tag", "configure", name, "-font", py::str(f), "-background", config["background"], "-foreground",
-           config["foreground"], "-justify", config["justify"], "-tabs", config["tabs"]);
-        tk("tag", "add", name, snap["start_index"], snap["end_index"]);
-        py::object link = py::dict(snap["bind"])["link"];
-        if (py::bool_(link)) {
+        tk("tag"_k, "configure"_k, name, "-font"_k, f, "-background"_k, background, "-foreground"_k, foreground,
+           "-justify"_k, item(config, "justify"_k), "-tabs"_k, item(config, "tabs"_k));
+        tk("tag"_k, "add"_k, name, item(snap, "start_index"_k), item(snap, "end_index"_k));
+        py::object link = item(item(snap, "bind"_k), "link"_k);
+        if (truth(link)) {
             py::object slot = G("HLinkSlot"_k)(w, name, link);
             slots.append(slot);
             w.attr("tag_bind"_k)(name, "<Button-1>", slot.attr("call"_k));
@@ -739,6 +998,7 @@ void applyAll(const py::handle& self) {
             w.attr("tag_bind"_k)(name, "<Enter>", slot.attr("enter"_k));
         }
     }
+    keepLoaded(self, w, fontsUsed, coloursUsed);
 }
 
 }  // namespace
@@ -749,9 +1009,9 @@ void defineParser() {
         G("HTMLParser"_k).attr("__init__"_k)(self);
         self.attr("cached_images"_k) = py::dict();
         self.attr("DEFAULT_TEXT_FONT_FAMILY"_k) =
-            G("get_existing_font"_k)(G("Defs"_k).attr("DEFAULT_TEXT_FONT_FAMILY"));
+            G("get_existing_font"_k)(G("Defs"_k).attr("DEFAULT_TEXT_FONT_FAMILY"_k));
         self.attr("PREFORMATTED_FONT_FAMILY"_k) =
-            G("get_existing_font"_k)(G("Defs"_k).attr("PREFORMATTED_FONT_FAMILY"));
+            G("get_existing_font"_k)(G("Defs"_k).attr("PREFORMATTED_FONT_FAMILY"_k));
         self.attr("image_folder"_k) = py::none();
     });
     c.def("_parse_attrs", {"self", "attrs"}, [](Self, Arg<"attrs"> attrs) { return parseAttrs(attrs); });
@@ -759,12 +1019,17 @@ void defineParser() {
     c.def("_stack_get_main_key", {"self", "key"}, [](Self, Arg<"key"> key) { return mainKey(key); });
     c.def("_stack_add", {"self", "tag", "key", {"value", py::none()}},
           [](Self self, Arg<"tag"> tag, Arg<"key"> key, Arg<"value"> value) {
-              push(self, mainKey(key), key, tag, value);
+              py::str main = mainKey(key);
+              push(StackSet(self), main, key, tag, value);
           });
-    c.def("_stack_index", {"self", "tag", "key"},
-          [](Self self, Arg<"tag"> tag, Arg<"key"> key) { return indexOf(stackOf(self, mainKey(key), key), tag); });
-    c.def("_stack_pop", {"self", "tag", "key"},
-          [](Self self, Arg<"tag"> tag, Arg<"key"> key) { return pop(self, mainKey(key), key, tag); });
+    c.def("_stack_index", {"self", "tag", "key"}, [](Self self, Arg<"tag"> tag, Arg<"key"> key) {
+        py::str main = mainKey(key);
+        return indexOf(stackOf(StackSet(self), main, key), tag);
+    });
+    c.def("_stack_pop", {"self", "tag", "key"}, [](Self self, Arg<"tag"> tag, Arg<"key"> key) {
+        py::str main = mainKey(key);
+        return pop(StackSet(self), main, key, tag);
+    });
     c.def("_parse_styles", {"self", "tag", "attrs"}, [](Self self, Arg<"tag"> tag, Arg<"attrs"> attrs) {
         if (!PyDict_Check(attrs.ptr())) refuseType("attrs", "must be a dict of parsed attributes", attrs);
         parseStyles(self, tag, py::reinterpret_borrow<py::dict>(attrs));
@@ -776,8 +1041,8 @@ void defineParser() {
             PyObject* n = PyUnicode_Check(data.ptr()) ? PyLong_FromUnicodeObject(data.ptr(), 10) : nullptr;
             if (!n) throw py::error_already_set();
             py::object code = py::reinterpret_steal<py::object>(n);
-            py::object ch = py::module_::import("builtins").attr("chr")(code);
-            insert(TkCalls(widget(self)), tkText(ch));
+            py::object ch = py::module_::import("builtins").attr("chr"_k)(code);
+            insert(tkOf(self), tkText(ch));
         } catch (py::error_already_set&) {
             // not a decimal code point, or nothing to insert into: nothing shows
         } catch (std::exception&) {
@@ -786,7 +1051,7 @@ void defineParser() {
     c.def("_insert_new_line", {"self", {"double", false}},
           [](Self self, Arg<"double"> twice) { newLine(self, py::bool_(twice)); });
     c.def("_text_rstrip", {"self"}, [](Self self) { rstripText(self); });
-    c.def("_remove_last_space", {"self"}, [](Self self) { removeLastSpace(TkCalls(widget(self))); });
+    c.def("_remove_last_space", {"self"}, [](Self self) { removeLastSpace(tkOf(self)); });
     c.def("_remove_multi_spaces", {"self", "data"}, [](Self, Arg<"data"> data) {
         if (!PyUnicode_Check(data.ptr())) refuseType("data", "must be a str", data);
         return collapseSpaces(data);
@@ -803,8 +1068,8 @@ void defineParser() {
             self.attr("reset"_k)();
             self.attr("_w"_k) = w;
             self.attr("stack"_k) = G("deepcopy"_k)(G("DEFAULT_STACK"_k));
-            push(self, "config"_k, "background"_k, "__DEFAULT__"_k, w.attr("cget"_k)("background"));
-            push(self, "font"_k, "family"_k, "__DEFAULT__"_k, self.attr("DEFAULT_TEXT_FONT_FAMILY"_k));
+            push(StackSet(self), "config"_k, "background"_k, "__DEFAULT__"_k, w.attr("cget"_k)("background"));
+            push(StackSet(self), "font"_k, "family"_k, "__DEFAULT__"_k, self.attr("DEFAULT_TEXT_FONT_FAMILY"_k));
             self.attr("_w_tags"_k) = G("OrderedDict"_k)();
             self.attr("html_tags"_k) = py::list();
             self.attr("images"_k) = py::list();
@@ -817,9 +1082,20 @@ void defineParser() {
                 TkCalls tk(w);
                 const bool own = Py_TYPE(self.ptr()) == reinterpret_cast<PyTypeObject*>(G("HTMLTextParser"_k).ptr()) &&
                                  textIs(py::str(tk("index", "end-1c")), "1.0");
-                ShadowScope scope(own ? tk.path : py::object());
+                ShadowScope scope(own ? tk.path : py::object(), w, tk);
                 snapshot(self);
-                self.attr("feed"_k)(html);
+                try {
+                    self.attr("feed"_k)(html);
+                } catch (...) {
+                    // What the handlers gave before the failure stays in the
+                    // widget, as it would have without the wait.
+                    try {
+                        if (g_shadow.on(tk)) flush(tk);
+                    } catch (py::error_already_set&) {
+                    }
+                    throw;
+                }
+                if (g_shadow.on(tk)) flush(tk);
             }
             applyAll(self);
             py::delattr(self, "_w");

@@ -76,8 +76,14 @@ void defineWidgets() {
             // never stays writable after a page it could not show.
             try {
                 self.attr("delete"_k)("1.0", "end");
-                py::tuple names = self.attr("tag_names"_k)();
-                if (!names.empty()) self.attr("tag_delete"_k)(*names);
+                // Newest first: Tk renumbers the priorities of the tags
+                // above a deleted one, so the oldest first costs a pass over
+                // all of them per tag.
+                py::list names = self.attr("tag_names"_k)();
+                if (!names.empty()) {
+                    if (PyList_Reverse(names.ptr()) < 0) throw py::error_already_set();
+                    self.attr("tag_delete"_k)(*names);
+                }
                 py::dict opts;
                 opts["strip"] = strip;
                 self.attr("html_parser"_k).attr("w_set_html"_k)(self, html, **opts);

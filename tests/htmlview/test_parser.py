@@ -33,7 +33,7 @@ def tag_at(t, index):
 
 def style_at(t, index):
     name = tag_at(t, index)
-    f = tkfont.nametofont(t.tag_cget(name, "font"))
+    f = tkfont.nametofont(t.tag_cget(name, "font"), root=t)
     return {
         "fg": t.tag_cget(name, "foreground"), "bg": t.tag_cget(name, "background"),
         "justify": t.tag_cget(name, "justify"), "size": f.cget("size"), "family": f.cget("family"),
@@ -280,3 +280,45 @@ def test_followed_end_agrees_with_asking_tk(text, pictures):
         if path:
             html = open(path, encoding="utf-8").read()
         assert layout(text, text.parser, html) == layout(text, AskingParser(), html)
+
+
+def test_loaded_fonts_and_colours_are_the_last_pages_only(text):
+    render(text, "".join(f'<span style="color: #0000{i:02x}">x</span>' for i in range(40)))
+    render(text, '<span style="color: #ff0000">y</span> <b>z</b>')
+    keeper = text.parser._keeper
+    items = keeper.find_all()
+    fills = {keeper.itemcget(i, "fill") for i in items if keeper.type(i) == "line"}
+    fonts = {keeper.itemcget(i, "font") for i in items if keeper.type(i) == "text"}
+    assert fills == {"black", "white", "#ff0000"} and len(fonts) == 2
+    assert fonts == {text.tag_cget(tag_at(text, i), "font") for i in ("1.0", "1.2")}
+    assert keeper.winfo_manager() == ""
+
+
+def test_parser_outlives_its_widgets_and_interpreter(tk_win):
+    parser = zh.HTMLTextParser()
+    page = '<span style="color: #123456">c</span> <b>b</b>'
+
+    def shown(t):
+        t.parser = parser
+        out = render(t, page)
+        return out, style_at(t, "1.0")["fg"], style_at(t, "1.2")["weight"]
+
+    first = tk.Text(tk_win)
+    assert shown(first) == ("c b", "#123456", "bold")
+    first.destroy()  # the fonts and colours it kept loaded go with it
+    assert shown(tk.Text(tk_win)) == ("c b", "#123456", "bold")
+    assert parser._keeper.winfo_exists() and len(parser._keeper.find_all()) == 5
+    other = tk.Tk()
+    try:
+        assert shown(tk.Text(other)) == ("c b", "#123456", "bold")
+    finally:
+        other.destroy()
+    assert shown(tk.Text(tk_win)) == ("c b", "#123456", "bold")
+
+
+def test_a_failing_page_keeps_the_text_before_the_failure(text, tmp_path):
+    bad = tmp_path / "bad.png"
+    bad.write_bytes(b"not a picture")
+    with pytest.raises(Exception):
+        render(text, f'<p>before  it</p> one <b>two</b><img src="{bad}"> after')
+    assert text.get("1.0", "end-1c") == "before it\n\none two "
