@@ -3,6 +3,7 @@
 #include "functions.hpp"
 #include "line_plot.hpp"
 #include "module_body.hpp"
+#include "spectral_displays.hpp"
 
 ZUVO_MODULE(zuvoControlls, m) {
     using namespace zuvo;
@@ -91,9 +92,11 @@ ZUVO_MODULE(zuvoControlls, m) {
 
     defineToolTip();
     defineZuResize();
+    defineZuwaterFall();
     defineZuPhoto();
     defineZuImage();
     defineZuFileBut();
+    defineZuColormesh();
     defineZuFigure();
     defineZuMonitor();
     defineZuScatter();
