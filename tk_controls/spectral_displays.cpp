@@ -54,7 +54,9 @@ py::object embedFigure(const py::object& self, const py::object& win, const Geom
     self.attr("fig"_k) = fig;
     py::object chart = G("FigureCanvasTkAgg"_k)(fig, win);
     self.attr("chart"_k) = chart;
-    chart.attr("get_tk_widget"_k)().attr("place"_k)("x"_a = g.x0, "y"_a = g.y0);
+    // Sized explicitly: where Tk's scaling differs from matplotlib's dpi, the
+    // canvas would otherwise grow past w x h.
+    place(chart.attr("get_tk_widget"_k)(), g);
     py::object ax = fig.attr("add_subplot"_k)(111, "facecolor"_a = cb1);
     self.attr("ax"_k) = ax;
     ax.attr("tick_params"_k)("labelcolor"_a = cf1);
