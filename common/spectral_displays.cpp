@@ -87,6 +87,14 @@ Frames checkFrames(const py::object& tt, const py::object& ff, const py::object&
     return d;
 }
 
+// The data as given (checked), then the display's own redraw.
+void storeData(const py::object& self, const py::object& tt, const py::object& ff, const py::object& Z) {
+    self.attr("tt"_k) = tt;
+    self.attr("ff"_k) = ff;
+    self.attr("Z"_k) = Z;
+    self.attr("reDraw"_k)();
+}
+
 bool hasData(const py::object& self) {
     return py::hasattr(self, "tt"_k) && py::hasattr(self, "ff"_k) && py::hasattr(self, "Z"_k);
 }
@@ -99,10 +107,7 @@ py::object waterfallLayers() {
 
 void waterfallSetValue3D(const py::object& self, const py::object& tt, const py::object& ff, const py::object& Z) {
     checkFrames(tt, ff, Z);
-    self.attr("tt"_k) = tt;
-    self.attr("ff"_k) = ff;
-    self.attr("Z"_k) = Z;
-    self.attr("reDraw"_k)();
+    storeData(self, tt, ff, Z);
 }
 
 void waterfallAddFrame(const py::object& self, const py::object& M, const py::object& ff, const py::object& Amp,
@@ -294,10 +299,7 @@ bool holdsData(const py::object& self) { return hasData(self); }
 
 void meshSetValue3D(const py::object& self, const py::object& tt, const py::object& ff, const py::object& Z) {
     checkMeshData(tt, ff, Z);
-    self.attr("tt"_k) = tt;
-    self.attr("ff"_k) = ff;
-    self.attr("Z"_k) = Z;
-    self.attr("reDraw"_k)();
+    storeData(self, tt, ff, Z);
 }
 
 void meshReDraw(const py::object& self) {

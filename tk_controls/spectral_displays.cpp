@@ -65,6 +65,17 @@ py::object embedFigure(const py::object& self, const py::object& win, const Geom
     return fig;
 }
 
+// The current size and the four colours, as both displays keep them.
+void storeLook(const py::object& self, const Geometry& g, const py::object& cb1, const py::object& cb2,
+               const py::object& cf1, const py::object& cf2) {
+    self.attr("w1"_k) = g.w;
+    self.attr("h1"_k) = g.h;
+    self.attr("cb1"_k) = cb1;
+    self.attr("cb2"_k) = cb2;
+    self.attr("cf1"_k) = cf1;
+    self.attr("cf2"_k) = cf2;
+}
+
 void placeAt(const py::object& widget, const py::int_& x, const py::int_& y, long long dx, long long dy, long long w,
              long long h) {
     widget.attr("place"_k)("x"_a = x + py::int_(dx), "y"_a = y + py::int_(dy), "width"_a = w, "height"_a = h);
@@ -145,12 +156,7 @@ void defineZuwaterFall() {
               for (const auto& [v, name] : factors) requireFiniteNumber(*v, name);
 
               const Geometry& g = f.store(checked);
-              self.attr("w1"_k) = g.w;
-              self.attr("h1"_k) = g.h;
-              self.attr("cb1"_k) = cb1;
-              self.attr("cb2"_k) = cb2;
-              self.attr("cf1"_k) = cf1;
-              self.attr("cf2"_k) = cf2;
+              storeLook(self, g, cb1, cb2, cf1, cf2);
               self.attr("xDist"_k) = xDist;
               self.attr("yDist"_k) = yDist;
               self.attr("zDist"_k) = zDist;
@@ -267,12 +273,7 @@ void defineZuColormesh() {
               requireColour(cf1, "cf1");
 
               const Geometry& g = f.store(checked);
-              self.attr("w1"_k) = g.w;
-              self.attr("h1"_k) = g.h;
-              self.attr("cb1"_k) = cb1;
-              self.attr("cb2"_k) = cb2;
-              self.attr("cf1"_k) = cf1;
-              self.attr("cf2"_k) = cf2;
+              storeLook(self, g, cb1, cb2, cf1, cf2);
               self.attr("fscale"_k) = py::int_(1);
               self.attr("ylog"_k) = ylog;
 

@@ -83,6 +83,22 @@ def test_waterfall_builds_from_the_designer_text_with_its_buttons(tk_win):
     assert (p.w1, p.h1, p.x0, p.w) == (900, 300, 10, 600)
 
 
+@pytest.mark.parametrize("cls, args, kwargs, message", [
+    ("ZuwaterFall", (32700, 0, 100, 100), {}, "16-bit range"),
+    ("ZuColormesh", (0, 32660, 100, 100), {}, "16-bit range"),
+    ("ZuwaterFall", (0, 0, 0, 100), {}, "at least 1 pixel"),
+    ("ZuwaterFall", (0, 0, 100, 100), {"xDist": float("nan")}, "xDist must be finite"),
+    ("ZuwaterFall", (0, 0, 100, 100), {"cb1": "C0"}, "cb1"),  # matplotlib's, not Tk's
+    ("ZuwaterFall", (0, 0, 100, 100), {"cf2": "nocolour"}, "cf2"),
+    ("ZuColormesh", (0, 0, 100, 100), {"cf1": "nocolour"}, "cf1"),
+])
+def test_constructors_refuse_before_making_anything(tk_win, cls, args, kwargs, message):
+    before = tk_win.winfo_children()
+    with pytest.raises(ValueError, match=message):
+        getattr(zu, cls)(tk_win, *args, **kwargs)
+    assert tk_win.winfo_children() == before
+
+
 @pytest.mark.parametrize("d, columns", [
     (0, [[0, 0, 1, 2]] * 3),   # new spectra at the back
     (1, [[2, 1, 0, 0]] * 3),   # at the front
