@@ -110,11 +110,12 @@ def test_add_frame_rolls_the_buffer(tk_win, d, columns):
     p.addFrame(4, ff, np.ones(3), d)
     p.addFrame(4, [5.0, 6, 7], 2 * np.ones(3), d)  # later frequencies and M are ignored
     assert np.array_equal(p.Sxx, np.array(columns, float))
-    assert p.MM == 4 and list(p.tt) == [0, 1, 2, 3] and p.ff is not None and list(p.ff) == [0, 100, 200]
+    assert p.MM == 4 and list(p.tt) == [0, 1, 2, 3] and list(p.ff) == [0, 100, 200]
     assert p.Z is p.Sxx and p.cccM == 4 and len(p.ax.collections) == 4
     assert p.ax.get_ylim() == (0, 3)
-    p.addFrame(1, ff, 3 * np.ones(3), d)  # M is the buffer's, whatever this call says
-    assert p.Sxx.shape == (3, 4)
+    for M in (1, 10):  # the buffer's own columns, whatever a later M says
+        p.addFrame(M, ff, 3 * np.ones(3), d)
+        assert p.Sxx.shape == (3, 4) and (d != 0 or p.Sxx[:, 3].tolist() == [3, 3, 3])
 
 
 def spectra():
