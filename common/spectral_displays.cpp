@@ -4,6 +4,7 @@
 #include "chart_displays.hpp"
 #include "shared.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -180,6 +181,13 @@ void waterfallReDraw(const py::object& self) {
     py::object X = np.attr("add"_k).attr("outer"_k)(d.f, steps * py::float_(dx)).attr("T"_k);
     py::object Y = ((d.z - py::float_(zmin)) * py::float_(fz) + steps * py::float_(dy)).attr("T"_k);
 
+    // Read before anything is made: a table that cannot take the layers
+    // fails here, with the old picture whole.
+    py::object ccc = self.attr("ccc"_k);
+    const long long old = toInt(self.attr("cccM"_k));
+    if (old < 0 || static_cast<long long>(py::len(ccc)) < std::max(old, d.M))
+        refuse(PyExc_ValueError, "ccc must hold the layers of the last and of this redraw (" +
+                                     std::to_string(std::max(old, d.M)) + "), got " + std::to_string(py::len(ccc)));
     py::object ax = self.attr("ax"_k);
     py::object stack = ax.attr("stackplot"_k);
     // The fill as the only entry of `colors`: a `color` keyword would paint
@@ -204,8 +212,6 @@ void waterfallReDraw(const py::object& self) {
         ax.attr("set_xlim"_k)(py::make_tuple(0, fmax * fscale));
     ax.attr("set_ylim"_k)(py::make_tuple(0, tmax));
 
-    py::object ccc = self.attr("ccc"_k);
-    const long long old = toInt(self.attr("cccM"_k));
     for (long long i = 0; i < old; ++i) ccc[py::int_(i)].attr("remove"_k)();
     for (long long i = 0; i < d.M; ++i) ccc[py::int_(i)] = made[static_cast<std::size_t>(i)];
     self.attr("cccM"_k) = py::int_(d.M);
