@@ -4,6 +4,7 @@
 #include "line_plot.hpp"
 #include "module_body.hpp"
 #include "sub_plots.hpp"
+#include "spectral_displays.hpp"
 
 ZUVO_MODULE(zuvoControlls, m) {
     using namespace zuvo;
@@ -94,9 +95,11 @@ ZUVO_MODULE(zuvoControlls, m) {
     defineZuSubPlot();
     defineZuSubPlots();
     defineZuResize();
+    defineZuwaterFall();
     defineZuPhoto();
     defineZuImage();
     defineZuFileBut();
+    defineZuColormesh();
     defineZuFigure();
     defineZuMonitor();
     defineZuScatter();
