@@ -48,7 +48,13 @@ void restyleFigure(const py::object& self, const py::object& fig) {
     }
 }
 
-py::int_ bandCount(const py::handle& wn, const char* name) { return py::int_(integer(wn, name, 1)); }
+// The monitor keeps the lines of at most 256 bands (its `ccc` table), and
+// draws two grid lines per band: more bands than that would only hang.
+py::int_ bandCount(const py::handle& wn, const char* name) {
+    const long long n = integer(wn, name, 1);
+    if (n > 256) refuseValue(name, "must be a band count from 1 to 256", wn);
+    return py::int_(n);
+}
 
 void drawBandGrid(const py::object& self) {
     py::object ax = self.attr("ax"_k), cf2 = self.attr("cf2"_k);

@@ -82,11 +82,14 @@ def test_bad_input_keeps_the_band(mon, call, error):
     assert len(mon.ax.get_lines()) == lines
 
 
-def test_zero_bands_refused(tk_win):
+def test_band_counts_outside_1_to_256_refused(tk_win, mon):
     before = len(tk_win.winfo_children())
-    with pytest.raises(ValueError):
-        zu.ZuMonitor(tk_win, 0, 0, 700, 300, wn=0)
-    assert len(tk_win.winfo_children()) == before
+    for wn in (0, 257, 2**40):
+        with pytest.raises(ValueError):
+            zu.ZuMonitor(tk_win, 0, 0, 700, 300, wn=wn)
+        with pytest.raises(ValueError):
+            mon.clearFig(wn)
+    assert len(tk_win.winfo_children()) == before and mon.wn == 4
 
 
 def test_resize_layout(mon, tk_win):
