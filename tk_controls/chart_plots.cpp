@@ -71,22 +71,12 @@ struct Box {
 Box boxOf(const Geometry& g) { return {toFloat(g.x0), toFloat(g.y0), toFloat(g.w), toFloat(g.h)}; }
 
 // The labels stand partly outside the chart (a low chart's column reaches
-// above and below it): one past the screen's 16-bit range would end the
-// process in X, so the geometry is refused before anything is made.
+// above and below it).
 void checkBarLayout(const Geometry& g) {
     const Box b = boxOf(g);
-    constexpr double least = -32768, most = 32767;
-    const double xs[] = {b.x0 + 51, b.x0 + b.w - 22 + 18};
-    const double ys[] = {b.y0 + b.h / 2 - 70, b.y0 + b.h / 2 + 48, b.y0 + b.h - 24};
-    bool fits = b.x0 + b.w - 22 >= least;
-    for (double x : xs) fits = fits && x >= least && x <= most;
-    for (double y : ys) fits = fits && y >= least && y <= most;
-    if (!fits)
-        refuse(PyExc_ValueError,
-               "the title strip and axis buttons of the scaled geometry must lie within the "
-               "screen's 16-bit range (-32768 to 32767), got x0=" +
-                   std::string(py::str(g.x0)) + ", y0=" + std::string(py::str(g.y0)) +
-                   ", w=" + std::string(py::str(g.w)) + ", h=" + std::string(py::str(g.h)));
+    chart::requireOnScreen(g, {b.x0 + 51, b.x0 + b.w - 22, b.x0 + b.w - 22 + 18},
+                           {b.y0 + b.h / 2 - 70, b.y0 + b.h / 2 + 48, b.y0 + b.h - 24},
+                           "the title strip and axis buttons");
 }
 
 void placeBar(const py::object& self, const Geometry& g) {
@@ -506,6 +496,20 @@ void defineContour() {
 }  // namespace
 
 namespace chart {
+
+void requireOnScreen(const Geometry& g, std::initializer_list<double> xs, std::initializer_list<double> ys,
+                     const char* what) {
+    constexpr double least = -32768, most = 32767;
+    bool fits = true;
+    for (double x : xs) fits = fits && x >= least && x <= most;
+    for (double y : ys) fits = fits && y >= least && y <= most;
+    if (!fits)
+        refuse(PyExc_ValueError, std::string(what) +
+                                     " of the scaled geometry must lie within the screen's 16-bit range (-32768 to "
+                                     "32767), got x0=" +
+                                     std::string(py::str(g.x0)) + ", y0=" + std::string(py::str(g.y0)) +
+                                     ", w=" + std::string(py::str(g.w)) + ", h=" + std::string(py::str(g.h)));
+}
 
 bool doubleClick(const py::object& event) { return py::object(event.attr("dblclick"_k)).equal(py::bool_(true)); }
 

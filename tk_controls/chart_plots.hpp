@@ -4,6 +4,8 @@
 
 #include "picture_window.hpp"
 
+#include <initializer_list>
+
 namespace zuvo::tk {
 
 void defineZuPlot3D();
@@ -17,6 +19,11 @@ bool doubleClick(const py::object& event);
 // its own, never one of pyplot's (whose own main loop would stall a running
 // instrument). `draw` fills the new figure; a failure leaves no window.
 void openPopOut(const py::object& self, const std::function<void(const py::object& fig)>& draw);
+// Widgets placed around a chart, at these x and y positions, must lie in the
+// screen's 16-bit range: one past it would end the process in X. Refused
+// before anything is made.
+void requireOnScreen(const Geometry& g, std::initializer_list<double> xs, std::initializer_list<double> ys,
+                     const char* what);
 // Refuses a geometry that scales to no pixel (the figure divides by it).
 void requireArea(const Geometry& g);
 // A figure registered with pyplot on a canvas in the frame f1 placed at

@@ -93,6 +93,7 @@ ZUVO_MODULE(zuvoControlls, m) {
 
     defineToolTip();
     defineZuResize();
+    defineZuSpecgram();
     defineZuPhoto();
     defineZuImage();
     defineZuFileBut();
