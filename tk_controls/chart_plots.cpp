@@ -16,18 +16,15 @@ namespace zuvo::tk {
 using namespace pybind11::literals;
 
 using chart::doubleClick;
+using chart::embeddedFigure;
 using chart::framedFigure;
 using chart::openPopOut;
+using chart::pixels;
+using chart::placeCanvas;
 using chart::placeFramed;
 using chart::requireArea;
 
 namespace {
-
-// A pixel position for Tk: whole numbers as ints, others as floats.
-py::object pixels(double v) {
-    if (v == std::floor(v) && std::fabs(v) < 1e15) return py::int_(static_cast<long long>(v));
-    return py::float_(v);
-}
 
 bool isText(const py::object& v) {
     return PyUnicode_Check(v.ptr()) || PyBytes_Check(v.ptr()) || PyByteArray_Check(v.ptr());
@@ -44,8 +41,6 @@ void requireLabelColour(const py::object& win, const py::object& v, const char* 
     requireColour(v, name);
     requireTkColour(win, v, name);
 }
-
-void placeCanvas(const py::object& self, const Geometry& g);
 
 // --- ZuPlotBar ---------------------------------------------------------------
 
@@ -181,28 +176,19 @@ void defineBar() {
               self.attr("cf2"_k) = cf2;
               self.attr("cf3"_k) = cf3;
 
-              py::object plt = G("plt"_k);
-              const double px = 1.0 / toFloat(plt.attr("rcParams"_k)["figure.dpi"]);
-              py::object fig = plt.attr("Figure"_k)("figsize"_a = py::make_tuple(toFloat(g.w) * px, toFloat(g.h) * px));
-              self.attr("fig"_k) = fig;
+              py::object fig = embeddedFigure(self, f.win, g);
               fig.attr("patch"_k).attr("set_facecolor"_k)(cb1);
-              self.attr("chart"_k) = G("FigureCanvasTkAgg"_k)(fig, f.win);
               py::object ax = fig.attr("add_subplot"_k)(111, "facecolor"_a = cb2);
               self.attr("ax"_k) = ax;
               ax.attr("tick_params"_k)("labelcolor"_a = cf1);
               fig.attr("canvas"_k).attr("mpl_connect"_k)("button_press_event", self.attr("setInner"_k));
-              self.attr("plt"_k) = plt;
+              self.attr("plt"_k) = G("plt"_k);
               fig.attr("tight_layout"_k)();
 
               py::object tk = G("tk"_k);
               self.attr("ax0"_k) = tk.attr("Label"_k)(f.win, "bg"_a = cb1, "fg"_a = cf1, "text"_a = text);
-              for (const BarButton& k : kBarButtons) {
-                  py::object label =
-                      tk.attr("Label"_k)(f.win, "bg"_a = cb1, "fg"_a = cf1, "text"_a = k.glyph, "cursor"_a = k.cursor,
-                                         "font"_a = py::make_tuple("times new roman", 11));
-                  self.attr(key(k.attr)) = label;
-                  label.attr("bind"_k)("<ButtonPress-1>", self.attr(key(k.handler)));
-              }
+              for (const BarButton& k : kBarButtons)
+                  chart::axisButton(self, f.win, cb1, cf1, k.attr, k.glyph, k.cursor, k.handler);
               placeBar(self, g);
               showBars(self, xarray, yarray);
               self.attr("setBorder"_k)(g.w, g.h);
@@ -259,23 +245,6 @@ void defineBar() {
 }
 
 // --- ZuPlotPie -------------------------------------------------------------------
-
-// A free-standing figure of w x h pixels on a canvas placed in `win` at the
-// geometry; an explicit size keeps it so where Tk's scaling differs.
-py::object embeddedFigure(const py::object& self, const py::object& win, const Geometry& g) {
-    py::object plt = G("plt"_k);
-    const double px = 1.0 / toFloat(plt.attr("rcParams"_k)["figure.dpi"]);
-    py::object fig = plt.attr("Figure"_k)("figsize"_a = py::make_tuple(toFloat(g.w) * px, toFloat(g.h) * px));
-    self.attr("fig"_k) = fig;
-    self.attr("chart"_k) = G("FigureCanvasTkAgg"_k)(fig, win);
-    placeCanvas(self, g);
-    return fig;
-}
-
-void placeCanvas(const py::object& self, const Geometry& g) {
-    self.attr("chart"_k).attr("get_tk_widget"_k)().attr("place"_k)("x"_a = g.x0, "y"_a = g.y0, "width"_a = g.w,
-                                                                   "height"_a = g.h);
-}
 
 void showPie(const py::object& self, const py::object& t, const py::object& x) {
     if (!plot::isInt(x)) charts::checkPie(t, x);
@@ -497,6 +466,29 @@ void defineContour() {
 
 namespace chart {
 
+// A pixel position for Tk: whole numbers as ints, others as floats.
+py::object pixels(double v) {
+    if (v == std::floor(v) && std::fabs(v) < 1e15) return py::int_(static_cast<long long>(v));
+    return py::float_(v);
+}
+
+// A free-standing figure of w x h pixels on a canvas placed in `win` at the
+// geometry; an explicit size keeps it so where Tk's scaling differs.
+py::object embeddedFigure(const py::object& self, const py::object& win, const Geometry& g) {
+    py::object plt = G("plt"_k);
+    const double px = 1.0 / toFloat(plt.attr("rcParams"_k)["figure.dpi"]);
+    py::object fig = plt.attr("Figure"_k)("figsize"_a = py::make_tuple(toFloat(g.w) * px, toFloat(g.h) * px));
+    self.attr("fig"_k) = fig;
+    self.attr("chart"_k) = G("FigureCanvasTkAgg"_k)(fig, win);
+    placeCanvas(self, g);
+    return fig;
+}
+
+void placeCanvas(const py::object& self, const Geometry& g) {
+    self.attr("chart"_k).attr("get_tk_widget"_k)().attr("place"_k)("x"_a = g.x0, "y"_a = g.y0, "width"_a = g.w,
+                                                                   "height"_a = g.h);
+}
+
 void requireOnScreen(const Geometry& g, std::initializer_list<double> xs, std::initializer_list<double> ys,
                      const char* what) {
     constexpr double least = -32768, most = 32767;
@@ -509,6 +501,14 @@ void requireOnScreen(const Geometry& g, std::initializer_list<double> xs, std::i
                                      "32767), got x0=" +
                                      std::string(py::str(g.x0)) + ", y0=" + std::string(py::str(g.y0)) +
                                      ", w=" + std::string(py::str(g.w)) + ", h=" + std::string(py::str(g.h)));
+}
+
+void axisButton(const py::object& self, const py::object& win, const py::object& bg, const py::object& fg,
+                const char* attr, const char* text, const char* cursor, const char* handler) {
+    py::object label = G("tk"_k).attr("Label"_k)(win, "bg"_a = bg, "fg"_a = fg, "text"_a = text, "cursor"_a = cursor,
+                                                 "font"_a = py::make_tuple("times new roman", 11));
+    self.attr(key(attr)) = label;
+    label.attr("bind"_k)("<ButtonPress-1>", self.attr(key(handler)));
 }
 
 bool doubleClick(const py::object& event) { return py::object(event.attr("dblclick"_k)).equal(py::bool_(true)); }

@@ -13,6 +13,17 @@ void defineZuSpecgram();
 
 namespace chart {
 
+// A pixel position for Tk: whole numbers as ints, others as floats (Tk
+// rounds a fractional screen distance itself).
+py::object pixels(double v);
+// A free-standing figure of w x h pixels on a canvas placed in `win` at the
+// geometry, stored as fig and chart.
+py::object embeddedFigure(const py::object& self, const py::object& win, const Geometry& g);
+void placeCanvas(const py::object& self, const Geometry& g);
+// One of the label buttons beside a chart, stored as `attr`, its method
+// `handler` bound to the left button's press.
+void axisButton(const py::object& self, const py::object& win, const py::object& bg, const py::object& fg,
+                const char* attr, const char* text, const char* cursor, const char* handler);
 // A press of matplotlib's that is a double click.
 bool doubleClick(const py::object& event);
 // The pop-out: a window of the chart's own Tk interpreter with a figure of

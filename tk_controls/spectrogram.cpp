@@ -16,10 +16,7 @@ using namespace pybind11::literals;
 
 namespace {
 
-py::object pixels(double v) {
-    if (v == std::floor(v) && std::fabs(v) < 1e15) return py::int_(static_cast<long long>(v));
-    return py::float_(v);
-}
+using chart::pixels;
 
 struct Button {
     const char* attr;
@@ -262,14 +259,8 @@ void defineZuSpecgram() {
               self.attr("st"_k) = py::int_(1);
               self.attr("xData"_k) = xData;
 
-              py::object plt = G("plt"_k);
-              const double px = 1.0 / toFloat(plt.attr("rcParams"_k)["figure.dpi"]);
-              py::object fig = plt.attr("Figure"_k)("figsize"_a = py::make_tuple(toFloat(g.w) * px, toFloat(g.h) * px));
-              self.attr("fig"_k) = fig;
+              py::object fig = chart::embeddedFigure(self, f.win, g);
               fig.attr("patch"_k).attr("set_facecolor"_k)(c1);
-              self.attr("chart"_k) = G("FigureCanvasTkAgg"_k)(fig, f.win);
-              self.attr("chart"_k).attr("get_tk_widget"_k)().attr("place"_k)("x"_a = g.x0, "y"_a = g.y0,
-                                                                             "width"_a = g.w, "height"_a = g.h);
               py::object axes = fig.attr("add_subplot"_k)(111, "facecolor"_a = c2);
               self.attr("axes"_k) = axes;
               axes.attr("tick_params"_k)("labelcolor"_a = c3);
@@ -282,13 +273,8 @@ void defineZuSpecgram() {
               }
 
               py::object tk = G("tk"_k);
-              for (const Button& k : kButtons) {
-                  py::object label =
-                      tk.attr("Label"_k)(f.win, "bg"_a = c1, "fg"_a = c3, "text"_a = k.text, "cursor"_a = k.cursor,
-                                         "font"_a = py::make_tuple("times new roman", 11));
-                  self.attr(key(k.attr)) = label;
-                  label.attr("bind"_k)("<ButtonPress-1>", self.attr(key(k.handler)));
-              }
+              for (const Button& k : kButtons)
+                  chart::axisButton(self, f.win, c1, c3, k.attr, k.text, k.cursor, k.handler);
               self.attr("mBar1"_k) = tk.attr("Canvas"_k)(f.win, "bg"_a = c2, "highlightthickness"_a = 0);
               self.attr("mBar2"_k) = tk.attr("Canvas"_k)(f.win, "bg"_a = c3, "highlightthickness"_a = 0);
               placeAround(self, g);
@@ -365,8 +351,7 @@ void defineZuSpecgram() {
         self.attr("y01"_k) = g.y0;
         self.attr("w1"_k) = g.w;
         self.attr("h1"_k) = g.h;
-        self.attr("chart"_k).attr("get_tk_widget"_k)().attr("place"_k)("x"_a = g.x0, "y"_a = g.y0, "width"_a = g.w,
-                                                                       "height"_a = g.h);
+        chart::placeCanvas(self, g);
         setBorder(self, g.w, g.h);
         placeAround(self, g);
     });
