@@ -1,5 +1,7 @@
 """The 3-D plot, read back from its axes against plain matplotlib doing the
 same steps; pop-outs by matplotlib's own mouse events."""
+import threading
+
 import matplotlib as mpl
 import matplotlib.pyplot as plt
 import numpy as np
@@ -7,7 +9,9 @@ import pytest
 from matplotlib.figure import Figure
 
 import zuvo.zuvoControlls as zu
+from tests.helpers import pump
 from tests.tk_controls.test_chart_plots import geometry_of, press, process_settings, toplevels  # noqa: F401
+from tests.tk_controls.test_handoff import run_worker, tcl_calls_off_thread
 
 TEXT = "'#eeeeee','#ffffff','#000000','#bbbbbb'"
 T = np.linspace(0, 4 * np.pi, 60)
@@ -164,3 +168,20 @@ def test_other_pop_outs_leave_the_3d_figure_alone(tk_win):
     axes, lines = list(p.fig.axes), list(p.ax.lines)
     press(bar, True)
     assert p.fig.axes == axes and list(p.ax.lines) == lines
+
+
+def test_worker_deliveries_reach_the_axes_on_the_tk_thread_in_order(tk_win, tk_errors):
+    p = make(tk_win)
+    seen = tcl_calls_off_thread()
+
+    def job():
+        for k in range(1, 6):
+            p.setValue3D(*(k * v for v in HELIX))
+            p.addValue3D(*HELIX)
+
+    run_worker(job)
+    threading.setprofile(None)
+    assert seen == [] and p.x is not HELIX[0]
+    pump(tk_win)
+    assert p.ax.lines[0].get_data_3d()[2][-1] == pytest.approx(5 * HELIX[2][-1])
+    assert len(p.xx) == 1 and drawings(p.ax) == 2 and tk_errors == []

@@ -1,13 +1,16 @@
 """The spectrogram display against SciPy's spectrogram; buttons driven by
 real Tk events, pop-outs by matplotlib's own mouse events."""
+import threading
+
 import matplotlib.pyplot as plt
 import numpy as np
 import pytest
 from scipy import signal
 
 import zuvo.zuvoControlls as zu
-from tests.helpers import click
+from tests.helpers import click, pump
 from tests.tk_controls.test_chart_plots import geometry_of, press, process_settings, toplevels  # noqa: F401
+from tests.tk_controls.test_handoff import run_worker, tcl_calls_off_thread
 
 FS = 2000
 CHIRP = signal.chirp(np.arange(3 * FS) / FS, 50, 3, 800) + 0.01 * np.random.default_rng(3).normal(size=3 * FS)
@@ -185,3 +188,20 @@ def test_pop_out_needs_data_and_opens_a_window_per_double_click(tk_win):
     press(p, True)
     press(p, True)
     assert len(toplevels(tk_win)) == 2 and plt.get_fignums() == figures
+
+
+def test_worker_deliveries_show_the_newest_block_on_the_tk_thread(tk_win, tk_errors):
+    p = make(tk_win)
+    seen = tcl_calls_off_thread()
+
+    def job():
+        for k in range(1, 6):
+            p.setValue2DX(1 / FS, k * CHIRP)
+        p.setPosition(0.5, 2)
+
+    run_worker(job)
+    threading.setprofile(None)
+    assert seen == [] and not hasattr(p, "Fs")
+    pump(tk_win)
+    assert p.Z.max() == pytest.approx(20 * np.log10(5) + make(tk_win, x=CHIRP).Z.max())
+    assert p.axes.get_xlim() == pytest.approx((-2.4, 2.6)) and tk_errors == []
