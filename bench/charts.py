@@ -1,7 +1,7 @@
 """The chart displays against plain matplotlib, in one run: one update of
 each chart at its designer size (the bar chart with 2048 bars, the polar
 plot with 629 points, the pie with eight wedges, the surface and contour
-plots on a 128 x 128 mesh). Each side draws on a
+plots on a 128 x 128 mesh, the 3-D plot with a helix of 1000 points). Each side draws on a
 figure of its own with the same size and colours in the same window; the
 matplotlib side writes the steps a user would (clear, the limits, the
 drawing, the title and grid, draw). Both pictures are compared. Needs a
@@ -181,6 +181,40 @@ def run():
          compare(lambda: (contour.setValue3D(gx, gy, data("ours", zs)), mesh_drawn(contour.fig))[1],
                  lambda: (plain_contour(data("peer", zs)), mesh_drawn(cfig))[1],
                  same=same_picture, tol=0, batch=1, after=win.update, min_rounds=10, budget=2.0))
+    for widget in win.winfo_children():
+        widget.destroy()
+
+    # 3-D plot, 420 x 380, a helix of 1000 points drawn as a line.
+    turns = np.linspace(0, 8 * np.pi, 1000)
+    helices = [(np.cos(turns) * k, np.sin(turns) * k, turns) for k in (1.0, 1.5, 2.0, 2.5)]
+    plot3d = zu.ZuPlot3D(win, 0, 0, 420, 380)
+    pfig, pchart = framed(440, 420, 380)
+    pax = pfig.add_subplot(projection="3d")
+    pfig.tight_layout(pad=0)
+    pfig.set_facecolor("#eeeeee")
+
+    def plain_3d(xyz):
+        pax.clear()
+        pax.set_facecolor("#eeeeee")
+        pax.tick_params(colors="#000000")
+        pax.grid(True)
+        for axis in (pax.xaxis, pax.yaxis, pax.zaxis):
+            axis._axinfo["grid"].update(linewidth=0.25, color="#bbbbbb")
+            axis.set_pane_color((1.0, 1.0, 1.0))
+        pfig.subplots_adjust(top=1.3, bottom=-0.2, right=1.1, left=-0.15)
+        pax.set_box_aspect((420 / 380, 1, 0.7))
+        pax.plot3D(*xyz, color="#009999")
+        pchart.draw()
+
+    def drawn3d(ax):
+        return [tuple(np.asarray(l.get_data_3d())[:, :3].ravel()) for l in ax.lines], tuple(ax.get_box_aspect())
+
+    turn.update(ours=0, peer=0)
+    win.update()
+    line("ZuPlot3D.setValue3D", 1000,
+         compare(lambda: (plot3d.setValue3D(*data("ours", helices)), drawn3d(plot3d.ax))[1],
+                 lambda: (plain_3d(data("peer", helices)), drawn3d(pax))[1],
+                 same=same_picture, tol=0, batch=1, after=win.update, **ROUNDS))
     print("ratio = matplotlib time / zuvo time: overhead in percent is 100 (1/ratio - 1)")
     win.destroy()
 

@@ -1,8 +1,8 @@
 // The chart displays: ZuPlotBar, a bar chart on the line plots' margins with
 // a column of vertical-axis buttons. Their toolkit-free drawing steps live
 // in common/charts.cpp, shared with the Qt displays of the same names.
+#include "chart_plots.hpp"
 #include "chart_displays.hpp"
-#include "picture_window.hpp"
 #include "../common/kernels/plot_axis.hpp"
 #include "controls.hpp"
 #include "instrument.hpp"
@@ -15,13 +15,16 @@ namespace zuvo::tk {
 
 using namespace pybind11::literals;
 
-namespace {
+using chart::doubleClick;
+using chart::embeddedFigure;
+using chart::framedFigure;
+using chart::openPopOut;
+using chart::pixels;
+using chart::placeCanvas;
+using chart::placeFramed;
+using chart::requireArea;
 
-// A pixel position for Tk: whole numbers as ints, others as floats.
-py::object pixels(double v) {
-    if (v == std::floor(v) && std::fabs(v) < 1e15) return py::int_(static_cast<long long>(v));
-    return py::float_(v);
-}
+namespace {
 
 bool isText(const py::object& v) {
     return PyUnicode_Check(v.ptr()) || PyBytes_Check(v.ptr()) || PyByteArray_Check(v.ptr());
@@ -38,18 +41,6 @@ void requireLabelColour(const py::object& win, const py::object& v, const char* 
     requireColour(v, name);
     requireTkColour(win, v, name);
 }
-
-// The pop-out: a window of the chart's own Tk interpreter with a figure of
-// its own, never one of pyplot's (whose own main loop would stall a running
-// instrument). `draw` fills the new figure; a failure leaves no window.
-template <class Draw>
-void openPopOut(const py::object& self, Draw draw) {
-    popOutWindow(self.attr("chart"_k).attr("get_tk_widget"_k)(), draw);
-}
-
-bool doubleClick(const py::object& event) { return py::object(event.attr("dblclick"_k)).equal(py::bool_(true)); }
-
-void placeCanvas(const py::object& self, const Geometry& g);
 
 // --- ZuPlotBar ---------------------------------------------------------------
 
@@ -75,22 +66,12 @@ struct Box {
 Box boxOf(const Geometry& g) { return {toFloat(g.x0), toFloat(g.y0), toFloat(g.w), toFloat(g.h)}; }
 
 // The labels stand partly outside the chart (a low chart's column reaches
-// above and below it): one past the screen's 16-bit range would end the
-// process in X, so the geometry is refused before anything is made.
+// above and below it).
 void checkBarLayout(const Geometry& g) {
     const Box b = boxOf(g);
-    constexpr double least = -32768, most = 32767;
-    const double xs[] = {b.x0 + 51, b.x0 + b.w - 22 + 18};
-    const double ys[] = {b.y0 + b.h / 2 - 70, b.y0 + b.h / 2 + 48, b.y0 + b.h - 24};
-    bool fits = b.x0 + b.w - 22 >= least;
-    for (double x : xs) fits = fits && x >= least && x <= most;
-    for (double y : ys) fits = fits && y >= least && y <= most;
-    if (!fits)
-        refuse(PyExc_ValueError,
-               "the title strip and axis buttons of the scaled geometry must lie within the "
-               "screen's 16-bit range (-32768 to 32767), got x0=" +
-                   std::string(py::str(g.x0)) + ", y0=" + std::string(py::str(g.y0)) +
-                   ", w=" + std::string(py::str(g.w)) + ", h=" + std::string(py::str(g.h)));
+    chart::requireOnScreen(g, {b.x0 + 51, b.x0 + b.w - 22, b.x0 + b.w - 22 + 18},
+                           {b.y0 + b.h / 2 - 70, b.y0 + b.h / 2 + 48, b.y0 + b.h - 24},
+                           "the title strip and axis buttons");
 }
 
 void placeBar(const py::object& self, const Geometry& g) {
@@ -195,28 +176,19 @@ void defineBar() {
               self.attr("cf2"_k) = cf2;
               self.attr("cf3"_k) = cf3;
 
-              py::object plt = G("plt"_k);
-              const double px = 1.0 / toFloat(plt.attr("rcParams"_k)["figure.dpi"]);
-              py::object fig = plt.attr("Figure"_k)("figsize"_a = py::make_tuple(toFloat(g.w) * px, toFloat(g.h) * px));
-              self.attr("fig"_k) = fig;
+              py::object fig = embeddedFigure(self, f.win, g);
               fig.attr("patch"_k).attr("set_facecolor"_k)(cb1);
-              self.attr("chart"_k) = G("FigureCanvasTkAgg"_k)(fig, f.win);
               py::object ax = fig.attr("add_subplot"_k)(111, "facecolor"_a = cb2);
               self.attr("ax"_k) = ax;
               ax.attr("tick_params"_k)("labelcolor"_a = cf1);
               fig.attr("canvas"_k).attr("mpl_connect"_k)("button_press_event", self.attr("setInner"_k));
-              self.attr("plt"_k) = plt;
+              self.attr("plt"_k) = G("plt"_k);
               fig.attr("tight_layout"_k)();
 
               py::object tk = G("tk"_k);
               self.attr("ax0"_k) = tk.attr("Label"_k)(f.win, "bg"_a = cb1, "fg"_a = cf1, "text"_a = text);
-              for (const BarButton& k : kBarButtons) {
-                  py::object label =
-                      tk.attr("Label"_k)(f.win, "bg"_a = cb1, "fg"_a = cf1, "text"_a = k.glyph, "cursor"_a = k.cursor,
-                                         "font"_a = py::make_tuple("times new roman", 11));
-                  self.attr(key(k.attr)) = label;
-                  label.attr("bind"_k)("<ButtonPress-1>", self.attr(key(k.handler)));
-              }
+              for (const BarButton& k : kBarButtons)
+                  chart::axisButton(self, f.win, cb1, cf1, k.attr, k.glyph, k.cursor, k.handler);
               placeBar(self, g);
               showBars(self, xarray, yarray);
               self.attr("setBorder"_k)(g.w, g.h);
@@ -273,23 +245,6 @@ void defineBar() {
 }
 
 // --- ZuPlotPie -------------------------------------------------------------------
-
-// A free-standing figure of w x h pixels on a canvas placed in `win` at the
-// geometry; an explicit size keeps it so where Tk's scaling differs.
-py::object embeddedFigure(const py::object& self, const py::object& win, const Geometry& g) {
-    py::object plt = G("plt"_k);
-    const double px = 1.0 / toFloat(plt.attr("rcParams"_k)["figure.dpi"]);
-    py::object fig = plt.attr("Figure"_k)("figsize"_a = py::make_tuple(toFloat(g.w) * px, toFloat(g.h) * px));
-    self.attr("fig"_k) = fig;
-    self.attr("chart"_k) = G("FigureCanvasTkAgg"_k)(fig, win);
-    placeCanvas(self, g);
-    return fig;
-}
-
-void placeCanvas(const py::object& self, const Geometry& g) {
-    self.attr("chart"_k).attr("get_tk_widget"_k)().attr("place"_k)("x"_a = g.x0, "y"_a = g.y0, "width"_a = g.w,
-                                                                   "height"_a = g.h);
-}
 
 void showPie(const py::object& self, const py::object& t, const py::object& x) {
     if (!plot::isInt(x)) charts::checkPie(t, x);
@@ -415,38 +370,6 @@ void definePolar() {
 
 // --- ZuPlotSurface and ZuPlotContour ----------------------------------------------
 
-// A figure registered with pyplot (scripts may reach it as pyplot's current
-// figure) on a canvas in the frame f1 placed at the geometry. The pop-outs
-// never call pyplot's show(), so it opens no window of pyplot's own.
-py::object framedFigure(const py::object& self, const py::object& win, const Geometry& g) {
-    py::object f1 = G("tk"_k).attr("Frame"_k)(win);
-    self.attr("f1"_k) = f1;
-    f1.attr("place"_k)("x"_a = g.x0, "y"_a = g.y0, "width"_a = g.w, "height"_a = g.h);
-    py::object plt = G("plt"_k);
-    const double px = 1.0 / toFloat(plt.attr("rcParams"_k)["figure.dpi"]);
-    py::object fig = plt.attr("figure"_k)("figsize"_a = py::make_tuple(toFloat(g.w) * px, toFloat(g.h) * px));
-    self.attr("fig"_k) = fig;
-    self.attr("chart"_k) = G("FigureCanvasTkAgg"_k)(fig, "master"_a = f1);
-    self.attr("chart"_k).attr("get_tk_widget"_k)().attr("place"_k)("x"_a = 0, "y"_a = 0, "width"_a = g.w,
-                                                                   "height"_a = g.h);
-    fig.attr("canvas"_k).attr("mpl_connect"_k)("button_press_event", self.attr("setInner"_k));
-    self.attr("plt"_k) = plt;
-    fig.attr("tight_layout"_k)();
-    return fig;
-}
-
-void placeFramed(const py::object& self, const Geometry& g) {
-    self.attr("f1"_k).attr("place"_k)("x"_a = g.x0, "y"_a = g.y0, "width"_a = g.w, "height"_a = g.h);
-    self.attr("chart"_k).attr("get_tk_widget"_k)().attr("place"_k)("x"_a = 0, "y"_a = 0, "width"_a = g.w,
-                                                                   "height"_a = g.h);
-}
-
-void requireArea(const Geometry& g) {
-    if (g.w.cast<long long>() < 1 || g.h.cast<long long>() < 1)
-        refuse(PyExc_ValueError, "w and h must scale to at least 1 pixel, got w=" + std::string(py::str(g.w)) +
-                                     ", h=" + std::string(py::str(g.h)));
-}
-
 void showSurface(const py::object& self, const py::object& x, const py::object& y, const py::object& z) {
     if (!plot::isInt(x)) charts::checkMesh(x, y, z, false);
     self.attr("x"_k) = x;
@@ -540,6 +463,93 @@ void defineContour() {
 }
 
 }  // namespace
+
+namespace chart {
+
+// A pixel position for Tk: whole numbers as ints, others as floats.
+py::object pixels(double v) {
+    if (v == std::floor(v) && std::fabs(v) < 1e15) return py::int_(static_cast<long long>(v));
+    return py::float_(v);
+}
+
+// A free-standing figure of w x h pixels on a canvas placed in `win` at the
+// geometry; an explicit size keeps it so where Tk's scaling differs.
+py::object embeddedFigure(const py::object& self, const py::object& win, const Geometry& g) {
+    py::object plt = G("plt"_k);
+    const double px = 1.0 / toFloat(plt.attr("rcParams"_k)["figure.dpi"]);
+    py::object fig = plt.attr("Figure"_k)("figsize"_a = py::make_tuple(toFloat(g.w) * px, toFloat(g.h) * px));
+    self.attr("fig"_k) = fig;
+    self.attr("chart"_k) = G("FigureCanvasTkAgg"_k)(fig, win);
+    placeCanvas(self, g);
+    return fig;
+}
+
+void placeCanvas(const py::object& self, const Geometry& g) {
+    self.attr("chart"_k).attr("get_tk_widget"_k)().attr("place"_k)("x"_a = g.x0, "y"_a = g.y0, "width"_a = g.w,
+                                                                   "height"_a = g.h);
+}
+
+void requireOnScreen(const Geometry& g, std::initializer_list<double> xs, std::initializer_list<double> ys,
+                     const char* what) {
+    constexpr double least = -32768, most = 32767;
+    bool fits = true;
+    for (double x : xs) fits = fits && x >= least && x <= most;
+    for (double y : ys) fits = fits && y >= least && y <= most;
+    if (!fits)
+        refuse(PyExc_ValueError, std::string(what) +
+                                     " of the scaled geometry must lie within the screen's 16-bit range (-32768 to "
+                                     "32767), got x0=" +
+                                     std::string(py::str(g.x0)) + ", y0=" + std::string(py::str(g.y0)) +
+                                     ", w=" + std::string(py::str(g.w)) + ", h=" + std::string(py::str(g.h)));
+}
+
+void axisButton(const py::object& self, const py::object& win, const py::object& bg, const py::object& fg,
+                const char* attr, const char* text, const char* cursor, const char* handler) {
+    py::object label = G("tk"_k).attr("Label"_k)(win, "bg"_a = bg, "fg"_a = fg, "text"_a = text, "cursor"_a = cursor,
+                                                 "font"_a = py::make_tuple("times new roman", 11));
+    self.attr(key(attr)) = label;
+    label.attr("bind"_k)("<ButtonPress-1>", self.attr(key(handler)));
+}
+
+bool doubleClick(const py::object& event) { return py::object(event.attr("dblclick"_k)).equal(py::bool_(true)); }
+
+void openPopOut(const py::object& self, const std::function<void(const py::object& fig)>& draw) {
+    popOutWindow(self.attr("chart"_k).attr("get_tk_widget"_k)(), draw);
+}
+
+// Registered with pyplot, as scripts may reach it as pyplot's current
+// figure. The pop-outs never call pyplot's show(), so it opens no window of
+// pyplot's own.
+py::object framedFigure(const py::object& self, const py::object& win, const Geometry& g) {
+    py::object f1 = G("tk"_k).attr("Frame"_k)(win);
+    self.attr("f1"_k) = f1;
+    f1.attr("place"_k)("x"_a = g.x0, "y"_a = g.y0, "width"_a = g.w, "height"_a = g.h);
+    py::object plt = G("plt"_k);
+    const double px = 1.0 / toFloat(plt.attr("rcParams"_k)["figure.dpi"]);
+    py::object fig = plt.attr("figure"_k)("figsize"_a = py::make_tuple(toFloat(g.w) * px, toFloat(g.h) * px));
+    self.attr("fig"_k) = fig;
+    self.attr("chart"_k) = G("FigureCanvasTkAgg"_k)(fig, "master"_a = f1);
+    self.attr("chart"_k).attr("get_tk_widget"_k)().attr("place"_k)("x"_a = 0, "y"_a = 0, "width"_a = g.w,
+                                                                   "height"_a = g.h);
+    fig.attr("canvas"_k).attr("mpl_connect"_k)("button_press_event", self.attr("setInner"_k));
+    self.attr("plt"_k) = plt;
+    fig.attr("tight_layout"_k)();
+    return fig;
+}
+
+void placeFramed(const py::object& self, const Geometry& g) {
+    self.attr("f1"_k).attr("place"_k)("x"_a = g.x0, "y"_a = g.y0, "width"_a = g.w, "height"_a = g.h);
+    self.attr("chart"_k).attr("get_tk_widget"_k)().attr("place"_k)("x"_a = 0, "y"_a = 0, "width"_a = g.w,
+                                                                   "height"_a = g.h);
+}
+
+void requireArea(const Geometry& g) {
+    if (g.w.cast<long long>() < 1 || g.h.cast<long long>() < 1)
+        refuse(PyExc_ValueError, "w and h must scale to at least 1 pixel, got w=" + std::string(py::str(g.w)) +
+                                     ", h=" + std::string(py::str(g.h)));
+}
+
+}  // namespace chart
 
 void defineZuPlotBar() { defineBar(); }
 void defineZuPlotSurface() { defineSurface(); }

@@ -1,4 +1,5 @@
 // zuvoControlls: Tk controls and displays.
+#include "chart_plots.hpp"
 #include "controls.hpp"
 #include "functions.hpp"
 #include "line_plot.hpp"
@@ -63,6 +64,7 @@ ZUVO_MODULE(zuvoControlls, m) {
     defineZuPlotBar();
     defineZuPlotPie();
     defineZuPlotPolar();
+    defineZuPlot3D();
     defineZuPlotSurface();
     defineZuPlotContour();
     defineZuStem();
@@ -95,6 +97,7 @@ ZUVO_MODULE(zuvoControlls, m) {
     defineZuSubPlot();
     defineZuSubPlots();
     defineZuResize();
+    defineZuSpecgram();
     defineZuwaterFall();
     defineZuPhoto();
     defineZuImage();

@@ -35,11 +35,13 @@ struct Margins {
 // included) takes the fractions of the smallest figure that has a plotting
 // area, 86 x 39: every size gets fractions with left below right and bottom
 // below top, which matplotlib accepts.
-inline Margins margins(double w, double h) {
-    if (!(w > kLeft + kRight)) w = kLeft + kRight + 1;
-    if (!(h > kTop + kBottom)) h = kTop + kBottom + 1;
-    return {kLeft / w, 1 - kRight / w, 1 - kTop / h, kBottom / h};
+// Other displays keep margins of their own (`px`, in pixels) the same way.
+inline Margins margins(double w, double h, Margins px) {
+    if (!(w > px.left + px.right)) w = px.left + px.right + 1;
+    if (!(h > px.top + px.bottom)) h = px.top + px.bottom + 1;
+    return {px.left / w, 1 - px.right / w, 1 - px.top / h, px.bottom / h};
 }
+inline Margins margins(double w, double h) { return margins(w, h, {kLeft, kRight, kTop, kBottom}); }
 
 // --- the crosshair ---------------------------------------------------------
 
