@@ -1,6 +1,7 @@
 #include "plot_data.hpp"
 
 #include "arguments.hpp"
+#include "control_frame.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -108,6 +109,21 @@ void requirePlotColour(const py::handle& v, const char* name) {
 void requireLimit(const py::object& v, const char* name) {
     if (isText(v)) refuseType(name, "must be a number, not a text", v);
     if (!std::isfinite(number(v, name))) refuseValue(name, "must be finite", v);
+}
+
+std::vector<Param> plotParams() {
+    return frameParams({{"title", ""},
+                        {"cb1", "#003355"},
+                        {"cb2", "#000000"},
+                        {"cf1", "#ffffff"},
+                        {"cf2", "#00eeff"},
+                        {"cf3", "#ffff00"},
+                        {"xlow", 0},
+                        {"xhigh", 0},
+                        {"ylow", 0},
+                        {"yhigh", 0},
+                        {"xarray", 0},
+                        {"yarray", 0}});
 }
 
 py::object abscissa(const py::object& dx, const py::object& x) {

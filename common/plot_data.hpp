@@ -5,6 +5,8 @@
 
 #include "pyfunc.hpp"
 
+#include <vector>
+
 namespace zuvo::charts {
 
 // The tests the plots make on their stored values: Python's `a != b`, and
@@ -36,6 +38,11 @@ void requirePlotColour(const py::handle& v, const char* name);
 
 // An axis limit: a finite real number (the zoom computes with it).
 void requireLimit(const py::object& v, const char* name);
+
+// The constructor parameters of the line plots and bar charts: self, win,
+// x0, y0, w, h, title, the five colours, the two limit pairs, xarray,
+// yarray, rx, ry, with the designer's defaults.
+std::vector<Param> plotParams();
 
 // np.arange(len(x)) * dx: the abscissa of a 2DX payload.
 py::object abscissa(const py::object& dx, const py::object& x);

@@ -79,7 +79,7 @@ class zuvoMain(QMainWindow):
         self.mGenerator1=dsp.ZuGenerator(0,44100,4096,0.6,100,0,250)
         self.mWavePar1=dsp.ZuWavePar()
         self.mPlot1=zu.ZuPlot(self.win,20,230,760,210,'Waveform','#003355','#000000','#ffffff','#00eeff','#ffff00',0,0,0,0,0,0)
-        self.mPlot2=zu.ZuPlot(self.win,20,460,760,210,'Amplitude spectrum','#003355','#000000','#ffffff','#00eeff','#00ff88',0,0,0,0,0,0)
+        self.mPlot2=zu.ZuPlot(self.win,20,460,760,210,'Amplitude spectrum','#003355','#000000','#ffffff','#00eeff','#00ff88',0,2000,0,0,0,0)
         self.mSpectrum1=dsp.ZuSpectrum()
 #ZZZZZZ
         self.mComboBox1.addCallBackSingle(self.mGenerator1.setVSType)

@@ -203,6 +203,7 @@ void construct(const Kind& k, const Frame& f, const py::object& title, const py:
     const py::object& self = f.self;
     requireParent(f.win, "win");
     const Geometry checked = f.scaled();
+    requireFigureSize(checked);
     charts::requirePlotColour(cb1, "cb1");
     charts::requirePlotColour(cb2, "cb2");
     requireTextColour(cf1, "cf1");
@@ -261,19 +262,7 @@ void construct(const Kind& k, const Frame& f, const py::object& title, const py:
 }
 
 void addFrame(Class& c, const Kind& k) {
-    c.def("__init__",
-          frameParams({{"title", ""},
-                       {"cb1", "#003355"},
-                       {"cb2", "#000000"},
-                       {"cf1", "#ffffff"},
-                       {"cf2", "#00eeff"},
-                       {"cf3", "#ffff00"},
-                       {"xlow", 0},
-                       {"xhigh", 0},
-                       {"ylow", 0},
-                       {"yhigh", 0},
-                       {"xarray", 0},
-                       {"yarray", 0}}),
+    c.def("__init__", charts::plotParams(),
           [&k](Frame f, Arg<"title"> title, Arg<"cb1"> cb1, Arg<"cb2"> cb2, Arg<"cf1"> cf1, Arg<"cf2"> cf2,
                Arg<"cf3"> cf3, Arg<"xlow"> xlow, Arg<"xhigh"> xhigh, Arg<"ylow"> ylow, Arg<"yhigh"> yhigh,
                Arg<"xarray"> xarray, Arg<"yarray"> yarray) {

@@ -351,18 +351,7 @@ void replaceFitted(const py::object& self, const py::object& t, const py::object
 }
 
 std::vector<Param> constructorParams(const char* xscale, const char* yscale) {
-    std::vector<Param> params = frameParams({{"title", ""},
-                                             {"cb1", "#003355"},
-                                             {"cb2", "#000000"},
-                                             {"cf1", "#ffffff"},
-                                             {"cf2", "#00eeff"},
-                                             {"cf3", "#ffff00"},
-                                             {"xlow", 0},
-                                             {"xhigh", 0},
-                                             {"ylow", 0},
-                                             {"yhigh", 0},
-                                             {"xarray", 0},
-                                             {"yarray", 0}});
+    std::vector<Param> params = charts::plotParams();
     // Before the trailing rx and ry.
     if (xscale) params.insert(params.end() - 2, {Param(xscale, 0), Param(yscale, 0)});
     return params;

@@ -264,11 +264,14 @@ def test_worker_updates_draw_on_the_gui_thread_newest_only(pane, qapp):
         for i in range(50):
             plots[0].setValue2DX(0.001, np.full(4096, float(i)))
             plots[1].setValue2D(np.arange(4), np.full(4, float(i)))
+        for k in range(3):  # overlays: every one is kept, after the newest replace
+            plots[0].addValue2DX(0.001, np.full(8, -k - 1.0))
     worker = threading.Thread(target=feed)
     worker.start()
     worker.join(timeout=30)
     assert all(p.chart.threads == [] for p in plots)
     qapp.processEvents()
     gui = threading.get_ident()
-    assert [p.chart.threads for p in plots] == [[gui], [gui]]
+    assert [p.chart.threads for p in plots] == [[gui] * 4, [gui]]
     assert plots[0].ax.lines[0].get_ydata()[0] == 49 and plots[1].ax.patches[0].get_height() == 49
+    assert [x[0] for x in plots[0].xx] == [-1, -2, -3] and len(plots[0].ax.lines) == 4
