@@ -275,3 +275,14 @@ def test_worker_updates_draw_on_the_gui_thread_newest_only(pane, qapp):
     assert [p.chart.threads for p in plots] == [[gui] * 4, [gui]]
     assert plots[0].ax.lines[0].get_ydata()[0] == 49 and plots[1].ax.patches[0].get_height() == 49
     assert [x[0] for x in plots[0].xx] == [-1, -2, -3] and len(plots[0].ax.lines) == 4
+
+
+def test_a_pop_out_that_cannot_draw_is_reported_and_leaves_no_figure(pane, shows, hook_errors):
+    p = zu.ZuSemilogY(pane, 0, 0, 700, 210, xarray=[1, 2], yarray=[3.0, 4.0])
+    pane.show()
+    settle()
+    p.x = np.ones(5)  # stored data a script broke: no curve for t
+    before = plt.get_fignums()
+    double_click(p)
+    assert len(hook_errors) == 1 and isinstance(hook_errors[0], ValueError)
+    assert plt.get_fignums() == before and shows == []
