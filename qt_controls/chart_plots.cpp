@@ -1,0 +1,286 @@
+// The Qt pie, polar, surface and contour displays on the figure panel. What
+// they draw is common/chart_displays.*, shared with their Tk twins; this
+// file adds the panel, the GUI hand-off of their ports and the pop-outs.
+#include "chart_plots.hpp"
+
+#include "chart_displays.hpp"
+#include "chart_steps.hpp"
+#include "figure_panel.hpp"
+#include "frame.hpp"
+#include "qt_side.hpp"
+
+namespace zuvo::qt {
+
+using namespace pybind11::literals;
+
+namespace {
+
+bool isInt(const py::object& v) { return PyLong_Check(v.ptr()); }
+
+// --- ZuPlotPie -----------------------------------------------------------------
+
+void showPie(const py::object& self, const py::object& t, const py::object& x) {
+    if (!isInt(x)) charts::checkPie(t, x);
+    self.attr("t"_k) = t;
+    self.attr("x"_k) = x;
+    if (isInt(x)) return;
+    charts::drawPie(self.attr("ax"_k), self.attr("title"_k), t, x);
+    self.attr("chart"_k).attr("draw"_k)();
+}
+
+void definePie() {
+    Class c("ZuPlotPie");
+    c.def("__init__", frameParams({{"title", ""}, {"larray", 0}, {"yarray", 0}}),
+          [](Frame f, Arg<"title"> title, Arg<"larray"> larray, Arg<"yarray"> yarray) {
+              const py::object& self = f.self;
+              requireParent(f.win, "win");
+              const Geometry checked = f.scaled();
+              if (!isInt(yarray)) charts::checkPie(larray, yarray);
+              charts::pieSettings(G("mpl"_k).attr("rcParams"_k));
+              const Geometry& g = f.store(checked);
+              self.attr("t"_k) = larray;
+              self.attr("x"_k) = yarray;
+              self.attr("title"_k) = title;
+              py::object fig = panelFigure(self, g);
+              panelCanvas(self);
+              self.attr("ax"_k) = fig.attr("add_subplot"_k)(111);
+              connectPress(self);
+              self.attr("plt"_k) = G("plt"_k);
+              fig.attr("tight_layout"_k)();
+              showPie(self, larray, yarray);
+              mountPanel(self, f.win, g);
+          });
+    c.def("setValue2DStringSingle", {"self", "t", "x"}, [](Self self, Arg<"t"> t, Arg<"x"> x) { showPie(self, t, x); });
+    // The name the designer's port catalogue gives the pie's input.
+    c.def("setValue2D", {"self", "t", "x"}, [](Self self, Arg<"t"> t, Arg<"x"> x) { showPie(self, t, x); });
+    c.def("setInner", {"self", "event"}, [](Self self, Arg<"event"> event) -> py::object {
+        if (!doubleClick(event)) return py::int_(0);
+        py::object t = self.attr("t"_k), x = self.attr("x"_k);
+        if (isInt(x)) return py::none();  // no values yet
+        charts::checkPie(t, x);
+        popOut([&](const py::object& fig) { charts::piePopOut(fig, t, x); });
+        return py::none();
+    });
+    addPanelResize(c);
+    py::object cls = c.finish();
+    inputPorts(cls, {{"setValue2DStringSingle", Pending::Newest}, {"setValue2D", Pending::Newest}});
+    guardHandlers(cls, {"setInner"});
+}
+
+// --- ZuPlotPolar ---------------------------------------------------------------
+
+void checkPolar(const py::object& t, const py::object& x, const py::object& cf3) {
+    charts::checkCurve(t, x, cf3);
+    requireSamples(t, "t");
+    requireSamples(x, "x");
+}
+
+void showPolar(const py::object& self, const py::object& t, const py::object& x) {
+    if (isInt(x)) {
+        self.attr("t"_k) = t;
+        self.attr("x"_k) = x;
+        return;
+    }
+    py::object cf1 = self.attr("cf1"_k), cf2 = self.attr("cf2"_k), cf3 = self.attr("cf3"_k);
+    checkPolar(t, x, cf3);
+    requireColour(cf1, "cf1");
+    requireColour(cf2, "cf2");
+    self.attr("t"_k) = t;
+    self.attr("x"_k) = x;
+    charts::drawPolar(self.attr("ax"_k), self.attr("title"_k), cf1, cf2, cf3, t, x);
+    self.attr("chart"_k).attr("draw"_k)();
+    self.attr("tt"_k) = py::list();
+    self.attr("xx"_k) = py::list();
+}
+
+void definePolar() {
+    Class c("ZuPlotPolar");
+    c.def("__init__",
+          frameParams({{"cb1", "#005599"},
+                       {"cf1", "#ffffff"},
+                       {"cf2", "#00ff00"},
+                       {"cf3", "#ffff00"},
+                       {"title", ""},
+                       {"tarray", 0},
+                       {"rarray", 0}}),
+          [](Frame f, Arg<"cb1"> cb1, Arg<"cf1"> cf1, Arg<"cf2"> cf2, Arg<"cf3"> cf3, Arg<"title"> title,
+             Arg<"tarray"> tarray, Arg<"rarray"> rarray) {
+              const py::object& self = f.self;
+              requireParent(f.win, "win");
+              const Geometry checked = f.scaled();
+              requireColour(cb1, "cb1");
+              requireColour(cf1, "cf1");
+              requireColour(cf2, "cf2");
+              if (!isInt(rarray))
+                  checkPolar(tarray, rarray, cf3);
+              else
+                  charts::checkCurve(py::list(), py::list(), cf3);
+              const Geometry& g = f.store(checked);
+              self.attr("t"_k) = tarray;
+              self.attr("x"_k) = rarray;
+              self.attr("tt"_k) = py::list();
+              self.attr("xx"_k) = py::list();
+              self.attr("title"_k) = title;
+              self.attr("cb1"_k) = cb1;
+              self.attr("cf1"_k) = cf1;
+              self.attr("cf2"_k) = cf2;
+              self.attr("cf3"_k) = cf3;
+              py::object fig = panelFigure(self, g);
+              fig.attr("patch"_k).attr("set_facecolor"_k)(cb1);
+              panelCanvas(self);
+              py::object ax = fig.attr("add_subplot"_k)(111, "facecolor"_a = cb1, "projection"_a = "polar");
+              self.attr("ax"_k) = ax;
+              ax.attr("tick_params"_k)("labelcolor"_a = cf1);
+              connectPress(self);
+              self.attr("plt"_k) = G("plt"_k);
+              fig.attr("tight_layout"_k)();
+              showPolar(self, tarray, rarray);
+              mountPanel(self, f.win, g);
+          });
+    c.def("setValue2D", {"self", "t", "x"}, [](Self self, Arg<"t"> t, Arg<"x"> x) { showPolar(self, t, x); });
+    c.def("addValue2D", {"self", "t", "x"}, [](Self self, Arg<"t"> t, Arg<"x"> x) {
+        py::object cf3 = self.attr("cf3"_k);
+        checkPolar(t, x, cf3);
+        self.attr("ax"_k).attr("plot"_k)(t, x, cf3);
+        self.attr("chart"_k).attr("draw"_k)();
+        self.attr("tt"_k).attr("append"_k)(t);
+        self.attr("xx"_k).attr("append"_k)(x);
+    });
+    c.def("setInner", {"self", "event"}, [](Self self, Arg<"event"> event) -> py::object {
+        if (!doubleClick(event)) return py::int_(0);
+        py::object t = self.attr("t"_k), x = self.attr("x"_k), tt = self.attr("tt"_k), xx = self.attr("xx"_k);
+        popOut([&](const py::object& fig) { charts::polarPopOut(fig, t, x, tt, xx); });
+        return py::none();
+    });
+    addPanelResize(c);
+    py::object cls = c.finish();
+    inputPorts(cls, {{"setValue2D", Pending::Newest}, {"addValue2D", Pending::Every}});
+    guardHandlers(cls, {"setInner"});
+}
+
+// --- ZuPlotSurface and ZuPlotContour ----------------------------------------------
+
+// The mesh displays' figures are made through pyplot, as their Tk twins'
+// are; their pop-outs show only a figure of their own.
+void meshPanel(const py::object& self, const py::object& win, const Geometry& g) {
+    py::object fig = panelFigure(self, g, true);
+    panelCanvas(self);
+    connectPress(self);
+    self.attr("plt"_k) = G("plt"_k);
+    fig.attr("tight_layout"_k)();
+    mountPanel(self, win, g);
+}
+
+void checkSurface(const py::object& x, const py::object& y, const py::object& z) {
+    charts::checkMesh(x, y, z, false);
+    requireSamples(z, "z");
+}
+
+void showSurface(const py::object& self, const py::object& x, const py::object& y, const py::object& z) {
+    if (!isInt(x)) checkSurface(x, y, z);
+    self.attr("x"_k) = x;
+    self.attr("y"_k) = y;
+    self.attr("z"_k) = z;
+    if (isInt(x)) return;
+    charts::drawSurface(self.attr("fig"_k), self.attr("title"_k), toFloat(self.attr("w"_k)), toFloat(self.attr("h"_k)),
+                        x, y, z, G("cm"_k).attr("coolwarm"_k));
+    self.attr("ax"_k) = self.attr("fig"_k).attr("axes"_k)[py::int_(0)];
+    self.attr("chart"_k).attr("draw"_k)();
+}
+
+void defineSurface() {
+    Class c("ZuPlotSurface");
+    c.def("__init__", frameParams({{"title", ""}, {"xarray", 0}, {"yarray", 0}, {"zarray", 0}}),
+          [](Frame f, Arg<"title"> title, Arg<"xarray"> x, Arg<"yarray"> y, Arg<"zarray"> z) {
+              const py::object& self = f.self;
+              requireParent(f.win, "win");
+              const Geometry checked = f.scaled();
+              requireArea(checked);
+              if (!isInt(x)) checkSurface(x, y, z);
+              const Geometry& g = f.store(checked);
+              self.attr("title"_k) = title;
+              meshPanel(self, f.win, g);
+              showSurface(self, x, y, z);
+          });
+    c.def("setValue3D", {"self", "x", "y", "z"},
+          [](Self self, Arg<"x"> x, Arg<"y"> y, Arg<"z"> z) { showSurface(self, x, y, z); });
+    c.def("setInner", {"self", "event"}, [](Self self, Arg<"event"> event) -> py::object {
+        if (!doubleClick(event)) return py::int_(0);
+        py::object x = self.attr("x"_k), y = self.attr("y"_k), z = self.attr("z"_k);
+        if (isInt(x)) return py::none();  // no surface yet
+        checkSurface(x, y, z);
+        popOut([&](const py::object& fig) { charts::surfacePopOut(fig, x, y, z, G("cm"_k).attr("coolwarm"_k)); });
+        return py::none();
+    });
+    addPanelResize(c);
+    py::object cls = c.finish();
+    inputPorts(cls, {{"setValue3D", Pending::Newest}});
+    guardHandlers(cls, {"setInner"});
+}
+
+void checkContour(const py::object& self, const py::object& x, const py::object& y, const py::object& z) {
+    charts::checkMesh(x, y, z, true);
+    requireSamples(z, "z");
+    charts::checkLevels(self.attr("scale"_k));
+    charts::checkColourMap(self.attr("color"_k), "color");
+}
+
+void showContour(const py::object& self, const py::object& x, const py::object& y, const py::object& z) {
+    if (!isInt(x)) checkContour(self, x, y, z);
+    self.attr("x"_k) = x;
+    self.attr("y"_k) = y;
+    self.attr("z"_k) = z;
+    if (isInt(x)) return;
+    charts::drawContour(self.attr("fig"_k), self.attr("title"_k), x, y, z, self.attr("scale"_k), self.attr("color"_k));
+    self.attr("chart"_k).attr("draw"_k)();
+}
+
+void defineContour() {
+    Class c("ZuPlotContour");
+    c.def("__init__",
+          frameParams({{"title", ""}, {"xarray", 0}, {"yarray", 0}, {"zarray", 0}, {"scale", 64}, {"color", "cool"}}),
+          [](Frame f, Arg<"title"> title, Arg<"xarray"> x, Arg<"yarray"> y, Arg<"zarray"> z, Arg<"scale"> scale,
+             Arg<"color"> color) {
+              const py::object& self = f.self;
+              requireParent(f.win, "win");
+              const Geometry checked = f.scaled();
+              requireArea(checked);
+              charts::checkLevels(scale);
+              charts::checkColourMap(color, "color");
+              if (!isInt(x)) {
+                  charts::checkMesh(x, y, z, true);
+                  requireSamples(z, "z");
+              }
+              const Geometry& g = f.store(checked);
+              self.attr("scale"_k) = scale;
+              self.attr("title"_k) = title;
+              self.attr("color"_k) = color;
+              meshPanel(self, f.win, g);
+              showContour(self, x, y, z);
+          });
+    c.def("setValue3D", {"self", "x", "y", "z"},
+          [](Self self, Arg<"x"> x, Arg<"y"> y, Arg<"z"> z) { showContour(self, x, y, z); });
+    c.def("setInner", {"self", "event"}, [](Self self, Arg<"event"> event) -> py::object {
+        if (!doubleClick(event)) return py::int_(0);
+        py::object x = self.attr("x"_k), y = self.attr("y"_k), z = self.attr("z"_k);
+        if (isInt(x)) return py::none();  // no contour yet
+        checkContour(self, x, y, z);
+        popOut([&](const py::object& fig) {
+            charts::contourPopOut(fig, x, y, z, self.attr("scale"_k), self.attr("color"_k));
+        });
+        return py::none();
+    });
+    addPanelResize(c);
+    py::object cls = c.finish();
+    inputPorts(cls, {{"setValue3D", Pending::Newest}});
+    guardHandlers(cls, {"setInner"});
+}
+
+}  // namespace
+
+void defineZuPlotPie() { definePie(); }
+void defineZuPlotPolar() { definePolar(); }
+void defineZuPlotSurface() { defineSurface(); }
+void defineZuPlotContour() { defineContour(); }
+
+}  // namespace zuvo::qt
