@@ -96,6 +96,17 @@ Py_ssize_t valuesLength(const py::object& v, const char* name) {
     return n;
 }
 
+// A line format matplotlib takes as a plot's or a stem's format text.
+void requireFormat(const py::object& fmt, const char* name) {
+    if (!PyUnicode_Check(fmt.ptr())) refuseType(name, "must be a colour text like '#ffff00'", fmt);
+    try {
+        py::module_::import("matplotlib.axes._base").attr("_process_plot_format"_k)(fmt);
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_ValueError)) throw;
+        refuseValue(name, "must be a colour that matplotlib knows", fmt);
+    }
+}
+
 }  // namespace
 
 void checkCurve(const py::object& t, const py::object& x, const py::object& fmt) {
@@ -103,13 +114,7 @@ void checkCurve(const py::object& t, const py::object& x, const py::object& fmt)
     if (nt != nx)
         refuse(PyExc_ValueError,
                "t and x must be of equal length, got " + std::to_string(nt) + " and " + std::to_string(nx));
-    if (!PyUnicode_Check(fmt.ptr())) refuseType("cf3", "must be a colour text like '#ffff00'", fmt);
-    try {
-        py::module_::import("matplotlib.axes._base").attr("_process_plot_format"_k)(fmt);
-    } catch (py::error_already_set& e) {
-        if (!e.matches(PyExc_ValueError)) throw;
-        refuseValue("cf3", "must be a colour that matplotlib knows", fmt);
-    }
+    requireFormat(fmt, "cf3");
 }
 
 void drawPolar(const py::object& ax, const py::object& title, const py::object& cf1, const py::object& cf2,
@@ -189,9 +194,7 @@ void drawSurface(const py::object& fig, const py::object& title, double w, doubl
     fig.attr("clear"_k)();
     fig.attr("tight_layout"_k)("pad"_a = 0);
     py::object ax = fig.attr("add_subplot"_k)("projection"_a = "3d");
-    // Cuts away the empty margin matplotlib leaves around a 3-D box.
-    fig.attr("subplots_adjust"_k)("top"_a = 1.3, "bottom"_a = -0.2, "right"_a = 1.1, "left"_a = -0.15);
-    ax.attr("set_box_aspect"_k)(py::make_tuple(w / h, 1, 0.7));
+    stretch3D(fig, ax, w, h);
     py::object surf = ax.attr("plot_surface"_k)(x, y, z, "cmap"_a = cmap);
     fig.attr("colorbar"_k)(surf, "shrink"_a = 0.7);
     ax.attr("set_title"_k)(title);
@@ -216,6 +219,122 @@ void contourPopOut(const py::object& fig, const py::object& x, const py::object&
                    const py::object& scale, const py::object& cmap) {
     py::object cp = fig.attr("add_subplot"_k)().attr("contourf"_k)(x, y, z, scale, "cmap"_a = cmap);
     fig.attr("colorbar"_k)(cp);
+}
+
+void stretch3D(const py::object& fig, const py::object& ax, double w, double h) {
+    fig.attr("subplots_adjust"_k)("top"_a = 1.3, "bottom"_a = -0.2, "right"_a = 1.1, "left"_a = -0.15);
+    ax.attr("set_box_aspect"_k)(py::make_tuple(w / h, 1, 0.7));
+}
+
+namespace {
+
+bool isInteger(const py::handle& v) { return PyLong_Check(v.ptr()); }
+
+void requireMplColour(const py::object& v, const char* name) {
+    if (!py::module_::import("matplotlib.colors").attr("is_color_like"_k)(v).cast<bool>())
+        refuseValue(name, "must be a colour that matplotlib knows, like '#009999'", v);
+}
+
+// The style's three equality tests, read once: 0, 1, 2, or -1 for nothing.
+int styleOf(const py::object& s) {
+    const double d = number(s, "s");
+    return d == 0 ? 0 : d == 1 ? 1 : d == 2 ? 2 : -1;
+}
+
+// The 3-D axes take their grid's colour and width only from the private
+// `_axinfo` entry, which their draw applies to the grid lines each time;
+// matplotlib 3.11 has no public setter, and rcParams reach only axes made
+// afterwards (ours are made once and kept).
+void gridLines3D(const py::object& ax, const py::object& colour, double width) {
+    ax.attr("grid"_k)(true);
+    for (const char* axis : {"xaxis", "yaxis", "zaxis"}) {
+        py::dict grid = ax.attr(axis).attr("_axinfo")["grid"];
+        grid["linewidth"] = width;
+        grid["color"] = colour;
+    }
+}
+
+}  // namespace
+
+void checkPoints(const py::object& x, const py::object& y, const py::object& z, const py::object& c,
+                 const py::object& s) {
+    Py_ssize_t n = -1;
+    for (auto [v, name] : {std::pair{&x, "x"}, std::pair{&y, "y"}, std::pair{&z, "z"}}) {
+        py::object a = numbers(*v, name);
+        if (py::len(shapeOf(a)) != 1) refuseValue(name, "must be a one-dimensional array of numbers", *v);
+        const auto len = static_cast<Py_ssize_t>(py::len(a));
+        if (n >= 0 && len != n)
+            refuse(PyExc_ValueError, "x, y and z must be of equal length, got " + std::to_string(n) + " and " +
+                                         std::to_string(len) + " (" + name + ")");
+        n = len;
+    }
+    const int style = styleOf(s);
+    if (style == 0) requireMplColour(c, "c");
+    if (style == 1) requireFormat(c, "c");
+}
+
+void checkLook(const Look3D& look) {
+    requireMplColour(look.cb1, "cb1");
+    requireMplColour(look.cb2, "cb2");
+    requireMplColour(look.cf1, "cf1");
+    requireMplColour(look.cf2, "cf2");
+    static const char* const names[] = {"xlow", "xhigh", "ylow", "yhigh", "zlow", "zhigh"};
+    for (int i = 0; i < 6; ++i)
+        if (!std::isfinite(number(look.limits[i], names[i]))) refuseValue(names[i], "must be finite", look.limits[i]);
+    requireNumber(look.rate, "rate");
+}
+
+void addPoints(const py::object& ax, const py::object& x, const py::object& y, const py::object& z, const py::object& c,
+               const py::object& s) {
+    switch (styleOf(s)) {
+        case 0:
+            ax.attr("plot3D"_k)(x, y, z, "color"_a = c);
+            break;
+        case 1:
+            ax.attr("stem"_k)(x, y, z, "markerfmt"_a = " ", "linefmt"_a = c);
+            break;
+        case 2:
+            ax.attr("scatter"_k)(x, y, z);
+            break;
+        default:
+            break;
+    }
+}
+
+void drawPoints(const py::object& fig, const py::object& ax, const Look3D& look, const py::object& x,
+                const py::object& y, const py::object& z, const py::object& c, const py::object& s) {
+    ax.attr("clear"_k)();
+    static const char* const setters[] = {"set_xlim", "set_ylim", "set_zlim"};
+    for (int i = 0; i < 3; ++i) {
+        const py::object& lo = look.limits[2 * i];
+        const py::object& hi = look.limits[2 * i + 1];
+        if (!lo.equal(hi)) ax.attr(setters[i])(lo, hi);
+    }
+    ax.attr("set_facecolor"_k)(look.cb1);
+    ax.attr("tick_params"_k)("colors"_a = look.cf1);
+    gridLines3D(ax, look.cf2, 0.25);
+    py::object pane = py::module_::import("matplotlib.colors").attr("to_rgb"_k)(look.cb2);
+    for (const char* axis : {"xaxis", "yaxis", "zaxis"}) ax.attr(axis).attr("set_pane_color")(pane);
+    if (!look.rate.equal(py::int_(0))) stretch3D(fig, ax, look.w, look.h);
+    addPoints(ax, x, y, z, c, s);
+}
+
+bool anyPoints(const py::object& x, const py::object& xx) {
+    if (!isInteger(x)) return true;
+    for (py::handle v : xx)
+        if (!isInteger(v)) return true;
+    return false;
+}
+
+void pointsPopOut(const py::object& fig, const py::object& x, const py::object& y, const py::object& z,
+                  const py::object& xx, const py::object& yy, const py::object& zz) {
+    py::object ax = fig.attr("add_subplot"_k)("projection"_a = "3d");
+    if (!isInteger(x)) ax.attr("plot3D"_k)(x, y, z);
+    const auto n = std::min({py::len(xx), py::len(yy), py::len(zz)});
+    for (std::size_t i = 0; i < n; ++i) {
+        py::object k = py::int_(i);
+        if (!isInteger(xx[k])) ax.attr("plot3D"_k)(xx[k], yy[k], zz[k]);
+    }
 }
 
 }  // namespace zuvo::charts

@@ -65,4 +65,42 @@ void drawContour(const py::object& fig, const py::object& title, const py::objec
 void contourPopOut(const py::object& fig, const py::object& x, const py::object& y, const py::object& z,
                    const py::object& scale, const py::object& cmap);
 
+// --- 3-D points -------------------------------------------------------------------
+
+// Stretches the 3-D `ax` over its figure `fig`, past every edge (which cuts
+// away the margin matplotlib leaves around a 3-D box), with a box as much
+// wider than deep as the w x h control is wider than high.
+void stretch3D(const py::object& fig, const py::object& ax, double w, double h);
+// Refuses a data set that matplotlib would not draw in style `s`: x, y and z
+// no one-dimensional arrays of numbers of one length, a colour `c` that the
+// style draws with and matplotlib refuses, a style that is no number.
+void checkPoints(const py::object& x, const py::object& y, const py::object& z, const py::object& c,
+                 const py::object& s);
+// What a 3-D display's every redraw applies: its limits (a pair of equal
+// values leaves that axis to the data), colours and grid, and the stretched
+// layout when `rate` is not 0.
+struct Look3D {
+    py::object cb1, cb2, cf1, cf2;
+    py::object limits[6];  // xlow, xhigh, ylow, yhigh, zlow, zhigh
+    py::object rate;
+    double w, h;
+};
+// Refuses a look that would fail half-way through a redraw.
+void checkLook(const Look3D& look);
+// Replaces what `ax` shows by the checked data set in style `s` (0 a line,
+// 1 stems, 2 points, anything else nothing) on the styled, empty axes.
+void drawPoints(const py::object& fig, const py::object& ax, const Look3D& look, const py::object& x,
+                const py::object& y, const py::object& z, const py::object& c, const py::object& s);
+// Draws one more checked data set over what `ax` shows.
+void addPoints(const py::object& ax, const py::object& x, const py::object& y, const py::object& z, const py::object& c,
+               const py::object& s);
+// Whether a pop-out has anything to show: a data set or an overlay that is
+// not the integer placeholder.
+bool anyPoints(const py::object& x, const py::object& xx);
+// The pop-out: the data set (unless still the integer placeholder) and the
+// overlays xx[i], yy[i], zz[i] as lines in matplotlib's colour cycle, on new
+// 3-D axes of `fig`.
+void pointsPopOut(const py::object& fig, const py::object& x, const py::object& y, const py::object& z,
+                  const py::object& xx, const py::object& yy, const py::object& zz);
+
 }  // namespace zuvo::charts

@@ -1,8 +1,8 @@
 // The chart displays: ZuPlotBar, a bar chart on the line plots' margins with
 // a column of vertical-axis buttons. Their toolkit-free drawing steps live
 // in common/charts.cpp, shared with the Qt displays of the same names.
+#include "chart_plots.hpp"
 #include "chart_displays.hpp"
-#include "picture_window.hpp"
 #include "../common/kernels/plot_axis.hpp"
 #include "controls.hpp"
 #include "instrument.hpp"
@@ -14,6 +14,12 @@
 namespace zuvo::tk {
 
 using namespace pybind11::literals;
+
+using chart::doubleClick;
+using chart::framedFigure;
+using chart::openPopOut;
+using chart::placeFramed;
+using chart::requireArea;
 
 namespace {
 
@@ -38,16 +44,6 @@ void requireLabelColour(const py::object& win, const py::object& v, const char* 
     requireColour(v, name);
     requireTkColour(win, v, name);
 }
-
-// The pop-out: a window of the chart's own Tk interpreter with a figure of
-// its own, never one of pyplot's (whose own main loop would stall a running
-// instrument). `draw` fills the new figure; a failure leaves no window.
-template <class Draw>
-void openPopOut(const py::object& self, Draw draw) {
-    popOutWindow(self.attr("chart"_k).attr("get_tk_widget"_k)(), draw);
-}
-
-bool doubleClick(const py::object& event) { return py::object(event.attr("dblclick"_k)).equal(py::bool_(true)); }
 
 void placeCanvas(const py::object& self, const Geometry& g);
 
@@ -415,38 +411,6 @@ void definePolar() {
 
 // --- ZuPlotSurface and ZuPlotContour ----------------------------------------------
 
-// A figure registered with pyplot (scripts may reach it as pyplot's current
-// figure) on a canvas in the frame f1 placed at the geometry. The pop-outs
-// never call pyplot's show(), so it opens no window of pyplot's own.
-py::object framedFigure(const py::object& self, const py::object& win, const Geometry& g) {
-    py::object f1 = G("tk"_k).attr("Frame"_k)(win);
-    self.attr("f1"_k) = f1;
-    f1.attr("place"_k)("x"_a = g.x0, "y"_a = g.y0, "width"_a = g.w, "height"_a = g.h);
-    py::object plt = G("plt"_k);
-    const double px = 1.0 / toFloat(plt.attr("rcParams"_k)["figure.dpi"]);
-    py::object fig = plt.attr("figure"_k)("figsize"_a = py::make_tuple(toFloat(g.w) * px, toFloat(g.h) * px));
-    self.attr("fig"_k) = fig;
-    self.attr("chart"_k) = G("FigureCanvasTkAgg"_k)(fig, "master"_a = f1);
-    self.attr("chart"_k).attr("get_tk_widget"_k)().attr("place"_k)("x"_a = 0, "y"_a = 0, "width"_a = g.w,
-                                                                   "height"_a = g.h);
-    fig.attr("canvas"_k).attr("mpl_connect"_k)("button_press_event", self.attr("setInner"_k));
-    self.attr("plt"_k) = plt;
-    fig.attr("tight_layout"_k)();
-    return fig;
-}
-
-void placeFramed(const py::object& self, const Geometry& g) {
-    self.attr("f1"_k).attr("place"_k)("x"_a = g.x0, "y"_a = g.y0, "width"_a = g.w, "height"_a = g.h);
-    self.attr("chart"_k).attr("get_tk_widget"_k)().attr("place"_k)("x"_a = 0, "y"_a = 0, "width"_a = g.w,
-                                                                   "height"_a = g.h);
-}
-
-void requireArea(const Geometry& g) {
-    if (g.w.cast<long long>() < 1 || g.h.cast<long long>() < 1)
-        refuse(PyExc_ValueError, "w and h must scale to at least 1 pixel, got w=" + std::string(py::str(g.w)) +
-                                     ", h=" + std::string(py::str(g.h)));
-}
-
 void showSurface(const py::object& self, const py::object& x, const py::object& y, const py::object& z) {
     if (!plot::isInt(x)) charts::checkMesh(x, y, z, false);
     self.attr("x"_k) = x;
@@ -540,6 +504,48 @@ void defineContour() {
 }
 
 }  // namespace
+
+namespace chart {
+
+bool doubleClick(const py::object& event) { return py::object(event.attr("dblclick"_k)).equal(py::bool_(true)); }
+
+void openPopOut(const py::object& self, const std::function<void(const py::object& fig)>& draw) {
+    popOutWindow(self.attr("chart"_k).attr("get_tk_widget"_k)(), draw);
+}
+
+// Registered with pyplot, as scripts may reach it as pyplot's current
+// figure. The pop-outs never call pyplot's show(), so it opens no window of
+// pyplot's own.
+py::object framedFigure(const py::object& self, const py::object& win, const Geometry& g) {
+    py::object f1 = G("tk"_k).attr("Frame"_k)(win);
+    self.attr("f1"_k) = f1;
+    f1.attr("place"_k)("x"_a = g.x0, "y"_a = g.y0, "width"_a = g.w, "height"_a = g.h);
+    py::object plt = G("plt"_k);
+    const double px = 1.0 / toFloat(plt.attr("rcParams"_k)["figure.dpi"]);
+    py::object fig = plt.attr("figure"_k)("figsize"_a = py::make_tuple(toFloat(g.w) * px, toFloat(g.h) * px));
+    self.attr("fig"_k) = fig;
+    self.attr("chart"_k) = G("FigureCanvasTkAgg"_k)(fig, "master"_a = f1);
+    self.attr("chart"_k).attr("get_tk_widget"_k)().attr("place"_k)("x"_a = 0, "y"_a = 0, "width"_a = g.w,
+                                                                   "height"_a = g.h);
+    fig.attr("canvas"_k).attr("mpl_connect"_k)("button_press_event", self.attr("setInner"_k));
+    self.attr("plt"_k) = plt;
+    fig.attr("tight_layout"_k)();
+    return fig;
+}
+
+void placeFramed(const py::object& self, const Geometry& g) {
+    self.attr("f1"_k).attr("place"_k)("x"_a = g.x0, "y"_a = g.y0, "width"_a = g.w, "height"_a = g.h);
+    self.attr("chart"_k).attr("get_tk_widget"_k)().attr("place"_k)("x"_a = 0, "y"_a = 0, "width"_a = g.w,
+                                                                   "height"_a = g.h);
+}
+
+void requireArea(const Geometry& g) {
+    if (g.w.cast<long long>() < 1 || g.h.cast<long long>() < 1)
+        refuse(PyExc_ValueError, "w and h must scale to at least 1 pixel, got w=" + std::string(py::str(g.w)) +
+                                     ", h=" + std::string(py::str(g.h)));
+}
+
+}  // namespace chart
 
 void defineZuPlotBar() { defineBar(); }
 void defineZuPlotSurface() { defineSurface(); }

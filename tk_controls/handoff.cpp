@@ -179,6 +179,8 @@ void defineHandOff() {
         {"ZuPlotPie", "setValue2D", N},
         {"ZuPlotPolar", "setValue2D", N},
         {"ZuPlotPolar", "addValue2D", E},
+        {"ZuPlot3D", "setValue3D", N},
+        {"ZuPlot3D", "addValue3D", E},
         {"ZuPlotSurface", "setValue3D", N},
         {"ZuPlotContour", "setValue3D", N},
         {"ZuStem", "setValue2D", N},

@@ -1,4 +1,5 @@
 // zuvoControlls: Tk controls and displays.
+#include "chart_plots.hpp"
 #include "controls.hpp"
 #include "functions.hpp"
 #include "line_plot.hpp"
@@ -61,6 +62,7 @@ ZUVO_MODULE(zuvoControlls, m) {
     defineZuPlotBar();
     defineZuPlotPie();
     defineZuPlotPolar();
+    defineZuPlot3D();
     defineZuPlotSurface();
     defineZuPlotContour();
     defineZuStem();

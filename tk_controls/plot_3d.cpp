@@ -1,0 +1,114 @@
+// ZuPlot3D: points in space drawn as a line, stems or a scatter on 3-D
+// axes, with overlays. Its toolkit-free steps are in common/chart_displays.*,
+// shared with the Qt display of the same name; here are only the frame and
+// the canvas's draw().
+#include "chart_displays.hpp"
+#include "chart_plots.hpp"
+#include "line_plot.hpp"
+
+namespace zuvo::tk {
+
+using namespace pybind11::literals;
+
+namespace {
+
+charts::Look3D lookOf(const py::object& self) {
+    charts::Look3D look{
+        self.attr("cb1"_k),  self.attr("cb2"_k),        self.attr("cf1"_k),       self.attr("cf2"_k), {},
+        self.attr("rate"_k), toFloat(self.attr("w"_k)), toFloat(self.attr("h"_k))};
+    const char* names[] = {"xlow", "xhigh", "ylow", "yhigh", "zlow", "zhigh"};
+    for (int i = 0; i < 6; ++i) look.limits[i] = self.attr(key(names[i]));
+    return look;
+}
+
+void showPoints(const py::object& self, const py::object& x, const py::object& y, const py::object& z,
+                const py::object& c, const py::object& s) {
+    const bool empty = plot::isInt(x);
+    charts::Look3D look = lookOf(self);
+    if (!empty) {
+        charts::checkPoints(x, y, z, c, s);
+        charts::checkLook(look);
+    }
+    self.attr("x"_k) = x;
+    self.attr("y"_k) = y;
+    self.attr("z"_k) = z;
+    self.attr("xx"_k) = py::list();
+    self.attr("yy"_k) = py::list();
+    self.attr("zz"_k) = py::list();
+    if (empty) return;
+    charts::drawPoints(self.attr("fig"_k), self.attr("ax"_k), look, x, y, z, c, s);
+    self.attr("chart"_k).attr("draw"_k)();
+}
+
+}  // namespace
+
+void defineZuPlot3D() {
+    Class c("ZuPlot3D");
+    c.def("__init__",
+          frameParams({{"cb1", "#eeeeee"},
+                       {"cb2", "#ffffff"},
+                       {"cf1", "#000000"},
+                       {"cf2", "#bbbbbb"},
+                       {"xarray", 0},
+                       {"yarray", 0},
+                       {"zarray", 0},
+                       {"xlow", 0},
+                       {"xhigh", 0},
+                       {"ylow", 0},
+                       {"yhigh", 0},
+                       {"zlow", 0},
+                       {"zhigh", 0},
+                       {"rate", 1}}),
+          [](Frame f, Arg<"cb1"> cb1, Arg<"cb2"> cb2, Arg<"cf1"> cf1, Arg<"cf2"> cf2, Arg<"xarray"> x, Arg<"yarray"> y,
+             Arg<"zarray"> z, Arg<"xlow"> xlow, Arg<"xhigh"> xhigh, Arg<"ylow"> ylow, Arg<"yhigh"> yhigh,
+             Arg<"zlow"> zlow, Arg<"zhigh"> zhigh, Arg<"rate"> rate) {
+              py::object self = f.self;
+              const Geometry checked = f.scaled();
+              chart::requireArea(checked);
+              const py::object c0 = py::str("#009999"), s0 = py::int_(0);
+              charts::Look3D look{cb1, cb2, cf1, cf2, {xlow, xhigh, ylow, yhigh, zlow, zhigh}, rate, 1, 1};
+              charts::checkLook(look);
+              if (!plot::isInt(x)) charts::checkPoints(x, y, z, c0, s0);
+
+              const Geometry& g = f.store(checked);
+              self.attr("cb1"_k) = cb1;
+              self.attr("cb2"_k) = cb2;
+              self.attr("cf1"_k) = cf1;
+              self.attr("cf2"_k) = cf2;
+              const char* names[] = {"xlow", "xhigh", "ylow", "yhigh", "zlow", "zhigh"};
+              for (int i = 0; i < 6; ++i) self.attr(key(names[i])) = look.limits[i];
+              py::object fig = chart::framedFigure(self, f.win, g);
+              self.attr("ax"_k) = fig.attr("add_subplot"_k)("projection"_a = "3d");
+              self.attr("rate"_k) = rate;
+              fig.attr("tight_layout"_k)("pad"_a = 0);
+              fig.attr("set_facecolor"_k)(cb1);
+              showPoints(self, x, y, z, c0, s0);
+          });
+    c.def(
+        "setValue3D", {"self", "x", "y", "z", {"c", "#009999"}, {"s", 0}},
+        [](Self self, Arg<"x"> x, Arg<"y"> y, Arg<"z"> z, Arg<"c"> c, Arg<"s"> s) { showPoints(self, x, y, z, c, s); });
+    c.def("addValue3D", {"self", "x", "y", "z", {"c", "#aa0000"}, {"s", 0}},
+          [](Self self, Arg<"x"> x, Arg<"y"> y, Arg<"z"> z, Arg<"c"> c, Arg<"s"> s) {
+              const bool empty = plot::isInt(x);
+              if (!empty) charts::checkPoints(x, y, z, c, s);
+              self.attr("xx"_k).attr("append"_k)(x);
+              self.attr("yy"_k).attr("append"_k)(y);
+              self.attr("zz"_k).attr("append"_k)(z);
+              if (empty) return;
+              charts::addPoints(self.attr("ax"_k), x, y, z, c, s);
+              self.attr("chart"_k).attr("draw"_k)();
+          });
+    c.def("setInner", {"self", "event"}, [](Self self, Arg<"event"> event) -> py::object {
+        if (!chart::doubleClick(event)) return py::int_(0);
+        py::object x = self.attr("x"_k), y = self.attr("y"_k), z = self.attr("z"_k);
+        py::object xx = self.attr("xx"_k), yy = self.attr("yy"_k), zz = self.attr("zz"_k);
+        if (!charts::anyPoints(x, xx)) return py::none();  // nothing drawn yet
+        chart::openPopOut(self, [&](const py::object& fig) { charts::pointsPopOut(fig, x, y, z, xx, yy, zz); });
+        return py::none();
+    });
+    c.def("resize", {"self", "rx", "ry"},
+          [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) { chart::placeFramed(self, scaledFromStored(self, rx, ry)); });
+    c.finish();
+}
+
+}  // namespace zuvo::tk
