@@ -2,6 +2,7 @@
 
 #include "arguments.hpp"
 #include "platform.hpp"
+#include "shared.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -335,6 +336,53 @@ void pointsPopOut(const py::object& fig, const py::object& x, const py::object& 
         py::object k = py::int_(i);
         if (!isInteger(xx[k])) ax.attr("plot3D"_k)(xx[k], yy[k], zz[k]);
     }
+}
+
+bool doubleClick(const py::object& event) { return py::object(event.attr("dblclick"_k)).equal(py::bool_(true)); }
+
+void requireArea(const Geometry& g) {
+    if (g.w.cast<long long>() < 1 || g.h.cast<long long>() < 1)
+        refuse(PyExc_ValueError, "w and h must scale to at least 1 pixel, got w=" + std::string(py::str(g.w)) +
+                                     ", h=" + std::string(py::str(g.h)));
+}
+
+Look3D look3D(const py::object& self) {
+    Look3D look{self.attr("cb1"_k),  self.attr("cb2"_k),        self.attr("cf1"_k),       self.attr("cf2"_k), {},
+                self.attr("rate"_k), toFloat(self.attr("w"_k)), toFloat(self.attr("h"_k))};
+    const char* names[] = {"xlow", "xhigh", "ylow", "yhigh", "zlow", "zhigh"};
+    for (int i = 0; i < 6; ++i) look.limits[i] = self.attr(key(names[i]));
+    return look;
+}
+
+void showPoints(const py::object& self, const py::object& x, const py::object& y, const py::object& z,
+                const py::object& c, const py::object& s) {
+    const bool empty = isInteger(x);
+    const Look3D look = look3D(self);
+    if (!empty) {
+        checkPoints(x, y, z, c, s);
+        checkLook(look);
+    }
+    self.attr("x"_k) = x;
+    self.attr("y"_k) = y;
+    self.attr("z"_k) = z;
+    self.attr("xx"_k) = py::list();
+    self.attr("yy"_k) = py::list();
+    self.attr("zz"_k) = py::list();
+    if (empty) return;
+    drawPoints(self.attr("fig"_k), self.attr("ax"_k), look, x, y, z, c, s);
+    self.attr("chart"_k).attr("draw"_k)();
+}
+
+void overlayPoints(const py::object& self, const py::object& x, const py::object& y, const py::object& z,
+                   const py::object& c, const py::object& s) {
+    const bool empty = isInteger(x);
+    if (!empty) checkPoints(x, y, z, c, s);
+    self.attr("xx"_k).attr("append"_k)(x);
+    self.attr("yy"_k).attr("append"_k)(y);
+    self.attr("zz"_k).attr("append"_k)(z);
+    if (empty) return;
+    addPoints(self.attr("ax"_k), x, y, z, c, s);
+    self.attr("chart"_k).attr("draw"_k)();
 }
 
 }  // namespace zuvo::charts

@@ -5,6 +5,7 @@
 // run before anything is cleared, so refused data leave the picture.
 #pragma once
 
+#include "control_frame.hpp"
 #include "pyfunc.hpp"
 
 namespace zuvo::charts {
@@ -102,5 +103,23 @@ bool anyPoints(const py::object& x, const py::object& xx);
 // 3-D axes of `fig`.
 void pointsPopOut(const py::object& fig, const py::object& x, const py::object& y, const py::object& z,
                   const py::object& xx, const py::object& yy, const py::object& zz);
+
+// --- what the displays of both toolkits share around the drawing ---------------
+
+// A press of matplotlib's that is a double click (any button).
+bool doubleClick(const py::object& event);
+// Refuses a geometry that scales to no pixel (the figure divides by it).
+void requireArea(const Geometry& g);
+
+// The look of a 3-D display, read from its attributes.
+Look3D look3D(const py::object& self);
+// A 3-D display's main data: checked with its look, stored with the overlay
+// lists emptied, and drawn unless `x` is the integer placeholder.
+void showPoints(const py::object& self, const py::object& x, const py::object& y, const py::object& z,
+                const py::object& c, const py::object& s);
+// One overlay: checked, kept for the pop-out, drawn over the picture
+// (unless `x` is the integer placeholder).
+void overlayPoints(const py::object& self, const py::object& x, const py::object& y, const py::object& z,
+                   const py::object& c, const py::object& s);
 
 }  // namespace zuvo::charts

@@ -1,4 +1,4 @@
-// The Qt pie, polar, surface and contour displays on the figure panel. What
+// The Qt pie, polar, 3-D, surface and contour displays on the figure panel. What
 // they draw is common/chart_displays.*, shared with their Tk twins; this
 // file adds the panel, the GUI hand-off of their ports and the pop-outs.
 #include "chart_plots.hpp"
@@ -12,6 +12,8 @@
 namespace zuvo::qt {
 
 using namespace pybind11::literals;
+using charts::doubleClick;
+using charts::requireArea;
 
 namespace {
 
@@ -158,6 +160,87 @@ void definePolar() {
     guardHandlers(cls, {"setInner"});
 }
 
+// --- ZuPlot3D ------------------------------------------------------------------
+
+void requirePoints(const py::object& x, const py::object& y, const py::object& z) {
+    if (isInt(x)) return;
+    requireSamples(x, "x");
+    requireSamples(y, "y");
+    requireSamples(z, "z");
+}
+
+void define3D() {
+    Class c("ZuPlot3D");
+    c.def("__init__",
+          frameParams({{"cb1", "#eeeeee"},
+                       {"cb2", "#ffffff"},
+                       {"cf1", "#000000"},
+                       {"cf2", "#bbbbbb"},
+                       {"xarray", 0},
+                       {"yarray", 0},
+                       {"zarray", 0},
+                       {"xlow", 0},
+                       {"xhigh", 0},
+                       {"ylow", 0},
+                       {"yhigh", 0},
+                       {"zlow", 0},
+                       {"zhigh", 0},
+                       {"rate", 1}}),
+          [](Frame f, Arg<"cb1"> cb1, Arg<"cb2"> cb2, Arg<"cf1"> cf1, Arg<"cf2"> cf2, Arg<"xarray"> x, Arg<"yarray"> y,
+             Arg<"zarray"> z, Arg<"xlow"> xlow, Arg<"xhigh"> xhigh, Arg<"ylow"> ylow, Arg<"yhigh"> yhigh,
+             Arg<"zlow"> zlow, Arg<"zhigh"> zhigh, Arg<"rate"> rate) {
+              const py::object& self = f.self;
+              requireParent(f.win, "win");
+              const Geometry checked = f.scaled();
+              requireArea(checked);
+              const py::object c0 = py::str("#009999"), s0 = py::int_(0);
+              charts::Look3D look{cb1, cb2, cf1, cf2, {xlow, xhigh, ylow, yhigh, zlow, zhigh}, rate, 1, 1};
+              charts::checkLook(look);
+              if (!isInt(x)) charts::checkPoints(x, y, z, c0, s0);
+              requirePoints(x, y, z);
+
+              const Geometry& g = f.store(checked);
+              self.attr("cb1"_k) = cb1;
+              self.attr("cb2"_k) = cb2;
+              self.attr("cf1"_k) = cf1;
+              self.attr("cf2"_k) = cf2;
+              const char* names[] = {"xlow", "xhigh", "ylow", "yhigh", "zlow", "zhigh"};
+              for (int i = 0; i < 6; ++i) self.attr(key(names[i])) = look.limits[i];
+              self.attr("plt"_k) = G("plt"_k);
+              py::object fig = panelFigure(self, g, true);
+              self.attr("ax"_k) = fig.attr("add_subplot"_k)("projection"_a = "3d");
+              panelCanvas(self);
+              connectPress(self);
+              self.attr("rate"_k) = rate;
+              fig.attr("tight_layout"_k)("pad"_a = 0);
+              fig.attr("set_facecolor"_k)(cb1);
+              mountPanel(self, f.win, g);
+              charts::showPoints(self, x, y, z, c0, s0);
+          });
+    c.def("setValue3D", {"self", "x", "y", "z", {"c", "#009999"}, {"s", 0}},
+          [](Self self, Arg<"x"> x, Arg<"y"> y, Arg<"z"> z, Arg<"c"> c, Arg<"s"> s) {
+              requirePoints(x, y, z);
+              charts::showPoints(self, x, y, z, c, s);
+          });
+    c.def("addValue3D", {"self", "x", "y", "z", {"c", "#aa0000"}, {"s", 0}},
+          [](Self self, Arg<"x"> x, Arg<"y"> y, Arg<"z"> z, Arg<"c"> c, Arg<"s"> s) {
+              requirePoints(x, y, z);
+              charts::overlayPoints(self, x, y, z, c, s);
+          });
+    c.def("setInner", {"self", "event"}, [](Self self, Arg<"event"> event) -> py::object {
+        if (!doubleClick(event)) return py::int_(0);
+        py::object x = self.attr("x"_k), y = self.attr("y"_k), z = self.attr("z"_k);
+        py::object xx = self.attr("xx"_k), yy = self.attr("yy"_k), zz = self.attr("zz"_k);
+        if (!charts::anyPoints(x, xx)) return py::none();  // nothing drawn yet
+        popOut([&](const py::object& fig) { charts::pointsPopOut(fig, x, y, z, xx, yy, zz); });
+        return py::none();
+    });
+    addPanelResize(c);
+    py::object cls = c.finish();
+    inputPorts(cls, {{"setValue3D", Pending::Newest}, {"addValue3D", Pending::Every}});
+    guardHandlers(cls, {"setInner"});
+}
+
 // --- ZuPlotSurface and ZuPlotContour ----------------------------------------------
 
 // The mesh displays' figures are made through pyplot, as their Tk twins'
@@ -280,6 +363,7 @@ void defineContour() {
 
 void defineZuPlotPie() { definePie(); }
 void defineZuPlotPolar() { definePolar(); }
+void defineZuPlot3D() { define3D(); }
 void defineZuPlotSurface() { defineSurface(); }
 void defineZuPlotContour() { defineContour(); }
 

@@ -10,8 +10,6 @@ namespace zuvo::qt {
 
 using namespace pybind11::literals;
 
-bool doubleClick(const py::object& event) { return py::object(event.attr("dblclick"_k)).equal(py::bool_(true)); }
-
 void popOut(const std::function<void(const py::object& fig)>& draw) {
     py::object plt = G("plt"_k);
     py::object fig = plt.attr("figure"_k)();
@@ -35,12 +33,6 @@ void requireSamples(const py::object& v, const char* name) {
     }
     if (py::object(a.attr("size"_k)).cast<long long>() == 0) refuseValue(name, "must not be empty", v);
     if (!np.attr("isfinite"_k)(a).attr("all"_k)().cast<bool>()) refuseValue(name, "must hold finite values only", v);
-}
-
-void requireArea(const Geometry& g) {
-    if (g.w.cast<long long>() < 1 || g.h.cast<long long>() < 1)
-        refuse(PyExc_ValueError, "w and h must scale to at least 1 pixel, got w=" + std::string(py::str(g.w)) +
-                                     ", h=" + std::string(py::str(g.h)));
 }
 
 }  // namespace zuvo::qt

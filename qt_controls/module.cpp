@@ -80,6 +80,7 @@ ZUVO_MODULE(zuvoQTControlls, m) {
     defineZuText();
     defineZuPlotPie();
     defineZuPlotPolar();
+    defineZuPlot3D();
     defineZuPlotSurface();
     defineZuPlotContour();
 

@@ -507,8 +507,6 @@ void defineContour() {
 
 namespace chart {
 
-bool doubleClick(const py::object& event) { return py::object(event.attr("dblclick"_k)).equal(py::bool_(true)); }
-
 void openPopOut(const py::object& self, const std::function<void(const py::object& fig)>& draw) {
     popOutWindow(self.attr("chart"_k).attr("get_tk_widget"_k)(), draw);
 }
@@ -537,12 +535,6 @@ void placeFramed(const py::object& self, const Geometry& g) {
     self.attr("f1"_k).attr("place"_k)("x"_a = g.x0, "y"_a = g.y0, "width"_a = g.w, "height"_a = g.h);
     self.attr("chart"_k).attr("get_tk_widget"_k)().attr("place"_k)("x"_a = 0, "y"_a = 0, "width"_a = g.w,
                                                                    "height"_a = g.h);
-}
-
-void requireArea(const Geometry& g) {
-    if (g.w.cast<long long>() < 1 || g.h.cast<long long>() < 1)
-        refuse(PyExc_ValueError, "w and h must scale to at least 1 pixel, got w=" + std::string(py::str(g.w)) +
-                                     ", h=" + std::string(py::str(g.h)));
 }
 
 }  // namespace chart

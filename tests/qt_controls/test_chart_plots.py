@@ -24,6 +24,7 @@ ROOT = Path(__file__).resolve().parents[2]
 DESIGNED = {
     "ZuPlotPie": (300, 300, "'',0,0"),
     "ZuPlotPolar": (300, 300, "'#005599','#ffffff','#00ff00','#ffff00','',0,0"),
+    "ZuPlot3D": (420, 380, "'#eeeeee','#ffffff','#000000','#bbbbbb'"),
     "ZuPlotSurface": (500, 380, "'',0,0,0"),
     "ZuPlotContour": (640, 480, "'',0,0,0,64,'cool'"),
 }
@@ -78,7 +79,8 @@ def test_built_from_the_designer_text_empty_on_its_panel(win, cls):
     drawn = [a for a in p.fig.axes if a.lines or a.patches or a.collections]
     assert drawn == [] and p.x == 0
     # The mesh charts' figures are pyplot's, as their Tk twins' are.
-    assert (getattr(p.fig, "number", None) in plt.get_fignums()) == (cls in ("ZuPlotSurface", "ZuPlotContour"))
+    assert (getattr(p.fig, "number", None) in plt.get_fignums()) == (cls in ("ZuPlot3D", "ZuPlotSurface",
+                                                                              "ZuPlotContour"))
     p.resize(2, 0.5)
     assert p.wdi.geometry().getRect() == (20, 10, 2 * w, h // 2)
     p.resize(1, 1)
@@ -183,6 +185,66 @@ def test_polar_refuses_bad_data_before_anything_is_cleared(win):
         make("ZuPlotPolar", win, cb1="nocolour")
 
 
+# --- 3-D -----------------------------------------------------------------------------
+
+T = np.linspace(0, 4 * np.pi, 60)
+HELIX = (np.cos(T), np.sin(T), T / 4)
+
+
+def test_3d_styles_limits_and_layout_as_plain_matplotlib_draws_them(win):
+    p = make("ZuPlot3D", win, cb1="#102030", cf1="#ff0000", cf2="#00ff00", xlow=3, xhigh=3, zlow=0, zhigh=10)
+    assert mpl.colors.to_hex(p.fig.get_facecolor()) == "#102030" and p.fig.axes == [p.ax]
+    ref = Figure().add_subplot(projection="3d")
+    (line,) = ref.plot3D(*HELIX, color="#009999")
+    p.setValue3D(*HELIX)
+    (drawn,) = p.ax.lines
+    assert np.allclose(drawn.get_data_3d(), line.get_data_3d()) and mpl.colors.to_hex(drawn.get_color()) == "#009999"
+    assert p.ax.get_zlim() == (0, 10) and p.ax.get_xlim() != (3, 3)
+    assert mpl.colors.to_hex(p.ax.get_facecolor()) == "#102030"
+    assert mpl.colors.to_hex(p.ax.xaxis.get_ticklabels()[0].get_color()) == "#ff0000"
+    assert mpl.colors.to_hex(p.ax.zaxis._axinfo["grid"]["color"]) == "#00ff00"
+    assert p.ax.get_box_aspect() / p.ax.get_box_aspect()[1] == pytest.approx((420 / 380, 1, 0.7))
+    p.setValue3D(*HELIX, s=2)
+    (points,) = p.ax.collections
+    assert np.allclose(np.array(points._offsets3d), np.array(HELIX)) and len(p.ax.lines) == 0
+    p.setValue3D(*HELIX, s=3)  # no style: cleared axes, nothing drawn
+    assert len(p.ax.lines) == len(p.ax.collections) == 0
+
+
+def test_3d_overlays_until_the_next_main_drawing(win):
+    p = make("ZuPlot3D", win)
+    p.setValue3D(*HELIX)
+    p.addValue3D([0.0, 1.0], [0.0, 1.0], [0.0, 1.0])
+    p.addValue3D([1.0, 2.0, 3.0], [1.0, 2.0, 3.0], [3.0, 2.0, 1.0], c="#0000ff", s=1)
+    assert [list(v) for v in p.xx] == [[0.0, 1.0], [1.0, 2.0, 3.0]]
+    assert mpl.colors.to_hex(p.ax.lines[1].get_color()) == "#aa0000"
+    (stems,) = p.ax.collections
+    assert mpl.colors.to_hex(stems.get_color()[0]) == "#0000ff"
+    lines = len(p.ax.lines)
+    p.setValue3D(5, [1, 2], [3, 4])  # stored only: the picture stays
+    assert (p.x, p.xx, len(p.ax.lines)) == (5, [], lines)
+    p.setValue3D(*HELIX)
+    assert (p.xx, len(p.ax.lines), len(p.ax.collections)) == ([], 1, 0)
+
+
+def test_3d_refuses_bad_data_and_keeps_its_picture_and_overlays(win):
+    p = make("ZuPlot3D", win)
+    p.setValue3D(*HELIX)
+    p.addValue3D([0.0], [0.0], [0.0])
+    for args in [([1.0, 2.0], [1.0], [1.0, 2.0]), ([], [], []), ([1.0, np.nan], [1.0, 2.0], [1.0, 2.0]),
+                 ([1.0], [1.0], [1.0], "nocolour"), (np.ones((2, 2)), np.ones((2, 2)), np.ones((2, 2)))]:
+        for port in (p.setValue3D, p.addValue3D):
+            with pytest.raises((ValueError, TypeError)):
+                port(*args)
+    p.cf2 = "nocolour"
+    with pytest.raises(ValueError, match="cf2"):
+        p.setValue3D(*HELIX)
+    assert p.x is HELIX[0] and len(p.xx) == 1 and len(p.ax.lines) == 2
+    p.cf2 = "#bbbbbb"
+    p.setValue3D([0.0, 1.0], [0.0, 1.0], [0.0, 1.0])
+    assert len(p.ax.lines) == 1 and p.xx == []
+
+
 # --- surface and contour ---------------------------------------------------------
 
 def test_surface_replaces_its_axes_keeping_one_colour_bar_and_the_box_aspect(win):
@@ -241,6 +303,9 @@ def fed(cls, win):
     p = make(cls, win)
     if cls == "ZuPlotPie":
         p.setValue2DStringSingle(["a", "b"], [1, 2])
+    elif cls == "ZuPlot3D":
+        p.setValue3D(*HELIX, c="#ff0000", s=2)
+        p.addValue3D([0.0, 1.0], [0.0, 1.0], [0.0, 1.0])
     elif cls == "ZuPlotPolar":
         p.setValue2D([0.0, 1.0, 2.0], [1.0, 2.0, 3.0])
         p.addValue2D([0.0], [4.0])
@@ -264,12 +329,14 @@ def test_each_double_click_opens_a_figure_of_its_own(win, cls, process_settings)
     assert {f: list(f.axes) for f in (p.fig, neighbour.fig)} == before
     drawn = [a for a in shown[1].axes if a.lines or a.patches or a.collections]
     assert drawn and all(len(f.axes) == len(shown[1].axes) for f in shown)
-    if cls == "ZuPlotPolar":  # every overlay, in matplotlib's own colours
+    if cls in ("ZuPlotPolar", "ZuPlot3D"):  # every overlay as a line, in matplotlib's own colours
         (ax,) = shown[1].axes
-        assert [len(l.get_xdata()) for l in ax.lines] == [3, 1, 4] and len({l.get_color() for l in ax.lines}) == 3
+        lengths = [3, 1, 4] if cls == "ZuPlotPolar" else [60, 2]
+        assert [len(l.get_xdata()) for l in ax.lines] == lengths
+        assert len({l.get_color() for l in ax.lines}) == len(lengths)
 
 
-@pytest.mark.parametrize("cls", ["ZuPlotPie", "ZuPlotSurface", "ZuPlotContour"])
+@pytest.mark.parametrize("cls", ["ZuPlotPie", "ZuPlot3D", "ZuPlotSurface", "ZuPlotContour"])
 def test_a_double_click_before_data_opens_nothing(win, cls, process_settings):
     p = make(cls, win)
     figures = plt.get_fignums()
