@@ -385,4 +385,71 @@ void overlayPoints(const py::object& self, const py::object& x, const py::object
     self.attr("chart"_k).attr("draw"_k)();
 }
 
+void showPie(const py::object& self, const py::object& t, const py::object& x) {
+    if (!isInteger(x)) checkPie(t, x);
+    self.attr("t"_k) = t;
+    self.attr("x"_k) = x;
+    if (isInteger(x)) return;
+    drawPie(self.attr("ax"_k), self.attr("title"_k), t, x);
+    self.attr("chart"_k).attr("draw"_k)();
+}
+
+void showPolar(const py::object& self, const py::object& t, const py::object& x) {
+    if (isInteger(x)) {
+        self.attr("t"_k) = t;
+        self.attr("x"_k) = x;
+        return;
+    }
+    py::object cf1 = self.attr("cf1"_k), cf2 = self.attr("cf2"_k), cf3 = self.attr("cf3"_k);
+    checkCurve(t, x, cf3);
+    requireColour(cf1, "cf1");
+    requireColour(cf2, "cf2");
+    self.attr("t"_k) = t;
+    self.attr("x"_k) = x;
+    drawPolar(self.attr("ax"_k), self.attr("title"_k), cf1, cf2, cf3, t, x);
+    self.attr("chart"_k).attr("draw"_k)();
+    self.attr("tt"_k) = py::list();
+    self.attr("xx"_k) = py::list();
+}
+
+void overlayPolar(const py::object& self, const py::object& t, const py::object& x) {
+    py::object cf3 = self.attr("cf3"_k);
+    checkCurve(t, x, cf3);
+    self.attr("ax"_k).attr("plot"_k)(t, x, cf3);
+    self.attr("chart"_k).attr("draw"_k)();
+    self.attr("tt"_k).attr("append"_k)(t);
+    self.attr("xx"_k).attr("append"_k)(x);
+}
+
+void showSurface(const py::object& self, const py::object& x, const py::object& y, const py::object& z) {
+    if (!isInteger(x)) checkMesh(x, y, z, false);
+    self.attr("x"_k) = x;
+    self.attr("y"_k) = y;
+    self.attr("z"_k) = z;
+    if (isInteger(x)) return;
+    py::object fig = self.attr("fig"_k);
+    drawSurface(fig, self.attr("title"_k), toFloat(self.attr("w"_k)), toFloat(self.attr("h"_k)), x, y, z,
+                G("cm"_k).attr("coolwarm"_k));
+    self.attr("ax"_k) = fig.attr("axes"_k)[py::int_(0)];
+    self.attr("chart"_k).attr("draw"_k)();
+}
+
+void checkContour(const py::object& self, const py::object& x, const py::object& y, const py::object& z,
+                  const char* colourMapName) {
+    checkMesh(x, y, z, true);
+    checkLevels(self.attr("scale"_k));
+    checkColourMap(self.attr("color"_k), colourMapName);
+}
+
+void showContour(const py::object& self, const py::object& x, const py::object& y, const py::object& z,
+                 const char* colourMapName) {
+    if (!isInteger(x)) checkContour(self, x, y, z, colourMapName);
+    self.attr("x"_k) = x;
+    self.attr("y"_k) = y;
+    self.attr("z"_k) = z;
+    if (isInteger(x)) return;
+    drawContour(self.attr("fig"_k), self.attr("title"_k), x, y, z, self.attr("scale"_k), self.attr("color"_k));
+    self.attr("chart"_k).attr("draw"_k)();
+}
+
 }  // namespace zuvo::charts

@@ -122,4 +122,20 @@ void showPoints(const py::object& self, const py::object& x, const py::object& y
 void overlayPoints(const py::object& self, const py::object& x, const py::object& y, const py::object& z,
                    const py::object& c, const py::object& s);
 
+// The ports of the pie, polar, surface and contour displays: each checks
+// what it is given, stores it, and (unless the values, radii or x are the
+// integer placeholder of no data) draws it and renders the display's
+// `chart`. A refusal leaves data and picture as they were.
+void showPie(const py::object& self, const py::object& t, const py::object& x);
+void showPolar(const py::object& self, const py::object& t, const py::object& x);
+// The polar overlay: drawn over the picture, then kept for the pop-out.
+void overlayPolar(const py::object& self, const py::object& t, const py::object& x);
+void showSurface(const py::object& self, const py::object& x, const py::object& y, const py::object& z);
+// The contour's data with its levels `scale` and its colour map `color`,
+// which a refusal names `colourMapName`.
+void checkContour(const py::object& self, const py::object& x, const py::object& y, const py::object& z,
+                  const char* colourMapName);
+void showContour(const py::object& self, const py::object& x, const py::object& y, const py::object& z,
+                 const char* colourMapName);
+
 }  // namespace zuvo::charts

@@ -21,15 +21,6 @@ bool isInt(const py::object& v) { return PyLong_Check(v.ptr()); }
 
 // --- ZuPlotPie -----------------------------------------------------------------
 
-void showPie(const py::object& self, const py::object& t, const py::object& x) {
-    if (!isInt(x)) charts::checkPie(t, x);
-    self.attr("t"_k) = t;
-    self.attr("x"_k) = x;
-    if (isInt(x)) return;
-    charts::drawPie(self.attr("ax"_k), self.attr("title"_k), t, x);
-    self.attr("chart"_k).attr("draw"_k)();
-}
-
 void definePie() {
     Class c("ZuPlotPie");
     c.def("__init__", frameParams({{"title", ""}, {"larray", 0}, {"yarray", 0}}),
@@ -49,12 +40,13 @@ void definePie() {
               connectPress(self);
               self.attr("plt"_k) = G("plt"_k);
               fig.attr("tight_layout"_k)();
-              showPie(self, larray, yarray);
+              charts::showPie(self, larray, yarray);
               mountPanel(self, f.win, g);
           });
-    c.def("setValue2DStringSingle", {"self", "t", "x"}, [](Self self, Arg<"t"> t, Arg<"x"> x) { showPie(self, t, x); });
+    c.def("setValue2DStringSingle", {"self", "t", "x"},
+          [](Self self, Arg<"t"> t, Arg<"x"> x) { charts::showPie(self, t, x); });
     // The name the designer's port catalogue gives the pie's input.
-    c.def("setValue2D", {"self", "t", "x"}, [](Self self, Arg<"t"> t, Arg<"x"> x) { showPie(self, t, x); });
+    c.def("setValue2D", {"self", "t", "x"}, [](Self self, Arg<"t"> t, Arg<"x"> x) { charts::showPie(self, t, x); });
     c.def("setInner", {"self", "event"}, [](Self self, Arg<"event"> event) -> py::object {
         if (!doubleClick(event)) return py::int_(0);
         py::object t = self.attr("t"_k), x = self.attr("x"_k);
@@ -71,28 +63,16 @@ void definePie() {
 
 // --- ZuPlotPolar ---------------------------------------------------------------
 
-void checkPolar(const py::object& t, const py::object& x, const py::object& cf3) {
-    charts::checkCurve(t, x, cf3);
+// Beyond the shared checks, a curve that would draw nothing or break into
+// pieces is refused.
+void requireCurve(const py::object& t, const py::object& x) {
     requireSamples(t, "t");
     requireSamples(x, "x");
 }
 
 void showPolar(const py::object& self, const py::object& t, const py::object& x) {
-    if (isInt(x)) {
-        self.attr("t"_k) = t;
-        self.attr("x"_k) = x;
-        return;
-    }
-    py::object cf1 = self.attr("cf1"_k), cf2 = self.attr("cf2"_k), cf3 = self.attr("cf3"_k);
-    checkPolar(t, x, cf3);
-    requireColour(cf1, "cf1");
-    requireColour(cf2, "cf2");
-    self.attr("t"_k) = t;
-    self.attr("x"_k) = x;
-    charts::drawPolar(self.attr("ax"_k), self.attr("title"_k), cf1, cf2, cf3, t, x);
-    self.attr("chart"_k).attr("draw"_k)();
-    self.attr("tt"_k) = py::list();
-    self.attr("xx"_k) = py::list();
+    if (!isInt(x)) requireCurve(t, x);
+    charts::showPolar(self, t, x);
 }
 
 void definePolar() {
@@ -113,9 +93,10 @@ void definePolar() {
               requireColour(cb1, "cb1");
               requireColour(cf1, "cf1");
               requireColour(cf2, "cf2");
-              if (!isInt(rarray))
-                  checkPolar(tarray, rarray, cf3);
-              else
+              if (!isInt(rarray)) {
+                  requireCurve(tarray, rarray);
+                  charts::checkCurve(tarray, rarray, cf3);
+              } else
                   charts::checkCurve(py::list(), py::list(), cf3);
               const Geometry& g = f.store(checked);
               self.attr("t"_k) = tarray;
@@ -141,12 +122,8 @@ void definePolar() {
           });
     c.def("setValue2D", {"self", "t", "x"}, [](Self self, Arg<"t"> t, Arg<"x"> x) { showPolar(self, t, x); });
     c.def("addValue2D", {"self", "t", "x"}, [](Self self, Arg<"t"> t, Arg<"x"> x) {
-        py::object cf3 = self.attr("cf3"_k);
-        checkPolar(t, x, cf3);
-        self.attr("ax"_k).attr("plot"_k)(t, x, cf3);
-        self.attr("chart"_k).attr("draw"_k)();
-        self.attr("tt"_k).attr("append"_k)(t);
-        self.attr("xx"_k).attr("append"_k)(x);
+        requireCurve(t, x);
+        charts::overlayPolar(self, t, x);
     });
     c.def("setInner", {"self", "event"}, [](Self self, Arg<"event"> event) -> py::object {
         if (!doubleClick(event)) return py::int_(0);
@@ -162,7 +139,9 @@ void definePolar() {
 
 // --- ZuPlot3D ------------------------------------------------------------------
 
-void requirePoints(const py::object& x, const py::object& y, const py::object& z) {
+// Data sets of the 3-D, surface and contour displays: no empty arrays, no
+// holes (beyond the shared checks of their shapes).
+void requireSamples3D(const py::object& x, const py::object& y, const py::object& z) {
     if (isInt(x)) return;
     requireSamples(x, "x");
     requireSamples(y, "y");
@@ -197,7 +176,7 @@ void define3D() {
               charts::Look3D look{cb1, cb2, cf1, cf2, {xlow, xhigh, ylow, yhigh, zlow, zhigh}, rate, 1, 1};
               charts::checkLook(look);
               if (!isInt(x)) charts::checkPoints(x, y, z, c0, s0);
-              requirePoints(x, y, z);
+              requireSamples3D(x, y, z);
 
               const Geometry& g = f.store(checked);
               self.attr("cb1"_k) = cb1;
@@ -219,12 +198,12 @@ void define3D() {
           });
     c.def("setValue3D", {"self", "x", "y", "z", {"c", "#009999"}, {"s", 0}},
           [](Self self, Arg<"x"> x, Arg<"y"> y, Arg<"z"> z, Arg<"c"> c, Arg<"s"> s) {
-              requirePoints(x, y, z);
+              requireSamples3D(x, y, z);
               charts::showPoints(self, x, y, z, c, s);
           });
     c.def("addValue3D", {"self", "x", "y", "z", {"c", "#aa0000"}, {"s", 0}},
           [](Self self, Arg<"x"> x, Arg<"y"> y, Arg<"z"> z, Arg<"c"> c, Arg<"s"> s) {
-              requirePoints(x, y, z);
+              requireSamples3D(x, y, z);
               charts::overlayPoints(self, x, y, z, c, s);
           });
     c.def("setInner", {"self", "event"}, [](Self self, Arg<"event"> event) -> py::object {
@@ -254,23 +233,6 @@ void meshPanel(const py::object& self, const py::object& win, const Geometry& g)
     mountPanel(self, win, g);
 }
 
-void checkSurface(const py::object& x, const py::object& y, const py::object& z) {
-    charts::checkMesh(x, y, z, false);
-    requireSamples(z, "z");
-}
-
-void showSurface(const py::object& self, const py::object& x, const py::object& y, const py::object& z) {
-    if (!isInt(x)) checkSurface(x, y, z);
-    self.attr("x"_k) = x;
-    self.attr("y"_k) = y;
-    self.attr("z"_k) = z;
-    if (isInt(x)) return;
-    charts::drawSurface(self.attr("fig"_k), self.attr("title"_k), toFloat(self.attr("w"_k)), toFloat(self.attr("h"_k)),
-                        x, y, z, G("cm"_k).attr("coolwarm"_k));
-    self.attr("ax"_k) = self.attr("fig"_k).attr("axes"_k)[py::int_(0)];
-    self.attr("chart"_k).attr("draw"_k)();
-}
-
 void defineSurface() {
     Class c("ZuPlotSurface");
     c.def("__init__", frameParams({{"title", ""}, {"xarray", 0}, {"yarray", 0}, {"zarray", 0}}),
@@ -279,19 +241,22 @@ void defineSurface() {
               requireParent(f.win, "win");
               const Geometry checked = f.scaled();
               requireArea(checked);
-              if (!isInt(x)) checkSurface(x, y, z);
+              requireSamples3D(x, y, z);
+              if (!isInt(x)) charts::checkMesh(x, y, z, false);
               const Geometry& g = f.store(checked);
               self.attr("title"_k) = title;
               meshPanel(self, f.win, g);
-              showSurface(self, x, y, z);
+              charts::showSurface(self, x, y, z);
           });
-    c.def("setValue3D", {"self", "x", "y", "z"},
-          [](Self self, Arg<"x"> x, Arg<"y"> y, Arg<"z"> z) { showSurface(self, x, y, z); });
+    c.def("setValue3D", {"self", "x", "y", "z"}, [](Self self, Arg<"x"> x, Arg<"y"> y, Arg<"z"> z) {
+        requireSamples3D(x, y, z);
+        charts::showSurface(self, x, y, z);
+    });
     c.def("setInner", {"self", "event"}, [](Self self, Arg<"event"> event) -> py::object {
         if (!doubleClick(event)) return py::int_(0);
         py::object x = self.attr("x"_k), y = self.attr("y"_k), z = self.attr("z"_k);
         if (isInt(x)) return py::none();  // no surface yet
-        checkSurface(x, y, z);
+        charts::checkMesh(x, y, z, false);
         popOut([&](const py::object& fig) { charts::surfacePopOut(fig, x, y, z, G("cm"_k).attr("coolwarm"_k)); });
         return py::none();
     });
@@ -299,23 +264,6 @@ void defineSurface() {
     py::object cls = c.finish();
     inputPorts(cls, {{"setValue3D", Pending::Newest}});
     guardHandlers(cls, {"setInner"});
-}
-
-void checkContour(const py::object& self, const py::object& x, const py::object& y, const py::object& z) {
-    charts::checkMesh(x, y, z, true);
-    requireSamples(z, "z");
-    charts::checkLevels(self.attr("scale"_k));
-    charts::checkColourMap(self.attr("color"_k), "color");
-}
-
-void showContour(const py::object& self, const py::object& x, const py::object& y, const py::object& z) {
-    if (!isInt(x)) checkContour(self, x, y, z);
-    self.attr("x"_k) = x;
-    self.attr("y"_k) = y;
-    self.attr("z"_k) = z;
-    if (isInt(x)) return;
-    charts::drawContour(self.attr("fig"_k), self.attr("title"_k), x, y, z, self.attr("scale"_k), self.attr("color"_k));
-    self.attr("chart"_k).attr("draw"_k)();
 }
 
 void defineContour() {
@@ -330,24 +278,24 @@ void defineContour() {
               requireArea(checked);
               charts::checkLevels(scale);
               charts::checkColourMap(color, "color");
-              if (!isInt(x)) {
-                  charts::checkMesh(x, y, z, true);
-                  requireSamples(z, "z");
-              }
+              requireSamples3D(x, y, z);
+              if (!isInt(x)) charts::checkMesh(x, y, z, true);
               const Geometry& g = f.store(checked);
               self.attr("scale"_k) = scale;
               self.attr("title"_k) = title;
               self.attr("color"_k) = color;
               meshPanel(self, f.win, g);
-              showContour(self, x, y, z);
+              charts::showContour(self, x, y, z, "color");
           });
-    c.def("setValue3D", {"self", "x", "y", "z"},
-          [](Self self, Arg<"x"> x, Arg<"y"> y, Arg<"z"> z) { showContour(self, x, y, z); });
+    c.def("setValue3D", {"self", "x", "y", "z"}, [](Self self, Arg<"x"> x, Arg<"y"> y, Arg<"z"> z) {
+        requireSamples3D(x, y, z);
+        charts::showContour(self, x, y, z, "color");
+    });
     c.def("setInner", {"self", "event"}, [](Self self, Arg<"event"> event) -> py::object {
         if (!doubleClick(event)) return py::int_(0);
         py::object x = self.attr("x"_k), y = self.attr("y"_k), z = self.attr("z"_k);
         if (isInt(x)) return py::none();  // no contour yet
-        checkContour(self, x, y, z);
+        charts::checkContour(self, x, y, z, "color");
         popOut([&](const py::object& fig) {
             charts::contourPopOut(fig, x, y, z, self.attr("scale"_k), self.attr("color"_k));
         });
