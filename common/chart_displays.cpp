@@ -231,6 +231,8 @@ namespace {
 
 bool isInteger(const py::handle& v) { return PyLong_Check(v.ptr()); }
 
+const char* const limitNames[] = {"xlow", "xhigh", "ylow", "yhigh", "zlow", "zhigh"};
+
 void requireMplColour(const py::object& v, const char* name) {
     if (!py::module_::import("matplotlib.colors").attr("is_color_like"_k)(v).cast<bool>())
         refuseValue(name, "must be a colour that matplotlib knows, like '#009999'", v);
@@ -279,9 +281,9 @@ void checkLook(const Look3D& look) {
     requireMplColour(look.cb2, "cb2");
     requireMplColour(look.cf1, "cf1");
     requireMplColour(look.cf2, "cf2");
-    static const char* const names[] = {"xlow", "xhigh", "ylow", "yhigh", "zlow", "zhigh"};
     for (int i = 0; i < 6; ++i)
-        if (!std::isfinite(number(look.limits[i], names[i]))) refuseValue(names[i], "must be finite", look.limits[i]);
+        if (!std::isfinite(number(look.limits[i], limitNames[i])))
+            refuseValue(limitNames[i], "must be finite", look.limits[i]);
     requireNumber(look.rate, "rate");
 }
 
@@ -349,9 +351,16 @@ void requireArea(const Geometry& g) {
 Look3D look3D(const py::object& self) {
     Look3D look{self.attr("cb1"_k),  self.attr("cb2"_k),        self.attr("cf1"_k),       self.attr("cf2"_k), {},
                 self.attr("rate"_k), toFloat(self.attr("w"_k)), toFloat(self.attr("h"_k))};
-    const char* names[] = {"xlow", "xhigh", "ylow", "yhigh", "zlow", "zhigh"};
-    for (int i = 0; i < 6; ++i) look.limits[i] = self.attr(key(names[i]));
+    for (int i = 0; i < 6; ++i) look.limits[i] = self.attr(key(limitNames[i]));
     return look;
+}
+
+void storeLook3D(const py::object& self, const Look3D& look) {
+    self.attr("cb1"_k) = look.cb1;
+    self.attr("cb2"_k) = look.cb2;
+    self.attr("cf1"_k) = look.cf1;
+    self.attr("cf2"_k) = look.cf2;
+    for (int i = 0; i < 6; ++i) self.attr(key(limitNames[i])) = look.limits[i];
 }
 
 void showPoints(const py::object& self, const py::object& x, const py::object& y, const py::object& z,

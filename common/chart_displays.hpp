@@ -111,8 +111,10 @@ bool doubleClick(const py::object& event);
 // Refuses a geometry that scales to no pixel (the figure divides by it).
 void requireArea(const Geometry& g);
 
-// The look of a 3-D display, read from its attributes.
+// The look of a 3-D display, read from its attributes; and its colours and
+// limits stored there.
 Look3D look3D(const py::object& self);
+void storeLook3D(const py::object& self, const Look3D& look);
 // A 3-D display's main data: checked with its look, stored with the overlay
 // lists emptied, and drawn unless `x` is the integer placeholder.
 void showPoints(const py::object& self, const py::object& x, const py::object& y, const py::object& z,

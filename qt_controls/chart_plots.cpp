@@ -179,12 +179,7 @@ void define3D() {
               requireSamples3D(x, y, z);
 
               const Geometry& g = f.store(checked);
-              self.attr("cb1"_k) = cb1;
-              self.attr("cb2"_k) = cb2;
-              self.attr("cf1"_k) = cf1;
-              self.attr("cf2"_k) = cf2;
-              const char* names[] = {"xlow", "xhigh", "ylow", "yhigh", "zlow", "zhigh"};
-              for (int i = 0; i < 6; ++i) self.attr(key(names[i])) = look.limits[i];
+              charts::storeLook3D(self, look);
               self.attr("plt"_k) = G("plt"_k);
               py::object fig = panelFigure(self, g, true);
               self.attr("ax"_k) = fig.attr("add_subplot"_k)("projection"_a = "3d");

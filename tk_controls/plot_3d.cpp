@@ -39,12 +39,7 @@ void defineZuPlot3D() {
               if (!plot::isInt(x)) charts::checkPoints(x, y, z, c0, s0);
 
               const Geometry& g = f.store(checked);
-              self.attr("cb1"_k) = cb1;
-              self.attr("cb2"_k) = cb2;
-              self.attr("cf1"_k) = cf1;
-              self.attr("cf2"_k) = cf2;
-              const char* names[] = {"xlow", "xhigh", "ylow", "yhigh", "zlow", "zhigh"};
-              for (int i = 0; i < 6; ++i) self.attr(key(names[i])) = look.limits[i];
+              charts::storeLook3D(self, look);
               py::object fig = chart::framedFigure(self, f.win, g);
               self.attr("ax"_k) = fig.attr("add_subplot"_k)("projection"_a = "3d");
               self.attr("rate"_k) = rate;

@@ -38,7 +38,8 @@ def process_settings(monkeypatch):
     saved = mpl.rcParams.copy()
     shown = []
     monkeypatch.setattr(Figure, "show", lambda self, *a, **k: shown.append(self))
-    monkeypatch.setattr(plt, "show", lambda *a, **k: pytest.fail("pyplot's show() shows every display's figure"))
+    # pyplot's show() would also show every display's figure that pyplot made.
+    monkeypatch.setattr(plt, "show", lambda *a, **k: shown.append("pyplot's show()"))
     yield shown
     plt.close("all")
     with np.errstate(all="ignore"):
@@ -324,7 +325,7 @@ def test_each_double_click_opens_a_figure_of_its_own(win, cls, process_settings)
     before = {f: list(f.axes) for f in (p.fig, neighbour.fig)}
     double_click(p)
     double_click(p)
-    assert len(shown) == 2 and shown[0] is not shown[1]
+    assert len(shown) == 2 and shown[0] is not shown[1] and all(isinstance(f, Figure) for f in shown)
     assert not {id(f) for f in shown} & {id(p.fig), id(neighbour.fig)}
     assert {f: list(f.axes) for f in (p.fig, neighbour.fig)} == before
     drawn = [a for a in shown[1].axes if a.lines or a.patches or a.collections]
