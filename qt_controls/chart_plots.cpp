@@ -28,6 +28,7 @@ void definePie() {
               const py::object& self = f.self;
               requireParent(f.win, "win");
               const Geometry checked = f.scaled();
+              requireArea(checked);
               if (!isInt(yarray)) charts::checkPie(larray, yarray);
               charts::pieSettings(G("mpl"_k).attr("rcParams"_k));
               const Geometry& g = f.store(checked);
@@ -90,6 +91,7 @@ void definePolar() {
               const py::object& self = f.self;
               requireParent(f.win, "win");
               const Geometry checked = f.scaled();
+              requireArea(checked);
               requireColour(cb1, "cb1");
               requireColour(cf1, "cf1");
               requireColour(cf2, "cf2");

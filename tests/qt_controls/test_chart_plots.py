@@ -86,6 +86,8 @@ def test_built_from_the_designer_text_empty_on_its_panel(win, cls):
     assert p.wdi.geometry().getRect() == (20, 10, 2 * w, h // 2)
     p.resize(1, 1)
     assert p.wdi.geometry().getRect() == (10, 20, w, h) and (p.w, p.h) == (w, h)
+    with pytest.raises(ValueError, match="at least 1 pixel"):  # a figure of no height
+        getattr(zu, cls)(win, 10, 20, w, h, ry=0.001)
 
 
 # --- pie -------------------------------------------------------------------------
