@@ -1,5 +1,7 @@
 #include "figure_panel.hpp"
 
+#include <string>
+
 using namespace pybind11::literals;
 
 namespace zuvo::qt {
@@ -13,7 +15,14 @@ py::tuple pixelFigsize(const Geometry& g) {
     return py::make_tuple(g.w * px, g.h * px);
 }
 
+void requireFigureSize(const Geometry& g) {
+    if (g.w.cast<long long>() < 1 || g.h.cast<long long>() < 1)
+        refuse(PyExc_ValueError, "the scaled w and h must be at least 1 pixel each for a figure, got w=" +
+                                     std::string(py::str(g.w)) + ", h=" + std::string(py::str(g.h)));
+}
+
 py::object panelFigure(const py::object& self, const Geometry& g, bool throughPyplot) {
+    requireFigureSize(g);
     py::tuple size = pixelFigsize(g);
     py::object fig =
         throughPyplot ? G("plt"_k).attr("figure"_k)("figsize"_a = size) : G("Figure"_k)("figsize"_a = size);

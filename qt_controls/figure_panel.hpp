@@ -14,7 +14,11 @@ namespace zuvo::qt {
 // the figure starts out exactly g.w by g.h pixels.
 py::tuple pixelFigsize(const Geometry& g);
 
-// A figure of g's pixel size, stored as self.fig. A plain matplotlib Figure
+// A figure needs at least one pixel each way (matplotlib's layout fails on
+// an empty one): refused with ValueError, for a display to check first.
+void requireFigureSize(const Geometry& g);
+
+// A figure of g's pixel size (checked as above), stored as self.fig. A plain matplotlib Figure
 // unless `throughPyplot`: then pyplot makes it, knows it, and holds it as
 // its current figure.
 py::object panelFigure(const py::object& self, const Geometry& g, bool throughPyplot = false);

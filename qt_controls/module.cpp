@@ -7,6 +7,7 @@
 #include "controls_f.hpp"
 #include "conversions.hpp"
 #include "module_body.hpp"
+#include "plots.hpp"
 #include "process.hpp"
 #include "qt_side.hpp"
 #include "shared.hpp"
@@ -78,6 +79,13 @@ ZUVO_MODULE(zuvoQTControlls, m) {
     defineZuFileBut();
     defineZuLabel();
     defineZuText();
+
+    defineZuPlot();
+    defineZuStem();
+    defineZuSemilogX();
+    defineZuSemilogY();
+    defineZuLoglog();
+    defineZuPlotBar();
     defineZuPlotPie();
     defineZuPlotPolar();
     defineZuPlot3D();

@@ -29,15 +29,7 @@ py::object pixels(double v) {
     return py::float_(v);
 }
 
-bool isText(const py::object& v) {
-    return PyUnicode_Check(v.ptr()) || PyBytes_Check(v.ptr()) || PyByteArray_Check(v.ptr());
-}
-
-// The buttons compute with the stored pair: a limit is a finite real number.
-void requireLimit(const py::object& v, const char* name) {
-    if (isText(v)) refuseType(name, "must be a number, not a text", v);
-    if (!std::isfinite(number(v, name))) refuseValue(name, "must be finite", v);
-}
+using charts::requireLimit;
 
 // Colours a Tk label shows as well as matplotlib.
 void requireLabelColour(const py::object& win, const py::object& v, const char* name) {

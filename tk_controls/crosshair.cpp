@@ -59,10 +59,7 @@ py::object openPopOut(const py::object& self, const char* draw) {
         py::object fig = G("plt"_k).attr("Figure"_k)();
         py::object canvas = G("FigureCanvasTkAgg"_k)(fig, window);
         canvas.attr("get_tk_widget"_k)().attr("pack"_k)("fill"_a = "both", "expand"_a = true);
-        py::object ax = fig.attr("add_subplot"_k)(111);
-        // The designer's placeholder 0 in place of values draws nothing.
-        if (!isInt(self.attr("x"_k))) ax.attr(key(draw))(self.attr("t"_k), self.attr("x"_k));
-        ax.attr("grid"_k)();
+        charts::curvePopOut(fig, draw, self.attr("t"_k), self.attr("x"_k), py::none(), py::none());
         canvas.attr("draw"_k)();
     } catch (...) {
         // No half-built window stays on screen.

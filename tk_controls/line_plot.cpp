@@ -14,6 +14,7 @@ using namespace pybind11::literals;
 
 namespace {
 
+using charts::requireLimit;
 using kernels::kBottom;
 using kernels::kLeft;
 using kernels::kRight;
@@ -154,19 +155,6 @@ void setLimits(const py::object& self, const Axis& axis, const py::object& lo, c
     self.attr("chart"_k).attr("draw"_k)();
 }
 
-// matplotlib takes a text as categories, one per character: a long text
-// then makes every later draw of the plot take many seconds.
-bool isText(const py::object& v) {
-    return PyUnicode_Check(v.ptr()) || PyBytes_Check(v.ptr()) || PyByteArray_Check(v.ptr());
-}
-
-// The buttons and the crosshair compute with the stored pair, so a limit is
-// a finite real number or nothing is stored.
-void requireLimit(const py::object& v, const char* name) {
-    if (isText(v)) refuseType(name, "must be a number, not a text", v);
-    if (!std::isfinite(number(v, name))) refuseValue(name, "must be finite", v);
-}
-
 template <Name Lo, Name Hi>
 void addLimitSetter(Class& c, const char* method, const Axis& axis, const Traits& t) {
     c.def(method, {"self", Lo.text, Hi.text}, [&axis, &t](Self self, Arg<Lo> lo, Arg<Hi> hi) {
@@ -234,8 +222,6 @@ void addFrameMethods(Class& c, const Traits& t) {
 
 }  // namespace
 
-bool differ(const py::object& a, const py::object& b) { return a.not_equal(b); }
-
 bool isFixed(const py::object& self, const Axis& axis) {
     return differ(self.attr(key(axis.lo)), self.attr(key(axis.hi)));
 }
@@ -273,58 +259,6 @@ const char* curveCall(const Traits& t) {
     return x && y ? "loglog" : x ? "semilogx" : y ? "semilogy" : "plot";
 }
 
-bool isInt(const py::object& x) { return PyLong_Check(x.ptr()); }
-
-py::object asArray(const py::object& v) {
-    if (py::hasattr(v, "dtype"_k) && py::hasattr(v, "ndim"_k)) return v;
-    try {
-        return G("np"_k).attr("asarray"_k)(v);
-    } catch (py::error_already_set& e) {
-        // Ragged or odd sequences: matplotlib's own judgement applies.
-        if (!e.matches(PyExc_ValueError) && !e.matches(PyExc_TypeError)) throw;
-        return py::none();
-    }
-}
-
-namespace {
-
-void requireValues(const py::object& v, const char* name) {
-    if (isText(v)) refuseType(name, "must be an array of values, not a text", v);
-    if (PyObject_Length(v.ptr()) < 0) {
-        PyErr_Clear();
-        refuseType(name, "must be an array of values", v);
-    }
-    // An array of texts becomes categories too, as a text would.
-    py::object a = asArray(v);
-    if (a.is_none()) return;
-    const std::string kind = py::str(a.attr("dtype"_k).attr("kind"_k));
-    if (kind == "U" || kind == "S") refuseType(name, "must be an array of values, not of texts", v);
-}
-
-}  // namespace
-
-void requireCurve(const py::object& t, const py::object& x) {
-    requireValues(t, "t");
-    requireValues(x, "x");
-}
-
-void requireFormat(const py::object& fmt, const char* name) {
-    if (!PyUnicode_Check(fmt.ptr())) refuseType(name, "must be a colour or line format text like 'r--'", fmt);
-    try {
-        G("mpl"_k).attr("axes"_k).attr("_base"_k).attr("_process_plot_format"_k)(fmt);
-    } catch (py::error_already_set& e) {
-        if (!e.matches(PyExc_ValueError)) throw;
-        refuseValue(name, "must be a colour or line format that matplotlib knows, like 'r--'", fmt);
-    }
-}
-
-py::object abscissa(const py::object& dx, const py::object& x) {
-    requireNumber(dx, "dx");
-    requireValues(x, "x");
-    const auto n = py::len(x);
-    return G("np"_k).attr("arange"_k)(n) * dx;
-}
-
 std::optional<Limits> autoRange(const py::object& data, bool values, const char* what) {
     Doubles arr = Doubles::ensure(data);
     if (!arr) {
@@ -343,22 +277,6 @@ std::optional<Limits> autoRange(const py::object& data, bool values, const char*
     }
     if (r.finite == 0) return std::nullopt;
     return Limits{py::float_(r.lo), py::float_(r.hi)};
-}
-
-void checkSameLength(const py::object& t, const py::object& x) {
-    const Py_ssize_t nt = PyObject_Length(t.ptr());
-    if (nt < 0) {
-        PyErr_Clear();
-        return;
-    }
-    const Py_ssize_t nx = PyObject_Length(x.ptr());
-    if (nx < 0) {
-        PyErr_Clear();
-        return;
-    }
-    if (nt != nx)
-        refuse(PyExc_ValueError,
-               "t and x must be of equal length, got " + std::to_string(nt) + " and " + std::to_string(nx));
 }
 
 Limits shownLimits(const py::object& self, const Traits& t, const Axis& axis) {
@@ -433,18 +351,7 @@ void replaceFitted(const py::object& self, const py::object& t, const py::object
 }
 
 std::vector<Param> constructorParams(const char* xscale, const char* yscale) {
-    std::vector<Param> params = frameParams({{"title", ""},
-                                             {"cb1", "#003355"},
-                                             {"cb2", "#000000"},
-                                             {"cf1", "#ffffff"},
-                                             {"cf2", "#00eeff"},
-                                             {"cf3", "#ffff00"},
-                                             {"xlow", 0},
-                                             {"xhigh", 0},
-                                             {"ylow", 0},
-                                             {"yhigh", 0},
-                                             {"xarray", 0},
-                                             {"yarray", 0}});
+    std::vector<Param> params = charts::plotParams();
     // Before the trailing rx and ry.
     if (xscale) params.insert(params.end() - 2, {Param(xscale, 0), Param(yscale, 0)});
     return params;

@@ -8,6 +8,7 @@
 #include "arguments.hpp"
 #include "control_frame.hpp"
 #include "functions.hpp"
+#include "plot_data.hpp"
 
 #include <optional>
 #include <vector>
@@ -165,29 +166,21 @@ const char* curveCall(const Traits& t);
 
 // --- steps of the data ports -----------------------------------------------
 
+// The data checks both toolkits' plots make (common/plot_data.hpp).
+using charts::abscissa;
+using charts::asArray;
+using charts::checkSameLength;
+using charts::differ;
+using charts::isInt;
+using charts::requireCurve;
+using charts::requireFormat;
+
 // Draws one data set into the plot's axes.
 using Draw = void (*)(const py::object& self, const py::object& t, const py::object& x);
-
-// numpy's view of a sequence (the object itself when it is an array); None
-// when numpy cannot make one array of it.
-py::object asArray(const py::object& v);
-// Refuses (TypeError) a t or x that is no array of values: a text, an array
-// of texts, anything without a length.
-void requireCurve(const py::object& t, const py::object& x);
-
-// Refuses a curve format that matplotlib would refuse only when it draws,
-// after the axes have been cleared: judged by matplotlib's own parser.
-void requireFormat(const py::object& fmt, const char* name);
-
-// np.arange(len(x)) * dx: the abscissa of a 2DX payload.
-py::object abscissa(const py::object& dx, const py::object& x);
 
 // An int in place of the values (the designer's placeholder 0) is stored
 // with its abscissa and draws nothing: true when that happened.
 bool storedOnly(const py::object& self, const py::object& t, const py::object& x);
-
-// Refuses t and x of different lengths (when both have one).
-void checkSameLength(const py::object& t, const py::object& x);
 
 // Replaces the shown data with checked t and x, leaving an automatic axis to
 // matplotlib: clear, fixed limits, `draw`, grid, the log axes when
@@ -203,9 +196,6 @@ void replaced(const py::object& self);
 // Renders and remembers an overlay that was just drawn.
 void overlaid(const py::object& self, const py::object& t, const py::object& x);
 
-// The same tests the ports use: Python's `a != b` and isinstance(x, int).
-bool differ(const py::object& a, const py::object& b);
-bool isInt(const py::object& x);
 // The stored pair of an axis differs: the axis is fixed to it.
 bool isFixed(const py::object& self, const Axis& axis);
 

@@ -78,7 +78,12 @@ def test_a_press_on_the_canvas_reaches_the_handler(win):
     assert [e.dblclick for e in p.presses] == [False, True]
 
 
-@pytest.mark.parametrize("win_arg, error", [("main", TypeError), (object(), TypeError)])
-def test_a_parent_that_is_no_widget_is_refused(qapp, win_arg, error):
-    with pytest.raises(error, match="win"):
-        qp.Panel(win_arg, 0, 0, 100, 100)
+@pytest.mark.parametrize("args, error, match", [
+    (("main", 0, 0, 100, 100), TypeError, "win"),
+    ((object(), 0, 0, 100, 100), TypeError, "win"),
+    ((None, 0, 0, 0, 100), ValueError, "at least 1 pixel"),
+    ((None, 0, 0, 100, 1, 1, 1, 0.5), ValueError, "at least 1 pixel"),
+])
+def test_a_parent_that_is_no_widget_or_an_empty_figure_is_refused(qapp, args, error, match):
+    with pytest.raises(error, match=match):
+        qp.Panel(*args)

@@ -43,6 +43,10 @@ def look(target, then):
 
 def stop():
     print("shown", win.mLamp1.v, round(win.mGauge1.v, 3), round(win.mRuler1.v, 3), flush=True)
+    wave, spectrum = win.mPlot1.ax.lines, win.mPlot2.ax.lines
+    peak = spectrum[0].get_xdata()[spectrum[0].get_ydata().argmax()]
+    print("plots", len(wave), len(wave[0].get_xdata()), round(wave[0].get_xdata()[1] * 44100), len(spectrum),
+          round(peak), flush=True)
     QTest.mouseClick(win.mSwitch1, Qt.LeftButton)
     print("stopped", win.mGenerator1.st, win.mLamp1.v, flush=True)
     win.close()
@@ -72,7 +76,7 @@ def test_started_the_lcd_reads_the_generator_frequency_then_the_script_ends():
     proc = subprocess.run([sys.executable, "-c", DRIVER, str(ROOT / "examples" / "qt_instrument.py")],
                           capture_output=True, text=True, env=env, timeout=60, stdin=subprocess.DEVNULL)
     assert proc.returncode == 0, proc.stderr
-    out = proc.stdout.split("\n")[-8:-1]  # after the path module's banner
+    out = proc.stdout.split("\n")[-9:-1]  # after the path module's banner
     assert out[0] == "running 1"
     _, n, reading = out[1].split()
     assert 1 <= int(n) <= 30 and abs(int(reading) - 100) < 5
@@ -83,8 +87,11 @@ def test_started_the_lcd_reads_the_generator_frequency_then_the_script_ends():
     # the lamp lit while running; RMS 0.6 / sqrt(2), peak-to-peak 1.2
     _, lamp, gauge, ruler = out[4].split()
     assert lamp == "0" and abs(float(gauge) - 0.424) < 0.01 and abs(float(ruler) - 1.2) < 0.01
-    assert out[5] == "stopped 0 1"
-    _, reading, shown, _, kind, _, rms = out[6].split()
+    # the waveform's 4096 samples at 1 / 44100 s, the spectrum peaking at the tone
+    _, lines, samples, step, spectra, peak = out[5].split()
+    assert (lines, samples, step, spectra) == ("1", "4096", "1", "1") and abs(int(peak) - 505) < 12
+    assert out[6] == "stopped 0 1"
+    _, reading, shown, _, kind, _, rms = out[7].split()
     assert abs(float(reading) - 505) < 5 and abs(float(shown) - float(reading)) < 1e-3
     assert kind == "0" and rms == "42"  # 0.6 / sqrt(2), in percent
 
@@ -114,6 +121,9 @@ def test_resize_events_rescale_every_control(qapp):
     for square in (win.mLamp1, win.mGKnob1, win.mGauge1):
         assert square.geometry().getRect() == (int(square.x0 * rx), int(square.y0 * ry),
                                                int(square.w * rx), int(square.w * rx))
+    for plot in (win.mPlot1, win.mPlot2):
+        assert plot.wdi.geometry().getRect() == (int(plot.x0 * rx), int(plot.y0 * ry), int(plot.w * rx),
+                                                 int(plot.h * ry))
     win.resize(size)
     qapp.processEvents()
     g = win.mComboBox1.ax.geometry()

@@ -1,0 +1,150 @@
+#include "plot_data.hpp"
+
+#include "arguments.hpp"
+#include "control_frame.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace zuvo::charts {
+
+using namespace pybind11::literals;
+
+bool differ(const py::object& a, const py::object& b) { return a.not_equal(b); }
+
+bool isInt(const py::object& x) { return PyLong_Check(x.ptr()); }
+
+bool isText(const py::handle& v) {
+    return PyUnicode_Check(v.ptr()) || PyBytes_Check(v.ptr()) || PyByteArray_Check(v.ptr());
+}
+
+py::object asArray(const py::object& v) {
+    if (py::hasattr(v, "dtype"_k) && py::hasattr(v, "ndim"_k)) return v;
+    try {
+        return G("np"_k).attr("asarray"_k)(v);
+    } catch (py::error_already_set& e) {
+        // Ragged or odd sequences: matplotlib's own judgement applies.
+        if (!e.matches(PyExc_ValueError) && !e.matches(PyExc_TypeError)) throw;
+        return py::none();
+    }
+}
+
+namespace {
+
+void requireValues(const py::object& v, const char* name) {
+    if (isText(v)) refuseType(name, "must be an array of values, not a text", v);
+    if (PyObject_Length(v.ptr()) < 0) {
+        PyErr_Clear();
+        refuseType(name, "must be an array of values", v);
+    }
+    // An array of texts becomes categories too, as a text would.
+    py::object a = asArray(v);
+    if (a.is_none()) return;
+    const std::string kind = py::str(a.attr("dtype"_k).attr("kind"_k));
+    if (kind == "U" || kind == "S") refuseType(name, "must be an array of values, not of texts", v);
+}
+
+}  // namespace
+
+void requireCurve(const py::object& t, const py::object& x) {
+    requireValues(t, "t");
+    requireValues(x, "x");
+}
+
+void checkSameLength(const py::object& t, const py::object& x) {
+    const Py_ssize_t nt = PyObject_Length(t.ptr());
+    if (nt < 0) {
+        PyErr_Clear();
+        return;
+    }
+    const Py_ssize_t nx = PyObject_Length(x.ptr());
+    if (nx < 0) {
+        PyErr_Clear();
+        return;
+    }
+    if (nt != nx)
+        refuse(PyExc_ValueError,
+               "t and x must be of equal length, got " + std::to_string(nt) + " and " + std::to_string(nx));
+}
+
+void requireSamples(const py::object& v, const char* name, long maxDims) {
+    py::object a = asArray(v);
+    if (a.is_none()) refuseValue(name, "must be an array of values of one shape", v);
+    if (py::object(a.attr("ndim"_k)).cast<long>() > maxDims)
+        refuseValue(name, maxDims == 1 ? "must be one-dimensional" : "must have one or two dimensions", v);
+    if (py::object(a.attr("size"_k)).cast<long long>() == 0) refuseValue(name, "must hold at least one sample", v);
+    // Only floating and complex arrays can hold a NaN; an object array (of
+    // Python numbers, say) is asked through numpy's float conversion.
+    const std::string kind = py::str(a.attr("dtype"_k).attr("kind"_k));
+    if (kind != "f" && kind != "c" && kind != "O") return;
+    py::object np = G("np"_k);
+    py::object values = a;
+    if (kind == "O") {
+        try {
+            values = np.attr("asarray"_k)(a, "dtype"_a = "float64");
+        } catch (py::error_already_set& e) {
+            if (!e.matches(PyExc_ValueError) && !e.matches(PyExc_TypeError)) throw;
+            return;  // dates and the like: matplotlib's own units decide
+        }
+    }
+    if (np.attr("isnan"_k)(values).attr("any"_k)().cast<bool>()) refuseValue(name, "must hold no NaN sample", v);
+}
+
+void requireFormat(const py::object& fmt, const char* name) {
+    if (!PyUnicode_Check(fmt.ptr())) refuseType(name, "must be a colour or line format text like 'r--'", fmt);
+    try {
+        G("mpl"_k).attr("axes"_k).attr("_base"_k).attr("_process_plot_format"_k)(fmt);
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_ValueError)) throw;
+        refuseValue(name, "must be a colour or line format that matplotlib knows, like 'r--'", fmt);
+    }
+}
+
+void requirePlotColour(const py::handle& v, const char* name) {
+    if (!G("mpl"_k).attr("colors"_k).attr("is_color_like"_k)(v).cast<bool>())
+        refuseValue(name, "must be a colour text like '#003355'", v);
+}
+
+void requireLimit(const py::object& v, const char* name) {
+    if (isText(v)) refuseType(name, "must be a number, not a text", v);
+    if (!std::isfinite(number(v, name))) refuseValue(name, "must be finite", v);
+}
+
+std::vector<Param> plotParams() {
+    return frameParams({{"title", ""},
+                        {"cb1", "#003355"},
+                        {"cb2", "#000000"},
+                        {"cf1", "#ffffff"},
+                        {"cf2", "#00eeff"},
+                        {"cf3", "#ffff00"},
+                        {"xlow", 0},
+                        {"xhigh", 0},
+                        {"ylow", 0},
+                        {"yhigh", 0},
+                        {"xarray", 0},
+                        {"yarray", 0}});
+}
+
+py::object abscissa(const py::object& dx, const py::object& x) {
+    requireNumber(dx, "dx");
+    requireValues(x, "x");
+    const auto n = py::len(x);
+    return G("np"_k).attr("arange"_k)(n) * dx;
+}
+
+py::object curvePopOut(const py::object& fig, const char* draw, const py::object& t, const py::object& x,
+                       const py::object& tt, const py::object& xx) {
+    py::object ax = fig.attr("add_subplot"_k)(111);
+    py::object method = ax.attr(key(draw));
+    if (!isInt(x)) method(t, x);
+    if (!tt.is_none()) {
+        // Counted as entries: overlays of different lengths are no one array.
+        const auto n = std::min(py::len(tt), py::len(xx));
+        for (std::size_t i = 0; i < n; ++i) method(tt[py::int_(i)], xx[py::int_(i)]);
+    }
+    ax.attr("grid"_k)();
+    return ax;
+}
+
+}  // namespace zuvo::charts

@@ -1,0 +1,58 @@
+// What the line plots and the bar charts of both toolkits accept as data,
+// limits and colours. Every check runs before the axes are cleared, so
+// refused data leave the picture as it was; the messages name the parameter.
+#pragma once
+
+#include "pyfunc.hpp"
+
+#include <vector>
+
+namespace zuvo::charts {
+
+// The tests the plots make on their stored values: Python's `a != b`, and
+// isinstance(x, int) (bools included), the designer's "no data yet".
+bool differ(const py::object& a, const py::object& b);
+bool isInt(const py::object& x);
+// A text of any kind (str, bytes, bytearray): matplotlib would take it as
+// categories, one per character.
+bool isText(const py::handle& v);
+
+// numpy's view of a sequence (the object itself when it is an array); None
+// when numpy cannot make one array of it.
+py::object asArray(const py::object& v);
+
+// Refuses (TypeError) a t or x that is no array of values: a text, an array
+// of texts, anything without a length.
+void requireCurve(const py::object& t, const py::object& x);
+// Refuses t and x of different lengths (when both have one).
+void checkSameLength(const py::object& t, const py::object& x);
+// Refuses samples matplotlib would draw as nothing or refuse half-way: more
+// dimensions than `maxDims`, no sample at all, a NaN sample.
+void requireSamples(const py::object& v, const char* name, long maxDims);
+
+// Refuses a curve format that matplotlib would refuse only when it draws,
+// after the axes have been cleared: judged by matplotlib's own parser.
+void requireFormat(const py::object& fmt, const char* name);
+// Any colour matplotlib accepts (through the module's `mpl`).
+void requirePlotColour(const py::handle& v, const char* name);
+
+// An axis limit: a finite real number (the zoom computes with it).
+void requireLimit(const py::object& v, const char* name);
+
+// The constructor parameters of the line plots and bar charts: self, win,
+// x0, y0, w, h, title, the five colours, the two limit pairs, xarray,
+// yarray, rx, ry, with the designer's defaults.
+std::vector<Param> plotParams();
+
+// np.arange(len(x)) * dx: the abscissa of a 2DX payload.
+py::object abscissa(const py::object& dx, const py::object& x);
+
+// The pop-out of a curve: the curve drawn by the Axes method `draw` (plot,
+// stem, semilogx, ...) in matplotlib's own colours, then the overlays
+// tt[i], xx[i] (any lengths; none when tt is None) in order, with a grid, on
+// a new axes of the empty figure `fig`. The designer's placeholder 0 in
+// place of values draws no curve. Returns the axes.
+py::object curvePopOut(const py::object& fig, const char* draw, const py::object& t, const py::object& x,
+                       const py::object& tt, const py::object& xx);
+
+}  // namespace zuvo::charts

@@ -1,0 +1,370 @@
+// ZuPlot, ZuStem, ZuSemilogX, ZuSemilogY, ZuLoglog and ZuPlotBar.
+//
+// Every update checks its data and colours before the axes are cleared, so
+// refused data leave the picture (and the stored data) as they were. The
+// zoom buttons zoom from the range on screen, about zero, as the Tk line
+// plots do: an axis in automatic range zooms too, and reSet gives it its
+// automatic range back.
+#include "plots.hpp"
+
+#include "chart_displays.hpp"
+#include "plot_data.hpp"
+
+#include <cmath>
+#include <string>
+
+using namespace pybind11::literals;
+
+namespace zuvo::qt {
+
+namespace {
+
+using charts::differ;
+using charts::isInt;
+
+enum class Curve { Line, Stem, Bar };
+
+struct Kind {
+    const char* name;
+    // The Axes (and pop-out) method that draws the data.
+    const char* method;
+    Curve curve;
+    // addValue2D and addValue2DX, kept in tt and xx for the pop-out.
+    bool overlays;
+    // An update shows a fixed pair times the zoom factor (else unscaled).
+    bool zoomedUpdates;
+    // fx and fy are made last, after the buttons (else before the limits).
+    bool factorsLast;
+    // setValue2DX and the Fast aliases.
+    bool sampledPorts;
+};
+
+const Kind kPlot{"ZuPlot", "plot", Curve::Line, true, true, false, true};
+const Kind kStem{"ZuStem", "stem", Curve::Stem, false, false, true, true};
+const Kind kSemilogX{"ZuSemilogX", "semilogx", Curve::Line, false, false, true, true};
+const Kind kSemilogY{"ZuSemilogY", "semilogy", Curve::Line, false, false, true, true};
+const Kind kLoglog{"ZuLoglog", "loglog", Curve::Line, false, false, true, true};
+const Kind kBar{"ZuPlotBar", "bar", Curve::Bar, false, false, true, false};
+
+struct Axis {
+    const char* lo;
+    const char* hi;
+    const char* factor;
+    const char* setter;
+    const char* getter;
+    const char* name;
+};
+constexpr Axis kX{"t1", "t2", "fx", "set_xlim", "get_xlim", "x"};
+constexpr Axis kY{"x1", "x2", "fy", "set_ylim", "get_ylim", "y"};
+
+struct Button {
+    const char* attr;
+    const char* glyph;
+    const char* handler;
+    int offset;  // top edge from the vertical middle
+};
+const Button kButtons[] = {
+    {"but1", "\u25B2", "upDown", -70},   {"but2", "\u25BC", "downDown", -50}, {"but3", "\u25C4", "leftDown", 10},
+    {"but4", "\u25BA", "rightDown", 30}, {"but5", "\u21BA", "reSet", -20},
+};
+
+void placeButtons(const py::object& self, const Geometry& g) {
+    const py::int_ left = g.x0 + g.w - py::int_(20);
+    const double middle = g.y0.cast<double>() + g.h.cast<double>() / 2;
+    for (const Button& b : kButtons)
+        self.attr(key(b.attr))
+            .attr("setGeometry"_k)(left, static_cast<long long>(std::trunc(middle + b.offset)), 20, 20);
+}
+
+// cf3 is a line format for the curves and a colour for the bars.
+void requireDataColour(const Kind& k, const py::object& cf3) {
+    if (k.curve == Curve::Bar)
+        charts::requirePlotColour(cf3, "cf3");
+    else
+        charts::requireFormat(cf3, "cf3");
+}
+
+// Qt takes cf1 into the buttons' style text as well.
+void requireTextColour(const py::object& v, const char* name) {
+    if (!PyUnicode_Check(v.ptr())) refuseType(name, "must be a colour text like '#ffffff'", v);
+    charts::requirePlotColour(v, name);
+}
+
+// Everything an update of t and x needs, before anything is touched: the
+// colours are read anew from the attributes, which scripts may change.
+void checkUpdate(const py::object& self, const Kind& k, const py::object& t, const py::object& x) {
+    charts::requireCurve(t, x);
+    charts::checkSameLength(t, x);
+    const long dims = k.curve == Curve::Line ? 2 : 1;
+    charts::requireSamples(t, "t", dims);
+    charts::requireSamples(x, "x", dims);
+    charts::requirePlotColour(self.attr("cf1"_k), "cf1");
+    charts::requirePlotColour(self.attr("cf2"_k), "cf2");
+    requireDataColour(k, self.attr("cf3"_k));
+}
+
+void grid(const py::object& self) {
+    self.attr("ax"_k).attr("grid"_k)("color"_a = self.attr("cf2"_k), "linestyle"_a = "-.", "linewidth"_a = 0.5);
+}
+
+void drawData(const py::object& self, const Kind& k, const py::object& t, const py::object& x) {
+    py::object ax = self.attr("ax"_k);
+    py::object cf3 = self.attr("cf3"_k);
+    switch (k.curve) {
+        case Curve::Line:
+            ax.attr(key(k.method))(t, x, cf3);
+            break;
+        case Curve::Stem:
+            ax.attr("stem"_k)(t, x, "linefmt"_a = cf3, "markerfmt"_a = " ", "basefmt"_a = py::none());
+            break;
+        case Curve::Bar:
+            ax.attr("bar"_k)(t, x, "color"_a = cf3);
+            break;
+    }
+}
+
+// The stored pair of an axis on the axes `ax`, times its factor where asked;
+// an equal pair leaves the axis to matplotlib's automatic range.
+void showStored(const py::object& self, const py::object& ax, const Axis& a, bool zoomed) {
+    py::object lo = self.attr(key(a.lo)), hi = self.attr(key(a.hi));
+    if (!differ(lo, hi)) return;
+    if (zoomed) {
+        py::object f = self.attr(key(a.factor));
+        lo = f * lo;
+        hi = f * hi;
+    }
+    ax.attr(key(a.setter))(py::make_tuple(lo, hi));
+}
+
+void update(const py::object& self, const Kind& k, const py::object& t, const py::object& x) {
+    if (isInt(x)) {
+        self.attr("t"_k) = t;
+        self.attr("x"_k) = x;
+        return;
+    }
+    checkUpdate(self, k, t, x);
+    self.attr("t"_k) = t;
+    self.attr("x"_k) = x;
+    py::object ax = self.attr("ax"_k);
+    ax.attr("clear"_k)();
+    showStored(self, ax, kX, k.zoomedUpdates);
+    showStored(self, ax, kY, k.zoomedUpdates);
+    ax.attr("set_title"_k)(self.attr("title"_k), "color"_a = self.attr("cf1"_k));
+    drawData(self, k, t, x);
+    grid(self);
+    self.attr("chart"_k).attr("draw"_k)();
+    if (k.overlays) {
+        self.attr("tt"_k) = py::list();
+        self.attr("xx"_k) = py::list();
+    }
+}
+
+void zoom(const py::object& self, const Axis& a, double by) {
+    const py::float_ f(by);
+    self.attr(key(a.factor)) = py::object(self.attr(key(a.factor))) * f;
+    py::object ax = self.attr("ax"_k);
+    py::tuple shown = ax.attr(key(a.getter))();
+    ax.attr(key(a.setter))(py::make_tuple(py::object(shown[0]) * f, py::object(shown[1]) * f));
+    self.attr("chart"_k).attr("draw"_k)();
+}
+
+template <Name Lo, Name Hi>
+void addLimitSetter(Class& c, const char* method, const Axis& a) {
+    c.def(method, {"self", Lo.text, Hi.text}, [&a](Self self, Arg<Lo> lo, Arg<Hi> hi) {
+        charts::requireLimit(lo, Lo.text);
+        charts::requireLimit(hi, Hi.text);
+        // Equal limits too: matplotlib widens them itself.
+        self.attr("ax"_k).attr(key(a.setter))(py::make_tuple(lo, hi));
+        self.attr(key(a.lo)) = lo;
+        self.attr(key(a.hi)) = hi;
+        self.attr(key(a.factor)) = 1;
+        self.attr("chart"_k).attr("draw"_k)();
+    });
+}
+
+void addButtons(const py::object& self, const py::object& win, const Geometry& g, const std::string& owner) {
+    for (const Button& b : kButtons) {
+        py::object button = G("QPushButton"_k)(win);
+        self.attr(key(b.attr)) = button;
+        button.attr("setText"_k)(b.glyph);
+        const char* handler = b.handler;
+        py::object slot = makeCallable(owner + "." + handler, {{"checked", false}},
+                                       [self, handler](Arg<"checked">) { self.attr(key(handler))(); });
+        setGuarded(slot);
+        button.attr("clicked"_k).attr("connect"_k)(slot);
+    }
+    placeButtons(self, g);
+}
+
+void construct(const Kind& k, const Frame& f, const py::object& title, const py::object& cb1, const py::object& cb2,
+               const py::object& cf1, const py::object& cf2, const py::object& cf3, const py::object& xlow,
+               const py::object& xhigh, const py::object& ylow, const py::object& yhigh, const py::object& xarray,
+               const py::object& yarray) {
+    const py::object& self = f.self;
+    requireParent(f.win, "win");
+    const Geometry checked = f.scaled();
+    requireFigureSize(checked);
+    charts::requirePlotColour(cb1, "cb1");
+    charts::requirePlotColour(cb2, "cb2");
+    requireTextColour(cf1, "cf1");
+    charts::requirePlotColour(cf2, "cf2");
+    requireDataColour(k, cf3);
+    charts::requireLimit(xlow, "xlow");
+    charts::requireLimit(xhigh, "xhigh");
+    charts::requireLimit(ylow, "ylow");
+    charts::requireLimit(yhigh, "yhigh");
+
+    self.attr("t1"_k) = xlow;
+    self.attr("t2"_k) = xhigh;
+    self.attr("x1"_k) = ylow;
+    self.attr("x2"_k) = yhigh;
+    const Geometry& g = f.store(checked);
+    self.attr("curve"_k) = 0;
+    self.attr("t"_k) = xarray;
+    self.attr("x"_k) = yarray;
+    if (k.overlays) {
+        self.attr("tt"_k) = py::list();
+        self.attr("xx"_k) = py::list();
+    }
+    self.attr("title"_k) = title;
+    self.attr("cb1"_k) = cb1;
+    self.attr("cb2"_k) = cb2;
+    self.attr("cf1"_k) = cf1;
+    self.attr("cf2"_k) = cf2;
+    self.attr("cf3"_k) = cf3;
+    // The first data are refused before any figure or widget is made.
+    if (!isInt(yarray)) checkUpdate(self, k, xarray, yarray);
+
+    py::object fig = panelFigure(self, g);
+    fig.attr("patch"_k).attr("set_facecolor"_k)(cb1);
+    panelCanvas(self);
+    py::object ax = fig.attr("add_subplot"_k)(111, "facecolor"_a = cb2);
+    self.attr("ax"_k) = ax;
+    ax.attr("tick_params"_k)("labelcolor"_a = cf1);
+    grid(self);
+    connectPress(self);
+    self.attr("plt"_k) = G("plt"_k);
+    fig.attr("tight_layout"_k)();
+    if (!k.factorsLast) {
+        self.attr("fx"_k) = 1;
+        self.attr("fy"_k) = 1;
+    }
+    showStored(self, ax, kX, false);
+    showStored(self, ax, kY, false);
+    self.attr("setValue2D"_k)(xarray, yarray);
+    mountPanel(self, f.win, g);
+    addButtons(self, f.win, g, k.name);
+    self.attr("setStyle"_k)();
+    if (k.factorsLast) {
+        self.attr("fx"_k) = 1;
+        self.attr("fy"_k) = 1;
+    }
+}
+
+void addFrame(Class& c, const Kind& k) {
+    c.def("__init__", charts::plotParams(),
+          [&k](Frame f, Arg<"title"> title, Arg<"cb1"> cb1, Arg<"cb2"> cb2, Arg<"cf1"> cf1, Arg<"cf2"> cf2,
+               Arg<"cf3"> cf3, Arg<"xlow"> xlow, Arg<"xhigh"> xhigh, Arg<"ylow"> ylow, Arg<"yhigh"> yhigh,
+               Arg<"xarray"> xarray, Arg<"yarray"> yarray) {
+              construct(k, f, title, cb1, cb2, cf1, cf2, cf3, xlow, xhigh, ylow, yhigh, xarray, yarray);
+          });
+    c.def("setStyle", {"self"}, [](Self self) {
+        py::object css = py::str("background-color :transparent; color: ") + self.attr("cf1"_k) + py::str(";");
+        for (const Button& b : kButtons) self.attr(key(b.attr)).attr("setStyleSheet"_k)(css);
+    });
+    c.def("resize", {"self", "rx", "ry"},
+          [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) { placeButtons(self, placePanel(self, rx, ry)); });
+
+    c.def("setValue2D", {"self", "t", "x"}, [&k](Self self, Arg<"t"> t, Arg<"x"> x) { update(self, k, t, x); });
+    if (k.overlays) {
+        c.def("addValue2D", {"self", "t", "x"}, [&k](Self self, Arg<"t"> t, Arg<"x"> x) {
+            checkUpdate(self, k, t, x);
+            drawData(self, k, t, x);
+            self.attr("chart"_k).attr("draw"_k)();
+            self.attr("tt"_k).attr("append"_k)(t);
+            self.attr("xx"_k).attr("append"_k)(x);
+        });
+    }
+    if (k.sampledPorts) {
+        c.def("setValue2DX", {"self", "dx", "x"},
+              [](Self self, Arg<"dx"> dx, Arg<"x"> x) { self.attr("setValue2D"_k)(charts::abscissa(dx, x), x); });
+        if (k.overlays)
+            c.def("addValue2DX", {"self", "dx", "x"},
+                  [](Self self, Arg<"dx"> dx, Arg<"x"> x) { self.attr("addValue2D"_k)(charts::abscissa(dx, x), x); });
+        c.def("setValue2DFast", {"self", "t", "x"},
+              [](Self self, Arg<"t"> t, Arg<"x"> x) { self.attr("setValue2D"_k)(t, x); });
+        c.def("setValue2DXFast", {"self", "dx", "x"},
+              [](Self self, Arg<"dx"> dx, Arg<"x"> x) { self.attr("setValue2DX"_k)(dx, x); });
+    }
+    addLimitSetter<"tt1", "tt2">(c, "setXlim", kX);
+    addLimitSetter<"xx1", "xx2">(c, "setYlim", kY);
+
+    c.def("upDown", {"self"}, [](Self self) { zoom(self, kY, 0.8); });
+    c.def("downDown", {"self"}, [](Self self) { zoom(self, kY, 1.25); });
+    c.def("leftDown", {"self"}, [](Self self) { zoom(self, kX, 0.8); });
+    c.def("rightDown", {"self"}, [](Self self) { zoom(self, kX, 1.25); });
+    c.def("reSet", {"self"}, [](Self self) {
+        self.attr("fx"_k) = 1;
+        self.attr("fy"_k) = 1;
+        py::object ax = self.attr("ax"_k);
+        for (const Axis* a : {&kX, &kY}) {
+            if (differ(self.attr(key(a->lo)), self.attr(key(a->hi))))
+                showStored(self, ax, *a, false);
+            else
+                ax.attr("autoscale"_k)("enable"_a = true, "axis"_a = a->name);
+        }
+        self.attr("chart"_k).attr("draw"_k)();
+    });
+
+    // Each double click draws into a new pyplot figure of its own: never
+    // pyplot's current one, which may be another display's embedded figure.
+    c.def("setInner", {"self", "event"}, [&k](Self self, Arg<"event"> event) -> py::object {
+        if (!py::object(event.attr("dblclick"_k)).equal(py::bool_(true))) return py::int_(0);
+        py::object plt = G("plt"_k);
+        py::object fig = plt.attr("figure"_k)();
+        try {
+            py::object t = self.attr("t"_k), x = self.attr("x"_k);
+            if (k.curve == Curve::Bar) {
+                charts::barPopOut(fig, t, x);
+            } else {
+                py::object none = py::none();
+                py::object ax = charts::curvePopOut(fig, k.method, t, x, k.overlays ? self.attr("tt"_k) : none,
+                                                    k.overlays ? self.attr("xx"_k) : none);
+                for (const Axis* a : {&kX, &kY}) showStored(self, ax, *a, false);
+            }
+        } catch (...) {
+            plt.attr("close"_k)(fig);
+            throw;
+        }
+        plt.attr("show"_k)();
+        return py::none();
+    });
+}
+
+void define(const Kind& k) {
+    Class c(k.name);
+    addFrame(c, k);
+    py::object cls = c.finish();
+    if (k.sampledPorts)
+        inputPorts(cls, {{"setValue2D", Pending::Newest},
+                         {"setValue2DX", Pending::Newest},
+                         {"setValue2DFast", Pending::Newest},
+                         {"setValue2DXFast", Pending::Newest},
+                         {"setXlim", Pending::Newest},
+                         {"setYlim", Pending::Newest}});
+    else
+        inputPorts(cls, {{"setValue2D", Pending::Newest}, {"setXlim", Pending::Newest}, {"setYlim", Pending::Newest}});
+    if (k.overlays) inputPorts(cls, {{"addValue2D", Pending::Every}, {"addValue2DX", Pending::Every}});
+    guardHandlers(cls, {"setInner"});
+}
+
+}  // namespace
+
+void defineZuPlot() { define(kPlot); }
+void defineZuStem() { define(kStem); }
+void defineZuSemilogX() { define(kSemilogX); }
+void defineZuSemilogY() { define(kSemilogY); }
+void defineZuLoglog() { define(kLoglog); }
+void defineZuPlotBar() { define(kBar); }
+
+}  // namespace zuvo::qt

@@ -1,0 +1,277 @@
+"""The Qt line plots and the bar chart: frame and buttons, what each draws
+against plain matplotlib, zoom by button clicks, the double-click pop-outs,
+refused input, and worker-thread updates."""
+import threading
+
+import matplotlib
+import matplotlib.pyplot as plt
+import numpy as np
+import pytest
+from matplotlib.figure import Figure
+from PyQt5.QtCore import QPoint, Qt
+from PyQt5.QtTest import QTest
+from PyQt5.QtWidgets import QApplication, QWidget
+
+import zuvo.zuvoQTControlls as zu
+
+CLASSES = ["ZuPlot", "ZuStem", "ZuSemilogX", "ZuSemilogY", "ZuLoglog", "ZuPlotBar"]
+DESIGNER = {
+    "ZuPlot": "'','#003355','#000000','#ffffff','#00eeff','#ffff00',0,0,0,0,0,0",
+    "ZuPlotBar": "'','#003355','#000000','#ffffff','#00eeff','#ffff00',0,0,0,0,0,0",
+    "ZuStem": "'','#003355','#000000','#ffffff','#00eeff','#ffff00',0,0,0,0,0,0",
+    "ZuSemilogX": "'','#003355','#000000','#ffffff','#00eeff','#ffff00',1,10000,0,0,0,0",
+    "ZuSemilogY": "'','#003355','#000000','#ffffff','#00eeff','#ffff00',1,10000,0,0,0,0",
+    "ZuLoglog": "'','#003355','#000000','#ffffff','#00eeff','#ffff00',1,10000,0,0,0,0",
+}
+TOPS = {"but1": 55, "but2": 75, "but3": 135, "but4": 155, "but5": 105}
+
+
+@pytest.fixture
+def pane(qapp):
+    w = QWidget()
+    w.resize(800, 600)
+    yield w
+    w.deleteLater()
+    plt.close("all")
+
+
+def settle():
+    for _ in range(3):
+        QApplication.processEvents()
+
+
+def buttons(p):
+    return {b: getattr(p, b).geometry().getRect() for b in TOPS}
+
+
+@pytest.mark.parametrize("name", CLASSES)
+def test_frame_from_the_designer_text_places_figure_and_buttons_and_resizes_back(pane, name):
+    p = eval(f"zu.{name}(pane,10,20,700,210,{DESIGNER[name]})", {"zu": zu, "pane": pane})
+    assert (p.x0, p.y0, p.w, p.h, p.fx, p.fy) == (10, 20, 700, 210, 1, 1)
+    assert tuple(p.fig.get_size_inches() * p.fig.dpi) == pytest.approx((700, 210))
+    assert buttons(p) == {b: (690, top, 20, 20) for b, top in TOPS.items()}
+    assert [getattr(p, f"but{i}").text() for i in range(1, 6)] == ["▲", "▼", "◄", "►", "↺"]
+    assert p.but3.styleSheet() == "background-color :transparent; color: #ffffff;"
+    assert p.wdi.geometry().getRect() == (10, 20, 700, 210) and p.chart.parent() is p.wdi
+    assert len(p.ax.lines) == 0 and p.ax.get_title() == ""
+    p.resize(2, 2)
+    assert p.wdi.geometry().getRect() == (20, 40, 1400, 420)
+    assert buttons(p) == {b: (1400, top + 125, 20, 20) for b, top in TOPS.items()}
+    p.resize(1, 1)
+    assert p.wdi.geometry().getRect() == (10, 20, 700, 210)
+    assert buttons(p) == {b: (690, top, 20, 20) for b, top in TOPS.items()}
+    assert (p.x0, p.y0, p.w, p.h) == (10, 20, 700, 210)
+    assert hasattr(p, "tt") == (name == "ZuPlot")
+
+
+def test_keyword_form_ratios_and_odd_heights(pane):
+    p = zu.ZuPlot(pane, 10.7, 40, 401, 300, title='', cb1='#003355', cb2='#000000', cf1='#ffffff', cf2='#00eeff',
+                  cf3='#ffff00', xlow=0, xhigh=0, ylow=0, yhigh=0, xarray=0, yarray=0, rx=1.5, ry=0.5)
+    assert (p.x0, p.y0, p.w, p.h) == (16, 20, 601, 150)
+    q = zu.ZuStem(pane, 10, 20, 700, 211)
+    assert buttons(q) == {b: (690, top, 20, 20) for b, top in TOPS.items()}
+    q.cf1 = "#ff0000"
+    q.setStyle()
+    assert q.but5.styleSheet().endswith("color: #ff0000;")
+
+
+def reference(method, t, x, title="T"):
+    """Plain matplotlib doing what the plot is asked to do."""
+    ax = Figure().add_subplot(111)
+    if method == "stem":
+        ax.stem(t, x, linefmt="#ffff00", markerfmt=" ", basefmt=None)
+    elif method == "bar":
+        ax.bar(t, x, color="#ffff00")
+    else:
+        getattr(ax, method)(t, x, "#ffff00")
+    ax.set_title(title, color="#ffffff")
+    return ax
+
+
+@pytest.mark.parametrize("name, method", [("ZuPlot", "plot"), ("ZuStem", "stem"), ("ZuSemilogX", "semilogx"),
+                                          ("ZuSemilogY", "semilogy"), ("ZuLoglog", "loglog"), ("ZuPlotBar", "bar")])
+def test_each_draws_what_plain_matplotlib_draws(pane, name, method):
+    t = np.arange(1, 9) * 0.5
+    x = np.array([1.0, 3, 2, 5, 4, 6, 2, 7])
+    p = getattr(zu, name)(pane, 0, 0, 700, 210, "T")
+    if name == "ZuPlotBar":
+        p.setValue2D(t, x)
+    else:
+        p.setValue2DX(0.5, x)
+        t = np.arange(8) * 0.5
+    want = reference(method, t, x)
+    got = p.ax
+    assert (got.get_xscale(), got.get_yscale()) == (want.get_xscale(), want.get_yscale())
+    assert got.get_title() == "T" and got.title.get_color() == "#ffffff"
+    assert len(got.get_children()) == len(want.get_children())
+    assert len(got.lines) == len(want.lines) and len(got.patches) == len(want.patches)
+    for a, b in zip(got.lines, want.lines):
+        assert np.array_equal(a.get_xydata(), b.get_xydata()) and a.get_color() == b.get_color()
+    assert [r.get_height() for r in got.patches] == [r.get_height() for r in want.patches]
+    for a, b in zip(got.collections, want.collections):
+        assert all(np.array_equal(s, r) for s, r in zip(a.get_segments(), b.get_segments()))
+    assert got.xaxis.get_gridlines()[0].get_visible()
+
+
+def test_limits_apply_on_update_and_the_integer_placeholder_only_stores(pane):
+    p = zu.ZuPlot(pane, 0, 0, 700, 210, xlow=0, xhigh=10, xarray=np.arange(5), yarray=np.arange(5.0))
+    assert p.ax.get_xlim() == (0, 10) and len(p.ax.lines) == 1
+    before = p.ax.lines[0]
+    p.setValue2D([7, 8], 0)
+    assert (p.t, p.x) == ([7, 8], 0) and list(p.ax.lines) == [before]
+    with pytest.warns(UserWarning, match="identical"):
+        p.setXlim(5, 5)  # an equal pair is shown at once, automatic from the next update
+    p.setValue2D(np.arange(20), np.arange(20.0))
+    assert p.ax.get_xlim()[1] > 18
+
+
+def click(button):
+    QTest.mouseClick(button, Qt.LeftButton)
+
+
+def test_zoom_buttons_from_the_range_on_screen_and_reset(pane):
+    p = zu.ZuPlot(pane, 0, 0, 700, 210, ylow=10, yhigh=20)
+    pane.show()
+    settle()
+    click(p.but1)
+    assert p.ax.get_ylim() == pytest.approx((8, 16)) and p.fy == pytest.approx(0.8)
+    click(p.but1)
+    assert p.ax.get_ylim() == pytest.approx((6.4, 12.8))
+    p.setValue2D(np.arange(3), np.array([11.0, 12, 13]))  # the plot keeps its zoom through new data
+    assert p.ax.get_ylim() == pytest.approx((6.4, 12.8))
+    click(p.but5)
+    assert p.ax.get_ylim() == (10, 20) and (p.fx, p.fy) == (1, 1)
+    # An automatic axis zooms from what it shows, about zero, and reset gives
+    # it its automatic range back.
+    shown = p.ax.get_xlim()
+    click(p.but4)
+    assert p.ax.get_xlim() == pytest.approx((shown[0] * 1.25, shown[1] * 1.25))
+    click(p.but3)
+    click(p.but3)
+    assert p.ax.get_xlim() == pytest.approx((shown[0] * 0.8, shown[1] * 0.8))
+    click(p.but5)
+    assert p.ax.get_xlim() == pytest.approx(shown)
+
+
+def test_a_stem_update_shows_the_stored_pair_and_the_next_press_zooms_from_it(pane):
+    p = zu.ZuStem(pane, 0, 0, 700, 210, xlow=2, xhigh=8)
+    pane.show()
+    settle()
+    click(p.but3)
+    assert p.ax.get_xlim() == pytest.approx((1.6, 6.4)) and p.fx == pytest.approx(0.8)
+    p.setValue2D([3, 4], [1, 2])
+    assert p.ax.get_xlim() == (2, 8)
+    click(p.but3)
+    assert p.ax.get_xlim() == pytest.approx((1.6, 6.4))
+    p.setYlim(1, 3)
+    assert p.fy == 1 and p.ax.get_ylim() == (1, 3)
+
+
+@pytest.fixture
+def shows(monkeypatch):
+    shown = []
+    monkeypatch.setattr(plt, "show", lambda *a, **k: shown.append(plt.gcf()))
+    return shown
+
+
+def double_click(p):
+    QTest.mouseDClick(p.chart, Qt.LeftButton, Qt.NoModifier, QPoint(100, 100))
+
+
+def test_each_double_click_opens_a_figure_of_its_own(pane, shows):
+    p = zu.ZuPlot(pane, 0, 0, 700, 210, ylow=-1, yhigh=1)
+    bar = zu.ZuPlotBar(pane, 0, 220, 700, 210, xarray=[1, 2], yarray=[3, 4])
+    other = plt.figure()  # pyplot's current figure, as another display might hold it
+    pane.show()
+    settle()
+    p.setValue2D([0, 1, 2], [0.0, 0.5, 0.2])
+    p.addValue2D([0, 1], [0.3, 0.1])
+    p.addValue2D([0, 1, 2, 3], [0.1, 0.2, 0.3, 0.4])  # overlays of different lengths
+    embedded = len(p.ax.lines)
+    double_click(p)
+    double_click(p)
+    double_click(bar)
+    assert len(shows) == 3 and len(set(map(id, shows))) == 3
+    assert not {id(f) for f in shows} & {id(other), id(p.fig), id(bar.fig)}
+    first, second = (f.axes[0] for f in shows[:2])
+    assert len(first.lines) == len(second.lines) == 3
+    assert first.get_ylim() == (-1, 1)
+    # The second window toggled nothing in the first.
+    assert first.xaxis.get_gridlines()[0].get_visible()
+    assert len(shows[2].axes[0].patches) == 2
+    assert other.axes == [] and len(p.ax.lines) == embedded
+    assert QTest.mouseClick(p.chart, Qt.LeftButton) is None and len(shows) == 3
+    assert p.setInner(type("E", (), {"dblclick": False})()) == 0
+
+
+@pytest.mark.parametrize("args, error", [
+    (([1, 2, 3], [1.0, 2.0]), ValueError),         # unequal lengths
+    (([], []), ValueError),                          # empty
+    (([1, 2], [1.0, np.nan]), ValueError),           # a NaN sample
+    (("ab", [1.0, 2.0]), TypeError),                 # a text as abscissa
+    (([1, 2], np.zeros((2, 2, 2))), ValueError),     # too many dimensions
+])
+@pytest.mark.parametrize("name", CLASSES)
+def test_bad_data_is_refused_before_anything_changes(pane, name, args, error):
+    p = getattr(zu, name)(pane, 0, 0, 700, 210, "T", xarray=[1, 2], yarray=[3.0, 4.0])
+    before = (p.t, p.x, list(p.ax.get_children()))
+    with pytest.raises(error, match=f"{name}.setValue2D"):
+        p.setValue2D(*args)
+    assert (p.t, p.x, list(p.ax.get_children())) == before
+    p.setValue2D([1, 2, 3], [1.0, 2.0, 3.0])
+    assert list(p.t) == [1, 2, 3]
+
+
+def test_a_rejected_colour_or_limit_is_refused_and_the_next_update_shows(pane):
+    p = zu.ZuPlot(pane, 0, 0, 700, 210, xarray=[1, 2], yarray=[3.0, 4.0])
+    p.cf3 = "no colour"
+    with pytest.raises(ValueError, match="cf3"):
+        p.setValue2D([1, 2], [1.0, 2.0])
+    assert len(p.ax.lines) == 1 and list(p.x) == [3.0, 4.0]
+    p.cf3 = "#ff0000"
+    p.setValue2D([1, 2], [1.0, 2.0])
+    assert matplotlib.colors.to_hex(p.ax.lines[0].get_color()) == "#ff0000"
+    for bad in [dict(cf2="nocolour"), dict(cb1=3), dict(cf1=(1, 0, 0)), dict(xlow="1"), dict(yhigh=float("inf")),
+                dict(cf3="#zz0000")]:
+        with pytest.raises((ValueError, TypeError)):
+            zu.ZuPlot(pane, 0, 0, 700, 210, **bad)
+    with pytest.raises(ValueError, match="xarray|t and x"):
+        zu.ZuPlotBar(pane, 0, 0, 700, 210, xarray=[1], yarray=[1.0, 2.0])
+    with pytest.raises(ValueError, match="finite"):
+        p.setYlim(0, float("nan"))
+    with pytest.raises(TypeError):
+        p.setValue2DX(0.1, 0)
+
+
+class DrawRecorder:
+    def __init__(self, chart):
+        self.chart, self.threads = chart, []
+
+    def draw(self):
+        self.threads.append(threading.get_ident())
+        self.chart.draw()
+
+    def __getattr__(self, name):
+        return getattr(self.chart, name)
+
+
+def test_worker_updates_draw_on_the_gui_thread_newest_only(pane, qapp):
+    plots = [zu.ZuPlot(pane, 0, 0, 700, 210), zu.ZuPlotBar(pane, 0, 220, 700, 210)]
+    for p in plots:
+        p.chart = DrawRecorder(p.chart)
+
+    def feed():
+        for i in range(50):
+            plots[0].setValue2DX(0.001, np.full(4096, float(i)))
+            plots[1].setValue2D(np.arange(4), np.full(4, float(i)))
+        for k in range(3):  # overlays: every one is kept, after the newest replace
+            plots[0].addValue2DX(0.001, np.full(8, -k - 1.0))
+    worker = threading.Thread(target=feed)
+    worker.start()
+    worker.join(timeout=30)
+    assert all(p.chart.threads == [] for p in plots)
+    qapp.processEvents()
+    gui = threading.get_ident()
+    assert [p.chart.threads for p in plots] == [[gui] * 4, [gui]]
+    assert plots[0].ax.lines[0].get_ydata()[0] == 49 and plots[1].ax.patches[0].get_height() == 49
+    assert [x[0] for x in plots[0].xx] == [-1, -2, -3] and len(plots[0].ax.lines) == 4
