@@ -130,6 +130,12 @@ def pyplot_canvas(win, x0, y0, w, h):
     return fig, chart
 
 
+def wedges(ax):
+    """What a pie update leaves: the wedges' angles, the labels, the title."""
+    return ([(round(w.theta1, 9), round(w.theta2, 9)) for w in ax.patches], [t.get_text() for t in ax.texts],
+            ax.get_title())
+
+
 @row("ZuPlotPie.setValue2DStringSingle", 8)
 def pie_chart(win, rng):
     labels = [f"w{k}" for k in range(8)]
@@ -150,11 +156,11 @@ def pie_chart(win, rng):
         ax.pie(peer_data(), labels=labels)
         ax.grid()
         chart.draw()
-        return drawn(ax), [(round(w.theta1, 9), round(w.theta2, 9)) for w in ax.patches]
+        return wedges(ax)
 
     def ours():
         pie.setValue2DStringSingle(labels, ours_data())
-        return drawn(pie.ax), [(round(w.theta1, 9), round(w.theta2, 9)) for w in pie.ax.patches]
+        return wedges(pie.ax)
     return ours, plain
 
 
