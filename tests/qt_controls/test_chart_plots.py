@@ -339,6 +339,15 @@ def test_each_double_click_opens_a_figure_of_its_own(win, cls, process_settings)
         assert len({l.get_color() for l in ax.lines}) == len(lengths)
 
 
+def test_a_line_plot_pop_out_beside_a_mesh_chart_shows_only_its_own_figure(win, process_settings):
+    contour = fed("ZuPlotContour", win)
+    line = zu.ZuPlot(win, 0, 500, 700, 210)
+    line.setValue2D([0, 1, 2], [0.0, 0.5, 0.2])
+    double_click(line)
+    (shown,) = process_settings  # pyplot's show() would show the contour's figure as well
+    assert shown is not contour.fig and len(shown.axes[0].lines) == 1
+
+
 @pytest.mark.parametrize("cls", ["ZuPlotPie", "ZuPlot3D", "ZuPlotSurface", "ZuPlotContour"])
 def test_a_double_click_before_data_opens_nothing(win, cls, process_settings):
     p = make(cls, win)
