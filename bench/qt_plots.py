@@ -111,6 +111,168 @@ def bar_chart(win, rng):
     return ours, plain
 
 
+def spatial(fig):
+    """What an update leaves on a figure of 3-D, surface or contour axes."""
+    ax = fig.axes[0]
+    sets = [np.asarray(getattr(c, "levels", [])).tolist() for c in ax.collections]
+    lines = [np.round(np.asarray(l.get_data_3d()), 9).tolist() for l in ax.lines]
+    return len(fig.axes), sets, lines, ax.get_title()
+
+
+def pyplot_canvas(win, x0, y0, w, h):
+    """A figure made through pyplot, as the 3-D, surface and contour displays
+    make theirs, on its own Qt canvas."""
+    px = 1 / zu.plt.rcParams["figure.dpi"]
+    fig = zu.plt.figure(figsize=(w * px, h * px))
+    chart = zu.FigureCanvasQTAgg(fig)
+    chart.setParent(win)
+    chart.setGeometry(x0, y0, w, h)
+    return fig, chart
+
+
+def wedges(ax):
+    """What a pie update leaves: the wedges' angles, the labels, the title."""
+    return ([(round(w.theta1, 9), round(w.theta2, 9)) for w in ax.patches], [t.get_text() for t in ax.texts],
+            ax.get_title())
+
+
+@row("ZuPlotPie.setValue2DStringSingle", 8)
+def pie_chart(win, rng):
+    labels = [f"w{k}" for k in range(8)]
+    values = [rng.random(8) + 0.1 for _ in range(4)]
+    pie = zu.ZuPlotPie(win, 0, 0, 300, 300, "share")
+    px = 1 / zu.plt.rcParams["figure.dpi"]
+    fig = zu.Figure(figsize=(300 * px, 300 * px))
+    chart = zu.FigureCanvasQTAgg(fig)
+    chart.setParent(win)
+    chart.setGeometry(320, 0, 300, 300)
+    ax = fig.add_subplot(111)
+    fig.tight_layout()
+    ours_data, peer_data = cycling(values), cycling(values)
+
+    def plain():
+        ax.clear()
+        ax.set_title("share")
+        ax.pie(peer_data(), labels=labels)
+        ax.grid()
+        chart.draw()
+        return wedges(ax)
+
+    def ours():
+        pie.setValue2DStringSingle(labels, ours_data())
+        return wedges(pie.ax)
+    return ours, plain
+
+
+@row("ZuPlotPolar.setValue2D", 629)
+def polar_plot(win, rng):
+    angles = np.arange(629) / 100
+    radii = [np.abs(np.sin(k * angles)) for k in range(1, 5)]
+    polar = zu.ZuPlotPolar(win, 0, 0, 300, 300, title="r")
+    fig, chart, ax = embedded(win, 320, 0, 300, 300, face="#005599", facecolor="#005599", projection="polar")
+    ours_data, peer_data = cycling(radii), cycling(radii)
+
+    def plain():
+        ax.clear()
+        ax.set_title("r", color="#ffffff")
+        ax.plot(angles, peer_data(), "#ffff00")
+        ax.grid(color="#00ff00", linestyle="-.", linewidth=0.5)
+        chart.draw()
+        return drawn(ax)
+
+    def ours():
+        polar.setValue2D(angles, ours_data())
+        return drawn(polar.ax)
+    return ours, plain
+
+
+@row("ZuPlot3D.setValue3D", 4096)
+def points_3d(win, rng):
+    t = np.linspace(0, 8 * np.pi, 4096)
+    helices = [(np.cos(k * t), np.sin(k * t), t) for k in (1.0, 1.5, 2.0, 2.5)]
+    plot = zu.ZuPlot3D(win, 0, 0, 420, 380)
+    fig, chart = pyplot_canvas(win, 0, 390, 420, 380)
+    ax = fig.add_subplot(projection="3d")
+    fig.tight_layout(pad=0)
+    fig.set_facecolor("#eeeeee")
+    pane = zu.mcolors.to_rgb("#ffffff")
+    ours_data, peer_data = cycling(helices), cycling(helices)
+
+    def plain():
+        ax.clear()
+        ax.set_facecolor("#eeeeee")
+        ax.tick_params(colors="#000000")
+        ax.grid(True)
+        for axis in (ax.xaxis, ax.yaxis, ax.zaxis):
+            axis._axinfo["grid"].update(linewidth=0.25, color="#bbbbbb")
+            axis.set_pane_color(pane)
+        fig.subplots_adjust(top=1.3, bottom=-0.2, right=1.1, left=-0.15)
+        ax.set_box_aspect((420 / 380, 1, 0.7))
+        ax.plot3D(*peer_data(), color="#009999")
+        chart.draw()
+        return spatial(fig)
+
+    def ours():
+        plot.setValue3D(*ours_data())
+        return spatial(plot.fig)
+    return ours, plain
+
+
+def mesh_data():
+    gx, gy = np.meshgrid(np.linspace(-8, 8, 128), np.linspace(-8, 8, 128))
+    r = np.hypot(gx, gy) + 1e-9
+    return gx, gy, [k * np.sin(r) / r for k in (1.0, 1.5, 2.0, 2.5)]
+
+
+@row("ZuPlotSurface.setValue3D", 128 * 128)
+def surface_plot(win, rng):
+    gx, gy, zs = mesh_data()
+    surface = zu.ZuPlotSurface(win, 0, 0, 500, 380, "s")
+    fig, chart = pyplot_canvas(win, 0, 390, 500, 380)
+    fig.tight_layout()
+    ours_data, peer_data = cycling(zs), cycling(zs)
+
+    def plain():
+        fig.clear()
+        fig.tight_layout(pad=0)
+        ax = fig.add_subplot(projection="3d")
+        fig.subplots_adjust(top=1.3, bottom=-0.2, right=1.1, left=-0.15)
+        ax.set_box_aspect((500 / 380, 1, 0.7))
+        surf = ax.plot_surface(gx, gy, peer_data(), cmap=zu.cm.coolwarm)
+        fig.colorbar(surf, shrink=0.7)
+        ax.set_title("s")
+        chart.draw()
+        return spatial(fig)
+
+    def ours():
+        surface.setValue3D(gx, gy, ours_data())
+        return spatial(surface.fig)
+    return ours, plain
+
+
+@row("ZuPlotContour.setValue3D", 128 * 128)
+def contour_plot(win, rng):
+    gx, gy, zs = mesh_data()
+    contour = zu.ZuPlotContour(win, 0, 0, 640, 480, "c")
+    fig, chart = pyplot_canvas(win, 0, 490, 640, 480)
+    fig.tight_layout()
+    ours_data, peer_data = cycling(zs), cycling(zs)
+
+    def plain():
+        fig.clear()
+        ax = fig.add_subplot()
+        cp = ax.contourf(gx, gy, peer_data(), 64, cmap="cool")
+        ax.set_title("c")
+        fig.colorbar(cp)
+        chart.draw()
+        return spatial(fig)
+
+    def ours():
+        contour.setValue3D(gx, gy, ours_data())
+        return spatial(contour.fig)
+    return ours, plain
+
+
 def run():
     app = QApplication.instance() or QApplication([])
     rng = np.random.default_rng(1)

@@ -2,6 +2,7 @@
 
 #include "arguments.hpp"
 #include "platform.hpp"
+#include "shared.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -232,6 +233,8 @@ namespace {
 
 bool isInteger(const py::handle& v) { return PyLong_Check(v.ptr()); }
 
+const char* const limitNames[] = {"xlow", "xhigh", "ylow", "yhigh", "zlow", "zhigh"};
+
 void requireMplColour(const py::object& v, const char* name) {
     if (!py::module_::import("matplotlib.colors").attr("is_color_like"_k)(v).cast<bool>())
         refuseValue(name, "must be a colour that matplotlib knows, like '#009999'", v);
@@ -280,9 +283,9 @@ void checkLook(const Look3D& look) {
     requireMplColour(look.cb2, "cb2");
     requireMplColour(look.cf1, "cf1");
     requireMplColour(look.cf2, "cf2");
-    static const char* const names[] = {"xlow", "xhigh", "ylow", "yhigh", "zlow", "zhigh"};
     for (int i = 0; i < 6; ++i)
-        if (!std::isfinite(number(look.limits[i], names[i]))) refuseValue(names[i], "must be finite", look.limits[i]);
+        if (!std::isfinite(number(look.limits[i], limitNames[i])))
+            refuseValue(limitNames[i], "must be finite", look.limits[i]);
     requireNumber(look.rate, "rate");
 }
 
@@ -337,6 +340,127 @@ void pointsPopOut(const py::object& fig, const py::object& x, const py::object& 
         py::object k = py::int_(i);
         if (!isInteger(xx[k])) ax.attr("plot3D"_k)(xx[k], yy[k], zz[k]);
     }
+}
+
+bool doubleClick(const py::object& event) { return py::object(event.attr("dblclick"_k)).equal(py::bool_(true)); }
+
+void requireArea(const Geometry& g) {
+    if (g.w.cast<long long>() < 1 || g.h.cast<long long>() < 1)
+        refuse(PyExc_ValueError, "w and h must scale to at least 1 pixel, got w=" + std::string(py::str(g.w)) +
+                                     ", h=" + std::string(py::str(g.h)));
+}
+
+Look3D look3D(const py::object& self) {
+    Look3D look{self.attr("cb1"_k),  self.attr("cb2"_k),        self.attr("cf1"_k),       self.attr("cf2"_k), {},
+                self.attr("rate"_k), toFloat(self.attr("w"_k)), toFloat(self.attr("h"_k))};
+    for (int i = 0; i < 6; ++i) look.limits[i] = self.attr(key(limitNames[i]));
+    return look;
+}
+
+void storeLook3D(const py::object& self, const Look3D& look) {
+    self.attr("cb1"_k) = look.cb1;
+    self.attr("cb2"_k) = look.cb2;
+    self.attr("cf1"_k) = look.cf1;
+    self.attr("cf2"_k) = look.cf2;
+    for (int i = 0; i < 6; ++i) self.attr(key(limitNames[i])) = look.limits[i];
+}
+
+void showPoints(const py::object& self, const py::object& x, const py::object& y, const py::object& z,
+                const py::object& c, const py::object& s) {
+    const bool empty = isInteger(x);
+    const Look3D look = look3D(self);
+    if (!empty) {
+        checkPoints(x, y, z, c, s);
+        checkLook(look);
+    }
+    self.attr("x"_k) = x;
+    self.attr("y"_k) = y;
+    self.attr("z"_k) = z;
+    self.attr("xx"_k) = py::list();
+    self.attr("yy"_k) = py::list();
+    self.attr("zz"_k) = py::list();
+    if (empty) return;
+    drawPoints(self.attr("fig"_k), self.attr("ax"_k), look, x, y, z, c, s);
+    self.attr("chart"_k).attr("draw"_k)();
+}
+
+void overlayPoints(const py::object& self, const py::object& x, const py::object& y, const py::object& z,
+                   const py::object& c, const py::object& s) {
+    const bool empty = isInteger(x);
+    if (!empty) checkPoints(x, y, z, c, s);
+    self.attr("xx"_k).attr("append"_k)(x);
+    self.attr("yy"_k).attr("append"_k)(y);
+    self.attr("zz"_k).attr("append"_k)(z);
+    if (empty) return;
+    addPoints(self.attr("ax"_k), x, y, z, c, s);
+    self.attr("chart"_k).attr("draw"_k)();
+}
+
+void showPie(const py::object& self, const py::object& t, const py::object& x) {
+    if (!isInteger(x)) checkPie(t, x);
+    self.attr("t"_k) = t;
+    self.attr("x"_k) = x;
+    if (isInteger(x)) return;
+    drawPie(self.attr("ax"_k), self.attr("title"_k), t, x);
+    self.attr("chart"_k).attr("draw"_k)();
+}
+
+void showPolar(const py::object& self, const py::object& t, const py::object& x) {
+    if (isInteger(x)) {
+        self.attr("t"_k) = t;
+        self.attr("x"_k) = x;
+        return;
+    }
+    py::object cf1 = self.attr("cf1"_k), cf2 = self.attr("cf2"_k), cf3 = self.attr("cf3"_k);
+    checkCurve(t, x, cf3);
+    requireColour(cf1, "cf1");
+    requireColour(cf2, "cf2");
+    self.attr("t"_k) = t;
+    self.attr("x"_k) = x;
+    drawPolar(self.attr("ax"_k), self.attr("title"_k), cf1, cf2, cf3, t, x);
+    self.attr("chart"_k).attr("draw"_k)();
+    self.attr("tt"_k) = py::list();
+    self.attr("xx"_k) = py::list();
+}
+
+void overlayPolar(const py::object& self, const py::object& t, const py::object& x) {
+    py::object cf3 = self.attr("cf3"_k);
+    checkCurve(t, x, cf3);
+    self.attr("ax"_k).attr("plot"_k)(t, x, cf3);
+    self.attr("chart"_k).attr("draw"_k)();
+    self.attr("tt"_k).attr("append"_k)(t);
+    self.attr("xx"_k).attr("append"_k)(x);
+}
+
+void showSurface(const py::object& self, const py::object& x, const py::object& y, const py::object& z) {
+    if (!isInteger(x)) checkMesh(x, y, z, false);
+    self.attr("x"_k) = x;
+    self.attr("y"_k) = y;
+    self.attr("z"_k) = z;
+    if (isInteger(x)) return;
+    py::object fig = self.attr("fig"_k);
+    drawSurface(fig, self.attr("title"_k), toFloat(self.attr("w"_k)), toFloat(self.attr("h"_k)), x, y, z,
+                G("cm"_k).attr("coolwarm"_k));
+    self.attr("ax"_k) = fig.attr("axes"_k)[py::int_(0)];
+    self.attr("chart"_k).attr("draw"_k)();
+}
+
+void checkContour(const py::object& self, const py::object& x, const py::object& y, const py::object& z,
+                  const char* colourMapName) {
+    checkMesh(x, y, z, true);
+    checkLevels(self.attr("scale"_k));
+    checkColourMap(self.attr("color"_k), colourMapName);
+}
+
+void showContour(const py::object& self, const py::object& x, const py::object& y, const py::object& z,
+                 const char* colourMapName) {
+    if (!isInteger(x)) checkContour(self, x, y, z, colourMapName);
+    self.attr("x"_k) = x;
+    self.attr("y"_k) = y;
+    self.attr("z"_k) = z;
+    if (isInteger(x)) return;
+    drawContour(self.attr("fig"_k), self.attr("title"_k), x, y, z, self.attr("scale"_k), self.attr("color"_k));
+    self.attr("chart"_k).attr("draw"_k)();
 }
 
 }  // namespace zuvo::charts

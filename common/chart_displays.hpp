@@ -5,6 +5,7 @@
 // run before anything is cleared, so refused data leave the picture.
 #pragma once
 
+#include "control_frame.hpp"
 #include "pyfunc.hpp"
 
 namespace zuvo::charts {
@@ -105,5 +106,41 @@ bool anyPoints(const py::object& x, const py::object& xx);
 // 3-D axes of `fig`.
 void pointsPopOut(const py::object& fig, const py::object& x, const py::object& y, const py::object& z,
                   const py::object& xx, const py::object& yy, const py::object& zz);
+
+// --- what the displays of both toolkits share around the drawing ---------------
+
+// A press of matplotlib's that is a double click (any button).
+bool doubleClick(const py::object& event);
+// Refuses a geometry that scales to no pixel (the figure divides by it).
+void requireArea(const Geometry& g);
+
+// The look of a 3-D display, read from its attributes; and its colours and
+// limits stored there.
+Look3D look3D(const py::object& self);
+void storeLook3D(const py::object& self, const Look3D& look);
+// A 3-D display's main data: checked with its look, stored with the overlay
+// lists emptied, and drawn unless `x` is the integer placeholder.
+void showPoints(const py::object& self, const py::object& x, const py::object& y, const py::object& z,
+                const py::object& c, const py::object& s);
+// One overlay: checked, kept for the pop-out, drawn over the picture
+// (unless `x` is the integer placeholder).
+void overlayPoints(const py::object& self, const py::object& x, const py::object& y, const py::object& z,
+                   const py::object& c, const py::object& s);
+
+// The ports of the pie, polar, surface and contour displays: each checks
+// what it is given, stores it, and (unless the values, radii or x are the
+// integer placeholder of no data) draws it and renders the display's
+// `chart`. A refusal leaves data and picture as they were.
+void showPie(const py::object& self, const py::object& t, const py::object& x);
+void showPolar(const py::object& self, const py::object& t, const py::object& x);
+// The polar overlay: drawn over the picture, then kept for the pop-out.
+void overlayPolar(const py::object& self, const py::object& t, const py::object& x);
+void showSurface(const py::object& self, const py::object& x, const py::object& y, const py::object& z);
+// The contour's data with its levels `scale` and its colour map `color`,
+// which a refusal names `colourMapName`.
+void checkContour(const py::object& self, const py::object& x, const py::object& y, const py::object& z,
+                  const char* colourMapName);
+void showContour(const py::object& self, const py::object& x, const py::object& y, const py::object& z,
+                 const char* colourMapName);
 
 }  // namespace zuvo::charts

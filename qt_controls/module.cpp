@@ -1,4 +1,5 @@
 // zuvoQTControlls: Qt controls and displays.
+#include "chart_plots.hpp"
 #include "controls_b.hpp"
 #include "controls_c.hpp"
 #include "controls_d.hpp"
@@ -40,6 +41,8 @@ ZUVO_MODULE(zuvoQTControlls, m) {
     importModule("matplotlib.pyplot", "plt");
     importFrom("pylab", "mpl");
     importFrom("matplotlib", "cm");
+    // The colour check of the chart displays asks matplotlib.
+    importModule("matplotlib.colors", "mcolors");
     importModule("matplotlib.style", "mplstyle");
     G("mplstyle"_k).attr("use"_k)("fast");
 
@@ -83,6 +86,11 @@ ZUVO_MODULE(zuvoQTControlls, m) {
     defineZuSemilogY();
     defineZuLoglog();
     defineZuPlotBar();
+    defineZuPlotPie();
+    defineZuPlotPolar();
+    defineZuPlot3D();
+    defineZuPlotSurface();
+    defineZuPlotContour();
 
     defineZuRuler();
     defineZuHRuler();

@@ -8,6 +8,7 @@
 #include "plots.hpp"
 
 #include "chart_displays.hpp"
+#include "chart_steps.hpp"
 #include "plot_data.hpp"
 
 #include <cmath>
@@ -319,10 +320,8 @@ void addFrame(Class& c, const Kind& k) {
     // Each double click draws into a new pyplot figure of its own: never
     // pyplot's current one, which may be another display's embedded figure.
     c.def("setInner", {"self", "event"}, [&k](Self self, Arg<"event"> event) -> py::object {
-        if (!py::object(event.attr("dblclick"_k)).equal(py::bool_(true))) return py::int_(0);
-        py::object plt = G("plt"_k);
-        py::object fig = plt.attr("figure"_k)();
-        try {
+        if (!charts::doubleClick(event)) return py::int_(0);
+        popOut([&](const py::object& fig) {
             py::object t = self.attr("t"_k), x = self.attr("x"_k);
             if (k.curve == Curve::Bar) {
                 charts::barPopOut(fig, t, x);
@@ -332,11 +331,7 @@ void addFrame(Class& c, const Kind& k) {
                                                     k.overlays ? self.attr("xx"_k) : none);
                 for (const Axis* a : {&kX, &kY}) showStored(self, ax, *a, false);
             }
-        } catch (...) {
-            plt.attr("close"_k)(fig);
-            throw;
-        }
-        plt.attr("show"_k)();
+        });
         return py::none();
     });
 }

@@ -238,15 +238,6 @@ void defineBar() {
 
 // --- ZuPlotPie -------------------------------------------------------------------
 
-void showPie(const py::object& self, const py::object& t, const py::object& x) {
-    if (!plot::isInt(x)) charts::checkPie(t, x);
-    self.attr("t"_k) = t;
-    self.attr("x"_k) = x;
-    if (plot::isInt(x)) return;
-    charts::drawPie(self.attr("ax"_k), self.attr("title"_k), t, x);
-    self.attr("chart"_k).attr("draw"_k)();
-}
-
 void definePie() {
     Class c("ZuPlotPie");
     c.def("__init__", frameParams({{"title", ""}, {"larray", 0}, {"varray", 0}}),
@@ -264,11 +255,12 @@ void definePie() {
               fig.attr("canvas"_k).attr("mpl_connect"_k)("button_press_event", self.attr("setInner"_k));
               self.attr("plt"_k) = G("plt"_k);
               fig.attr("tight_layout"_k)();
-              showPie(self, larray, varray);
+              charts::showPie(self, larray, varray);
           });
-    c.def("setValue2DStringSingle", {"self", "t", "x"}, [](Self self, Arg<"t"> t, Arg<"x"> x) { showPie(self, t, x); });
+    c.def("setValue2DStringSingle", {"self", "t", "x"},
+          [](Self self, Arg<"t"> t, Arg<"x"> x) { charts::showPie(self, t, x); });
     // The name the designer's port catalogue gives the pie's input.
-    c.def("setValue2D", {"self", "t", "x"}, [](Self self, Arg<"t"> t, Arg<"x"> x) { showPie(self, t, x); });
+    c.def("setValue2D", {"self", "t", "x"}, [](Self self, Arg<"t"> t, Arg<"x"> x) { charts::showPie(self, t, x); });
     c.def("setInner", {"self", "event"}, [](Self self, Arg<"event"> event) -> py::object {
         if (!doubleClick(event)) return py::int_(0);
         py::object t = self.attr("t"_k), x = self.attr("x"_k);
@@ -284,20 +276,6 @@ void definePie() {
 }
 
 // --- ZuPlotPolar -----------------------------------------------------------------
-
-void showPolar(const py::object& self, const py::object& t, const py::object& x) {
-    if (plot::storedOnly(self, t, x)) return;
-    py::object cf1 = self.attr("cf1"_k), cf2 = self.attr("cf2"_k), cf3 = self.attr("cf3"_k);
-    charts::checkCurve(t, x, cf3);
-    requireColour(cf1, "cf1");
-    requireColour(cf2, "cf2");
-    self.attr("t"_k) = t;
-    self.attr("x"_k) = x;
-    charts::drawPolar(self.attr("ax"_k), self.attr("title"_k), cf1, cf2, cf3, t, x);
-    self.attr("chart"_k).attr("draw"_k)();
-    self.attr("tt"_k) = py::list();
-    self.attr("xx"_k) = py::list();
-}
 
 void definePolar() {
     Class c("ZuPlotPolar");
@@ -338,17 +316,11 @@ void definePolar() {
               fig.attr("canvas"_k).attr("mpl_connect"_k)("button_press_event", self.attr("setInner"_k));
               self.attr("plt"_k) = G("plt"_k);
               fig.attr("tight_layout"_k)();
-              showPolar(self, tarray, rarray);
+              charts::showPolar(self, tarray, rarray);
           });
-    c.def("setValue2D", {"self", "t", "x"}, [](Self self, Arg<"t"> t, Arg<"x"> x) { showPolar(self, t, x); });
-    c.def("addValue2D", {"self", "t", "x"}, [](Self self, Arg<"t"> t, Arg<"x"> x) {
-        py::object cf3 = self.attr("cf3"_k);
-        charts::checkCurve(t, x, cf3);
-        self.attr("ax"_k).attr("plot"_k)(t, x, cf3);
-        self.attr("chart"_k).attr("draw"_k)();
-        self.attr("tt"_k).attr("append"_k)(t);
-        self.attr("xx"_k).attr("append"_k)(x);
-    });
+    c.def("setValue2D", {"self", "t", "x"}, [](Self self, Arg<"t"> t, Arg<"x"> x) { charts::showPolar(self, t, x); });
+    c.def("addValue2D", {"self", "t", "x"},
+          [](Self self, Arg<"t"> t, Arg<"x"> x) { charts::overlayPolar(self, t, x); });
     c.def("setInner", {"self", "event"}, [](Self self, Arg<"event"> event) -> py::object {
         if (!doubleClick(event)) return py::int_(0);
         py::object t = self.attr("t"_k), x = self.attr("x"_k), tt = self.attr("tt"_k), xx = self.attr("xx"_k);
@@ -362,17 +334,6 @@ void definePolar() {
 
 // --- ZuPlotSurface and ZuPlotContour ----------------------------------------------
 
-void showSurface(const py::object& self, const py::object& x, const py::object& y, const py::object& z) {
-    if (!plot::isInt(x)) charts::checkMesh(x, y, z, false);
-    self.attr("x"_k) = x;
-    self.attr("y"_k) = y;
-    self.attr("z"_k) = z;
-    if (plot::isInt(x)) return;
-    charts::drawSurface(self.attr("fig"_k), self.attr("title"_k), toFloat(self.attr("w"_k)), toFloat(self.attr("h"_k)),
-                        x, y, z, G("cm"_k).attr("coolwarm"_k));
-    self.attr("chart"_k).attr("draw"_k)();
-}
-
 void defineSurface() {
     Class c("ZuPlotSurface");
     c.def("__init__", frameParams({{"title", ""}, {"xarray", 0}, {"yarray", 0}, {"zarray", 0}}),
@@ -384,10 +345,10 @@ void defineSurface() {
               const Geometry& g = f.store(checked);
               self.attr("title"_k) = title;
               framedFigure(self, f.win, g);
-              showSurface(self, x, y, z);
+              charts::showSurface(self, x, y, z);
           });
     c.def("setValue3D", {"self", "x", "y", "z"},
-          [](Self self, Arg<"x"> x, Arg<"y"> y, Arg<"z"> z) { showSurface(self, x, y, z); });
+          [](Self self, Arg<"x"> x, Arg<"y"> y, Arg<"z"> z) { charts::showSurface(self, x, y, z); });
     c.def("setInner", {"self", "event"}, [](Self self, Arg<"event"> event) -> py::object {
         if (!doubleClick(event)) return py::int_(0);
         py::object x = self.attr("x"_k), y = self.attr("y"_k), z = self.attr("z"_k);
@@ -400,22 +361,6 @@ void defineSurface() {
     c.def("resize", {"self", "rx", "ry"},
           [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) { placeFramed(self, scaledFromStored(self, rx, ry)); });
     c.finish();
-}
-
-void checkContour(const py::object& self, const py::object& x, const py::object& y, const py::object& z) {
-    charts::checkMesh(x, y, z, true);
-    charts::checkLevels(self.attr("scale"_k));
-    charts::checkColourMap(self.attr("color"_k), "cmap");
-}
-
-void showContour(const py::object& self, const py::object& x, const py::object& y, const py::object& z) {
-    if (!plot::isInt(x)) checkContour(self, x, y, z);
-    self.attr("x"_k) = x;
-    self.attr("y"_k) = y;
-    self.attr("z"_k) = z;
-    if (plot::isInt(x)) return;
-    charts::drawContour(self.attr("fig"_k), self.attr("title"_k), x, y, z, self.attr("scale"_k), self.attr("color"_k));
-    self.attr("chart"_k).attr("draw"_k)();
 }
 
 void defineContour() {
@@ -435,15 +380,15 @@ void defineContour() {
               self.attr("title"_k) = title;
               self.attr("color"_k) = cmap;
               framedFigure(self, f.win, g);
-              showContour(self, x, y, z);
+              charts::showContour(self, x, y, z, "cmap");
           });
     c.def("setValue3D", {"self", "x", "y", "z"},
-          [](Self self, Arg<"x"> x, Arg<"y"> y, Arg<"z"> z) { showContour(self, x, y, z); });
+          [](Self self, Arg<"x"> x, Arg<"y"> y, Arg<"z"> z) { charts::showContour(self, x, y, z, "cmap"); });
     c.def("setInner", {"self", "event"}, [](Self self, Arg<"event"> event) -> py::object {
         if (!doubleClick(event)) return py::int_(0);
         py::object x = self.attr("x"_k), y = self.attr("y"_k), z = self.attr("z"_k);
         if (plot::isInt(x)) return py::none();  // no contour yet
-        checkContour(self, x, y, z);
+        charts::checkContour(self, x, y, z, "cmap");
         openPopOut(self, [&](const py::object& fig) {
             charts::contourPopOut(fig, x, y, z, self.attr("scale"_k), self.attr("color"_k));
         });
@@ -503,8 +448,6 @@ void axisButton(const py::object& self, const py::object& win, const py::object&
     label.attr("bind"_k)("<ButtonPress-1>", self.attr(key(handler)));
 }
 
-bool doubleClick(const py::object& event) { return py::object(event.attr("dblclick"_k)).equal(py::bool_(true)); }
-
 void openPopOut(const py::object& self, const std::function<void(const py::object& fig)>& draw) {
     popOutWindow(self.attr("chart"_k).attr("get_tk_widget"_k)(), draw);
 }
@@ -533,12 +476,6 @@ void placeFramed(const py::object& self, const Geometry& g) {
     self.attr("f1"_k).attr("place"_k)("x"_a = g.x0, "y"_a = g.y0, "width"_a = g.w, "height"_a = g.h);
     self.attr("chart"_k).attr("get_tk_widget"_k)().attr("place"_k)("x"_a = 0, "y"_a = 0, "width"_a = g.w,
                                                                    "height"_a = g.h);
-}
-
-void requireArea(const Geometry& g) {
-    if (g.w.cast<long long>() < 1 || g.h.cast<long long>() < 1)
-        refuse(PyExc_ValueError, "w and h must scale to at least 1 pixel, got w=" + std::string(py::str(g.w)) +
-                                     ", h=" + std::string(py::str(g.h)));
 }
 
 }  // namespace chart

@@ -2,6 +2,7 @@
 // spectrogram), and the steps of chart_plots.cpp they share with them.
 #pragma once
 
+#include "chart_displays.hpp"
 #include "picture_window.hpp"
 
 #include <initializer_list>
@@ -24,8 +25,7 @@ void placeCanvas(const py::object& self, const Geometry& g);
 // `handler` bound to the left button's press.
 void axisButton(const py::object& self, const py::object& win, const py::object& bg, const py::object& fg,
                 const char* attr, const char* text, const char* cursor, const char* handler);
-// A press of matplotlib's that is a double click.
-bool doubleClick(const py::object& event);
+using charts::doubleClick;
 // The pop-out: a window of the chart's own Tk interpreter with a figure of
 // its own, never one of pyplot's (whose own main loop would stall a running
 // instrument). `draw` fills the new figure; a failure leaves no window.
@@ -35,8 +35,7 @@ void openPopOut(const py::object& self, const std::function<void(const py::objec
 // before anything is made.
 void requireOnScreen(const Geometry& g, std::initializer_list<double> xs, std::initializer_list<double> ys,
                      const char* what);
-// Refuses a geometry that scales to no pixel (the figure divides by it).
-void requireArea(const Geometry& g);
+using charts::requireArea;
 // A figure registered with pyplot on a canvas in the frame f1 placed at
 // the geometry, stored as f1, fig, chart and plt.
 py::object framedFigure(const py::object& self, const py::object& win, const Geometry& g);

@@ -10,38 +10,6 @@ namespace zuvo::tk {
 
 using namespace pybind11::literals;
 
-namespace {
-
-charts::Look3D lookOf(const py::object& self) {
-    charts::Look3D look{
-        self.attr("cb1"_k),  self.attr("cb2"_k),        self.attr("cf1"_k),       self.attr("cf2"_k), {},
-        self.attr("rate"_k), toFloat(self.attr("w"_k)), toFloat(self.attr("h"_k))};
-    const char* names[] = {"xlow", "xhigh", "ylow", "yhigh", "zlow", "zhigh"};
-    for (int i = 0; i < 6; ++i) look.limits[i] = self.attr(key(names[i]));
-    return look;
-}
-
-void showPoints(const py::object& self, const py::object& x, const py::object& y, const py::object& z,
-                const py::object& c, const py::object& s) {
-    const bool empty = plot::isInt(x);
-    charts::Look3D look = lookOf(self);
-    if (!empty) {
-        charts::checkPoints(x, y, z, c, s);
-        charts::checkLook(look);
-    }
-    self.attr("x"_k) = x;
-    self.attr("y"_k) = y;
-    self.attr("z"_k) = z;
-    self.attr("xx"_k) = py::list();
-    self.attr("yy"_k) = py::list();
-    self.attr("zz"_k) = py::list();
-    if (empty) return;
-    charts::drawPoints(self.attr("fig"_k), self.attr("ax"_k), look, x, y, z, c, s);
-    self.attr("chart"_k).attr("draw"_k)();
-}
-
-}  // namespace
-
 void defineZuPlot3D() {
     Class c("ZuPlot3D");
     c.def("__init__",
@@ -71,32 +39,21 @@ void defineZuPlot3D() {
               if (!plot::isInt(x)) charts::checkPoints(x, y, z, c0, s0);
 
               const Geometry& g = f.store(checked);
-              self.attr("cb1"_k) = cb1;
-              self.attr("cb2"_k) = cb2;
-              self.attr("cf1"_k) = cf1;
-              self.attr("cf2"_k) = cf2;
-              const char* names[] = {"xlow", "xhigh", "ylow", "yhigh", "zlow", "zhigh"};
-              for (int i = 0; i < 6; ++i) self.attr(key(names[i])) = look.limits[i];
+              charts::storeLook3D(self, look);
               py::object fig = chart::framedFigure(self, f.win, g);
               self.attr("ax"_k) = fig.attr("add_subplot"_k)("projection"_a = "3d");
               self.attr("rate"_k) = rate;
               fig.attr("tight_layout"_k)("pad"_a = 0);
               fig.attr("set_facecolor"_k)(cb1);
-              showPoints(self, x, y, z, c0, s0);
+              charts::showPoints(self, x, y, z, c0, s0);
           });
-    c.def(
-        "setValue3D", {"self", "x", "y", "z", {"c", "#009999"}, {"s", 0}},
-        [](Self self, Arg<"x"> x, Arg<"y"> y, Arg<"z"> z, Arg<"c"> c, Arg<"s"> s) { showPoints(self, x, y, z, c, s); });
+    c.def("setValue3D", {"self", "x", "y", "z", {"c", "#009999"}, {"s", 0}},
+          [](Self self, Arg<"x"> x, Arg<"y"> y, Arg<"z"> z, Arg<"c"> c, Arg<"s"> s) {
+              charts::showPoints(self, x, y, z, c, s);
+          });
     c.def("addValue3D", {"self", "x", "y", "z", {"c", "#aa0000"}, {"s", 0}},
           [](Self self, Arg<"x"> x, Arg<"y"> y, Arg<"z"> z, Arg<"c"> c, Arg<"s"> s) {
-              const bool empty = plot::isInt(x);
-              if (!empty) charts::checkPoints(x, y, z, c, s);
-              self.attr("xx"_k).attr("append"_k)(x);
-              self.attr("yy"_k).attr("append"_k)(y);
-              self.attr("zz"_k).attr("append"_k)(z);
-              if (empty) return;
-              charts::addPoints(self.attr("ax"_k), x, y, z, c, s);
-              self.attr("chart"_k).attr("draw"_k)();
+              charts::overlayPoints(self, x, y, z, c, s);
           });
     c.def("setInner", {"self", "event"}, [](Self self, Arg<"event"> event) -> py::object {
         if (!chart::doubleClick(event)) return py::int_(0);

@@ -6,6 +6,7 @@
 #include "spectral_displays.hpp"
 
 #include "../common/spectral_displays.hpp"
+#include "chart_displays.hpp"
 #include "controls.hpp"
 #include "instrument.hpp"
 #include "picture_window.hpp"
@@ -18,7 +19,7 @@ using namespace pybind11::literals;
 
 namespace {
 
-bool doubleClick(const py::object& event) { return py::object(event.attr("dblclick"_k)).equal(py::bool_(true)); }
+using charts::doubleClick;
 
 std::string geometryText(const Geometry& g) {
     return "x0=" + std::string(py::str(g.x0)) + ", y0=" + std::string(py::str(g.y0)) +

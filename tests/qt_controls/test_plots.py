@@ -170,7 +170,10 @@ def test_a_stem_update_shows_the_stored_pair_and_the_next_press_zooms_from_it(pa
 @pytest.fixture
 def shows(monkeypatch):
     shown = []
-    monkeypatch.setattr(plt, "show", lambda *a, **k: shown.append(plt.gcf()))
+    # A pop-out shows its own figure alone: pyplot's show() would also show
+    # every display's figure that pyplot made.
+    monkeypatch.setattr(Figure, "show", lambda self, *a, **k: shown.append(self))
+    monkeypatch.setattr(plt, "show", lambda *a, **k: shown.append("pyplot's show()"))
     return shown
 
 
