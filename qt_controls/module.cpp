@@ -4,6 +4,7 @@
 #include "controls_d.hpp"
 #include "controls_e.hpp"
 #include "controls_f.hpp"
+#include "controls_g.hpp"
 #include "conversions.hpp"
 #include "module_body.hpp"
 #include "process.hpp"
@@ -76,10 +77,17 @@ ZUVO_MODULE(zuvoQTControlls, m) {
     defineZuLabel();
     defineZuText();
 
+    defineZuImage();
+
     defineZuRuler();
     defineZuHRuler();
     defineZuGauge();
     defineZuLamp();
+    defineZuList();
+
+    defineZuOptionMenu();
+    defineZuSubImages();
+    defineZuScript();
 
     defineQtSide();
 }
