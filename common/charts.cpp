@@ -16,6 +16,13 @@ bool differ(const py::object& a, const py::object& b) { return a.not_equal(b); }
 
 }  // namespace
 
+py::object figureImage(const py::handle& fig) {
+    py::object buffer = py::module_::import("io").attr("BytesIO")();
+    fig.attr("savefig")(buffer, "format"_a = "png", "dpi"_a = 200);
+    buffer.attr("seek")(0);
+    return py::module_::import("PIL.Image").attr("open")(buffer).attr("convert")("RGB");
+}
+
 void requireFigure(const py::handle& fig, const char* name) {
     py::module_::import("matplotlib.figure");
     if (!py::isinstance(fig, matplotlib().attr("figure").attr("Figure")))
@@ -98,9 +105,11 @@ py::object traceBand(const py::object& self, const py::object& M, const py::obje
         lo = ylow;
         span = yhigh - ylow;
     }
+    // A flat trace has no range to fill: it lies on its band's centre line,
+    // whatever its value.
     if (span.equal(py::int_(0))) {
         span = py::int_(1);
-        lo = py::float_(-0.5);
+        lo = lo - py::float_(0.5);
     }
     py::object fx = py::int_(10) / vt;
     py::object fy = py::int_(10) / span / wn;

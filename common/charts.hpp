@@ -10,6 +10,10 @@
 
 namespace zuvo::charts {
 
+// A picture of `fig`: an RGB Pillow image of it saved as PNG at 200 dpi
+// (the figure is not changed). Both modules' fig2Image.
+py::object figureImage(const py::handle& fig);
+
 // --- figure host ---
 // A matplotlib Figure, or TypeError.
 void requireFigure(const py::handle& fig, const char* name);

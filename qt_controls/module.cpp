@@ -5,6 +5,7 @@
 #include "controls_e.hpp"
 #include "controls_f.hpp"
 #include "controls_g.hpp"
+#include "controls_h.hpp"
 #include "conversions.hpp"
 #include "module_body.hpp"
 #include "process.hpp"
@@ -40,6 +41,8 @@ ZUVO_MODULE(zuvoQTControlls, m) {
     importModule("matplotlib.pyplot", "plt");
     importFrom("pylab", "mpl");
     importFrom("matplotlib", "cm");
+    // The colour check of the chart displays asks matplotlib.
+    importModule("matplotlib.colors", "mcolors");
     importModule("matplotlib.style", "mplstyle");
     G("mplstyle"_k).attr("use"_k)("fast");
 
@@ -49,6 +52,7 @@ ZUVO_MODULE(zuvoQTControlls, m) {
     defineHex2rgb();
     defineRgb();
     defineIsNumber();
+    defineFig2Image();
 
     defineZuResize();
     defineZuQProcess();
@@ -77,6 +81,7 @@ ZUVO_MODULE(zuvoQTControlls, m) {
     defineZuLabel();
     defineZuText();
 
+    defineZuFigure();
     defineZuImage();
 
     defineZuRuler();
@@ -84,6 +89,8 @@ ZUVO_MODULE(zuvoQTControlls, m) {
     defineZuGauge();
     defineZuLamp();
     defineZuList();
+    defineZuMonitor();
+    defineZuScatter();
 
     defineZuOptionMenu();
     defineZuSubImages();
