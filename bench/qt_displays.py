@@ -21,17 +21,29 @@ from matplotlib.figure import Figure
 BANDS, POINTS, DOTS = 4, 4096, 10_000
 
 
-def plain_axes(w, h):
-    fig = Figure(figsize=(w / 100, h / 100), dpi=100)
+def plain_axes(display, **axes_kw):
+    """A figure made as the display makes its own: same size, face colour
+    and axes colour, laid out the same way."""
+    fig = Figure(figsize=display.fig.get_size_inches(), dpi=display.fig.dpi)
+    fig.patch.set_facecolor(display.fig.patch.get_facecolor())
     canvas = FigureCanvasQTAgg(fig)
-    return fig.add_subplot(111), canvas
+    ax = fig.add_subplot(111, facecolor=display.ax.get_facecolor(), **axes_kw)
+    return fig, ax, canvas
 
 
 def monitor_rows(win):
     mon = zu.ZuMonitor(win, 0, 0, 700, 300)
-    ax, canvas = plain_axes(700, 300)
-    ax.set_xlim(0, 10)
-    ax.set_ylim(0, 10)
+    fig, ax, canvas = plain_axes(mon)
+    ax.set_ylim((0, 10))
+    ax.set_xlim((0, 10))
+    fig.tight_layout(pad=0)
+    ax.set(yticks=[], xticks=[])
+    for i in range(BANDS):  # the band frame
+        ax.plot([0, 10], [i * 10 / BANDS] * 2, color="#00eeff", linestyle="-", linewidth=0.5)
+        ax.plot([0, 10], [(i + 0.5) * 10 / BANDS] * 2, color="#00eeff", linestyle="-.", linewidth=0.5)
+    for i in range(10):
+        ax.plot([i, i], [0, 10], color="#00eeff", linestyle="-.", linewidth=0.5)
+    ax.text(-20 / 70, 5, "Amplitude", color="#ffffff", rotation=90, verticalalignment="center", fontsize=10)
     lines = [None] * BANDS
     t = np.linspace(0, 2, POINTS)
     ys = [np.sin(2 * np.pi * (k + 1) * t) for k in range(BANDS)]
@@ -57,7 +69,9 @@ def monitor_rows(win):
 
 def scatter_rows(win):
     sc = zu.ZuScatter(win, 0, 0, 700, 300)
-    ax, canvas = plain_axes(700, 300)
+    fig, ax, canvas = plain_axes(sc)
+    ax.tick_params(labelcolor="#000000")
+    fig.tight_layout()
     rng = np.random.default_rng(1)
     tt, ff, Z = rng.random(DOTS), rng.random(DOTS), rng.random(DOTS)
 

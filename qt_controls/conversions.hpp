@@ -10,6 +10,11 @@ namespace zuvo::qt {
 // Pillow, so none is imported here.
 bool isPillowImage(const py::handle& v);
 
+// cv2Qimage's image over the pixels of an array (grey, RGB, or a 32-bit
+// frame as Qt lays it out) or of a Pillow image; `fourBytes`, when given,
+// tells whether it is in the 32-bit format a pixmap may share.
+py::object pixelImage(const py::handle& image, bool* fourBytes);
+
 void defineCv2Qimage();
 void defineQimage2CV();
 void defineGradientColor();

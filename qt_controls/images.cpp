@@ -11,19 +11,14 @@ namespace {
 constexpr const char* kLabelStyle = "background-color : #xx; color: #ffffff;";
 
 // The pixmap of a pixel array or a Pillow image, through cv2Qimage. It must
-// hold its own pixels: Qt converts most formats into a pixmap, but one
-// already in the screen's format (a 32-bit frame) it may share, and the
-// array's memory is not the image's to keep.
+// hold its own pixels: Qt converts grey and 24-bit images into a pixmap of
+// the screen's format, but a 32-bit frame is that format already and would
+// be shared, and the array's memory is not the image's to keep.
 py::object arrayPixmap(const py::handle& data) {
-    py::object image = G("cv2Qimage"_k)(data);
-    py::object fromImage = G("QPixmap"_k).attr("fromImage"_k);
-    py::object pixmap = fromImage(image);
-    py::object theirs = image.attr("constBits"_k)();
-    if (!theirs.is_none()) {
-        py::object ours = pixmap.attr("toImage"_k)().attr("constBits"_k)();
-        if (!ours.is_none() && py::int_(ours).equal(py::int_(theirs))) pixmap = fromImage(image.attr("copy"_k)());
-    }
-    return pixmap;
+    bool fourBytes = false;
+    py::object image = pixelImage(data, &fourBytes);
+    if (fourBytes) image = image.attr("copy"_k)();
+    return G("QPixmap"_k).attr("fromImage"_k)(image);
 }
 
 // The pixmap of an Image payload, or None for a payload of another kind
