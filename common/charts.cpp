@@ -55,7 +55,11 @@ void restyleFigure(const py::object& self, const py::object& fig) {
     }
 }
 
-py::int_ bandCount(const py::handle& wn, const char* name) { return py::int_(integer(wn, name, 1)); }
+py::int_ bandCount(const py::handle& wn, const char* name) {
+    const long long n = integer(wn, name, 1);
+    if (n > kMostBands) refuseValue(name, "must be at most " + std::to_string(kMostBands) + " bands", wn);
+    return py::int_(n);
+}
 
 void drawBandGrid(const py::object& self) {
     py::object ax = self.attr("ax"_k), cf2 = self.attr("cf2"_k);
@@ -141,9 +145,18 @@ void applyLimits(const py::object& self, const py::object& setX, const py::objec
 
 // Points with one x, one y (and one colour value) each: checked before the
 // axes are cleared, so a refused set leaves the display as it was.
+// Numbers only: a text would become a category axis, one tick a value.
+std::size_t numbersIn(const py::object& v, const char* name) {
+    try {
+        return py::len(G("np"_k).attr("ravel"_k)(G("np"_k).attr("asarray"_k)(v, "dtype"_a = "float64")));
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_ValueError) && !e.matches(PyExc_TypeError)) throw;
+        refuseType(name, "must be numbers", v);
+    }
+}
+
 void requireSameLength(const py::object& a, const char* an, const py::object& b, const char* bn) {
-    py::object np = G("np"_k);
-    const std::size_t na = py::len(np.attr("ravel"_k)(a)), nb = py::len(np.attr("ravel"_k)(b));
+    const std::size_t na = numbersIn(a, an), nb = numbersIn(b, bn);
     if (na != nb)
         refuseValue(bn, "must hold as many values as " + std::string(an) + " (" + std::to_string(na) + ")", b);
 }

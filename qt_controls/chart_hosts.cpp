@@ -190,8 +190,8 @@ void defineZuMonitor() {
               ax.attr("set"_k)("xticks"_a = py::list());
               charts::drawBandGrid(self);
               valueAxisName(self);
-              self.attr("ccc"_k) =
-                  G("np"_k).attr("empty"_k)(256, "dtype"_a = py::module_::import("builtins").attr("object"));
+              self.attr("ccc"_k) = G("np"_k).attr("empty"_k)(
+                  charts::kMostBands, "dtype"_a = py::module_::import("builtins").attr("object"));
               mountPanel(self, f.win, g);
               const py::str style =
                   styleText(self, "background-color : #xx; color: #yy;", {{"#xx", "cb1"}, {"#yy", "cf1"}});

@@ -186,6 +186,7 @@ def test_monitor_overlays_and_clearfig(mon):
     (lambda m, t, y: m.setValue2DM(-257, t, y), IndexError),
     (lambda m, t, y: m.setValue2D1(t, y, "no colour"), ValueError),
     (lambda m, t, y: m.clearFig(0), ValueError),
+    (lambda m, t, y: m.clearFig(257), ValueError),  # more bands than traces can be given
     (lambda m, t, y: m.setXWidth("wide"), TypeError),
 ])
 def test_monitor_bad_input_keeps_the_band(mon, call, error):
@@ -262,9 +263,11 @@ def test_scatter_sets_against_plain_matplotlib(sc):
 
 def test_scatter_bad_sets_change_nothing(sc):
     sc.setValue3DC([1, 2], [1, 2], [1, 2])
-    for call in (lambda: sc.setValue3DC([1, 2, 3], [1, 2], [1, 2]), lambda: sc.addValue2D([1], [1, 2]),
-                 lambda: sc.setValue2D([1, 2], [1, 2], "no colour")):
-        with pytest.raises(ValueError):
+    for call, error in ((lambda: sc.setValue3DC([1, 2, 3], [1, 2], [1, 2]), ValueError),
+                        (lambda: sc.addValue2D([1], [1, 2]), ValueError),
+                        (lambda: sc.setValue2D([1, 2], [1, 2], "no colour"), ValueError),
+                        (lambda: sc.setValue3DC(1, "x" * 1000, 1), TypeError)):  # no category axis
+        with pytest.raises(error):
             call()
         assert (sc.add, sc.add1, len(sc.ax.collections)) == (1, 0, 1)
     with pytest.raises(ValueError):
