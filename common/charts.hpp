@@ -39,7 +39,27 @@ py::object traceBand(const py::object& self, const py::object& M, const py::obje
                      const py::object& c, const py::object& x0, const py::object& ylow, const py::object& yhigh,
                      const py::object& cl);
 
+// format(v, ".3g"): the time width as the monitor's label shows it.
+py::str spanText(const py::handle& v);
+// How a toolkit shows the time width in its label.
+using SpanLabel = void (*)(const py::object& self, const py::str& text);
+// setValue2DM (the trace, the width shown when it is automatic, then the
+// chart drawn), setValue2DXM, and the band ports setValue2D1..4 and
+// setValue2DX1..4 on them.
+void addMonitorPorts(Class& c, SpanLabel showSpan);
+
 // --- scatter display ---
+// The scatter display's own constructor arguments: colours, colour map,
+// marker size and limits. `check` refuses what every set would fail on,
+// before anything is made; `store` keeps them under their names.
+struct ScatterSettings {
+    py::object cb1, cf1, cf2, cmap, dot, xlow, xhigh, ylow, yhigh, zlow, zhigh;
+    void check() const;
+    void store(const py::object& self) const;
+};
+// On the display's figure self.fig: its axes, the press handler setInner,
+// and the empty sets.
+void startScatter(const py::object& self);
 // setValue3DC, addValue3DC, setValue2D, addValue2D and reDraw.
 void addScatterPorts(Class& c);
 // Every stored set again on the axes `ax` of the new figure `fig` of a

@@ -64,6 +64,16 @@ using Placer = void (*)(const py::object& widget, const Geometry& g);
 // the ratios.
 void addCommonResize(Class& c, Placer place);
 
+// A grid of N rows of M cells (attributes N, M, KK and the cell list `ax`)
+// 5 pixels apart, as both toolkits' picture grids lay theirs out.
+// (span - 5 (n - 1)) // n: the size of a cell.
+long long gridCellSize(long long span, long long n);
+// Places every cell in g and stores the cell size in ww and hh.
+void layoutGrid(const py::object& self, const Geometry& g, Placer place);
+// The cell `k` names, counted back from the last for a negative k
+// (IndexError outside the grid).
+std::size_t gridCell(const py::object& self, const py::handle& k);
+
 // A method that returns one attribute of the control, as the getters do.
 void addGetter(Class& c, const char* method, py::handle attr);
 
