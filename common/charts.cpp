@@ -1,6 +1,7 @@
 #include "charts.hpp"
 
 #include "arguments.hpp"
+#include "control_frame.hpp"
 #include "names.hpp"
 #include "shared.hpp"
 
@@ -59,6 +60,32 @@ py::int_ bandCount(const py::handle& wn, const char* name) {
     const long long n = integer(wn, name, 1);
     if (n > kMostBands) refuseValue(name, "must be at most " + std::to_string(kMostBands) + " bands", wn);
     return py::int_(n);
+}
+
+std::vector<Param> monitorParams() {
+    return frameParams({{"cb1", "#113344"},
+                        {"cf1", "#ffffff"},
+                        {"cf2", "#00eeff"},
+                        {"xlable", "Time"},
+                        {"ylable", "Amplitude"},
+                        {"T", 0},
+                        {"wn", 4}});
+}
+
+void startMonitor(const py::object& self) {
+    py::object fig = self.attr("fig"_k), cf2 = self.attr("cf2"_k);
+    py::object ax = fig.attr("add_subplot"_k)(111, "facecolor"_a = self.attr("cb1"_k));
+    self.attr("ax"_k) = ax;
+    for (const char* side : {"bottom", "top", "left", "right"}) ax.attr("spines"_k)[side].attr("set_color"_k)(cf2);
+    ax.attr("set_ylim"_k)(py::make_tuple(0, 10));
+    ax.attr("set_xlim"_k)(py::make_tuple(0, 10));
+    fig.attr("tight_layout"_k)("pad"_a = 0);
+    fig.attr("canvas"_k).attr("mpl_connect"_k)("button_press_event", self.attr("setInner"_k));
+    ax.attr("set"_k)("yticks"_a = py::list());
+    ax.attr("set"_k)("xticks"_a = py::list());
+    drawBandGrid(self);
+    self.attr("ccc"_k) =
+        G("np"_k).attr("empty"_k)(kMostBands, "dtype"_a = py::module_::import("builtins").attr("object"));
 }
 
 void drawBandGrid(const py::object& self) {
@@ -227,6 +254,20 @@ void setList(const py::object& self, py::handle name, const py::object& item) {
 }
 
 }  // namespace
+
+std::vector<Param> scatterParams() {
+    return frameParams({{"cb1", "#ffffff"},
+                        {"cf1", "#000000"},
+                        {"cf2", "#00eeff"},
+                        {"cmap", "cool"},
+                        {"dot", 5},
+                        {"xlow", 0},
+                        {"xhigh", 0},
+                        {"ylow", 0},
+                        {"yhigh", 0},
+                        {"zlow", 0},
+                        {"zhigh", 0}});
+}
 
 void ScatterSettings::check() const {
     requireColour(cb1, "cb1");

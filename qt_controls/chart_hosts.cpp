@@ -140,14 +140,7 @@ void placeLabels(const py::object& self, const Geometry& g) {
 
 void defineZuMonitor() {
     Class c("ZuMonitor");
-    c.def("__init__",
-          frameParams({{"cb1", "#113344"},
-                       {"cf1", "#ffffff"},
-                       {"cf2", "#00eeff"},
-                       {"xlable", "Time"},
-                       {"ylable", "Amplitude"},
-                       {"T", 0},
-                       {"wn", 4}}),
+    c.def("__init__", charts::monitorParams(),
           [](Frame f, Arg<"cb1"> cb1, Arg<"cf1"> cf1, Arg<"cf2"> cf2, Arg<"xlable"> xlable, Arg<"ylable"> ylable,
              Arg<"T"> T, Arg<"wn"> wn) {
               const py::object& self = f.self;
@@ -170,20 +163,8 @@ void defineZuMonitor() {
               py::object fig = panelFigure(self, g);
               fig.attr("patch"_k).attr("set_facecolor"_k)(cb1);
               panelCanvas(self);
-              py::object ax = fig.attr("add_subplot"_k)(111, "facecolor"_a = cb1);
-              self.attr("ax"_k) = ax;
-              for (const char* side : {"bottom", "top", "left", "right"})
-                  ax.attr("spines"_k)[side].attr("set_color"_k)(cf2);
-              ax.attr("set_ylim"_k)(py::make_tuple(0, 10));
-              ax.attr("set_xlim"_k)(py::make_tuple(0, 10));
-              fig.attr("tight_layout"_k)("pad"_a = 0);
-              connectPress(self);
-              ax.attr("set"_k)("yticks"_a = py::list());
-              ax.attr("set"_k)("xticks"_a = py::list());
-              charts::drawBandGrid(self);
+              charts::startMonitor(self);
               valueAxisName(self);
-              self.attr("ccc"_k) = G("np"_k).attr("empty"_k)(
-                  charts::kMostBands, "dtype"_a = py::module_::import("builtins").attr("object"));
               mountPanel(self, f.win, g);
               const py::str style =
                   styleText(self, "background-color : #xx; color: #yy;", {{"#xx", "cb1"}, {"#yy", "cf1"}});
@@ -245,18 +226,7 @@ void defineZuMonitor() {
 void defineZuScatter() {
     Class c("ZuScatter");
     c.def(
-        "__init__",
-        frameParams({{"cb1", "#ffffff"},
-                     {"cf1", "#000000"},
-                     {"cf2", "#00eeff"},
-                     {"cmap", "cool"},
-                     {"dot", 5},
-                     {"xlow", 0},
-                     {"xhigh", 0},
-                     {"ylow", 0},
-                     {"yhigh", 0},
-                     {"zlow", 0},
-                     {"zhigh", 0}}),
+        "__init__", charts::scatterParams(),
         [](Frame f, Arg<"cb1"> cb1, Arg<"cf1"> cf1, Arg<"cf2"> cf2, Arg<"cmap"> cmap, Arg<"dot"> dot, Arg<"xlow"> xlow,
            Arg<"xhigh"> xhigh, Arg<"ylow"> ylow, Arg<"yhigh"> yhigh, Arg<"zlow"> zlow, Arg<"zhigh"> zhigh) {
             const py::object& self = f.self;

@@ -34,14 +34,7 @@ void sideText(const py::object& self, long long h) {
 
 void defineZuMonitor() {
     Class c("ZuMonitor");
-    c.def("__init__",
-          frameParams({{"cb1", "#113344"},
-                       {"cf1", "#ffffff"},
-                       {"cf2", "#00eeff"},
-                       {"xlable", "Time"},
-                       {"ylable", "Amplitude"},
-                       {"T", 0},
-                       {"wn", 4}}),
+    c.def("__init__", charts::monitorParams(),
           [](Frame f, Arg<"cb1"> cb1, Arg<"cf1"> cf1, Arg<"cf2"> cf2, Arg<"xlable"> xlable, Arg<"ylable"> ylable,
              Arg<"T"> T, Arg<"wn"> wn) {
               const py::object &self = f.self, &win = f.win;
@@ -72,19 +65,7 @@ void defineZuMonitor() {
               py::object chart = G("FigureCanvasTkAgg"_k)(fig, "master"_a = win);
               self.attr("chart"_k) = chart;
               chart.attr("get_tk_widget"_k)().attr("place"_k)("x"_a = g.x0, "y"_a = g.y0);
-              py::object ax = fig.attr("add_subplot"_k)(111, "facecolor"_a = cb1);
-              self.attr("ax"_k) = ax;
-              for (const char* side : {"bottom", "top", "left", "right"})
-                  ax.attr("spines"_k)[side].attr("set_color"_k)(cf2);
-              ax.attr("set_ylim"_k)(py::make_tuple(0, 10));
-              ax.attr("set_xlim"_k)(py::make_tuple(0, 10));
-              fig.attr("tight_layout"_k)("pad"_a = 0);
-              fig.attr("canvas"_k).attr("mpl_connect"_k)("button_press_event", self.attr("setInner"_k));
-              ax.attr("set"_k)("yticks"_a = py::list());
-              ax.attr("set"_k)("xticks"_a = py::list());
-              charts::drawBandGrid(self);
-              self.attr("ccc"_k) =
-                  G("np"_k).attr("empty"_k)(256, "dtype"_a = py::module_::import("builtins").attr("object"));
+              charts::startMonitor(self);
               const long long x0 = toInt(g.x0), y0 = toInt(g.y0), w = toInt(g.w), h = toInt(g.h);
               py::object label = G("tk"_k).attr("Label"_k);
               self.attr("ax0"_k) = label(win, "bg"_a = cb1, "fg"_a = cf1, "text"_a = xText);

@@ -13,18 +13,7 @@ using namespace pybind11::literals;
 void defineZuScatter() {
     Class c("ZuScatter");
     c.def(
-        "__init__",
-        frameParams({{"cb1", "#ffffff"},
-                     {"cf1", "#000000"},
-                     {"cf2", "#00eeff"},
-                     {"cmap", "cool"},
-                     {"dot", 5},
-                     {"xlow", 0},
-                     {"xhigh", 0},
-                     {"ylow", 0},
-                     {"yhigh", 0},
-                     {"zlow", 0},
-                     {"zhigh", 0}}),
+        "__init__", charts::scatterParams(),
         [](Frame f, Arg<"cb1"> cb1, Arg<"cf1"> cf1, Arg<"cf2"> cf2, Arg<"cmap"> cmap, Arg<"dot"> dot, Arg<"xlow"> xlow,
            Arg<"xhigh"> xhigh, Arg<"ylow"> ylow, Arg<"yhigh"> yhigh, Arg<"zlow"> zlow, Arg<"zhigh"> zhigh) {
             const py::object& self = f.self;
