@@ -90,6 +90,22 @@ long long gridCellSize(long long span, long long n) {
     return rest >= 0 ? rest / n : -((-rest + n - 1) / n);
 }
 
+std::pair<long long, long long> gridShape(const Geometry& g, const py::handle& N, const py::handle& M) {
+    const long long rows = integer(N, "N", 1), columns = integer(M, "M", 1);
+    if (gridCellSize(toInt(g.w), columns) < 1) refuseValue("M", "must leave cells at least 1 pixel wide", M);
+    if (gridCellSize(toInt(g.h), rows) < 1) refuseValue("N", "must leave cells at least 1 pixel high", N);
+    return {rows, columns};
+}
+
+long long storeGrid(const py::object& self, const py::object& win, std::pair<long long, long long> shape) {
+    self.attr("win"_k) = win;
+    self.attr("N"_k) = py::int_(shape.first);
+    self.attr("M"_k) = py::int_(shape.second);
+    const long long KK = shape.first * shape.second;
+    self.attr("KK"_k) = py::int_(KK);
+    return KK;
+}
+
 void layoutGrid(const py::object& self, const Geometry& g, Placer place) {
     const long long N = toInt(self.attr("N"_k)), M = toInt(self.attr("M"_k));
     const long long ww = std::max(0LL, gridCellSize(toInt(g.w), M)), hh = std::max(0LL, gridCellSize(toInt(g.h), N));

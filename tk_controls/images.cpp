@@ -196,20 +196,12 @@ void defineZuSubImages() {
     c.def("__init__", frameParams({{"cb", "#dddddd"}, {"N", 2}, {"M", 3}}),
           [](Frame f, Arg<"cb"> cb, Arg<"N"> N, Arg<"M"> M) {
               const py::object& self = f.self;
-              const long long rows = integer(N, "N", 1), columns = integer(M, "M", 1);
+              const Geometry g = f.scaled();
+              const auto shape = gridShape(g, N, M);
               requireTkColour(f.win, cb, "cb");
-              Geometry g = f.scaled();
-              // Every cell must keep at least one pixel: a grid of more cells
-              // than pixels would only make labels no one can see.
-              if (gridCellSize(toInt(g.w), columns) < 1) refuseValue("M", "must leave cells at least 1 pixel wide", M);
-              if (gridCellSize(toInt(g.h), rows) < 1) refuseValue("N", "must leave cells at least 1 pixel high", N);
               f.store(g);
               self.attr("bg"_k) = cb;
-              self.attr("win"_k) = f.win;
-              self.attr("N"_k) = py::int_(rows);
-              self.attr("M"_k) = py::int_(columns);
-              const long long KK = rows * columns;
-              self.attr("KK"_k) = py::int_(KK);
+              const long long KK = storeGrid(self, f.win, shape);
               py::list ax, pics, imgs;
               const py::str bg = tkText(cb);
               for (long long k = 0; k < KK; ++k) {
