@@ -5,6 +5,8 @@
 #include "controls_d.hpp"
 #include "controls_e.hpp"
 #include "controls_f.hpp"
+#include "controls_g.hpp"
+#include "controls_h.hpp"
 #include "conversions.hpp"
 #include "module_body.hpp"
 #include "plots.hpp"
@@ -52,6 +54,7 @@ ZUVO_MODULE(zuvoQTControlls, m) {
     defineHex2rgb();
     defineRgb();
     defineIsNumber();
+    defineFig2Image();
 
     defineZuResize();
     defineZuQProcess();
@@ -91,11 +94,20 @@ ZUVO_MODULE(zuvoQTControlls, m) {
     defineZuPlot3D();
     defineZuPlotSurface();
     defineZuPlotContour();
+    defineZuFigure();
+    defineZuImage();
 
     defineZuRuler();
     defineZuHRuler();
     defineZuGauge();
     defineZuLamp();
+    defineZuList();
+    defineZuMonitor();
+    defineZuScatter();
+
+    defineZuOptionMenu();
+    defineZuSubImages();
+    defineZuScript();
 
     defineQtSide();
 }
