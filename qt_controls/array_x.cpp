@@ -38,16 +38,10 @@ long long step(const py::handle& v, const char* name) {
 }
 
 void drawBackground(const py::object& self) {
-    const Size s = canvasSize(self);
     const long long dx = step(self.attr("dx"_k), "dx"), dy = step(self.attr("dy"_k), "dy");
+    const auto [w, h] = paintBackground(self);
+    const Size s{w, h};
     py::object pt = self.attr("pt"_k);
-    py::object QPainter = G("QPainter"_k);
-    py::object cb = G("QColor"_k)(self.attr("cb"_k));
-    pt.attr("fillRect"_k)(0, 0, s.w, s.h, cb);
-    pt.attr("setRenderHints"_k)(QPainter.attr("Antialiasing"_k) | QPainter.attr("SmoothPixmapTransform"_k));
-    pt.attr("setBrush"_k)(G("QBrush"_k)(cb));
-    pt.attr("drawRoundedRect"_k)(0, 0, s.w, s.h, 10, 10);
-    pt.attr("setPen"_k)(G("QPen"_k)(G("QColor"_k)(self.attr("cf"_k)), 1));
     // A row step of 0 has no guide-line count: no lines then.
     const long long lines = dy == 0 ? 0 : s.h / dy;
     for (long long k = 0; k < lines; ++k) {
@@ -152,15 +146,7 @@ void defineZuArrayX() {
               self.attr("dx"_k) = dx;
               self.attr("dy"_k) = dy;
               f.store(g);
-              self.attr("cb"_k) = cb;
-              self.attr("cf"_k) = cf;
-              self.attr("ylow"_k) = ylow;
-              self.attr("yhigh"_k) = yhigh;
-              self.attr("xlow"_k) = xlow;
-              self.attr("xhigh"_k) = xhigh;
-              py::object ax = G("QLabel"_k)(f.win);
-              self.attr("ax"_k) = ax;
-              place(ax, g);
+              storeLook(self, f.win, g, cb, cf, ylow, yhigh, xlow, xhigh);
               openCanvas(self, py::int_(g.w), py::int_(g.h), cb);
               drawBackground(self);
               py::object but = G("QPushButton"_k)(f.win);

@@ -77,6 +77,14 @@ struct Rect {
     int x, y, w, h;
 };
 bool resizeCanvas(const py::object& self, int w, int h, const py::handle& fill, const Rect& from, const Rect& to);
+// cb, cf, ylow, yhigh, xlow and xhigh stored, and the label ax made at g.
+void storeLook(const py::object& self, const py::object& win, const Geometry& g, const py::object& cb,
+               const py::object& cf, const py::object& ylow, const py::object& yhigh, const py::object& xlow,
+               const py::object& xhigh);
+// The background of a picture: the canvas filled with cb, a rectangle of
+// cb with round corners outlined with the painter's pen, then the pen made
+// cf, 1 pixel wide. Returns the canvas's width and height.
+std::pair<int, int> paintBackground(const py::object& self);
 // The canvas handed to the label ax again, stretched to the label's size.
 void showCanvas(const py::object& self);
 // float(text) or int(text) of a field's text with `prefix` removed; None

@@ -32,19 +32,11 @@ int bandSide(const py::object& self, const char* name) {
 Band bandOf(const py::object& self) { return {bandSide(self, "ww"), bandSide(self, "hh")}; }
 
 void drawBackground(const py::object& self) {
-    py::object pt = self.attr("pt"_k), canvas = self.attr("canvas"_k);
-    const int w = canvas.attr("width"_k)().cast<int>(), h = canvas.attr("height"_k)().cast<int>();
     const Band b = bandOf(self);
-    py::object QPainter = G("QPainter"_k);
-    py::object cb = G("QColor"_k)(self.attr("cb"_k));
-    pt.attr("fillRect"_k)(0, 0, w, h, cb);
-    pt.attr("setRenderHints"_k)(QPainter.attr("Antialiasing"_k) | QPainter.attr("SmoothPixmapTransform"_k));
-    pt.attr("setBrush"_k)(G("QBrush"_k)(cb));
-    pt.attr("drawRoundedRect"_k)(0, 0, w, h, 10, 10);
-    pt.attr("setPen"_k)(G("QPen"_k)(G("QColor"_k)(self.attr("cf"_k)), 1));
-    pt.attr("drawRect"_k)(18, 16, b.ww + 10, b.hh + 8);
+    paintBackground(self);
+    self.attr("pt"_k).attr("drawRect"_k)(18, 16, b.ww + 10, b.hh + 8);
     showCanvas(self);
-    self.attr("pix1"_k) = canvas.attr("copy"_k)(21, 18, b.ww + 10, b.hh + 8);
+    self.attr("pix1"_k) = self.attr("canvas"_k).attr("copy"_k)(21, 18, b.ww + 10, b.hh + 8);
 }
 
 void frame(const py::object& self, const Curve& c) {
@@ -122,15 +114,7 @@ void defineZuMeshFast() {
               self.attr("M"_k) = M;
               self.attr("kkk"_k) = 0;
               f.store(g);
-              self.attr("cb"_k) = cb;
-              self.attr("cf"_k) = cf;
-              self.attr("ylow"_k) = ylow;
-              self.attr("yhigh"_k) = yhigh;
-              self.attr("xlow"_k) = xlow;
-              self.attr("xhigh"_k) = xhigh;
-              py::object ax = G("QLabel"_k)(f.win);
-              self.attr("ax"_k) = ax;
-              place(ax, g);
+              storeLook(self, f.win, g, cb, cf, ylow, yhigh, xlow, xhigh);
               self.attr("mColor"_k) = G("gradientColor"_k)(py::make_tuple(0, 255, 255), py::make_tuple(255, 0, 0));
               const int w = py::int_(g.w), h = py::int_(g.h);
               openCanvas(self, w, h, cb);

@@ -12,7 +12,12 @@ void openCanvas(const py::object& self, int w, int h, const py::handle& fill) {
     py::object canvas = G("QPixmap"_k)(w, h);
     canvas.attr("fill"_k)(G("QColor"_k)(fill));
     self.attr("canvas"_k) = canvas;
-    self.attr("pt"_k) = G("QPainter"_k)(canvas);
+    // The painter holds its pixmap: a painter that outlives the pixmap it
+    // paints on ends on freed memory when it goes, and an object's
+    // attributes go in no order one can rely on.
+    py::object pt = G("QPainter"_k)(canvas);
+    pt.attr("canvas"_k) = canvas;
+    self.attr("pt"_k) = pt;
 }
 
 bool resizeCanvas(const py::object& self, int w, int h, const py::handle& fill, const Rect& from, const Rect& to) {
@@ -31,6 +36,35 @@ bool resizeCanvas(const py::object& self, int w, int h, const py::handle& fill, 
     pt.attr("setPen"_k)(pen);
     pt.attr("setBrush"_k)(brush);
     return true;
+}
+
+void storeLook(const py::object& self, const py::object& win, const Geometry& g, const py::object& cb,
+               const py::object& cf, const py::object& ylow, const py::object& yhigh, const py::object& xlow,
+               const py::object& xhigh) {
+    self.attr("cb"_k) = cb;
+    self.attr("cf"_k) = cf;
+    self.attr("ylow"_k) = ylow;
+    self.attr("yhigh"_k) = yhigh;
+    self.attr("xlow"_k) = xlow;
+    self.attr("xhigh"_k) = xhigh;
+    py::object ax = G("QLabel"_k)(win);
+    self.attr("ax"_k) = ax;
+    place(ax, g);
+}
+
+std::pair<int, int> paintBackground(const py::object& self) {
+    py::object canvas = self.attr("canvas"_k);
+    const int w = canvas.attr("width"_k)().cast<int>(), h = canvas.attr("height"_k)().cast<int>();
+    py::object pt = self.attr("pt"_k);
+    py::object QPainter = G("QPainter"_k);
+    py::object cb = G("QColor"_k)(self.attr("cb"_k));
+    py::object pen = G("QPen"_k)(G("QColor"_k)(self.attr("cf"_k)), 1);
+    pt.attr("fillRect"_k)(0, 0, w, h, cb);
+    pt.attr("setRenderHints"_k)(QPainter.attr("Antialiasing"_k) | QPainter.attr("SmoothPixmapTransform"_k));
+    pt.attr("setBrush"_k)(G("QBrush"_k)(cb));
+    pt.attr("drawRoundedRect"_k)(0, 0, w, h, 10, 10);
+    pt.attr("setPen"_k)(pen);
+    return {w, h};
 }
 
 void showCanvas(const py::object& self) {

@@ -91,3 +91,14 @@ def test_after_resize_frames_draw_in_the_new_size(mesh):
     assert pixel(mesh, 781, 250) == (255, 0, 0)     # the old band, stretched with the picture
     mesh.setValue2D([1000, 3000], np.array([0.5, 0.5]))
     assert pixel(mesh, 786, 300) == (127, 128, 128)  # y = 430 - int(a * 0.082)
+
+
+@pytest.mark.parametrize("cls", [zu.ZuMeshFast, zu.ZuArrayX])
+def test_the_painter_keeps_its_pixmap(win, cls):
+    # A display's attributes go in no fixed order when it is freed: the
+    # pixmap first must not leave the painter ending on freed memory.
+    display = cls(win, 10, 20, 300, 200)
+    display.resize(1.5, 1.5)
+    del display.canvas
+    del display.pt
+    display.ax.grab()
