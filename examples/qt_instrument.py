@@ -7,7 +7,9 @@ Choose the waveform in the combo box; the switch runs the generator's
 worker, which advances the phase every 250 ms, and the lamp lights while it
 runs; the gradient knob sets the frequency when it is let go; the LCD shows
 the frequency that ZuWavePar measures in each block, the bar and the gauge
-its RMS, the vertical ruler its peak-to-peak value.
+its RMS, the vertical ruler its peak-to-peak value. Below them the fast
+plot shows every sample of the waveform and the colour mesh scrolls its
+amplitude spectrum, one band per block.
 
 Run:  .venv/bin/python examples/qt_instrument.py
 """
@@ -47,7 +49,7 @@ class zuvoMain(QMainWindow):
     #===Init GUI==================================
     def initGUI(self):
         self.setWindowTitle("zuvo: signal generator and its frequency")
-        self.resize(800,300)
+        self.resize(800,460)
         self.win=QWidget()
         self.win.setStyleSheet("background-color : #ddeeee; ")
         self.setCentralWidget(self.win)
@@ -75,6 +77,10 @@ class zuvoMain(QMainWindow):
         self.mRuler1=zu.ZuRuler(self.win,650,10,110,200,'#ffffff','#000088','#000000','#aa0000','#aaaaaa','2,1.6,1.2,0.8,0.4,0',0,2,0,10)
         self.mGenerator1=dsp.ZuGenerator(0,44100,4096,0.6,100,0,250)
         self.mWavePar1=dsp.ZuWavePar()
+        #=Fast displays: the waveform and its scrolling spectrum
+        self.mPlotFast1=zu.ZuPlotFast(self.win,20,230,380,210,0,0,0,0,0,0,0)
+        self.mMeshFast1=zu.ZuMeshFast(self.win,410,230,370,210,M=400,xlow=0,xhigh=1200,ylow=0,yhigh=0.5)
+        self.mSpectrum1=dsp.ZuSpectrum()
 #ZZZZZZ
         self.mComboBox1.addCallBackSingle(self.mGenerator1.setVSType)
         self.mSwitch1.addCallBackSingle(self.mGenerator1.setVSOnOff)
@@ -85,6 +91,9 @@ class zuvoMain(QMainWindow):
         self.mWavePar1.addCallBackVSRMS(self.showRMS)
         self.mWavePar1.addCallBackVSRMS(self.mGauge1.setValueSingle)
         self.mWavePar1.addCallBackVSPP(self.mRuler1.setValueSingle)
+        self.mGenerator1.addCallBack2DX(self.mPlotFast1.setValue2DX)
+        self.mGenerator1.addCallBack2DX(self.mSpectrum1.setValue2DX)
+        self.mSpectrum1.addCallBack2DAmp(self.mMeshFast1.setValue2D)
         self.mGenerator1.genData()
 
     def showRMS(self, v):
@@ -110,6 +119,8 @@ class zuvoMain(QMainWindow):
         self.mWidSize.addZuWidget(self.mGKnob1)
         self.mWidSize.addZuWidget(self.mGauge1)
         self.mWidSize.addZuWidget(self.mRuler1)
+        self.mWidSize.addZuWidget(self.mPlotFast1)
+        self.mWidSize.addZuWidget(self.mMeshFast1)
 
     def closeEvent(self, event):
         # Tidy: a window closed with the generator running also ends the

@@ -5,6 +5,7 @@
 #include "controls_e.hpp"
 #include "controls_f.hpp"
 #include "conversions.hpp"
+#include "fast_displays.hpp"
 #include "module_body.hpp"
 #include "process.hpp"
 #include "qt_side.hpp"
@@ -75,7 +76,11 @@ ZUVO_MODULE(zuvoQTControlls, m) {
     defineZuFileBut();
     defineZuLabel();
     defineZuText();
+    defineZuPlotFast();
 
+    defineZuWaterFallFast();
+    defineZuMeshFast();
+    defineZuArrayX();
     defineZuRuler();
     defineZuHRuler();
     defineZuGauge();

@@ -119,3 +119,27 @@ def test_resize_events_rescale_every_control(qapp):
     g = win.mComboBox1.ax.geometry()
     assert (g.x(), g.y(), g.width(), g.height()) == (20, 20, 150, 30)
     win.close()
+
+
+def test_the_fast_plot_shows_the_waveform_and_the_mesh_its_spectrum(qapp):
+    import importlib.util
+
+    spec = importlib.util.spec_from_file_location("qt_instrument", ROOT / "examples" / "qt_instrument.py")
+    script = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(script)
+    win = script.zuvoMain()
+    win.show()
+    qapp.processEvents()
+    # The first block, generated as the window was built: 4096 samples of
+    # a 100 Hz sine of amplitude 0.6, and one band of its spectrum.
+    plot, mesh = win.mPlotFast1, win.mMeshFast1
+    assert plot.dataLine.count() == 4096 and abs(plot.Y.max() - 0.6) < 0.01
+    assert abs(plot.X.max() - 4095 / 44100) < 1e-9 and mesh.kkk == 1
+    band = mesh.ax.grab().toImage()
+    red = [band.pixelColor(mesh.ww + 26, y).red() for y in range(20, 20 + mesh.hh)]
+    assert max(red) > 200   # the 100 Hz peak, near yhigh
+    size = win.size()
+    win.resize(size.width() * 2, size.height() * 2)
+    qapp.processEvents()
+    assert plot.wdi.width() > 700 and mesh.canvas.width() == mesh.ax.width() > 700
+    win.close()
