@@ -6,6 +6,7 @@
 #include "controls_f.hpp"
 #include "conversions.hpp"
 #include "fast_displays.hpp"
+#include "media.hpp"
 #include "module_body.hpp"
 #include "process.hpp"
 #include "qt_side.hpp"
@@ -77,7 +78,8 @@ ZUVO_MODULE(zuvoQTControlls, m) {
     defineZuLabel();
     defineZuText();
     defineZuPlotFast();
-
+    defineZuTimer();
+    defineZuAudioIn();
     defineZuWaterFallFast();
     defineZuMeshFast();
     defineZuArrayX();
@@ -85,6 +87,8 @@ ZUVO_MODULE(zuvoQTControlls, m) {
     defineZuHRuler();
     defineZuGauge();
     defineZuLamp();
+    defineZuRecorder();
+    defineZuPlay();
 
     defineQtSide();
 }
