@@ -243,9 +243,13 @@ void openMicrophone(const py::object& self) {
     io.attr("readyRead"_k).attr("connect"_k)(self.attr("read_audio"_k));
 }
 
+// The reads are cut off before the input stops: stopping deletes the device
+// it reads from on some back ends.
 void closeMicrophone(const py::object& self) {
-    self.attr("audioInput"_k).attr("stop"_k)();
-    self.attr("ioDevice"_k).attr("disconnect"_k)();
+    py::object input = self.attr("audioInput"_k);
+    py::object io = self.attr("ioDevice"_k);
+    if (!truthy(py::module_::import("PyQt5.sip").attr("isdeleted"_k)(io))) io.attr("disconnect"_k)();
+    input.attr("stop"_k)();
 }
 
 void resetRun(const py::object& self) {
