@@ -49,7 +49,7 @@ class zuvoMain(QMainWindow):
     #===Init GUI==================================
     def initGUI(self):
         self.setWindowTitle("zuvo: signal generator and its frequency")
-        self.resize(800,460)
+        self.resize(800,500)
         self.win=QWidget()
         self.win.setStyleSheet("background-color : #ddeeee; ")
         self.setCentralWidget(self.win)

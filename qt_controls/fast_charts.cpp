@@ -25,22 +25,31 @@ namespace {
 // it. Elsewhere, or when the library is not there, the points go through
 // PyQt5 as a list.
 using ReplaceVector = void (*)(void* series, void* points);
+using SetPen = void (*)(void* painter, const void* pen);
+using DrawLines = void (*)(void* painter, const void* lines, int count);
 
-ReplaceVector nativeReplace() {
+// An entry of a Qt library that PyQt5 has loaded, or null.
+template <class F>
+F qtEntry(const char* library, const char* symbol) {
 #ifdef ZUVO_NATIVE_SERIES
-    static const ReplaceVector fn = []() -> ReplaceVector {
-        void* lib = dlopen("libQt5Charts.so.5", RTLD_NOW | RTLD_NOLOAD);
-        if (!lib) return nullptr;
-        void* sym = dlsym(lib, "_ZN8QtCharts9QXYSeries7replaceE7QVectorI7QPointFE");
-        ReplaceVector f = nullptr;
-        static_assert(sizeof(f) == sizeof(sym));
-        std::memcpy(&f, &sym, sizeof(f));
-        return f;
-    }();
-    return fn;
+    void* lib = dlopen(library, RTLD_NOW | RTLD_NOLOAD);
+    if (!lib) return nullptr;
+    void* sym = dlsym(lib, symbol);
+    F f = nullptr;
+    static_assert(sizeof(f) == sizeof(sym));
+    std::memcpy(&f, &sym, sizeof(f));
+    return f;
 #else
+    (void)library;
+    (void)symbol;
     return nullptr;
 #endif
+}
+
+ReplaceVector nativeReplace() {
+    static const ReplaceVector fn =
+        qtEntry<ReplaceVector>("libQt5Charts.so.5", "_ZN8QtCharts9QXYSeries7replaceE7QVectorI7QPointFE");
+    return fn;
 }
 
 void* addressOf(const py::handle& voidptrOrInt) {
@@ -116,6 +125,29 @@ Doubles valuesOf(const py::handle& x) {
     Doubles v = samples(values, "x");
     requireFinite(v, static_cast<std::size_t>(v.size()), "x", x);
     return v;
+}
+
+void drawLineRuns(const py::object& painter, const std::vector<double>& lines, const std::vector<PenRun>& runs) {
+    // QPainter::setPen(const QPen&) and drawLines(const QLineF*, int): a
+    // pen and lines as plain memory, four doubles a line.
+    static const SetPen setPen = qtEntry<SetPen>("libQt5Gui.so.5", "_ZN8QPainter6setPenERK4QPen");
+    static const DrawLines draw = qtEntry<DrawLines>("libQt5Gui.so.5", "_ZN8QPainter9drawLinesEPK6QLineFi");
+    py::object QPen = G("QPen"_k);
+    const bool native = setPen && draw && py::type::of(painter).is(G("QPainter"_k));
+    py::object unwrap = py::module_::import("PyQt5.sip").attr("unwrapinstance"_k);
+    void* target = native ? addressOf(unwrap(painter)) : nullptr;
+    for (const PenRun& run : runs) {
+        if (!py::isinstance(run.pen, QPen)) refuseType("pen", "must be a QPen", run.pen);
+        const double* l = lines.data() + 4 * run.first;
+        if (native) {
+            setPen(target, addressOf(unwrap(run.pen)));
+            draw(target, l, static_cast<int>(run.count));
+            continue;
+        }
+        painter.attr("setPen"_k)(run.pen);
+        for (std::size_t i = 0; i < run.count; ++i, l += 4)
+            painter.attr("drawLine"_k)(G("QLineF"_k)(l[0], l[1], l[2], l[3]));
+    }
 }
 
 Curve curveOf(const py::handle& t, const py::handle& x) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 namespace zuvo::qt {
 
@@ -28,6 +29,13 @@ void replacePoints(const py::object& series, std::size_t n, const std::function<
 
 // A QPolygonF of n points that `fill` writes as flat x, y pairs.
 py::object polygonOf(std::size_t n, const std::function<void(double*)>& fill);
+// Runs of lines (x1, y1, x2, y2 each, flat), run k drawn with its pen:
+// lines first .. first + count - 1 of `lines`. The painter keeps the last pen.
+struct PenRun {
+    py::object pen;
+    std::size_t first, count;
+};
+void drawLineRuns(const py::object& painter, const std::vector<double>& lines, const std::vector<PenRun>& runs);
 // button.clicked connected to handler(), which runs behind the guard.
 void onClicked(const py::object& button, const py::object& handler);
 

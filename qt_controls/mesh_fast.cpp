@@ -57,17 +57,30 @@ void frame(const py::object& self, const Curve& c) {
         const double* x = c.x.data();
         py::object table = self.attr("mColor"_k);
         py::object QPen = G("QPen"_k);
-        // One pen per colour met in this frame.
+        // One pen per colour met in this frame; consecutive segments of one
+        // colour go to the painter in one call.
         std::vector<py::object> pens(256);
+        std::vector<double> lines;
+        std::vector<PenRun> runs;
         auto y = [&](double v) { return 20 + b.hh - pixel((v - xlow) * dy); };
+        int last = -1;
         for (std::size_t i = 0; i + 1 < n; ++i) {
             if (!(xlow < t[i] && t[i] < xhigh)) continue;
             const int ck = std::clamp(pixel((x[i] - ylow) * fc), 0, 255);
             if (!pens[ck]) pens[ck] = QPen(table[py::int_(ck)], 2);
-            pt.attr("setPen"_k)(pens[ck]);
-            const int y0 = y(t[i]), y1 = y(t[i + 1]);
-            for (int k = 0; k < 3; ++k) pt.attr("drawLine"_k)(xx + k, y0, xx + k, y1);
+            if (ck != last) runs.push_back(PenRun{pens[ck], lines.size() / 4, 0});
+            last = ck;
+            const double y0 = y(t[i]), y1 = y(t[i + 1]);
+            for (int k = 0; k < 3; ++k) {
+                const double at = xx + k;
+                lines.push_back(at);
+                lines.push_back(y0);
+                lines.push_back(at);
+                lines.push_back(y1);
+            }
+            runs.back().count += 3;
         }
+        drawLineRuns(pt, lines, runs);
     }
     self.attr("pix1"_k) = self.attr("canvas"_k).attr("copy"_k)(21, 18, b.ww + 10, b.hh + 8);
     showCanvas(self);

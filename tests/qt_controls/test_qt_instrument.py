@@ -89,7 +89,8 @@ def test_started_the_lcd_reads_the_generator_frequency_then_the_script_ends():
     assert kind == "0" and rms == "42"  # 0.6 / sqrt(2), in percent
 
 
-def test_resize_events_rescale_every_control(qapp):
+def shown_window(qapp):
+    """The example's main window, built in this process and shown."""
     import importlib.util
 
     spec = importlib.util.spec_from_file_location("qt_instrument", ROOT / "examples" / "qt_instrument.py")
@@ -98,6 +99,11 @@ def test_resize_events_rescale_every_control(qapp):
     win = script.zuvoMain()
     win.show()
     qapp.processEvents()
+    return win
+
+
+def test_resize_events_rescale_every_control(qapp):
+    win = shown_window(qapp)
     size = win.size()
     win.resize(size.width() * 2, size.height() * 2)
     qapp.processEvents()
@@ -122,14 +128,7 @@ def test_resize_events_rescale_every_control(qapp):
 
 
 def test_the_fast_plot_shows_the_waveform_and_the_mesh_its_spectrum(qapp):
-    import importlib.util
-
-    spec = importlib.util.spec_from_file_location("qt_instrument", ROOT / "examples" / "qt_instrument.py")
-    script = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(script)
-    win = script.zuvoMain()
-    win.show()
-    qapp.processEvents()
+    win = shown_window(qapp)
     # The first block, generated as the window was built: 4096 samples of
     # a 100 Hz sine of amplitude 0.6, and one band of its spectrum.
     plot, mesh = win.mPlotFast1, win.mMeshFast1
