@@ -4,15 +4,16 @@ steady signal and for one whose range changes at every update, against
 pyqtgraph's PlotCurveItem with the same 2-pixel pen and against plain PyQt5
 Qt Charts code doing the same steps (ranges from the data, one QPointF per
 sample, one replace); then ZuMeshFast frames of 2048 samples against the
-same frame painted by plain PyQt5 code. Runs offscreen; timed through
-bench/timing.py."""
+same frame painted by plain PyQt5 code; then the microphone's read path
+(a chunk of reads joined and delivered) against the same steps with
+np.append per read. Runs offscreen; timed through bench/timing.py."""
 import os
 
 os.environ.setdefault("QT_QPA_PLATFORM", "offscreen")
 
 import numpy as np
 from PyQt5.QtChart import QChartView, QLineSeries, QValueAxis
-from PyQt5.QtCore import QPointF, QRect, Qt
+from PyQt5.QtCore import QByteArray, QPointF, QRect, Qt
 from PyQt5.QtGui import QColor, QPen
 from PyQt5.QtWidgets import QApplication, QLabel, QWidget
 
@@ -94,6 +95,46 @@ def plain_mesh_frame(label, canvas, pt, state, t, x):
     label.grab()
 
 
+class Reads:
+    """The device a running microphone reads from, handing out the same
+    bytes at every read."""
+
+    def __init__(self, data):
+        self.data = QByteArray(data)
+
+    def readAll(self):
+        return self.data
+
+
+def append_chunk(data, n_chunk):
+    """The read path with np.append per read: one chunk of n_chunk reads."""
+    wave = None
+    for _ in range(n_chunk):
+        values = np.frombuffer(data, dtype=np.int16).astype(np.float32) / 32768
+        wave = values if wave is None else np.append(wave, values)
+    return wave
+
+
+def read_path_rows():
+    header("Qt microphone: one chunk of reads of 2048 samples, joined and delivered")
+    data = (np.sin(np.arange(2048) / 7) * 20000).astype(np.int16).tobytes()
+    for n_chunk in (4, 32):
+        mic = zu.ZuAudioIn(nChunk=n_chunk)
+        mic.ioDevice = Reads(data)
+        mic.first = 5          # past the reads a start drops
+        got = []
+        mic.addCallBack2DX(lambda dx, x: got.append(x))
+
+        def ours():
+            for _ in range(n_chunk):
+                mic.read_audio()
+            return got.pop()
+
+        res = compare(ours, lambda: append_chunk(data, n_chunk), tol=0, batch=1, **ROUNDS)
+        line(f"ZuAudioIn read path vs np.append, {n_chunk} reads", 2048 * n_chunk, res)
+        print(f"  ({res.ours * 1e3:.3f} ms, np.append {res.peer * 1e3:.3f} ms)")
+
+
 def run():
     app = QApplication.instance() or QApplication([])
     rng = np.random.default_rng(3)
@@ -166,6 +207,7 @@ def run():
     res = compare(ours, peer, same=lambda a, b: 0.0 if a == b else float("inf"), tol=0, batch=1, **ROUNDS)
     line("ZuMeshFast.setValue2D vs plain PyQt5 painting", n, res)
     print(f"  ({res.ours * 1e3:.2f} ms, plain PyQt5 {res.peer * 1e3:.2f} ms)")
+    read_path_rows()
     print("ratio = peer time / zuvo time (above 1: zuvo faster)")
     win.close()
 

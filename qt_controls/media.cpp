@@ -105,7 +105,18 @@ Floats samplesOf(const char* data, std::size_t size, const SampleFormat& f) {
     Floats out(static_cast<py::ssize_t>(n));
     float* to = out.mutable_data();
     const auto* from = reinterpret_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < n; ++i) to[i] = sampleAt(from + i * f.bytes, f);
+    if (f.bigEndian == hostIsBigEndian() && f.kind == SampleFormat::Signed && f.bytes == 2) {
+        // The microphone's own format: a plain loop the compiler vectorises.
+        for (std::size_t i = 0; i < n; ++i) {
+            std::int16_t v;
+            std::memcpy(&v, from + 2 * i, 2);
+            to[i] = static_cast<float>(v) / 32768.0f;
+        }
+    } else if (f.bigEndian == hostIsBigEndian() && f.kind == SampleFormat::Float) {
+        std::memcpy(to, from, n * sizeof(float));
+    } else {
+        for (std::size_t i = 0; i < n; ++i) to[i] = sampleAt(from + i * f.bytes, f);
+    }
     return out;
 }
 

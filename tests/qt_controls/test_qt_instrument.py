@@ -142,3 +142,16 @@ def test_the_fast_plot_shows_the_waveform_and_the_mesh_its_spectrum(qapp):
     qapp.processEvents()
     assert plot.wdi.width() > 700 and mesh.canvas.width() == mesh.ax.width() > 700
     win.close()
+
+
+def test_the_microphone_feeds_the_second_fast_plot(qapp):
+    import numpy as np
+    from PyQt5.QtCore import QByteArray
+    win = shown_window(qapp)
+    mic, plot = win.mAudioIn1, win.mPlotFast2
+    reads = [np.full(512, 16384, np.int16).tobytes()] * 9
+    mic.ioDevice = type("Reads", (), {"readAll": lambda self: QByteArray(reads.pop())})()
+    for _ in range(9):
+        mic.read_audio()
+    assert plot.dataLine.count() == 4 * 512 and plot.dataLine.at(100).y() == 0.5
+    win.close()
