@@ -338,6 +338,20 @@ void takeFrame(const py::object& self, const py::object& frame, Counted counted)
 // A start/stop value as a number.
 double command(const py::handle& v) { return number(v, "v"); }
 
+// 0 starts a stopped block, 1 stops a running one; nothing else does
+// anything. The block is opened before st says it runs: a device that
+// cannot be opened leaves it stopped.
+void startOrStop(const py::object& self, double x) {
+    const bool running = toInt(self.attr("st"_k)) == 1;
+    if (x == 0 && !running) {
+        self.attr("start"_k)();
+        self.attr("st"_k) = 1;
+    } else if (x == 1 && running) {
+        self.attr("st"_k) = 0;
+        self.attr("stop"_k)();
+    }
+}
+
 // What goes to sys.excepthook without stopping the caller: a part of a
 // start that could not be done while the rest went on.
 void report(PyObject* type, const std::string& text) {
@@ -430,26 +444,11 @@ void defineZuAudioIn() {
         resetRun(self);
     });
     c.def("read_audio", {"self"}, [](Self self) { readAudio(self, [] {}); });
-    c.def("setValueSingle", {"self", "v"}, [](Self self, Arg<"v"> v) {
-        const double x = command(v);
-        const bool running = toInt(self.attr("st"_k)) == 1;
-        if (x == 0 && !running) {
-            // Opened first: a device that cannot be opened leaves the block
-            // stopped.
-            self.attr("start"_k)();
-            self.attr("st"_k) = 1;
-        } else if (x == 1 && running) {
-            self.attr("st"_k) = 0;
-            self.attr("stop"_k)();
-        }
-    });
+    c.def("setValueSingle", {"self", "v"}, [](Self self, Arg<"v"> v) { startOrStop(self, command(v)); });
     c.def("setVSOnOff", {"self", "v"}, [](Self self, Arg<"v"> v) { self.attr("setValueSingle"_k)(v); });
-    c.def("addCallBackSingle", {"self", "fun"},
-          [](Self self, Arg<"fun"> fun) { self.attr("callBack1"_k).attr("append"_k)(fun); });
-    c.def("addCallBack2DX", {"self", "fun"},
-          [](Self self, Arg<"fun"> fun) { self.attr("callBack"_k).attr("append"_k)(fun); });
-    c.def("addCallBack2D", {"self", "fun"},
-          [](Self self, Arg<"fun"> fun) { self.attr("callBack2"_k).attr("append"_k)(fun); });
+    c.port("addCallBackSingle", "callBack1");
+    c.port("addCallBack2DX", "callBack");
+    c.port("addCallBack2D", "callBack2");
     py::object cls = c.finish();
     inputPorts(cls, {{"setValueSingle", Pending::Every}, {"setVSOnOff", Pending::Every}});
     guardHandlers(cls, {"read_audio"});
@@ -507,17 +506,10 @@ void defineZuRecorder() {
               // that, whatever consumers came meanwhile.
               self.attr("_opened"_k) = py::make_tuple(false, false);
           });
+    // Values above 1 toggle.
     c.def("setValueSingle", {"self", "v"}, [](Self self, Arg<"v"> v) {
-        double x = command(v);
-        const bool running = toInt(self.attr("st"_k)) == 1;
-        if (x > 1) x = running ? 1 : 0;
-        if (x == 0 && !running) {
-            self.attr("start"_k)();
-            self.attr("st"_k) = 1;
-        } else if (x == 1 && running) {
-            self.attr("st"_k) = 0;
-            self.attr("stop"_k)();
-        }
+        const double x = command(v);
+        startOrStop(self, x > 1 ? (toInt(self.attr("st"_k)) == 1 ? 1 : 0) : x);
     });
     c.def("setVSOnOff", {"self", "v"}, [](Self self, Arg<"v"> v) { self.attr("setValueSingle"_k)(v); });
     c.def("start", {"self"}, [](Self self) {
@@ -556,14 +548,10 @@ void defineZuRecorder() {
     c.def("read_audio", {"self"}, [count](Self self) { readAudio(self, count(self)); });
     c.def("processVideo", {"self", "frame"},
           [count](Self self, Arg<"frame"> frame) { takeFrame(self, frame, count(self)); });
-    c.def("addCallBack2DX", {"self", "fun"},
-          [](Self self, Arg<"fun"> fun) { self.attr("callBack"_k).attr("append"_k)(fun); });
-    c.def("addCallBackSingle", {"self", "fun"},
-          [](Self self, Arg<"fun"> fun) { self.attr("callBack1"_k).attr("append"_k)(fun); });
-    c.def("addCallBack2D", {"self", "fun"},
-          [](Self self, Arg<"fun"> fun) { self.attr("callBack2"_k).attr("append"_k)(fun); });
-    c.def("addCallBackImage", {"self", "fun"},
-          [](Self self, Arg<"fun"> fun) { self.attr("callBack4"_k).attr("append"_k)(fun); });
+    c.port("addCallBack2DX", "callBack");
+    c.port("addCallBackSingle", "callBack1");
+    c.port("addCallBack2D", "callBack2");
+    c.port("addCallBackImage", "callBack4");
     addSetStyleSheet(c);
     addResize(c);
     py::object cls = c.finish();
@@ -715,16 +703,11 @@ void defineZuPlay() {
         self.attr("name"_k) = txt;
         deliver(self, "callBack2"_k, txt);
     });
-    c.def("addCallBack2DX", {"self", "fun"},
-          [](Self self, Arg<"fun"> fun) { self.attr("callBack"_k).attr("append"_k)(fun); });
-    c.def("addCallBackVSTime", {"self", "fun"},
-          [](Self self, Arg<"fun"> fun) { self.attr("callBack1"_k).attr("append"_k)(fun); });
-    c.def("addCallBackStrFile", {"self", "fun"},
-          [](Self self, Arg<"fun"> fun) { self.attr("callBack2"_k).attr("append"_k)(fun); });
-    c.def("addCallBack2D", {"self", "fun"},
-          [](Self self, Arg<"fun"> fun) { self.attr("callBack3"_k).attr("append"_k)(fun); });
-    c.def("addCallBackImage", {"self", "fun"},
-          [](Self self, Arg<"fun"> fun) { self.attr("callBack4"_k).attr("append"_k)(fun); });
+    c.port("addCallBack2DX", "callBack");
+    c.port("addCallBackVSTime", "callBack1");
+    c.port("addCallBackStrFile", "callBack2");
+    c.port("addCallBack2D", "callBack3");
+    c.port("addCallBackImage", "callBack4");
     c.def("processBuffer", {"self", "buf"}, [](Self self, Arg<"buf"> buf) {
         const long long M = toInt(buf.attr("byteCount"_k)());
         const BufferFormat b = bufferFormat(buf.attr("format"_k)(), M);
