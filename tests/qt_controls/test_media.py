@@ -103,6 +103,20 @@ def test_a_worker_start_runs_on_the_gui_thread(win):
     real.stop()
 
 
+def test_a_worker_start_of_the_microphone_runs_on_the_gui_thread(qapp, hook_errors):
+    mic = zu.ZuAudioIn()
+    worker = threading.Thread(target=mic.setValueSingle, args=(0,))
+    worker.start()
+    worker.join()
+    assert mic.st == 0 and not hasattr(mic, "audioInput")
+    # On the GUI thread it opens the device, or reports that there is none.
+    assert wait_until(lambda: mic.st == 1 or bool(hook_errors))
+    if mic.st == 1:
+        mic.setValueSingle(1)
+    else:
+        assert [type(e) for e in hook_errors] == [RuntimeError]
+
+
 # --- microphone and recorder: the read path ----------------------------------
 
 class FakeIO:
@@ -429,12 +443,15 @@ def test_a_file_plays_to_its_end_and_plays_again(player, media):
     player.setValueSingle(0)                                   # already playing
     assert wait_until(lambda: player.st == 0)                  # the end of the media
     assert player.dock.isHidden() and player.sum == 0
+    shown = player.ax.text()
+    assert int(shown) >= len(chunks)                           # the count of the playback stays shown
     assert chunks and all(d == 1 / 8000 and x.dtype == np.float32 for d, x in chunks)
     assert max(abs(x).max() for _, x in chunks) == pytest.approx(0.5, abs=0.01)
     player.setValueSingle(3)                                   # a toggle plays again
     assert player.st == 1
     player.setValueSingle(1)
     assert (player.st, player.sum, player.dock.isHidden()) == (0, 0, True)
+    assert player.ax.text() != "0"
 
 
 def test_an_unplayable_file_ends_playback(player, media):
