@@ -354,8 +354,9 @@ void startOrStop(const py::object& self, double x) {
 
 // What goes to sys.excepthook without stopping the caller: a part of a
 // start that could not be done while the rest went on.
-void report(PyObject* type, const std::string& text) {
-    py::object error = py::reinterpret_borrow<py::object>(type)(text);
+void report(const py::object& self, const char* method, PyObject* type, const std::string& text) {
+    const std::string owner = py::str(py::type::of(self).attr("__qualname__"));
+    py::object error = py::reinterpret_borrow<py::object>(type)(owner + "." + method + ": " + text);
     py::module_::import("sys").attr("excepthook"_k)(py::type::of(error), error, py::none());
 }
 
@@ -529,7 +530,7 @@ void defineZuRecorder() {
             self.attr("_opened"_k) = py::make_tuple(audio, video);
         }
         if (wantVideo && !hasCamera)
-            report(PyExc_RuntimeError, "ZuRecorder.start: there is no camera to take frames from");
+            report(self, "start", PyExc_RuntimeError, "there is no camera to take frames from");
     });
     c.def("stop", {"self"}, [](Self self) {
         py::tuple opened = self.attr("_opened"_k);

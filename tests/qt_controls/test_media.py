@@ -244,7 +244,7 @@ def test_stop_closes_what_start_opened(win, hook_errors):
         del r.callBack[:]
         r.setValueSingle(2)                   # frames wanted, no camera: reported, not failed
         assert r.st == 1 and [type(e) for e in hook_errors] == [RuntimeError]
-        assert "camera" in str(hook_errors[0])
+        assert str(hook_errors[0]).startswith("ZuRecorder.start:") and "camera" in str(hook_errors[0])
         r.setValueSingle(2)
         assert r.st == 0
 
