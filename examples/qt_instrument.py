@@ -10,7 +10,10 @@ the frequency that ZuWavePar measures in each block, the bar and the gauge
 its RMS, the vertical ruler its peak-to-peak value. Below them the
 waveform and its amplitude spectrum: the buttons at each plot's right edge
 zoom its axes and reset them, a double click opens the curve in a window of
-its own.
+its own. On the right the fast plot shows every sample of the waveform and
+the colour mesh scrolls its amplitude spectrum, one band per block; under
+them the microphone's start and stop buttons, and a second fast plot that
+shows what it records.
 
 Run:  .venv/bin/python examples/qt_instrument.py
 """
@@ -50,7 +53,7 @@ class zuvoMain(QMainWindow):
     #===Init GUI==================================
     def initGUI(self):
         self.setWindowTitle("zuvo: signal generator and its frequency")
-        self.resize(800,720)
+        self.resize(1580,720)
         self.win=QWidget()
         self.win.setStyleSheet("background-color : #ddeeee; ")
         self.setCentralWidget(self.win)
@@ -81,6 +84,13 @@ class zuvoMain(QMainWindow):
         self.mPlot1=zu.ZuPlot(self.win,20,230,760,210,'Waveform','#003355','#000000','#ffffff','#00eeff','#ffff00',0,0,0,0,0,0)
         self.mPlot2=zu.ZuPlot(self.win,20,460,760,210,'Amplitude spectrum','#003355','#000000','#ffffff','#00eeff','#00ff88',0,2000,0,0,0,0)
         self.mSpectrum1=dsp.ZuSpectrum()
+        #=Fast displays: the waveform and its scrolling spectrum
+        self.mPlotFast1=zu.ZuPlotFast(self.win,800,230,380,210,0,0,0,0,0,0,0)
+        self.mMeshFast1=zu.ZuMeshFast(self.win,1190,230,370,210,M=400,xlow=0,xhigh=1200,ylow=0,yhigh=0.5)
+        #=The microphone and its own fast plot
+        self.mHButtonGroup1=zu.ZuHButtonGroup(self.win,800,450,240,30,'#003355','#ffffff','start,stop',12,0)
+        self.mAudioIn1=zu.ZuAudioIn(44100,4)
+        self.mPlotFast2=zu.ZuPlotFast(self.win,800,490,760,180,0,0,0,0,0,0,0)
 #ZZZZZZ
         self.mComboBox1.addCallBackSingle(self.mGenerator1.setVSType)
         self.mSwitch1.addCallBackSingle(self.mGenerator1.setVSOnOff)
@@ -94,6 +104,10 @@ class zuvoMain(QMainWindow):
         self.mGenerator1.addCallBack2DX(self.mPlot1.setValue2DX)
         self.mGenerator1.addCallBack2DX(self.mSpectrum1.setValue2DX)
         self.mSpectrum1.addCallBack2DAmp(self.mPlot2.setValue2D)
+        self.mGenerator1.addCallBack2DX(self.mPlotFast1.setValue2DX)
+        self.mSpectrum1.addCallBack2DAmp(self.mMeshFast1.setValue2D)
+        self.mHButtonGroup1.addCallBackSingle(self.mAudioIn1.setVSOnOff)
+        self.mAudioIn1.addCallBack2DX(self.mPlotFast2.setValue2DX)
         self.mGenerator1.genData()
 
     def showRMS(self, v):
@@ -121,12 +135,17 @@ class zuvoMain(QMainWindow):
         self.mWidSize.addZuWidget(self.mRuler1)
         self.mWidSize.addZuWidget(self.mPlot1)
         self.mWidSize.addZuWidget(self.mPlot2)
+        self.mWidSize.addZuWidget(self.mPlotFast1)
+        self.mWidSize.addZuWidget(self.mMeshFast1)
+        self.mWidSize.addZuWidget(self.mHButtonGroup1)
+        self.mWidSize.addZuWidget(self.mPlotFast2)
 
     def closeEvent(self, event):
         # Tidy: a window closed with the generator running also ends the
         # script, its worker stopped once the main loop has returned.
         if self.mGenerator1.st == 1:
             self.mGenerator1.setVSOnOff(0)
+        self.mAudioIn1.setVSOnOff(1)
         event.accept()
 
 

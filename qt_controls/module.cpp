@@ -8,6 +8,8 @@
 #include "controls_g.hpp"
 #include "controls_h.hpp"
 #include "conversions.hpp"
+#include "fast_displays.hpp"
+#include "media.hpp"
 #include "module_body.hpp"
 #include "plots.hpp"
 #include "process.hpp"
@@ -83,6 +85,7 @@ ZUVO_MODULE(zuvoQTControlls, m) {
     defineZuLabel();
     defineZuText();
 
+    defineZuPlotFast();
     defineZuPlot();
     defineZuStem();
     defineZuSemilogX();
@@ -94,8 +97,13 @@ ZUVO_MODULE(zuvoQTControlls, m) {
     defineZuPlot3D();
     defineZuPlotSurface();
     defineZuPlotContour();
+    defineZuTimer();
+    defineZuAudioIn();
     defineZuFigure();
     defineZuImage();
+    defineZuWaterFallFast();
+    defineZuMeshFast();
+    defineZuArrayX();
 
     defineZuRuler();
     defineZuHRuler();
@@ -104,6 +112,8 @@ ZUVO_MODULE(zuvoQTControlls, m) {
     defineZuList();
     defineZuMonitor();
     defineZuScatter();
+    defineZuRecorder();
+    defineZuPlay();
 
     defineZuOptionMenu();
     defineZuSubImages();

@@ -68,17 +68,19 @@ std::shared_ptr<GuiQueue> makeQueue(const py::object& app) {
     return queue;
 }
 
+void attachControl(const Frame& f) { attachToApplication(f.self); }
+
+}  // namespace
+
 // Every control made while an application exists joins its queue. Made
 // before there is one, a control stays synchronous.
-void attachControl(const Frame& f) {
+void attachToApplication(const py::object& block) {
     py::object app = G("QApplication"_k).attr("instance"_k)();
     if (app.is_none()) return;
     AppQueue* q = current();
     std::shared_ptr<GuiQueue> queue = q && q->app.is(app) ? q->queue : makeQueue(app);
-    attachToGui(f.self, queue);
+    attachToGui(block, queue);
 }
-
-}  // namespace
 
 void defineQtSide() { setFrameHook(&attachControl); }
 

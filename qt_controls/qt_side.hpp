@@ -15,6 +15,10 @@ namespace zuvo::qt {
 // (after every class is defined).
 void defineQtSide();
 
+// A block without a widget joins the application's queue as a control does,
+// so that a worker's call of its input ports runs on the GUI thread.
+void attachToApplication(const py::object& block);
+
 // The input ports of a class: called from a worker, each hands its call to
 // the GUI thread (common/handoff.hpp). A class lists them right after it is
 // made, as `inputPorts(cls, {{"setValueSingle", Pending::Newest}})`.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # System packages: the virtual screen, Tk/Qt runtime libraries, PortAudio,
-# ffmpeg, CJK fonts and ccache. Installs only what is missing.
+# ffmpeg, CJK fonts, ccache, and the GStreamer plug-ins and sound server that
+# Qt Multimedia plays and records through. Installs only what is missing.
 set -euo pipefail
 packages=(
   xvfb xauth x11-utils xdotool imagemagick
@@ -10,6 +11,8 @@ packages=(
   libxcb-render-util0 libxcb-xinerama0 libxcb-xkb1 libxcb-shape0 libxcb-cursor0
   libgl1 libegl1 libglib2.0-0 libdbus-1-3 libfontconfig1 libpulse0 libpulse-mainloop-glib0 libasound2
   tk-dev
+  libgstreamer-plugins-base1.0-0 gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
+  pulseaudio
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -96,7 +96,8 @@ def test_started_the_lcd_reads_the_generator_frequency_then_the_script_ends():
     assert kind == "0" and rms == "42"  # 0.6 / sqrt(2), in percent
 
 
-def test_resize_events_rescale_every_control(qapp):
+def shown_window(qapp):
+    """The example's main window, built in this process and shown."""
     import importlib.util
 
     spec = importlib.util.spec_from_file_location("qt_instrument", ROOT / "examples" / "qt_instrument.py")
@@ -105,6 +106,11 @@ def test_resize_events_rescale_every_control(qapp):
     win = script.zuvoMain()
     win.show()
     qapp.processEvents()
+    return win
+
+
+def test_resize_events_rescale_every_control(qapp):
+    win = shown_window(qapp)
     size = win.size()
     win.resize(size.width() * 2, size.height() * 2)
     qapp.processEvents()
@@ -128,4 +134,34 @@ def test_resize_events_rescale_every_control(qapp):
     qapp.processEvents()
     g = win.mComboBox1.ax.geometry()
     assert (g.x(), g.y(), g.width(), g.height()) == (20, 20, 150, 30)
+    win.close()
+
+
+def test_the_fast_plot_shows_the_waveform_and_the_mesh_its_spectrum(qapp):
+    win = shown_window(qapp)
+    # The first block, generated as the window was built: 4096 samples of
+    # a 100 Hz sine of amplitude 0.6, and one band of its spectrum.
+    plot, mesh = win.mPlotFast1, win.mMeshFast1
+    assert plot.dataLine.count() == 4096 and abs(plot.Y.max() - 0.6) < 0.01
+    assert abs(plot.X.max() - 4095 / 44100) < 1e-9 and mesh.kkk == 1
+    band = mesh.ax.grab().toImage()
+    red = [band.pixelColor(mesh.ww + 26, y).red() for y in range(20, 20 + mesh.hh)]
+    assert max(red) > 200   # the 100 Hz peak, near yhigh
+    size = win.size()
+    win.resize(size.width() * 2, size.height() * 2)
+    qapp.processEvents()
+    assert plot.wdi.width() > 700 and mesh.canvas.width() == mesh.ax.width() > 700
+    win.close()
+
+
+def test_the_microphone_feeds_the_second_fast_plot(qapp):
+    import numpy as np
+    from PyQt5.QtCore import QByteArray
+    win = shown_window(qapp)
+    mic, plot = win.mAudioIn1, win.mPlotFast2
+    reads = [np.full(512, 16384, np.int16).tobytes()] * 9
+    mic.ioDevice = type("Reads", (), {"readAll": lambda self: QByteArray(reads.pop())})()
+    for _ in range(9):
+        mic.read_audio()
+    assert plot.dataLine.count() == 4 * 512 and plot.dataLine.at(100).y() == 0.5
     win.close()
