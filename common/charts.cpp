@@ -16,6 +16,13 @@ bool differ(const py::object& a, const py::object& b) { return a.not_equal(b); }
 
 }  // namespace
 
+py::object figureImage(const py::handle& fig) {
+    py::object buffer = py::module_::import("io").attr("BytesIO")();
+    fig.attr("savefig")(buffer, "format"_a = "png", "dpi"_a = 200);
+    buffer.attr("seek")(0);
+    return py::module_::import("PIL.Image").attr("open")(buffer).attr("convert")("RGB");
+}
+
 void requireFigure(const py::handle& fig, const char* name) {
     py::module_::import("matplotlib.figure");
     if (!py::isinstance(fig, matplotlib().attr("figure").attr("Figure")))
@@ -48,7 +55,11 @@ void restyleFigure(const py::object& self, const py::object& fig) {
     }
 }
 
-py::int_ bandCount(const py::handle& wn, const char* name) { return py::int_(integer(wn, name, 1)); }
+py::int_ bandCount(const py::handle& wn, const char* name) {
+    const long long n = integer(wn, name, 1);
+    if (n > kMostBands) refuseValue(name, "must be at most " + std::to_string(kMostBands) + " bands", wn);
+    return py::int_(n);
+}
 
 void drawBandGrid(const py::object& self) {
     py::object ax = self.attr("ax"_k), cf2 = self.attr("cf2"_k);
@@ -98,9 +109,11 @@ py::object traceBand(const py::object& self, const py::object& M, const py::obje
         lo = ylow;
         span = yhigh - ylow;
     }
+    // A flat trace has no range to fill: it lies on its band's centre line,
+    // whatever its value.
     if (span.equal(py::int_(0))) {
         span = py::int_(1);
-        lo = py::float_(-0.5);
+        lo = lo - py::float_(0.5);
     }
     py::object fx = py::int_(10) / vt;
     py::object fy = py::int_(10) / span / wn;
@@ -132,9 +145,18 @@ void applyLimits(const py::object& self, const py::object& setX, const py::objec
 
 // Points with one x, one y (and one colour value) each: checked before the
 // axes are cleared, so a refused set leaves the display as it was.
+// Numbers only: a text would become a category axis, one tick a value.
+std::size_t numbersIn(const py::object& v, const char* name) {
+    try {
+        return py::len(G("np"_k).attr("ravel"_k)(G("np"_k).attr("asarray"_k)(v, "dtype"_a = "float64")));
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_ValueError) && !e.matches(PyExc_TypeError)) throw;
+        refuseType(name, "must be numbers", v);
+    }
+}
+
 void requireSameLength(const py::object& a, const char* an, const py::object& b, const char* bn) {
-    py::object np = G("np"_k);
-    const std::size_t na = py::len(np.attr("ravel"_k)(a)), nb = py::len(np.attr("ravel"_k)(b));
+    const std::size_t na = numbersIn(a, an), nb = numbersIn(b, bn);
     if (na != nb)
         refuseValue(bn, "must hold as many values as " + std::string(an) + " (" + std::to_string(na) + ")", b);
 }

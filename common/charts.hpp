@@ -10,6 +10,10 @@
 
 namespace zuvo::charts {
 
+// A picture of `fig`: an RGB Pillow image of it saved as PNG at 200 dpi
+// (the figure is not changed). Both modules' fig2Image.
+py::object figureImage(const py::handle& fig);
+
 // --- figure host ---
 // A matplotlib Figure, or TypeError.
 void requireFigure(const py::handle& fig, const char* name);
@@ -18,7 +22,9 @@ void requireFigure(const py::handle& fig, const char* name);
 void restyleFigure(const py::object& self, const py::object& fig);
 
 // --- strip-chart monitor ---
-// A band count: a whole number of at least 1 (each band's height is 10 / wn).
+// A band count: a whole number from 1 (each band's height is 10 / wn) to the
+// slots of the trace store, beyond which no band can be given a trace.
+inline constexpr long long kMostBands = 256;
 py::int_ bandCount(const py::handle& wn, const char* name);
 // The 2 wn + 10 grid lines of self.ax in self.cf2.
 void drawBandGrid(const py::object& self);

@@ -18,8 +18,32 @@ std::string shapeText(const py::array& a) { return py::str(a.attr("shape"_k)); }
 
 }  // namespace
 
-void defineCv2Qimage() {
-    def("cv2Qimage", {"image"}, [](Arg<"image"> image) {
+bool isPillowImage(const py::handle& v) {
+    py::object pil = G("sys"_k).attr("modules"_k).attr("get"_k)("PIL.Image");
+    return !pil.is_none() && py::isinstance(v, pil.attr("Image"_k));
+}
+
+namespace {
+
+// A Pillow image as an array of its pixels: grey stays one byte a pixel,
+// every other mode becomes RGB.
+py::object pillowPixels(const py::handle& image) {
+    if (!isPillowImage(image)) return py::none();
+    py::object pic = py::reinterpret_borrow<py::object>(image);
+    const std::string mode = py::str(pic.attr("mode"_k));
+    if (mode != "L" && mode != "RGB") pic = pic.attr("convert"_k)("RGB");
+    return G("np"_k).attr("asarray"_k)(pic);
+}
+
+}  // namespace
+
+py::object pixelImage(const py::handle& given, bool* fourBytes) {
+    py::object pixels = pillowPixels(given);
+    const py::object image = pixels.is_none() ? py::reinterpret_borrow<py::object>(given) : pixels;
+    // Qt reads height rows of bytesPerLine bytes from the buffer's start
+    // whatever the array holds, so anything else is refused or packed
+    // first: Qt must never read past the array.
+    if (!py::isinstance<py::array>(image)) {
         // What a caller without an array meets first, as the plain lookups
         // of the array's buffer, width, height and row length report it.
         const py::object buffer = image.attr("data"_k);
@@ -27,33 +51,44 @@ void defineCv2Qimage() {
         const py::object width = shape[py::int_(1)];
         const py::object height = shape[py::int_(0)];
         const py::object rowBytes = image.attr("strides"_k)[py::int_(0)];
+        refuseType("image",
+                   "must be a numpy array of shape (height, width), (height, width, 3) or "
+                   "(height, width, 4) and type uint8",
+                   image);
+    }
+    py::array a = py::reinterpret_borrow<py::array>(image);
+    if (a.ndim() < 2) py::object(py::tuple(a.attr("shape"_k))[1]);  // the plain lookup's IndexError
+    if (a.dtype().kind() != 'u' || a.itemsize() != 1)
+        refuse(PyExc_TypeError,
+               "image must be an array of uint8, got an array of " + py::str(a.dtype()).cast<std::string>());
+    const py::ssize_t channels = a.ndim() == 2 ? 1 : a.ndim() == 3 ? a.shape(2) : 0;
+    if (channels != 1 && channels != 3 && channels != 4)
+        refuse(PyExc_ValueError,
+               "image must be an array of shape (height, width), (height, width, 3) or "
+               "(height, width, 4), got an array of shape " +
+                   shapeText(a));
+    const py::ssize_t h = a.shape(0), w = a.shape(1);
+    if (w > 0 && h > INT_MAX / (channels * w))
+        refuse(PyExc_ValueError, "image must hold at most " + std::to_string(INT_MAX) +
+                                     " bytes, the most a Qt image holds, got an array of shape " + shapeText(a));
+    // A view (a crop, a channel flip, a broadcast) is packed into a new
+    // array: the image then shows the array as it was at this call.
+    if (!(a.flags() & py::array::c_style))
+        a = py::reinterpret_borrow<py::array>(G("np"_k).attr("ascontiguousarray"_k)(a));
+    // Four bytes a pixel are a Qt 32-bit frame as the recorder and the
+    // player copy it out (qimage2CV): the bytes in Qt's own order, the
+    // fourth unused.
+    py::object qimage = G("QImage"_k);
+    py::handle format = channels == 1 ? "Format_Grayscale8"_k : channels == 3 ? "Format_RGB888"_k : "Format_RGB32"_k;
+    if (fourBytes) *fourBytes = channels == 4;
+    // Qt keeps a reference to the buffer it is given, so the pixels live
+    // as long as the image; over a read-only array the image is read-only
+    // too (painting on it copies first).
+    return qimage(a.attr("data"_k), w, h, channels * w, qimage.attr(format));
+}
 
-        // Qt reads height rows of 3 * width bytes from the buffer's start
-        // whatever the array holds, so anything else is refused or packed
-        // first: Qt must never read past the array.
-        if (!py::isinstance<py::array>(image))
-            refuseType("image", "must be a numpy array of shape (height, width, 3) and type uint8", image);
-        py::array a = py::reinterpret_borrow<py::array>(image);
-        if (a.dtype().kind() != 'u' || a.itemsize() != 1)
-            refuse(PyExc_TypeError,
-                   "image must be an array of uint8, got an array of " + py::str(a.dtype()).cast<std::string>());
-        if (a.ndim() != 3 || a.shape(2) != 3)
-            refuse(PyExc_ValueError,
-                   "image must be an array of shape (height, width, 3), got an array of shape " + shapeText(a));
-        const py::ssize_t h = a.shape(0), w = a.shape(1);
-        if (w > 0 && h > INT_MAX / (3 * w))
-            refuse(PyExc_ValueError, "image must hold at most " + std::to_string(INT_MAX) +
-                                         " bytes, the most a Qt image holds, got an array of shape " + shapeText(a));
-        // A view (a crop, a channel flip, a broadcast) is packed into a new
-        // array: the image then shows the array as it was at this call.
-        py::object pixels = buffer;
-        if (!(a.flags() & py::array::c_style)) pixels = G("np"_k).attr("ascontiguousarray"_k)(a).attr("data"_k);
-        // Qt keeps a reference to the buffer it is given, so the pixels live
-        // as long as the image; over a read-only array the image is
-        // read-only too (painting on it copies first).
-        py::object qimage = G("QImage"_k);
-        return qimage(pixels, w, h, 3 * w, qimage.attr("Format_RGB888"_k));
-    });
+void defineCv2Qimage() {
+    def("cv2Qimage", {"image"}, [](Arg<"image"> image) { return pixelImage(image, nullptr); });
 }
 
 void defineQimage2CV() {

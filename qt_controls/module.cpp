@@ -4,6 +4,8 @@
 #include "controls_d.hpp"
 #include "controls_e.hpp"
 #include "controls_f.hpp"
+#include "controls_g.hpp"
+#include "controls_h.hpp"
 #include "conversions.hpp"
 #include "module_body.hpp"
 #include "process.hpp"
@@ -39,6 +41,8 @@ ZUVO_MODULE(zuvoQTControlls, m) {
     importModule("matplotlib.pyplot", "plt");
     importFrom("pylab", "mpl");
     importFrom("matplotlib", "cm");
+    // The colour check of the chart displays asks matplotlib.
+    importModule("matplotlib.colors", "mcolors");
     importModule("matplotlib.style", "mplstyle");
     G("mplstyle"_k).attr("use"_k)("fast");
 
@@ -48,6 +52,7 @@ ZUVO_MODULE(zuvoQTControlls, m) {
     defineHex2rgb();
     defineRgb();
     defineIsNumber();
+    defineFig2Image();
 
     defineZuResize();
     defineZuQProcess();
@@ -76,10 +81,20 @@ ZUVO_MODULE(zuvoQTControlls, m) {
     defineZuLabel();
     defineZuText();
 
+    defineZuFigure();
+    defineZuImage();
+
     defineZuRuler();
     defineZuHRuler();
     defineZuGauge();
     defineZuLamp();
+    defineZuList();
+    defineZuMonitor();
+    defineZuScatter();
+
+    defineZuOptionMenu();
+    defineZuSubImages();
+    defineZuScript();
 
     defineQtSide();
 }

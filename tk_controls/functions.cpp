@@ -1,6 +1,7 @@
 // Number formatting, figure-to-image, the text window and the button factory.
 #include "functions.hpp"
 
+#include "charts.hpp"
 #include "control_frame.hpp"
 
 namespace zuvo::tk {
@@ -8,12 +9,7 @@ namespace zuvo::tk {
 using namespace pybind11::literals;
 
 void defineFig2Image() {
-    def("fig2Image", {"fig"}, [](Arg<"fig"> fig) {
-        py::object buf = G("io"_k).attr("BytesIO"_k)();
-        fig.attr("savefig"_k)(buf, "format"_a = "png", "dpi"_a = 200);
-        buf.attr("seek"_k)(0);
-        return G("Image"_k).attr("open"_k)(buf).attr("convert"_k)("RGB");
-    });
+    def("fig2Image", {"fig"}, [](Arg<"fig"> fig) { return charts::figureImage(fig); });
 }
 
 void defineFloatCut() {

@@ -5,6 +5,7 @@ import weakref
 
 import numpy as np
 import pytest
+from PIL import Image
 from PyQt5.QtGui import QColor, QImage, QPainter
 
 import zuvo.zuvoQTControlls as zu
@@ -75,10 +76,15 @@ def test_an_empty_array_gives_a_null_image(qapp):
 
 
 @pytest.mark.parametrize("image, kind, text", [
-    (np.zeros((2, 3), np.uint8), ValueError,
-     "cv2Qimage: image must be an array of shape (height, width, 3), got an array of shape (2, 3)"),
-    (np.zeros((2, 3, 4), np.uint8), ValueError,
-     "cv2Qimage: image must be an array of shape (height, width, 3), got an array of shape (2, 3, 4)"),
+    (np.zeros((2, 3, 2), np.uint8), ValueError,
+     "cv2Qimage: image must be an array of shape (height, width), (height, width, 3) or (height, width, 4), "
+     "got an array of shape (2, 3, 2)"),
+    (np.zeros((2, 3, 4, 1), np.uint8), ValueError,
+     "cv2Qimage: image must be an array of shape (height, width), (height, width, 3) or (height, width, 4), "
+     "got an array of shape (2, 3, 4, 1)"),
+    (np.broadcast_to(np.zeros(4, np.uint8), (30000, 30000, 4)), ValueError,
+     "cv2Qimage: image must hold at most 2147483647 bytes, the most a Qt image holds, "
+     "got an array of shape (30000, 30000, 4)"),
     (np.zeros((2, 3, 3)), TypeError, "cv2Qimage: image must be an array of uint8, got an array of float64"),
     (np.broadcast_to(np.zeros(3, np.uint8), (40000, 40000, 3)), ValueError,
      "cv2Qimage: image must hold at most 2147483647 bytes, the most a Qt image holds, "
@@ -90,6 +96,28 @@ def test_what_is_no_rgb_pixel_array_is_refused(qapp, image, kind, text):
     with pytest.raises(kind) as e:
         zu.cv2Qimage(image)
     assert str(e.value) == text
+
+
+@pytest.mark.parametrize("make, form, pixel", [
+    (lambda: np.array([[7, 9], [200, 3]], np.uint8), QImage.Format_Grayscale8, (200, 200, 200)),
+    # Four bytes a pixel as a Qt 32-bit frame holds them (qimage2CV's arrays).
+    (lambda: np.array([[[0] * 4, [0] * 4], [in_memory(10, 20, 30, 255), [0] * 4]], np.uint8),
+     QImage.Format_RGB32, (10, 20, 30)),
+    (lambda: Image.new("RGB", (2, 2), (10, 20, 30)), QImage.Format_RGB888, (10, 20, 30)),
+    (lambda: Image.new("L", (2, 2), 200), QImage.Format_Grayscale8, (200, 200, 200)),
+    (lambda: Image.new("RGBA", (2, 2), (10, 20, 30, 0)), QImage.Format_RGB888, (10, 20, 30)),
+])
+def test_grey_four_byte_and_pillow_pictures(qapp, make, form, pixel):
+    img = zu.cv2Qimage(make())
+    assert (img.width(), img.height(), img.format()) == (2, 2, form)
+    assert img.pixelColor(0, 1).getRgb()[:3] == pixel
+
+
+def test_a_transposed_grey_array_is_packed_first(qapp):
+    a = np.arange(12, dtype=np.uint8).reshape(3, 4)
+    img = zu.cv2Qimage(a.T)
+    assert (img.width(), img.height(), img.bytesPerLine()) == (3, 4, 3)
+    assert [img.pixelColor(x, 2).red() for x in range(3)] == [2, 6, 10]
 
 
 def in_memory(r, g, b, a):

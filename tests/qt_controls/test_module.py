@@ -39,7 +39,8 @@ def test_load_binds_the_libraries_and_sets_the_back_end_and_style_but_makes_noth
     # Functions, then classes, in the module's documented order (later ones
     # come with their own controls).
     present = out[4].split()
-    documented = ["cv2Qimage", "qimage2CV", "gradientColor", "hex2rgb", "rgb", "isNumber", "ZuResize", "ZuQProcess",
+    documented = ["cv2Qimage", "qimage2CV", "gradientColor", "hex2rgb", "rgb", "isNumber", "fig2Image", "ZuResize",
+                  "ZuQProcess",
                   "ZuSwitch", "ZuProgress", "ZuVButtonGroup", "ZuHButtonGroup", "ZuListBox", "ZuNoteBook",
                   "ZuLCDNumber", "ZuComboBox", "ZuCheckButton", "ZuRadioBut", "ZuHScale", "ZuVScale", "ZuHSlider",
                   "ZuVSlider", "ZuSpinBox", "ZuKnob", "ZuGKnob", "ZuEntry", "ZuButton", "ZuGButton", "ZuIcon",

@@ -1,0 +1,354 @@
+// The figure host, the strip-chart monitor and the scatter display: what
+// they draw is common/charts.hpp's, shared with the Tk twins; this file adds
+// the Qt panel, labels and pop-outs.
+#include "charts.hpp"
+#include "controls_h.hpp"
+#include "figure_panel.hpp"
+
+#include <functional>
+#include <utility>
+
+namespace zuvo::qt {
+
+using namespace pybind11::literals;
+
+namespace {
+
+bool doubleClick(const py::object& event) { return py::object(event.attr("dblclick"_k)).equal(py::bool_(true)); }
+
+// A pop-out in a new pyplot figure of its own, shown without a second event
+// loop; a figure whose drawing fails is closed again.
+void popOutFigure(const std::function<void(const py::object& fig)>& draw) {
+    py::object plt = G("plt"_k);
+    py::object fig = plt.attr("figure"_k)();
+    try {
+        draw(fig);
+    } catch (...) {
+        plt.attr("close"_k)(fig);
+        throw;
+    }
+    fig.attr("show"_k)();
+}
+
+// A still picture of `figure` in a pop-out.
+void popOutPicture(const py::object& figure) {
+    py::object picture = G("fig2Image"_k)(figure);
+    popOutFigure([&](const py::object& fig) {
+        py::object ax = fig.attr("add_subplot"_k)(111);
+        ax.attr("imshow"_k)(picture);
+        ax.attr("set_axis_off"_k)();
+    });
+}
+
+void requireColours(std::initializer_list<std::pair<py::handle, const char*>> colours) {
+    for (const auto& [v, name] : colours) requireColour(v, name);
+}
+
+py::str threeDigits(const py::handle& v) {
+    PyObject* s = PyObject_Format(v.ptr(), py::str(".3g").ptr());
+    if (!s) throw py::error_already_set();
+    return py::reinterpret_steal<py::str>(s);
+}
+
+}  // namespace
+
+void defineFig2Image() {
+    def("fig2Image", {"fig"}, [](Arg<"fig"> fig) { return charts::figureImage(fig); });
+}
+
+// --- figure host -----------------------------------------------------------------
+
+void defineZuFigure() {
+    Class c("ZuFigure");
+    c.def("__init__",
+          frameParams({{"cb", py::none()},
+                       {"cb1", py::none()},
+                       {"cf", py::none()},
+                       {"cf1", py::none()},
+                       {"cf2", py::none()},
+                       {"tight", false}}),
+          [](Frame f, Arg<"cb"> cb, Arg<"cb1"> cb1, Arg<"cf"> cf, Arg<"cf1"> cf1, Arg<"cf2"> cf2, Arg<"tight"> tight) {
+              const py::object& self = f.self;
+              requireParent(f.win, "win");
+              const std::pair<py::object, const char*> colours[] = {
+                  {cb, "cb"}, {cb1, "cb1"}, {cf, "cf"}, {cf1, "cf1"}, {cf2, "cf2"}};
+              for (const auto& [v, name] : colours)
+                  if (!v.is_none()) requireColour(v, name);
+              const Geometry g = f.store();
+              self.attr("x00"_k) = g.x0;
+              self.attr("y00"_k) = g.y0;
+              self.attr("w0"_k) = g.w;
+              self.attr("h0"_k) = g.h;
+              self.attr("win"_k) = f.win;
+              for (const auto& [v, name] : colours) self.attr(key(name)) = v;
+              self.attr("tight"_k) = tight;
+              self.attr("chart"_k) = py::none();
+              mountPanel(self, f.win, g, "background-color : #dddddd; ", 2);
+              self.attr("kk"_k) = py::int_(0);
+          });
+    // The new canvas is made, drawn and placed before the old one goes: a
+    // figure that fails leaves the previous one showing.
+    c.def("setValueFig", {"self", "fig"}, [](Self self, Arg<"fig"> fig) {
+        charts::requireFigure(fig, "fig");
+        charts::restyleFigure(self, fig);
+        py::object old = self.attr("chart"_k), lay = self.attr("lay"_k);
+        py::object chart = G("FigureCanvasQTAgg"_k)(fig);
+        try {
+            chart.attr("draw"_k)();
+            lay.attr("addWidget"_k)(chart);
+            fig.attr("canvas"_k).attr("mpl_connect"_k)("button_press_event", self.attr("setInner"_k));
+        } catch (...) {
+            lay.attr("removeWidget"_k)(chart);
+            chart.attr("deleteLater"_k)();
+            // The figure shown before keeps its own canvas.
+            if (!old.is_none() && py::object(old.attr("figure"_k)).is(fig)) fig.attr("set_canvas"_k)(old);
+            throw;
+        }
+        if (!old.is_none()) {
+            lay.attr("removeWidget"_k)(old);
+            old.attr("deleteLater"_k)();
+        }
+        self.attr("chart"_k) = chart;
+        self.attr("kk"_k) = py::int_(1);
+    });
+    c.def("setInner", {"self", "event"}, [](Self self, Arg<"event"> event) -> py::object {
+        if (!doubleClick(event)) return py::int_(0);
+        py::object chart = self.attr("chart"_k);
+        if (!chart.is_none()) popOutPicture(chart.attr("figure"_k));
+        return py::none();
+    });
+    addPanelResize(c);
+    py::object cls = c.finish();
+    inputPorts(cls, {{"setValueFig", Pending::Newest}});
+    guardHandlers(cls, {"setInner"});
+}
+
+// --- strip-chart monitor -----------------------------------------------------------
+
+namespace {
+
+// The value-axis name, rotated, 20 pixels left of the axes.
+void valueAxisName(const py::object& self) {
+    const double w = toFloat(self.attr("w"_k)), h = toFloat(self.attr("h"_k));
+    self.attr("ax"_k).attr("text"_k)(-(20 / (w / 10)), (h / 2) / (h / 10), self.attr("ylable"_k),
+                                     "color"_a = self.attr("cf1"_k), "rotation"_a = 90,
+                                     "verticalalignment"_a = "center", "fontsize"_a = 10);
+}
+
+void placeLabels(const py::object& self, const Geometry& g) {
+    const long long x0 = toInt(g.x0), y0 = toInt(g.y0), w = toInt(g.w), h = toInt(g.h);
+    const long long xs[3] = {x0 + 25, x0 + w - 10 - 100, x0 + w / 2 - 50};
+    const char* names[3] = {"txt1", "txt2", "txt3"};
+    for (int i = 0; i < 3; ++i) self.attr(key(names[i])).attr("setGeometry"_k)(xs[i], y0 + h - 20, 100, 20);
+}
+
+py::object abscissa(const py::object& dt, const py::object& y) { return G("np"_k).attr("arange"_k)(py::len(y)) * dt; }
+
+}  // namespace
+
+void defineZuMonitor() {
+    Class c("ZuMonitor");
+    c.def("__init__",
+          frameParams({{"cb1", "#113344"},
+                       {"cf1", "#ffffff"},
+                       {"cf2", "#00eeff"},
+                       {"xlable", "Time"},
+                       {"ylable", "Amplitude"},
+                       {"T", 0},
+                       {"wn", 4}}),
+          [](Frame f, Arg<"cb1"> cb1, Arg<"cf1"> cf1, Arg<"cf2"> cf2, Arg<"xlable"> xlable, Arg<"ylable"> ylable,
+             Arg<"T"> T, Arg<"wn"> wn) {
+              const py::object& self = f.self;
+              requireParent(f.win, "win");
+              const py::int_ bands = charts::bandCount(wn, "wn");
+              requireNumber(T, "T");
+              const py::str span = T.equal(py::int_(0)) ? py::str("1") : threeDigits(T);
+              requireColours({{cb1, "cb1"}, {cf1, "cf1"}, {cf2, "cf2"}});
+              if (!PyUnicode_Check(xlable.ptr())) refuseType("xlable", "must be a text", xlable);
+              if (!PyUnicode_Check(ylable.ptr())) refuseType("ylable", "must be a text", ylable);
+              const Geometry g = f.store();
+              self.attr("w1"_k) = g.w;
+              self.attr("h1"_k) = g.h;
+              self.attr("cb1"_k) = cb1;
+              self.attr("cf1"_k) = cf1;
+              self.attr("cf2"_k) = cf2;
+              self.attr("ylable"_k) = ylable;
+              self.attr("T"_k) = T;
+              self.attr("wn"_k) = bands;
+              py::object fig = panelFigure(self, g);
+              fig.attr("patch"_k).attr("set_facecolor"_k)(cb1);
+              panelCanvas(self);
+              py::object ax = fig.attr("add_subplot"_k)(111, "facecolor"_a = cb1);
+              self.attr("ax"_k) = ax;
+              for (const char* side : {"bottom", "top", "left", "right"})
+                  ax.attr("spines"_k)[side].attr("set_color"_k)(cf2);
+              ax.attr("set_ylim"_k)(py::make_tuple(0, 10));
+              ax.attr("set_xlim"_k)(py::make_tuple(0, 10));
+              fig.attr("tight_layout"_k)("pad"_a = 0);
+              connectPress(self);
+              ax.attr("set"_k)("yticks"_a = py::list());
+              ax.attr("set"_k)("xticks"_a = py::list());
+              charts::drawBandGrid(self);
+              valueAxisName(self);
+              self.attr("ccc"_k) = G("np"_k).attr("empty"_k)(
+                  charts::kMostBands, "dtype"_a = py::module_::import("builtins").attr("object"));
+              mountPanel(self, f.win, g);
+              const py::str style =
+                  styleText(self, "background-color : #xx; color: #yy;", {{"#xx", "cb1"}, {"#yy", "cf1"}});
+              py::object Qt = G("Qt"_k);
+              const std::pair<const char*, std::pair<py::object, const char*>> labels[] = {
+                  {"txt1", {py::str("0"), "AlignLeft"}},
+                  {"txt2", {span, "AlignRight"}},
+                  {"txt3", {xlable, "AlignCenter"}}};
+              for (const auto& [name, look] : labels) {
+                  py::object label = G("QLabel"_k)(f.win);
+                  self.attr(key(name)) = label;
+                  label.attr("setText"_k)(look.first);
+                  label.attr("setStyleSheet"_k)(style);
+                  label.attr("setAlignment"_k)(Qt.attr(key(look.second)));
+              }
+              placeLabels(self, g);
+          });
+    c.def("setInner", {"self", "event"}, [](Self self, Arg<"event"> event) -> py::object {
+        if (!doubleClick(event)) return py::int_(0);
+        popOutPicture(self.attr("fig"_k));
+        return py::none();
+    });
+    c.def("setXWidth", {"self", "v"}, [](Self self, Arg<"v"> v) {
+        requireNumber(v, "v");
+        const py::str text = threeDigits(v);
+        self.attr("T"_k) = v;
+        self.attr("txt2"_k).attr("setText"_k)(text);
+    });
+    c.def("clearFig", {"self", {"wn", py::none()}}, [](Self self, Arg<"wn"> wn) {
+        if (!wn.is_none()) self.attr("wn"_k) = charts::bandCount(wn, "wn");
+        charts::resetMonitorAxes(self);
+        valueAxisName(self);
+    });
+    const py::object yellow = py::str("#ffff00"), zero = py::int_(0);
+    c.def("setValue2DM",
+          {"self", "M", "t", "y", {"c", yellow}, {"x0", zero}, {"ylow", zero}, {"yhigh", zero}, {"cl", zero}},
+          [](Self self, Arg<"M"> M, Arg<"t"> t, Arg<"y"> y, Arg<"c"> c, Arg<"x0"> x0, Arg<"ylow"> ylow,
+             Arg<"yhigh"> yhigh, Arg<"cl"> cl) {
+              py::object span = charts::traceBand(self, M, t, y, c, x0, ylow, yhigh, cl);
+              if (!span.is_none()) self.attr("txt2"_k).attr("setText"_k)(threeDigits(span));
+              self.attr("chart"_k).attr("draw"_k)();
+          });
+    c.def("setValue2DXM",
+          {"self", "M", "dt", "y", {"c", yellow}, {"x0", zero}, {"ylow", zero}, {"yhigh", zero}, {"cl", zero}},
+          [](Self self, Arg<"M"> M, Arg<"dt"> dt, Arg<"y"> y, Arg<"c"> c, Arg<"x0"> x0, Arg<"ylow"> ylow,
+             Arg<"yhigh"> yhigh,
+             Arg<"cl"> cl) { self.attr("setValue2DM"_k)(M, abscissa(dt, y), y, c, x0, ylow, yhigh, cl); });
+    static const char* const ports2D[4] = {"setValue2D1", "setValue2D2", "setValue2D3", "setValue2D4"};
+    static const char* const ports2DX[4] = {"setValue2DX1", "setValue2DX2", "setValue2DX3", "setValue2DX4"};
+    for (int n = 0; n < 4; ++n) {
+        c.def(ports2D[n], {"self", "t", "y", {"c", yellow}, {"x0", zero}, {"ylow", zero}, {"yhigh", zero}},
+              [n](Self self, Arg<"t"> t, Arg<"y"> y, Arg<"c"> c, Arg<"x0"> x0, Arg<"ylow"> ylow, Arg<"yhigh"> yhigh) {
+                  self.attr("setValue2DM"_k)(n, t, y, c, x0, ylow, yhigh);
+              });
+        c.def(ports2DX[n], {"self", "dt", "y", {"c", yellow}, {"x0", zero}, {"ylow", zero}, {"yhigh", zero}},
+              [n](Self self, Arg<"dt"> dt, Arg<"y"> y, Arg<"c"> c, Arg<"x0"> x0, Arg<"ylow"> ylow, Arg<"yhigh"> yhigh) {
+                  self.attr("setValue2DXM"_k)(n, dt, y, c, x0, ylow, yhigh);
+              });
+    }
+    c.def("resize", {"self", "rx", "ry"}, [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) {
+        const Geometry g = scaledFromStored(self, rx, ry);
+        self.attr("w1"_k) = g.w;
+        self.attr("h1"_k) = g.h;
+        place(self.attr("wdi"_k), g);
+        placeLabels(self, g);
+    });
+    py::object cls = c.finish();
+    inputPorts(cls, {{"setValue2D1", Pending::Newest},
+                     {"setValue2D2", Pending::Newest},
+                     {"setValue2D3", Pending::Newest},
+                     {"setValue2D4", Pending::Newest},
+                     {"setValue2DX1", Pending::Newest},
+                     {"setValue2DX2", Pending::Newest},
+                     {"setValue2DX3", Pending::Newest},
+                     {"setValue2DX4", Pending::Newest},
+                     {"setValue2DM", Pending::Every},
+                     {"setValue2DXM", Pending::Every}});
+    guardHandlers(cls, {"setInner"});
+}
+
+// --- scatter display -------------------------------------------------------------
+
+void defineZuScatter() {
+    Class c("ZuScatter");
+    c.def(
+        "__init__",
+        frameParams({{"cb1", "#ffffff"},
+                     {"cf1", "#000000"},
+                     {"cf2", "#00eeff"},
+                     {"cmap", "cool"},
+                     {"dot", 5},
+                     {"xlow", 0},
+                     {"xhigh", 0},
+                     {"ylow", 0},
+                     {"yhigh", 0},
+                     {"zlow", 0},
+                     {"zhigh", 0}}),
+        [](Frame f, Arg<"cb1"> cb1, Arg<"cf1"> cf1, Arg<"cf2"> cf2, Arg<"cmap"> cmap, Arg<"dot"> dot, Arg<"xlow"> xlow,
+           Arg<"xhigh"> xhigh, Arg<"ylow"> ylow, Arg<"yhigh"> yhigh, Arg<"zlow"> zlow, Arg<"zhigh"> zhigh) {
+            const py::object& self = f.self;
+            requireParent(f.win, "win");
+            requireColours({{cb1, "cb1"}, {cf1, "cf1"}, {cf2, "cf2"}});
+            // Every set would fail on a colour map matplotlib does not know.
+            if (!py::isinstance<py::str>(cmap) ||
+                !truthy(py::module_::import("operator").attr("contains")(G("mpl"_k).attr("colormaps"_k), cmap)))
+                refuseValue("cmap", "must be the name of a matplotlib colour map", cmap);
+            if (number(dot, "dot") < 0) refuseValue("dot", "must be a size of 0 or more", dot);
+            const std::pair<py::object, const char*> limits[] = {{xlow, "xlow"},   {xhigh, "xhigh"}, {ylow, "ylow"},
+                                                                 {yhigh, "yhigh"}, {zlow, "zlow"},   {zhigh, "zhigh"}};
+            for (const auto& [v, name] : limits) requireNumber(v, name);
+            const Geometry g = f.store();
+            self.attr("w1"_k) = g.w;
+            self.attr("h1"_k) = g.h;
+            for (const auto& [v, name] : limits) self.attr(key(name)) = v;
+            self.attr("dot"_k) = dot;
+            self.attr("cmap"_k) = cmap;
+            self.attr("cb1"_k) = cb1;
+            self.attr("cf1"_k) = cf1;
+            self.attr("cf2"_k) = cf2;
+            py::object fig = panelFigure(self, g);
+            fig.attr("patch"_k).attr("set_facecolor"_k)(cb1);
+            panelCanvas(self);
+            py::object ax = fig.attr("add_subplot"_k)(111, "facecolor"_a = cb1);
+            self.attr("ax"_k) = ax;
+            ax.attr("tick_params"_k)("labelcolor"_a = cf1);
+            fig.attr("tight_layout"_k)();
+            self.attr("plt"_k) = G("plt"_k);
+            connectPress(self);
+            self.attr("tt"_k) = py::list();
+            self.attr("ff"_k) = py::list();
+            self.attr("Z"_k) = py::list();
+            self.attr("add"_k) = py::int_(0);
+            self.attr("t"_k) = py::list();
+            self.attr("x"_k) = py::list();
+            self.attr("add1"_k) = py::int_(0);
+            mountPanel(self, f.win, g);
+        });
+    charts::addScatterPorts(c);
+    c.def("resize", {"self", "rx", "ry"}, [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) {
+        const Geometry g = scaledFromStored(self, rx, ry);
+        self.attr("w1"_k) = g.w;
+        self.attr("h1"_k) = g.h;
+        place(self.attr("wdi"_k), g);
+    });
+    // Every stored set again, in a figure of its own with one colour bar.
+    c.def("setInner", {"self", "event"}, [](Self self, Arg<"event"> event) -> py::object {
+        if (!doubleClick(event)) return py::int_(0);
+        popOutFigure([&](const py::object& fig) { charts::replayScatter(self, fig, fig.attr("add_subplot"_k)(111)); });
+        return py::none();
+    });
+    py::object cls = c.finish();
+    inputPorts(cls, {{"setValue3DC", Pending::Newest},
+                     {"addValue3DC", Pending::Every},
+                     {"setValue2D", Pending::Newest},
+                     {"addValue2D", Pending::Every},
+                     {"reDraw", Pending::Newest}});
+    guardHandlers(cls, {"setInner"});
+}
+
+}  // namespace zuvo::qt

@@ -1,0 +1,56 @@
+#include "figure_panel.hpp"
+
+using namespace pybind11::literals;
+
+namespace zuvo::qt {
+
+py::tuple pixelFigsize(const Geometry& g) {
+    py::object dpi = G("plt"_k).attr("rcParams"_k)["figure.dpi"];
+    // Python's own arithmetic: a dpi of 0 is its ZeroDivisionError, before
+    // any figure is made.
+    py::object px = py::reinterpret_steal<py::object>(PyNumber_TrueDivide(py::int_(1).ptr(), dpi.ptr()));
+    if (!px) throw py::error_already_set();
+    return py::make_tuple(g.w * px, g.h * px);
+}
+
+py::object panelFigure(const py::object& self, const Geometry& g, bool throughPyplot) {
+    py::tuple size = pixelFigsize(g);
+    py::object fig =
+        throughPyplot ? G("plt"_k).attr("figure"_k)("figsize"_a = size) : G("Figure"_k)("figsize"_a = size);
+    self.attr("fig"_k) = fig;
+    return fig;
+}
+
+py::object panelCanvas(const py::object& self) {
+    py::object chart = G("FigureCanvasQTAgg"_k)(self.attr("fig"_k));
+    self.attr("chart"_k) = chart;
+    return chart;
+}
+
+void connectPress(const py::object& self) {
+    self.attr("fig"_k).attr("canvas"_k).attr("mpl_connect"_k)("button_press_event", self.attr("setInner"_k));
+}
+
+void mountPanel(const py::object& self, const py::object& win, const Geometry& g, const char* style, int margin) {
+    py::object wdi = G("QWidget"_k)(win);
+    self.attr("wdi"_k) = wdi;
+    place(wdi, g);
+    wdi.attr("setStyleSheet"_k)(style);
+    py::object lay = G("QVBoxLayout"_k)(wdi);
+    self.attr("lay"_k) = lay;
+    lay.attr("setContentsMargins"_k)(margin, margin, margin, margin);
+    py::object chart = py::getattr(self, "chart"_k, py::none());
+    if (!chart.is_none()) lay.attr("addWidget"_k)(chart);
+}
+
+Geometry placePanel(const py::object& self, const py::object& rx, const py::object& ry) {
+    Geometry g = scaledFromStored(self, rx, ry);
+    place(self.attr("wdi"_k), g);
+    return g;
+}
+
+void addPanelResize(Class& c) {
+    c.def("resize", {"self", "rx", "ry"}, [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) { placePanel(self, rx, ry); });
+}
+
+}  // namespace zuvo::qt

@@ -1,0 +1,43 @@
+// The panel every matplotlib display of the Qt module stands on: a figure
+// sized in pixels, its Qt canvas `chart`, and the container `wdi` (the one
+// positioned widget) whose zero-margin layout `lay` makes the canvas fill it.
+// The steps are separate because the displays take them in different
+// orders (initial data before or after the container, pyplot or plain
+// figures); each display calls them from its own constructor.
+#pragma once
+
+#include "frame.hpp"
+
+namespace zuvo::qt {
+
+// (w / dpi, h / dpi) in inches, with matplotlib's "figure.dpi" read now, so
+// the figure starts out exactly g.w by g.h pixels.
+py::tuple pixelFigsize(const Geometry& g);
+
+// A figure of g's pixel size, stored as self.fig. A plain matplotlib Figure
+// unless `throughPyplot`: then pyplot makes it, knows it, and holds it as
+// its current figure.
+py::object panelFigure(const py::object& self, const Geometry& g, bool throughPyplot = false);
+
+// self.chart = FigureCanvasQTAgg(self.fig).
+py::object panelCanvas(const py::object& self);
+
+// self.setInner as the canvas's handler of "button_press_event" (only once
+// the canvas exists: the figure's canvas is the Qt one from then on).
+void connectPress(const py::object& self);
+
+// self.wdi, a child of `win` at g with the background `style`, and
+// self.lay, its vertical layout with `margin` on every side holding the
+// canvas when there is one (self.chart not None).
+void mountPanel(const py::object& self, const py::object& win, const Geometry& g,
+                const char* style = "background-color : #8888aa; ", int margin = 0);
+
+// Places self.wdi at the stored geometry times rx, ry and returns that
+// geometry (a display with further widgets moves them from it). Nothing is
+// stored, so successive calls do not compound.
+Geometry placePanel(const py::object& self, const py::object& rx, const py::object& ry);
+
+// resize(rx, ry) of a display with no further widgets.
+void addPanelResize(Class& c);
+
+}  // namespace zuvo::qt

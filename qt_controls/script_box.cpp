@@ -1,0 +1,70 @@
+// An editor of user Python text, compiled as it changes and run on request
+// (common/script.hpp holds what the text sees and gives back, as the Tk
+// box has it).
+#include "controls_e.hpp"
+#include "controls_g.hpp"
+#include "script.hpp"
+
+namespace zuvo::qt {
+
+void defineZuScript() {
+    Class c("ZuScript");
+    c.def("__init__", frameParams({{"cb", "#bbbbbb"}, {"cf", "#000000"}, {"txt", "a=1\nprint(a)\n"}, {"fSize", 12}}),
+          [](Frame f, Arg<"cb"> cb, Arg<"cf"> cf, Arg<"txt"> txt, Arg<"fSize"> fSize) {
+              const py::object& self = f.self;
+              const TextLook look = checkText(f, txt, fSize);
+              py::object code = script::compile(txt, "txt");
+              f.store(look.g);
+              self.attr("bg"_k) = cb;
+              self.attr("fg"_k) = cf;
+              self.attr("data"_k) = txt;
+              self.attr("code"_k) = code;
+              py::object ax = G("QPlainTextEdit"_k)(f.win);
+              self.attr("ax"_k) = ax;
+              ax.attr("setPlainText"_k)(txt);
+              place(ax, look.g);
+              ax.attr("setStyleSheet"_k)(styleText(
+                  self, "QPlainTextEdit{border : 1px solid ; border-color : #xx; background-color : #xx; color: #yy; }",
+                  {{"#xx", "bg"}, {"#yy", "fg"}}));
+              ax.attr("setFont"_k)(look.font);
+              ax.attr("textChanged"_k).attr("connect"_k)(self.attr("onChanged"_k));
+          });
+    // A line being typed does not compile yet: the text is kept, and the
+    // code of the last text that compiled runs until it does.
+    c.def("onChanged", {"self"}, [](Self self) {
+        py::object data = self.attr("ax"_k).attr("document"_k)().attr("toPlainText"_k)();
+        self.attr("data"_k) = data;
+        py::object code = script::compiledOrNone(data);
+        if (!code.is_none()) self.attr("code"_k) = code;
+    });
+    addSetStyleSheet(c);
+    // Compiled before anything changes: a text from elsewhere that is no
+    // script leaves the box as it was.
+    c.def("setValueString", {"self", "v"}, [](Self self, Arg<"v"> v) {
+        py::object code = script::compile(v, "v");
+        self.attr("data"_k) = v;
+        self.attr("ax"_k).attr("setPlainText"_k)(v);
+        self.attr("code"_k) = code;
+    });
+    addGetter(c, "getValueString", "data"_k);
+    c.def("doScript",
+          {"self",
+           {"in1", py::none()},
+           {"in2", py::none()},
+           {"in3", py::none()},
+           {"in4", py::none()},
+           {"in5", py::none()},
+           {"in6", py::none()},
+           {"in7", py::none()},
+           {"in8", py::none()}},
+          [](Self self, Arg<"in1"> in1, Arg<"in2"> in2, Arg<"in3"> in3, Arg<"in4"> in4, Arg<"in5"> in5, Arg<"in6"> in6,
+             Arg<"in7"> in7, Arg<"in8"> in8) -> py::object {
+              return script::run(self.attr("code"_k), {in1, in2, in3, in4, in5, in6, in7, in8});
+          });
+    addResize(c);
+    py::object cls = c.finish();
+    inputPorts(cls, {{"setValueString", Pending::Newest}});
+    guardHandlers(cls, {"onChanged"});
+}
+
+}  // namespace zuvo::qt

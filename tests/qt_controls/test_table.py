@@ -1,0 +1,80 @@
+"""The entry table: its layout from the font size and the width, cells
+written and read by scripts and typed by the user."""
+import pytest
+from PyQt5.QtCore import Qt
+from PyQt5.QtTest import QTest
+
+import zuvo.zuvoQTControlls as zu
+
+
+def geometry(widget):
+    r = widget.geometry()
+    return r.x(), r.y(), r.width(), r.height()
+
+
+def test_from_its_designer_text_and_the_defaults(win):
+    t = eval("zu.ZuList(win,20,30,300,90,'#eeeeff','#000000',3,4,12)", {"zu": zu, "win": win})
+    assert geometry(t.ax) == (20, 30, 300, 90) 
+    d = zu.ZuList(win, 0, 0, 300, 90)
+    assert (d.ax.rowCount(), d.ax.columnCount()) == (3, 4)
+    assert [d.ax.columnWidth(j) for j in range(4)] == [75] * 4
+    # Rows as high as the font asks, above the least the style allows.
+    assert zu.ZuList(win, 0, 0, 300, 90, fsize=30).ax.verticalHeader().defaultSectionSize() == 36
+    assert (d.ax.font().family(), d.ax.font().pointSize()) == ("Arial", 10)
+    assert d.ax.styleSheet() == d.Css() == "QTableWidget::item {color:#000000; background-color:#ffffff;}"
+
+
+@pytest.mark.parametrize("w, width", [(301, 75), (299, 74)])
+def test_column_width_is_the_width_shared_out(win, w, width):
+    assert zu.ZuList(win, 0, 0, w, 90).ax.columnWidth(3) == width
+
+
+def test_cells_written_typed_and_never_written(win):
+    t = zu.ZuList(win, 0, 0, 300, 200)
+    t.ax.show()
+    assert t.getItems(1, 1) == ""
+    t.setItems(0, 1, "abc")
+    assert t.getItems(0, 1) == "abc"
+    t.setItems(0, 1, "1.5")
+    assert t.getItems(0, 1) == "1.5"
+    def click(i, j):
+        QTest.mouseClick(t.ax.viewport(), Qt.LeftButton, pos=t.ax.visualRect(t.ax.model().index(i, j)).center())
+
+    click(2, 3)
+    QTest.keyClicks(t.ax, "5")  # typing on a cell opens its editor
+    click(0, 0)  # and leaving it keeps what was typed
+    assert t.getItems(2, 3) == "5"
+
+
+@pytest.mark.parametrize("call, error", [
+    (lambda t: t.setItems(3, 0, "x"), IndexError),
+    (lambda t: t.setItems(0, -1, "x"), IndexError),
+    (lambda t: t.getItems(0, 4), IndexError),
+    (lambda t: t.setItems(0, 0, 5), TypeError),
+    (lambda t: t.getItems(0.5, 0), TypeError),
+])
+def test_cells_outside_the_table_and_non_texts_are_refused(win, call, error):
+    t = zu.ZuList(win, 0, 0, 300, 90)
+    t.setItems(0, 0, "kept")
+    with pytest.raises(error):
+        call(t)
+    assert t.getItems(0, 0) == "kept"
+
+
+@pytest.mark.parametrize("kw, error", [(dict(M=0), ValueError), (dict(N=-1), ValueError),
+                                       (dict(M="4"), TypeError), (dict(fsize=0), ValueError)])
+def test_tables_without_columns_are_refused(win, kw, error):
+    before = len(win.children())
+    with pytest.raises(error):
+        zu.ZuList(win, 0, 0, 300, 90, **kw)
+    assert len(win.children()) == before
+
+
+def test_recolour_and_resize(win):
+    t = zu.ZuList(win, 101, 0, 300, 90, rx=0.5)
+    assert geometry(t.ax)[0] == 50
+    t.bg = "#eeeeff"
+    t.setStyleSheet(t.Css())
+    assert t.ax.styleSheet() == "QTableWidget::item {color:#000000; background-color:#eeeeff;}"
+    t.resize(2, 2)
+    assert geometry(t.ax) == (100, 0, 300, 180) and t.ax.columnWidth(0) == 37
