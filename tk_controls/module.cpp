@@ -3,6 +3,7 @@
 #include "functions.hpp"
 #include "line_plot.hpp"
 #include "module_body.hpp"
+#include "spectral_displays.hpp"
 #include "sub_plots.hpp"
 
 ZUVO_MODULE(zuvoControlls, m) {
@@ -94,9 +95,11 @@ ZUVO_MODULE(zuvoControlls, m) {
     defineZuSubPlot();
     defineZuSubPlots();
     defineZuResize();
+    defineZuwaterFall();
     defineZuPhoto();
     defineZuImage();
     defineZuFileBut();
+    defineZuColormesh();
     defineZuFigure();
     defineZuMonitor();
     defineZuScatter();

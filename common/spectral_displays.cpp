@@ -1,0 +1,350 @@
+#include "spectral_displays.hpp"
+
+#include "arguments.hpp"
+#include "chart_displays.hpp"
+#include "shared.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace zuvo::charts {
+
+using namespace pybind11::literals;
+
+namespace {
+
+py::module_ numpy() { return py::module_::import("numpy"); }
+
+bool isText(const py::handle& v) {
+    return PyUnicode_Check(v.ptr()) || PyBytes_Check(v.ptr()) || PyByteArray_Check(v.ptr());
+}
+
+// v as a float64 array of real numbers with `ndim` dimensions (0: one or
+// two). Texts, complex values, ragged nesting and objects are refused.
+py::object realArray(const py::object& v, const char* name, long ndim) {
+    if (v.is_none() || isText(v)) refuseType(name, "must be an array of numbers", v);
+    py::object a;
+    try {
+        a = numpy().attr("asarray"_k)(v);
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_ValueError) && !e.matches(PyExc_TypeError)) throw;
+        refuseType(name, "must be an array of numbers of one shape", v);
+    }
+    const std::string kind = py::str(a.attr("dtype"_k).attr("kind"_k));
+    if (kind != "b" && kind != "i" && kind != "u" && kind != "f") refuseType(name, "must hold real numbers", v);
+    const long n = py::object(a.attr("ndim"_k)).cast<long>();
+    if (ndim == 1 && n != 1) refuseValue(name, "must be one-dimensional", v);
+    if (ndim == 2 && n != 2) refuseValue(name, "must be two-dimensional", v);
+    if (ndim == 0 && n != 1 && n != 2) refuseValue(name, "must have one or two dimensions", v);
+    if (py::object(a.attr("size"_k)).cast<long long>() == 0) refuseValue(name, "must hold at least one value", v);
+    return numpy().attr("asarray"_k)(a, "dtype"_a = "float64");
+}
+
+bool allFinite(const py::object& a) { return numpy().attr("isfinite"_k)(a).attr("all"_k)().cast<bool>(); }
+
+void requireFinite(const py::object& a, const py::object& v, const char* name) {
+    if (!allFinite(a)) refuseValue(name, "must hold finite values", v);
+}
+
+long long dim(const py::object& a, int i) { return py::tuple(a.attr("shape"_k))[i].cast<long long>(); }
+
+double reduce(const py::object& a, const char* how) { return a.attr(how)().cast<double>(); }
+
+std::string shapeText(long long rows, long long cols) { return std::to_string(rows) + " x " + std::to_string(cols); }
+
+// --- waterfall ---
+
+struct Frames {
+    py::object t, f, z;  // float64 arrays
+    long long M, N;
+};
+
+py::object frameTimes(const py::object& tt) {
+    py::object t = realArray(tt, "tt", 1);
+    if (py::len(t) > static_cast<std::size_t>(kWaterfallFrames))
+        refuseValue("tt", "must hold at most 8192 frame times (the frames a waterfall draws)", tt);
+    requireFinite(t, tt, "tt");
+    return t;
+}
+
+py::object frequencies(const py::object& ff) {
+    py::object f = realArray(ff, "ff", 1);
+    requireFinite(f, ff, "ff");
+    return f;
+}
+
+Frames checkFrames(const py::object& tt, const py::object& ff, const py::object& Z) {
+    Frames d;
+    d.t = frameTimes(tt);
+    d.f = frequencies(ff);
+    d.M = static_cast<long long>(py::len(d.t));
+    d.N = static_cast<long long>(py::len(d.f));
+    d.z = realArray(Z, "Z", 2);
+    if (dim(d.z, 0) != d.N || dim(d.z, 1) != d.M)
+        refuse(PyExc_ValueError, "Z must have one row per frequency and one column per frame (" + shapeText(d.N, d.M) +
+                                     "), got " + shapeText(dim(d.z, 0), dim(d.z, 1)));
+    requireFinite(d.z, Z, "Z");
+    return d;
+}
+
+// The data as given (checked), then the display's own redraw.
+void storeData(const py::object& self, const py::object& tt, const py::object& ff, const py::object& Z) {
+    self.attr("tt"_k) = tt;
+    self.attr("ff"_k) = ff;
+    self.attr("Z"_k) = Z;
+    self.attr("reDraw"_k)();
+}
+
+bool hasData(const py::object& self) {
+    return py::hasattr(self, "tt"_k) && py::hasattr(self, "ff"_k) && py::hasattr(self, "Z"_k);
+}
+
+}  // namespace
+
+py::object waterfallLayers() {
+    return numpy().attr("empty"_k)(kWaterfallFrames, "dtype"_a = py::module_::import("builtins").attr("object"));
+}
+
+void waterfallSetValue3D(const py::object& self, const py::object& tt, const py::object& ff, const py::object& Z) {
+    checkFrames(tt, ff, Z);
+    storeData(self, tt, ff, Z);
+}
+
+void waterfallAddFrame(const py::object& self, const py::object& M, const py::object& ff, const py::object& Amp,
+                       const py::object& d) {
+    const bool first = pyEquals(self.attr("MM"_k), 0);
+    py::object tt, freqs, buffer;
+    py::int_ frames;
+    if (first) {
+        frames = wholeCount(M, "M", 1);
+        if (frames.cast<long long>() > kWaterfallFrames)
+            refuseValue("M", "must be at most 8192 (the frames a waterfall draws)", M);
+        const std::size_t rows = py::len(frequencies(ff));
+        tt = numpy().attr("arange"_k)(frames);
+        freqs = ff;
+        buffer = numpy().attr("zeros"_k)(py::make_tuple(rows, frames));
+    } else {
+        tt = self.attr("tt"_k);
+        freqs = self.attr("ff"_k);
+        buffer = self.attr("Sxx"_k);
+    }
+    const long long rows = dim(buffer, 0), cols = dim(buffer, 1);
+    py::object amp = realArray(Amp, "Amp", 1);
+    if (static_cast<long long>(py::len(amp)) != rows)
+        refuse(PyExc_ValueError, "Amp must hold one value per frequency (" + std::to_string(rows) + "), got " +
+                                     std::to_string(py::len(amp)));
+    requireFinite(amp, Amp, "Amp");
+    // New spectra enter at the back (d 0) or the front (d 1) of the buffer;
+    // the column written is the buffer's own, whatever M says later.
+    switch (choiceOf(d, 0, 1)) {
+        case 0:
+            buffer = numpy().attr("roll"_k)(buffer, -1, "axis"_a = 1);
+            buffer.attr("T"_k)[py::int_(cols - 1)] = amp;
+            break;
+        case 1:
+            buffer = numpy().attr("roll"_k)(buffer, 1, "axis"_a = 1);
+            buffer.attr("T"_k)[py::int_(0)] = amp;
+            break;
+        default:
+            break;
+    }
+    // Axes that a later setValue3D replaced must still fit the buffer.
+    checkFrames(tt, freqs, buffer);
+    if (first) {
+        self.attr("MM"_k) = frames;
+        self.attr("tt"_k) = tt;
+        self.attr("ff"_k) = freqs;
+    }
+    self.attr("Sxx"_k) = buffer;
+    self.attr("setValue3D"_k)(tt, freqs, buffer);
+}
+
+void waterfallReDraw(const py::object& self) {
+    if (!hasData(self)) return;
+    const Frames d = checkFrames(self.attr("tt"_k), self.attr("ff"_k), self.attr("Z"_k));
+    const double fscale = number(self.attr("fscale"_k), "fscale"), xDist = number(self.attr("xDist"_k), "xDist"),
+                 yDist = number(self.attr("yDist"_k), "yDist"), zDist = number(self.attr("zDist"_k), "zDist"),
+                 flow = number(self.attr("flow"_k), "flow"), fhigh = number(self.attr("fhigh"_k), "fhigh");
+    const double fmax = reduce(d.f, "max"), tmax = reduce(d.t, "max");
+    const double zmin = reduce(d.z, "min"), zmax = reduce(d.z, "max");
+    const double M = static_cast<double>(d.M);
+    const double dx = fscale * xDist * fmax / M, dy = tmax * (1 - yDist) / M;
+    // A constant matrix (silence, the empty buffer) draws flat.
+    const double range = zmax > zmin ? zmax - zmin : 1.0;
+    const double fz = zDist * tmax / range;
+
+    py::module_ np = numpy();
+    py::object steps = np.attr("arange"_k)(d.M, "dtype"_a = "float64");
+    // Column k of X and Y is frame k's layer; their transposes give the
+    // layers as rows.
+    py::object X = np.attr("add"_k).attr("outer"_k)(d.f, steps * py::float_(dx)).attr("T"_k);
+    py::object Y = ((d.z - py::float_(zmin)) * py::float_(fz) + steps * py::float_(dy)).attr("T"_k);
+
+    // Read before anything is made: a table that cannot take the layers
+    // fails here, with the old picture whole.
+    py::object ccc = self.attr("ccc"_k);
+    const long long old = toInt(self.attr("cccM"_k));
+    if (old < 0 || static_cast<long long>(py::len(ccc)) < std::max(old, d.M))
+        refuse(PyExc_ValueError, "ccc must hold the layers of the last and of this redraw (" +
+                                     std::to_string(std::max(old, d.M)) + "), got " + std::to_string(py::len(ccc)));
+    py::object ax = self.attr("ax"_k);
+    py::object stack = ax.attr("stackplot"_k);
+    // The fill as the only entry of `colors`: a `color` keyword would paint
+    // the outline in the fill colour too.
+    py::list fill;
+    fill.append(self.attr("cb2"_k));
+    py::object edge = self.attr("cf2"_k);
+    py::list made;
+    try {
+        for (long long k = d.M - 1; k >= 0; --k) {
+            py::int_ row(k);
+            made.append(stack(X[row], Y[row], "colors"_a = fill, "edgecolor"_a = edge)[py::int_(0)]);
+        }
+    } catch (...) {
+        // The old picture stays whole: only what this redraw made goes.
+        for (py::handle a : made) a.attr("remove"_k)();
+        throw;
+    }
+    if (flow != fhigh)
+        ax.attr("set_xlim"_k)(py::make_tuple(flow, fhigh * fscale));
+    else
+        ax.attr("set_xlim"_k)(py::make_tuple(0, fmax * fscale));
+    ax.attr("set_ylim"_k)(py::make_tuple(0, tmax));
+
+    for (long long i = 0; i < old; ++i) ccc[py::int_(i)].attr("remove"_k)();
+    for (long long i = 0; i < d.M; ++i) ccc[py::int_(i)] = made[static_cast<std::size_t>(i)];
+    self.attr("cccM"_k) = py::int_(d.M);
+    self.attr("chart"_k).attr("draw"_k)();
+}
+
+void waterfallFrame(const py::object& fig, const py::object& ff, const py::object& Z, const py::object& k) {
+    py::object f = frequencies(ff), z = realArray(Z, "Z", 2);
+    const long long N = static_cast<long long>(py::len(f)), M = dim(z, 1);
+    if (dim(z, 0) != N)
+        refuse(PyExc_ValueError,
+               "Z must have one row per frequency (" + std::to_string(N) + "), got " + std::to_string(dim(z, 0)));
+    const long long i = integer(k, "k");
+    if (i < -M || i >= M)
+        refuse(PyExc_IndexError, "frame " + std::to_string(i) + " is not one of the " + std::to_string(M) +
+                                     " frames (0 to " + std::to_string(M - 1) + ")");
+    py::object ax = fig.attr("add_subplot"_k)(111);
+    ax.attr("plot"_k)(f, z.attr("T"_k)[py::int_(i)]);
+    ax.attr("grid"_k)();
+}
+
+void waterfall3D(const py::object& fig, const py::object& tt, const py::object& ff, const py::object& Z) {
+    const Frames d = checkFrames(tt, ff, Z);
+    py::module_ np = numpy();
+    py::object magnitude = np.attr("abs"_k)(d.z);
+    const double top = reduce(magnitude, "max");
+    // One polygon per frame, closed on the base line at both ends.
+    py::object heights = np.attr("array"_k)(magnitude.attr("T"_k));
+    heights.attr("T"_k)[py::int_(0)] = 0;
+    heights.attr("T"_k)[py::int_(-1)] = 0;
+    py::object along = np.attr("broadcast_to"_k)(d.f, heights.attr("shape"_k));
+    py::object polygons = np.attr("stack"_k)(py::make_tuple(along, heights), "axis"_a = -1);
+    py::object poly = py::module_::import("matplotlib.collections")
+                          .attr("PolyCollection"_k)(polygons, "facecolors"_a = "#ffff00", "edgecolors"_a = "#0088aa");
+    py::object ax = fig.attr("add_subplot"_k)(111, "projection"_a = "3d");
+    ax.attr("set_box_aspect"_k)(py::make_tuple(2, 1, 0.5));
+    ax.attr("add_collection3d"_k)(poly, "zs"_a = d.t, "zdir"_a = "y");
+    ax.attr("set_xlim"_k)(0, d.f[py::int_(d.N - 1)]);
+    ax.attr("set_ylim"_k)(0, d.t[py::int_(d.M - 1)]);
+    ax.attr("set_zlim"_k)(0, top > 0 ? top : 1.0);
+}
+
+// --- colour mesh ----------------------------------------------------------------
+
+namespace {
+
+void checkMeshData(const py::object& tt, const py::object& ff, const py::object& Z) {
+    py::object z = realArray(Z, "Z", 2);
+    const long long N = dim(z, 0), M = dim(z, 1);
+    py::object t = realArray(tt, "tt", 0), f = realArray(ff, "ff", 0);
+    requireFinite(t, tt, "tt");
+    requireFinite(f, ff, "ff");
+    const long nt = py::object(t.attr("ndim"_k)).cast<long>(), nf = py::object(f.attr("ndim"_k)).cast<long>();
+    bool fits;
+    if (nt == 1 && nf == 1) {
+        const long long lt = dim(t, 0), lf = dim(f, 0);
+        fits = (lt == M && lf == N) || (lt == M + 1 && lf == N + 1);
+    } else {
+        fits = nt == 2 && nf == 2 && py::tuple(t.attr("shape"_k)).equal(py::tuple(f.attr("shape"_k))) &&
+               ((dim(t, 0) == N && dim(t, 1) == M) || (dim(t, 0) == N + 1 && dim(t, 1) == M + 1));
+    }
+    if (!fits)
+        refuse(PyExc_ValueError,
+               "tt and ff must place the columns and rows of Z (" + shapeText(N, M) +
+                   "): one value per column and row, or one more for the cell edges, as vectors or as matrices, got " +
+                   shortRepr(t.attr("shape"_k)) + " and " + shortRepr(f.attr("shape"_k)));
+}
+
+// ylog == 1 selects the log axis; a value that cannot be compared (an
+// array) selects none.
+bool logAxis(const py::object& ylog) {
+    PyObject* r = PyObject_RichCompare(ylog.ptr(), py::int_(1).ptr(), Py_EQ);
+    if (!r) {
+        PyErr_Clear();
+        return false;
+    }
+    const int t = PyObject_IsTrue(r);
+    Py_DECREF(r);
+    if (t < 0) PyErr_Clear();
+    return t == 1;
+}
+
+void requireLimit(const py::object& v, const char* name) {
+    if (isText(v)) refuseType(name, "must be a number, not a text", v);
+    if (!std::isfinite(number(v, name))) refuseValue(name, "must be finite", v);
+}
+
+}  // namespace
+
+bool holdsData(const py::object& self) { return hasData(self); }
+
+void meshSetValue3D(const py::object& self, const py::object& tt, const py::object& ff, const py::object& Z) {
+    checkMeshData(tt, ff, Z);
+    storeData(self, tt, ff, Z);
+}
+
+void meshReDraw(const py::object& self) {
+    if (!hasData(self)) return;
+    py::object tt = self.attr("tt"_k), ff = self.attr("ff"_k), Z = self.attr("Z"_k), cmap = self.attr("cmap"_k);
+    checkMeshData(tt, ff, Z);
+    checkColourMap(cmap, "cmap");
+    py::object ax = self.attr("ax"_k);
+    ax.attr("clear"_k)();
+    py::object t1 = self.attr("t1"_k), t2 = self.attr("t2"_k), x1 = self.attr("x1"_k), x2 = self.attr("x2"_k);
+    if (!t1.equal(t2)) ax.attr("set_xlim"_k)(py::make_tuple(t1, t2));
+    if (!x1.equal(x2)) ax.attr("set_ylim"_k)(py::make_tuple(x1, x2));
+    ax.attr("pcolormesh"_k)(tt, ff, Z, "cmap"_a = cmap);
+    if (logAxis(self.attr("ylog"_k))) ax.attr("set_yscale"_k)("log");
+    self.attr("chart"_k).attr("draw"_k)();
+}
+
+void meshSetCmap(const py::object& self, const py::object& ss) {
+    checkColourMap(ss, "ss");
+    self.attr("cmap"_k) = ss;
+    self.attr("reDraw"_k)();
+}
+
+void meshSetLimits(const py::object& self, const char* setter, py::handle lo, py::handle hi, const py::object& a,
+                   const char* aName, const py::object& b, const char* bName) {
+    requireLimit(a, aName);
+    requireLimit(b, bName);
+    self.attr(lo) = a;
+    self.attr(hi) = b;
+    self.attr("ax"_k).attr(setter)(py::make_tuple(a, b));
+    self.attr("chart"_k).attr("draw"_k)();
+}
+
+void meshPopOut(const py::object& fig, const py::object& self) {
+    py::object tt = self.attr("tt"_k), ff = self.attr("ff"_k), Z = self.attr("Z"_k), cmap = self.attr("cmap"_k);
+    checkMeshData(tt, ff, Z);
+    checkColourMap(cmap, "cmap");
+    py::object ax = fig.attr("add_subplot"_k)(111);
+    fig.attr("colorbar"_k)(ax.attr("pcolormesh"_k)(tt, ff, Z, "cmap"_a = cmap), "ax"_a = ax);
+}
+
+}  // namespace zuvo::charts
