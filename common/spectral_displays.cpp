@@ -254,6 +254,14 @@ void waterfall3D(const py::object& fig, const py::object& tt, const py::object& 
     ax.attr("set_zlim"_k)(0, top > 0 ? top : 1.0);
 }
 
+void waterfallSurface(const py::object& fig, const py::object& tt, const py::object& ff, const py::object& Z) {
+    const Frames d = checkFrames(tt, ff, Z);
+    py::tuple mesh = numpy().attr("meshgrid"_k)(d.t, d.f);
+    py::object ax = fig.attr("add_subplot"_k)(111, "projection"_a = "3d");
+    py::object surface = ax.attr("plot_surface"_k)(mesh[0], mesh[1], d.z, "cmap"_a = "cool");
+    fig.attr("colorbar"_k)(surface, "shrink"_a = 0.7, "aspect"_a = 16);
+}
+
 // --- colour mesh ----------------------------------------------------------------
 
 namespace {

@@ -38,6 +38,10 @@ void waterfallFrame(const py::object& fig, const py::object& ff, const py::objec
 // The 3-D view: every frame's magnitude as a polygon closed on the base
 // line, standing at its time along y, on new 3-D axes of `fig`.
 void waterfall3D(const py::object& fig, const py::object& tt, const py::object& ff, const py::object& Z);
+// The surface view: Z over the mesh of tt (along each row) and ff (down
+// each column) in the colour map "cool", with a colour bar, on new 3-D axes
+// of `fig`.
+void waterfallSurface(const py::object& fig, const py::object& tt, const py::object& ff, const py::object& Z);
 
 // --- colour mesh ----------------------------------------------------------------
 

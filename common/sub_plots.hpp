@@ -17,6 +17,11 @@ struct Shape {
 };
 Shape fixedGrid(const py::object& N, const py::object& M);
 
+// Every colour is checked before anything is made; cf3 is also the format
+// of every curve, which matplotlib would otherwise refuse only when drawing.
+void checkColours(const py::object& cb1, const py::object& cb2, const py::object& cf1, const py::object& cf2,
+                  const py::object& cf3);
+
 // The grid's state before any axes exists: the colours as given, the style
 // list (when the grid has one: not null) and the five per-axes lists t1,
 // t2, x1, x2 and curve, 16 zeros each.

@@ -53,4 +53,19 @@ void addPanelResize(Class& c) {
     c.def("resize", {"self", "rx", "ry"}, [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) { placePanel(self, rx, ry); });
 }
 
+bool doubleClick(const py::object& event) { return py::object(event.attr("dblclick"_k)).equal(py::bool_(true)); }
+
+py::object popOutFigure(const std::function<void(const py::object& fig)>& draw) {
+    py::object plt = G("plt"_k);
+    py::object fig = plt.attr("figure"_k)();
+    try {
+        draw(fig);
+    } catch (...) {
+        plt.attr("close"_k)(fig);
+        throw;
+    }
+    fig.attr("show"_k)();
+    return fig;
+}
+
 }  // namespace zuvo::qt

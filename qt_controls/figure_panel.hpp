@@ -8,6 +8,8 @@
 
 #include "frame.hpp"
 
+#include <functional>
+
 namespace zuvo::qt {
 
 // (w / dpi, h / dpi) in inches, with matplotlib's "figure.dpi" read now, so
@@ -39,5 +41,13 @@ Geometry placePanel(const py::object& self, const py::object& rx, const py::obje
 
 // resize(rx, ry) of a display with no further widgets.
 void addPanelResize(Class& c);
+
+// Whether matplotlib's press event is a double click (dblclick == True).
+bool doubleClick(const py::object& event);
+
+// A pop-out: `draw` on a new pyplot figure of its own, shown without a
+// second event loop, and returned; a figure whose drawing fails is closed
+// again.
+py::object popOutFigure(const std::function<void(const py::object& fig)>& draw);
 
 }  // namespace zuvo::qt

@@ -6,6 +6,7 @@
 #include "controls_f.hpp"
 #include "controls_g.hpp"
 #include "controls_h.hpp"
+#include "controls_i.hpp"
 #include "conversions.hpp"
 #include "module_body.hpp"
 #include "process.hpp"
@@ -89,8 +90,11 @@ ZUVO_MODULE(zuvoQTControlls, m) {
     defineZuGauge();
     defineZuLamp();
     defineZuList();
+    defineZuSubPlot();
     defineZuMonitor();
     defineZuScatter();
+    defineZuColormesh();
+    defineZuwaterFall();
 
     defineZuOptionMenu();
     defineZuSubImages();
