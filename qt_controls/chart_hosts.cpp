@@ -294,12 +294,7 @@ void defineZuScatter() {
             self.attr("cb1"_k) = cb1;
             self.attr("cf1"_k) = cf1;
             self.attr("cf2"_k) = cf2;
-            py::object fig = panelFigure(self, g);
-            fig.attr("patch"_k).attr("set_facecolor"_k)(cb1);
-            panelCanvas(self);
-            py::object ax = fig.attr("add_subplot"_k)(111, "facecolor"_a = cb1);
-            self.attr("ax"_k) = ax;
-            ax.attr("tick_params"_k)("labelcolor"_a = cf1);
+            py::object fig = panelAxes(self, g, cb1, cf1);
             fig.attr("tight_layout"_k)();
             self.attr("plt"_k) = G("plt"_k);
             connectPress(self);
@@ -313,12 +308,7 @@ void defineZuScatter() {
             mountPanel(self, f.win, g);
         });
     charts::addScatterPorts(c);
-    c.def("resize", {"self", "rx", "ry"}, [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) {
-        const Geometry g = scaledFromStored(self, rx, ry);
-        self.attr("w1"_k) = g.w;
-        self.attr("h1"_k) = g.h;
-        place(self.attr("wdi"_k), g);
-    });
+    addSizedPanelResize(c);
     // Every stored set again, in a figure of its own with one colour bar.
     c.def("setInner", {"self", "event"}, [](Self self, Arg<"event"> event) -> py::object {
         if (!doubleClick(event)) return py::int_(0);

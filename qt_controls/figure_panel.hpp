@@ -24,6 +24,11 @@ py::object panelFigure(const py::object& self, const Geometry& g, bool throughPy
 // self.chart = FigureCanvasQTAgg(self.fig).
 py::object panelCanvas(const py::object& self);
 
+// A plain figure of g's size faced in `face` on its canvas, and self.ax,
+// its one axes, faced in `face` too, with tick labels in `tickColour`;
+// returns the figure.
+py::object panelAxes(const py::object& self, const Geometry& g, const py::object& face, const py::object& tickColour);
+
 // self.setInner as the canvas's handler of "button_press_event" (only once
 // the canvas exists: the figure's canvas is the Qt one from then on).
 void connectPress(const py::object& self);
@@ -41,6 +46,8 @@ Geometry placePanel(const py::object& self, const py::object& rx, const py::obje
 
 // resize(rx, ry) of a display with no further widgets.
 void addPanelResize(Class& c);
+// The same, keeping the new size in w1 and h1.
+void addSizedPanelResize(Class& c);
 
 // Whether matplotlib's press event is a double click (dblclick == True).
 bool doubleClick(const py::object& event);
