@@ -157,6 +157,27 @@ Shape fixedGrid(const py::object& N, const py::object& M) {
     return {rows, cols, count};
 }
 
+py::list zeroStyle() {
+    py::list style;
+    for (int i = 0; i < 8; ++i) style.append(0);
+    return style;
+}
+
+std::vector<Param> fixedGridParams(const py::list& defaultStyle) {
+    return frameParams({{"cb1", "#003355"},
+                        {"cb2", "#000000"},
+                        {"cf1", "#ffffff"},
+                        {"cf2", "#00eeff"},
+                        {"cf3", "#ffff00"},
+                        {"N", 2},
+                        {"M", 1},
+                        {"style", defaultStyle}});
+}
+
+py::object styleToKeep(const py::object& style, const py::list& defaultStyle) {
+    return style.is(defaultStyle) ? py::object(defaultStyle.attr("copy"_k)()) : style;
+}
+
 void checkColours(const py::object& cb1, const py::object& cb2, const py::object& cf1, const py::object& cf2,
                   const py::object& cf3) {
     const std::pair<const py::object*, const char*> colours[] = {

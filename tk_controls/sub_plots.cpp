@@ -25,19 +25,8 @@ constexpr long long kMostAxes = 64;
 
 void defineZuSubPlot() {
     Class c("ZuSubPlot");
-    // One default list for the signature; every display that takes it
-    // stores a copy, so changing one display's style changes no other.
-    py::list defaultStyle;
-    for (int i = 0; i < 8; ++i) defaultStyle.append(0);
-    c.def("__init__",
-          frameParams({{"cb1", "#003355"},
-                       {"cb2", "#000000"},
-                       {"cf1", "#ffffff"},
-                       {"cf2", "#00eeff"},
-                       {"cf3", "#ffff00"},
-                       {"N", 2},
-                       {"M", 1},
-                       {"style", defaultStyle}}),
+    const py::list defaultStyle = subplots::zeroStyle();
+    c.def("__init__", subplots::fixedGridParams(defaultStyle),
           [defaultStyle](Frame f, Arg<"cb1"> cb1, Arg<"cb2"> cb2, Arg<"cf1"> cf1, Arg<"cf2"> cf2, Arg<"cf3"> cf3,
                          Arg<"N"> N, Arg<"M"> M, Arg<"style"> style) {
               const py::object &self = f.self, &win = f.win;
@@ -50,8 +39,7 @@ void defineZuSubPlot() {
                                                ", h=" + shortRepr(g.h));
               G("mplstyle"_k).attr("use"_k)("fast");
               f.store(g);
-              subplots::storeState(self, cb1, cb2, cf1, cf2, cf3,
-                                   style.is(defaultStyle) ? py::object(defaultStyle.attr("copy"_k)()) : style);
+              subplots::storeState(self, cb1, cb2, cf1, cf2, cf3, subplots::styleToKeep(style, defaultStyle));
               py::object plt = G("plt"_k);
               const double px = 1.0 / toFloat(plt.attr("rcParams"_k)["figure.dpi"]);
               py::object fig = plt.attr("Figure"_k)("figsize"_a = py::make_tuple(toFloat(g.w) * px, toFloat(g.h) * px));
