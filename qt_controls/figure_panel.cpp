@@ -27,6 +27,12 @@ py::object panelCanvas(const py::object& self) {
     return chart;
 }
 
+void requirePixels(const Geometry& g) {
+    if (toInt(g.w) < 1 || toInt(g.h) < 1)
+        refuse(PyExc_ValueError,
+               "w and h must scale to at least 1 pixel, got w=" + shortRepr(g.w) + ", h=" + shortRepr(g.h));
+}
+
 py::object panelAxes(const py::object& self, const Geometry& g, const py::object& face, const py::object& tickColour) {
     py::object fig = panelFigure(self, g);
     fig.attr("patch"_k).attr("set_facecolor"_k)(face);

@@ -24,6 +24,10 @@ py::object panelFigure(const py::object& self, const Geometry& g, bool throughPy
 // self.chart = FigureCanvasQTAgg(self.fig).
 py::object panelCanvas(const py::object& self);
 
+// Refuses a geometry that scales to no pixel: the figure's layout cannot
+// be computed on it.
+void requirePixels(const Geometry& g);
+
 // A plain figure of g's size faced in `face` on its canvas, and self.ax,
 // its one axes, faced in `face` too, with tick labels in `tickColour`;
 // returns the figure.

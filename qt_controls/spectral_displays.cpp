@@ -21,6 +21,7 @@ void defineZuColormesh() {
               requireParent(f.win, "win");
               requireColour(cb1, "cb1");
               requireColour(cf1, "cf1");
+              requirePixels(f.scaled());
               const Geometry g = f.store();
               charts::storeLook(self, g, cb1, cb2, cf1, cf2);
               self.attr("ylog"_k) = ylog;
@@ -62,6 +63,7 @@ void defineZuwaterFall() {
                   {&cb1, "cb1"}, {&cb2, "cb2"}, {&cf1, "cf1"}, {&cf2, "cf2"}};
               for (const auto& [v, name] : colours) requireColour(*v, name);
               charts::checkWaterfallFactors(xDist, yDist, zDist, flow, fhigh);
+              requirePixels(f.scaled());
               const Geometry g = f.store();
               charts::storeWaterfall(self, g, cb1, cb2, cf1, cf2, xDist, yDist, zDist, flow, fhigh);
               py::object fig = panelAxes(self, g, cb1, cf1);

@@ -19,6 +19,7 @@ void defineZuSubPlot() {
               requireParent(f.win, "win");
               subplots::checkColours(cb1, cb2, cf1, cf2, cf3);
               const subplots::Shape shape = subplots::fixedGrid(N, M);
+              requirePixels(f.scaled());
               const Geometry g = f.store();
               subplots::storeState(self, cb1, cb2, cf1, cf2, cf3, subplots::styleToKeep(style, defaultStyle));
               py::object fig = panelFigure(self, g);

@@ -73,6 +73,20 @@ def worker_draws(qapp):
     return run
 
 
+@pytest.mark.parametrize("cls, args, kw, message", [
+    ("ZuColormesh", (0, 0, 0, 100), {}, "w and h must scale to at least 1 pixel"),
+    ("ZuwaterFall", (0, 0, 100, 100), {"ry": 0.001}, "w and h must scale to at least 1 pixel"),
+    ("ZuColormesh", (0, 0, 100, 100), {"cf1": "nocolour"}, "cf1"),
+    ("ZuwaterFall", (0, 0, 100, 100), {"cf2": "nocolour"}, "cf2"),
+    ("ZuwaterFall", (0, 0, 100, 100), {"zDist": float("nan")}, "zDist must be finite"),
+])
+def test_constructors_refuse_before_making_anything(win, cls, args, kw, message):
+    before = win.children()
+    with pytest.raises(ValueError, match=message):
+        getattr(zu, cls)(win, *args, **kw)
+    assert win.children() == before
+
+
 # --- ZuColormesh ---------------------------------------------------------------------
 
 
@@ -147,6 +161,13 @@ def test_mesh_double_clicks_each_open_a_figure_of_their_own(mesh, popouts):
         main, bar = fig.axes
         (quad,) = main.collections
         assert quad.cmap.name == "cool" and np.array_equal(quad.get_array(), Z)
+
+
+def test_a_pop_out_that_fails_reaches_the_hook_and_leaves_no_figure(mesh, popouts, hook_errors):
+    mesh.setValue3D(*mesh_data())
+    mesh.cmap = "nocmap"  # put there by a script, past setCmap's check
+    double_click(mesh.chart)
+    assert popouts() == [] and [type(e) for e in hook_errors] == [ValueError]
 
 
 def test_mesh_fed_from_a_worker_draws_on_the_gui_thread(mesh, worker_draws):

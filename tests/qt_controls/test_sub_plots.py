@@ -106,15 +106,16 @@ def test_numbers_outside_the_grid_are_refused_and_change_nothing(win, call, mess
     assert (list(s.curve), list(s.t1), list(s.x2), [artists(ax) for ax in s.axes]) == kept
 
 
-@pytest.mark.parametrize("kw, error, message", [
-    ({"cb1": "nocolour"}, ValueError, "cb1 must be a colour"),
-    ({"N": 2.5}, TypeError, "N must be"),
-    ({"N": -2, "M": -2}, ValueError, "N and M must be numbers of rows and columns"),
+@pytest.mark.parametrize("size, kw, error, message", [
+    ((300, 200), {"cb1": "nocolour"}, ValueError, "cb1 must be a colour"),
+    ((300, 200), {"N": 2.5}, TypeError, "N must be"),
+    ((300, 200), {"N": -2, "M": -2}, ValueError, "N and M must be numbers of rows and columns"),
+    ((0, 200), {}, ValueError, "w and h must scale to at least 1 pixel"),
 ])
-def test_bad_construction_makes_nothing(win, kw, error, message):
+def test_bad_construction_makes_nothing(win, size, kw, error, message):
     before = win.children()
     with pytest.raises(error, match=message):
-        zu.ZuSubPlot(win, 0, 0, 300, 200, **kw)
+        zu.ZuSubPlot(win, 0, 0, *size, **kw)
     assert win.children() == before
 
 
