@@ -47,6 +47,7 @@ def monitor_rows(win):
         ax.plot([i, i], [0, 10], color="#00eeff", linestyle="-.", linewidth=0.5)
     ax.text(-20 / 70, 5, "Amplitude", color="#ffffff", rotation=90, verticalalignment="center", fontsize=10)
     lines = [None] * BANDS
+    width = QLabel(win)  # the time-width label an automatic span updates
     t = np.linspace(0, 2, POINTS)
     ys = [np.sin(2 * np.pi * (k + 1) * t) for k in range(BANDS)]
 
@@ -59,6 +60,7 @@ def monitor_rows(win):
         for k in range(BANDS):
             y = ys[k]
             lo, span = y.min(), y.max() - y.min()
+            width.setText(format(t.max(), ".3g"))
             if lines[k] is not None:
                 lines[k].remove()
             (lines[k],) = ax.plot(10 / t.max() * t, 10 / span / BANDS * (y - lo) + 10 - (k + 1) * 10 / BANDS,
@@ -113,8 +115,9 @@ def mesh_rows(win):
 
 def image_rows(win):
     d = zu.ZuImage(win, 0, 0, 640, 480)
-    label = QLabel(win)
+    label = QLabel(win)  # as the display's own label
     label.setGeometry(0, 0, 640, 480)
+    label.setStyleSheet("background-color : #dddddd; color: #ffffff;")
     frame = np.random.default_rng(2).integers(0, 256, (480, 640, 3), dtype=np.uint8)
 
     def ours():

@@ -1,6 +1,7 @@
 #include "charts.hpp"
 
 #include "arguments.hpp"
+#include "control_frame.hpp"
 #include "names.hpp"
 #include "shared.hpp"
 
@@ -59,6 +60,32 @@ py::int_ bandCount(const py::handle& wn, const char* name) {
     const long long n = integer(wn, name, 1);
     if (n > kMostBands) refuseValue(name, "must be at most " + std::to_string(kMostBands) + " bands", wn);
     return py::int_(n);
+}
+
+std::vector<Param> monitorParams() {
+    return frameParams({{"cb1", "#113344"},
+                        {"cf1", "#ffffff"},
+                        {"cf2", "#00eeff"},
+                        {"xlable", "Time"},
+                        {"ylable", "Amplitude"},
+                        {"T", 0},
+                        {"wn", 4}});
+}
+
+void startMonitor(const py::object& self) {
+    py::object fig = self.attr("fig"_k), cf2 = self.attr("cf2"_k);
+    py::object ax = fig.attr("add_subplot"_k)(111, "facecolor"_a = self.attr("cb1"_k));
+    self.attr("ax"_k) = ax;
+    for (const char* side : {"bottom", "top", "left", "right"}) ax.attr("spines"_k)[side].attr("set_color"_k)(cf2);
+    ax.attr("set_ylim"_k)(py::make_tuple(0, 10));
+    ax.attr("set_xlim"_k)(py::make_tuple(0, 10));
+    fig.attr("tight_layout"_k)("pad"_a = 0);
+    fig.attr("canvas"_k).attr("mpl_connect"_k)("button_press_event", self.attr("setInner"_k));
+    ax.attr("set"_k)("yticks"_a = py::list());
+    ax.attr("set"_k)("xticks"_a = py::list());
+    drawBandGrid(self);
+    self.attr("ccc"_k) =
+        G("np"_k).attr("empty"_k)(kMostBands, "dtype"_a = py::module_::import("builtins").attr("object"));
 }
 
 void drawBandGrid(const py::object& self) {
@@ -132,6 +159,43 @@ py::object traceBand(const py::object& self, const py::object& M, const py::obje
     return shownSpan;
 }
 
+py::str spanText(const py::handle& v) {
+    PyObject* s = PyObject_Format(v.ptr(), py::str(".3g").ptr());
+    if (!s) throw py::error_already_set();
+    return py::reinterpret_steal<py::str>(s);
+}
+
+void addMonitorPorts(Class& c, SpanLabel showSpan) {
+    const py::object yellow = py::str("#ffff00"), zero = py::int_(0);
+    c.def("setValue2DM",
+          {"self", "M", "t", "y", {"c", yellow}, {"x0", zero}, {"ylow", zero}, {"yhigh", zero}, {"cl", zero}},
+          [showSpan](Self self, Arg<"M"> M, Arg<"t"> t, Arg<"y"> y, Arg<"c"> c, Arg<"x0"> x0, Arg<"ylow"> ylow,
+                     Arg<"yhigh"> yhigh, Arg<"cl"> cl) {
+              py::object span = traceBand(self, M, t, y, c, x0, ylow, yhigh, cl);
+              if (!span.is_none()) showSpan(self, spanText(span));
+              self.attr("chart"_k).attr("draw"_k)();
+          });
+    c.def("setValue2DXM",
+          {"self", "M", "dt", "y", {"c", yellow}, {"x0", zero}, {"ylow", zero}, {"yhigh", zero}, {"cl", zero}},
+          [](Self self, Arg<"M"> M, Arg<"dt"> dt, Arg<"y"> y, Arg<"c"> c, Arg<"x0"> x0, Arg<"ylow"> ylow,
+             Arg<"yhigh"> yhigh, Arg<"cl"> cl) {
+              py::object t = G("np"_k).attr("arange"_k)(py::len(y)) * dt;
+              self.attr("setValue2DM"_k)(M, t, y, c, x0, ylow, yhigh, cl);
+          });
+    static const char* const ports2D[4] = {"setValue2D1", "setValue2D2", "setValue2D3", "setValue2D4"};
+    static const char* const ports2DX[4] = {"setValue2DX1", "setValue2DX2", "setValue2DX3", "setValue2DX4"};
+    for (int n = 0; n < 4; ++n) {
+        c.def(ports2D[n], {"self", "t", "y", {"c", yellow}, {"x0", zero}, {"ylow", zero}, {"yhigh", zero}},
+              [n](Self self, Arg<"t"> t, Arg<"y"> y, Arg<"c"> c, Arg<"x0"> x0, Arg<"ylow"> ylow, Arg<"yhigh"> yhigh) {
+                  self.attr("setValue2DM"_k)(n, t, y, c, x0, ylow, yhigh);
+              });
+        c.def(ports2DX[n], {"self", "dt", "y", {"c", yellow}, {"x0", zero}, {"ylow", zero}, {"yhigh", zero}},
+              [n](Self self, Arg<"dt"> dt, Arg<"y"> y, Arg<"c"> c, Arg<"x0"> x0, Arg<"ylow"> ylow, Arg<"yhigh"> yhigh) {
+                  self.attr("setValue2DXM"_k)(n, dt, y, c, x0, ylow, yhigh);
+              });
+    }
+}
+
 // --- scatter ---------------------------------------------------------------
 
 namespace {
@@ -190,6 +254,57 @@ void setList(const py::object& self, py::handle name, const py::object& item) {
 }
 
 }  // namespace
+
+std::vector<Param> scatterParams() {
+    return frameParams({{"cb1", "#ffffff"},
+                        {"cf1", "#000000"},
+                        {"cf2", "#00eeff"},
+                        {"cmap", "cool"},
+                        {"dot", 5},
+                        {"xlow", 0},
+                        {"xhigh", 0},
+                        {"ylow", 0},
+                        {"yhigh", 0},
+                        {"zlow", 0},
+                        {"zhigh", 0}});
+}
+
+void ScatterSettings::check() const {
+    requireColour(cb1, "cb1");
+    requireColour(cf1, "cf1");
+    requireColour(cf2, "cf2");
+    // Every set would fail on a colour map matplotlib does not know.
+    if (!py::isinstance<py::str>(cmap) ||
+        !truthy(py::module_::import("operator").attr("contains")(G("mpl"_k).attr("colormaps"_k), cmap)))
+        refuseValue("cmap", "must be the name of a matplotlib colour map", cmap);
+    if (number(dot, "dot") < 0) refuseValue("dot", "must be a size of 0 or more", dot);
+    const std::pair<const py::object*, const char*> limits[] = {
+        {&xlow, "xlow"}, {&xhigh, "xhigh"}, {&ylow, "ylow"}, {&yhigh, "yhigh"}, {&zlow, "zlow"}, {&zhigh, "zhigh"}};
+    for (const auto& [v, name] : limits) requireNumber(*v, name);
+}
+
+void ScatterSettings::store(const py::object& self) const {
+    const std::pair<const py::object*, py::handle> kept[] = {
+        {&xlow, "xlow"_k}, {&xhigh, "xhigh"_k}, {&ylow, "ylow"_k}, {&yhigh, "yhigh"_k},
+        {&zlow, "zlow"_k}, {&zhigh, "zhigh"_k}, {&dot, "dot"_k},   {&cmap, "cmap"_k},
+        {&cb1, "cb1"_k},   {&cf1, "cf1"_k},     {&cf2, "cf2"_k}};
+    for (const auto& [v, name] : kept) self.attr(name) = *v;
+}
+
+void startScatter(const py::object& self) {
+    py::object fig = self.attr("fig"_k);
+    py::object ax = fig.attr("add_subplot"_k)(111, "facecolor"_a = self.attr("cb1"_k));
+    self.attr("ax"_k) = ax;
+    ax.attr("tick_params"_k)("labelcolor"_a = self.attr("cf1"_k));
+    fig.attr("tight_layout"_k)();
+    self.attr("plt"_k) = G("plt"_k);
+    fig.attr("canvas"_k).attr("mpl_connect"_k)("button_press_event", self.attr("setInner"_k));
+    for (py::handle list : {"tt"_k, "ff"_k, "Z"_k}) self.attr(list) = py::list();
+    self.attr("add"_k) = py::int_(0);
+    self.attr("t"_k) = py::list();
+    self.attr("x"_k) = py::list();
+    self.attr("add1"_k) = py::int_(0);
+}
 
 void addScatterPorts(Class& c) {
     c.def("setValue3DC", {"self", "tt", "ff", "Z"}, [](Self self, Arg<"tt"> tt, Arg<"ff"> ff, Arg<"Z"> Z) {

@@ -8,6 +8,8 @@
 
 #include "pyfunc.hpp"
 
+#include <vector>
+
 namespace zuvo::charts {
 
 // A picture of `fig`: an RGB Pillow image of it saved as PNG at 200 dpi
@@ -26,6 +28,13 @@ void restyleFigure(const py::object& self, const py::object& fig);
 // slots of the trace store, beyond which no band can be given a trace.
 inline constexpr long long kMostBands = 256;
 py::int_ bandCount(const py::handle& wn, const char* name);
+// The monitor's constructor parameters: the frame's with cb1, cf1, cf2,
+// xlable, ylable, T and wn.
+std::vector<Param> monitorParams();
+// On the monitor's figure self.fig (of background cb1): its axes with
+// spines in cf2, limits 0 to 10, no ticks, the press handler setInner, the
+// band grid, and the empty trace store ccc.
+void startMonitor(const py::object& self);
 // The 2 wn + 10 grid lines of self.ax in self.cf2.
 void drawBandGrid(const py::object& self);
 // Clears self.ax back to the empty grid of self.wn bands (ticks removed
@@ -39,7 +48,29 @@ py::object traceBand(const py::object& self, const py::object& M, const py::obje
                      const py::object& c, const py::object& x0, const py::object& ylow, const py::object& yhigh,
                      const py::object& cl);
 
+// format(v, ".3g"): the time width as the monitor's label shows it.
+py::str spanText(const py::handle& v);
+// How a toolkit shows the time width in its label.
+using SpanLabel = void (*)(const py::object& self, const py::str& text);
+// setValue2DM (the trace, the width shown when it is automatic, then the
+// chart drawn), setValue2DXM, and the band ports setValue2D1..4 and
+// setValue2DX1..4 on them.
+void addMonitorPorts(Class& c, SpanLabel showSpan);
+
 // --- scatter display ---
+// The scatter display's own constructor arguments: colours, colour map,
+// marker size and limits. `check` refuses what every set would fail on,
+// before anything is made; `store` keeps them under their names.
+// The scatter display's constructor parameters, the frame's with these.
+std::vector<Param> scatterParams();
+struct ScatterSettings {
+    py::object cb1, cf1, cf2, cmap, dot, xlow, xhigh, ylow, yhigh, zlow, zhigh;
+    void check() const;
+    void store(const py::object& self) const;
+};
+// On the display's figure self.fig: its axes, the press handler setInner,
+// and the empty sets.
+void startScatter(const py::object& self);
 // setValue3DC, addValue3DC, setValue2D, addValue2D and reDraw.
 void addScatterPorts(Class& c);
 // Every stored set again on the axes `ax` of the new figure `fig` of a

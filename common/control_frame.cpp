@@ -1,6 +1,9 @@
 #include "control_frame.hpp"
 
 #include "arguments.hpp"
+#include "shared.hpp"
+
+#include <algorithm>
 
 #include <string>
 
@@ -80,6 +83,49 @@ void setLinked(const py::object& self, const py::object& value, py::handle name)
 
 void addGetter(Class& c, const char* method, py::handle attr) {
     c.def(method, {"self"}, [attr](Self self) { return self.attr(attr); });
+}
+
+long long gridCellSize(long long span, long long n) {
+    const long long rest = span - 5 * (n - 1);
+    return rest >= 0 ? rest / n : -((-rest + n - 1) / n);
+}
+
+std::pair<long long, long long> gridShape(const Geometry& g, const py::handle& N, const py::handle& M) {
+    const long long rows = integer(N, "N", 1), columns = integer(M, "M", 1);
+    if (gridCellSize(toInt(g.w), columns) < 1) refuseValue("M", "must leave cells at least 1 pixel wide", M);
+    if (gridCellSize(toInt(g.h), rows) < 1) refuseValue("N", "must leave cells at least 1 pixel high", N);
+    return {rows, columns};
+}
+
+long long storeGrid(const py::object& self, const py::object& win, std::pair<long long, long long> shape) {
+    self.attr("win"_k) = win;
+    self.attr("N"_k) = py::int_(shape.first);
+    self.attr("M"_k) = py::int_(shape.second);
+    const long long KK = shape.first * shape.second;
+    self.attr("KK"_k) = py::int_(KK);
+    return KK;
+}
+
+void layoutGrid(const py::object& self, const Geometry& g, Placer place) {
+    const long long N = toInt(self.attr("N"_k)), M = toInt(self.attr("M"_k));
+    const long long ww = std::max(0LL, gridCellSize(toInt(g.w), M)), hh = std::max(0LL, gridCellSize(toInt(g.h), N));
+    self.attr("ww"_k) = py::int_(ww);
+    self.attr("hh"_k) = py::int_(hh);
+    py::list ax = self.attr("ax"_k);
+    const long long x0 = toInt(g.x0), y0 = toInt(g.y0);
+    long long k = 0;
+    for (long long i = 0; i < N; ++i)
+        for (long long j = 0; j < M; ++j, ++k)
+            place(ax[k], {py::int_(x0 + j * (ww + 5)), py::int_(y0 + i * (hh + 5)), py::int_(ww), py::int_(hh)});
+}
+
+std::size_t gridCell(const py::object& self, const py::handle& k) {
+    const long long KK = toInt(self.attr("KK"_k));
+    const long long i = integer(k, "k");
+    if (i < -KK || i >= KK)
+        refuse(PyExc_IndexError, "k must be a cell from " + std::to_string(-KK) + " to " + std::to_string(KK - 1) +
+                                     ", got " + shortRepr(k));
+    return static_cast<std::size_t>(i < 0 ? i + KK : i);
 }
 
 }  // namespace zuvo

@@ -11,6 +11,7 @@
 #include <array>
 #include <initializer_list>
 #include <string_view>
+#include <utility>
 
 namespace zuvo {
 
@@ -63,6 +64,22 @@ using Placer = void (*)(const py::object& widget, const Geometry& g);
 // resize(rx, ry) in the common form: place `ax` at the stored geometry times
 // the ratios.
 void addCommonResize(Class& c, Placer place);
+
+// A grid of N rows of M cells (attributes N, M, KK and the cell list `ax`)
+// 5 pixels apart, as both toolkits' picture grids lay theirs out.
+// (span - 5 (n - 1)) // n: the size of a cell.
+long long gridCellSize(long long span, long long n);
+// Rows N and columns M of a grid in g: whole numbers from 1, and cells at
+// least one pixel each (a grid of more cells than pixels would only make
+// labels no one can see). Checked only.
+std::pair<long long, long long> gridShape(const Geometry& g, const py::handle& N, const py::handle& M);
+// The grid's win, N, M and KK stored; returns KK.
+long long storeGrid(const py::object& self, const py::object& win, std::pair<long long, long long> shape);
+// Places every cell in g and stores the cell size in ww and hh.
+void layoutGrid(const py::object& self, const Geometry& g, Placer place);
+// The cell `k` names, counted back from the last for a negative k
+// (IndexError outside the grid).
+std::size_t gridCell(const py::object& self, const py::handle& k);
 
 // A method that returns one attribute of the control, as the getters do.
 void addGetter(Class& c, const char* method, py::handle attr);

@@ -35,4 +35,21 @@ py::tuple run(const py::handle& code, const std::array<py::object, 8>& inputs) {
     return result;
 }
 
+void addDoScript(Class& c) {
+    c.def("doScript",
+          {"self",
+           {"in1", py::none()},
+           {"in2", py::none()},
+           {"in3", py::none()},
+           {"in4", py::none()},
+           {"in5", py::none()},
+           {"in6", py::none()},
+           {"in7", py::none()},
+           {"in8", py::none()}},
+          [](Self self, Arg<"in1"> in1, Arg<"in2"> in2, Arg<"in3"> in3, Arg<"in4"> in4, Arg<"in5"> in5, Arg<"in6"> in6,
+             Arg<"in7"> in7, Arg<"in8"> in8) -> py::object {
+              return run(self.attr("code"_k), {in1, in2, in3, in4, in5, in6, in7, in8});
+          });
+}
+
 }  // namespace zuvo::script

@@ -23,4 +23,7 @@ py::object compiledOrNone(const py::handle& text);
 // name the text left unbound. What the text raises travels unchanged.
 py::tuple run(const py::handle& code, const std::array<py::object, 8>& inputs);
 
+// doScript(in1=None, ..., in8=None): runs the box's `code` (run above).
+void addDoScript(Class& c);
+
 }  // namespace zuvo::script

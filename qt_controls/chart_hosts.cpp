@@ -27,12 +27,6 @@ void requireColours(std::initializer_list<std::pair<py::handle, const char*>> co
     for (const auto& [v, name] : colours) requireColour(v, name);
 }
 
-py::str threeDigits(const py::handle& v) {
-    PyObject* s = PyObject_Format(v.ptr(), py::str(".3g").ptr());
-    if (!s) throw py::error_already_set();
-    return py::reinterpret_steal<py::str>(s);
-}
-
 }  // namespace
 
 void defineFig2Image() {
@@ -125,27 +119,18 @@ void placeLabels(const py::object& self, const Geometry& g) {
     for (int i = 0; i < 3; ++i) self.attr(key(names[i])).attr("setGeometry"_k)(xs[i], y0 + h - 20, 100, 20);
 }
 
-py::object abscissa(const py::object& dt, const py::object& y) { return G("np"_k).attr("arange"_k)(py::len(y)) * dt; }
-
 }  // namespace
 
 void defineZuMonitor() {
     Class c("ZuMonitor");
-    c.def("__init__",
-          frameParams({{"cb1", "#113344"},
-                       {"cf1", "#ffffff"},
-                       {"cf2", "#00eeff"},
-                       {"xlable", "Time"},
-                       {"ylable", "Amplitude"},
-                       {"T", 0},
-                       {"wn", 4}}),
+    c.def("__init__", charts::monitorParams(),
           [](Frame f, Arg<"cb1"> cb1, Arg<"cf1"> cf1, Arg<"cf2"> cf2, Arg<"xlable"> xlable, Arg<"ylable"> ylable,
              Arg<"T"> T, Arg<"wn"> wn) {
               const py::object& self = f.self;
               requireParent(f.win, "win");
               const py::int_ bands = charts::bandCount(wn, "wn");
               requireNumber(T, "T");
-              const py::str span = T.equal(py::int_(0)) ? py::str("1") : threeDigits(T);
+              const py::str span = T.equal(py::int_(0)) ? py::str("1") : charts::spanText(T);
               requireColours({{cb1, "cb1"}, {cf1, "cf1"}, {cf2, "cf2"}});
               if (!PyUnicode_Check(xlable.ptr())) refuseType("xlable", "must be a text", xlable);
               if (!PyUnicode_Check(ylable.ptr())) refuseType("ylable", "must be a text", ylable);
@@ -161,20 +146,8 @@ void defineZuMonitor() {
               py::object fig = panelFigure(self, g);
               fig.attr("patch"_k).attr("set_facecolor"_k)(cb1);
               panelCanvas(self);
-              py::object ax = fig.attr("add_subplot"_k)(111, "facecolor"_a = cb1);
-              self.attr("ax"_k) = ax;
-              for (const char* side : {"bottom", "top", "left", "right"})
-                  ax.attr("spines"_k)[side].attr("set_color"_k)(cf2);
-              ax.attr("set_ylim"_k)(py::make_tuple(0, 10));
-              ax.attr("set_xlim"_k)(py::make_tuple(0, 10));
-              fig.attr("tight_layout"_k)("pad"_a = 0);
-              connectPress(self);
-              ax.attr("set"_k)("yticks"_a = py::list());
-              ax.attr("set"_k)("xticks"_a = py::list());
-              charts::drawBandGrid(self);
+              charts::startMonitor(self);
               valueAxisName(self);
-              self.attr("ccc"_k) = G("np"_k).attr("empty"_k)(
-                  charts::kMostBands, "dtype"_a = py::module_::import("builtins").attr("object"));
               mountPanel(self, f.win, g);
               const py::str style =
                   styleText(self, "background-color : #xx; color: #yy;", {{"#xx", "cb1"}, {"#yy", "cf1"}});
@@ -199,7 +172,7 @@ void defineZuMonitor() {
     });
     c.def("setXWidth", {"self", "v"}, [](Self self, Arg<"v"> v) {
         requireNumber(v, "v");
-        const py::str text = threeDigits(v);
+        const py::str text = charts::spanText(v);
         self.attr("T"_k) = v;
         self.attr("txt2"_k).attr("setText"_k)(text);
     });
@@ -208,32 +181,8 @@ void defineZuMonitor() {
         charts::resetMonitorAxes(self);
         valueAxisName(self);
     });
-    const py::object yellow = py::str("#ffff00"), zero = py::int_(0);
-    c.def("setValue2DM",
-          {"self", "M", "t", "y", {"c", yellow}, {"x0", zero}, {"ylow", zero}, {"yhigh", zero}, {"cl", zero}},
-          [](Self self, Arg<"M"> M, Arg<"t"> t, Arg<"y"> y, Arg<"c"> c, Arg<"x0"> x0, Arg<"ylow"> ylow,
-             Arg<"yhigh"> yhigh, Arg<"cl"> cl) {
-              py::object span = charts::traceBand(self, M, t, y, c, x0, ylow, yhigh, cl);
-              if (!span.is_none()) self.attr("txt2"_k).attr("setText"_k)(threeDigits(span));
-              self.attr("chart"_k).attr("draw"_k)();
-          });
-    c.def("setValue2DXM",
-          {"self", "M", "dt", "y", {"c", yellow}, {"x0", zero}, {"ylow", zero}, {"yhigh", zero}, {"cl", zero}},
-          [](Self self, Arg<"M"> M, Arg<"dt"> dt, Arg<"y"> y, Arg<"c"> c, Arg<"x0"> x0, Arg<"ylow"> ylow,
-             Arg<"yhigh"> yhigh,
-             Arg<"cl"> cl) { self.attr("setValue2DM"_k)(M, abscissa(dt, y), y, c, x0, ylow, yhigh, cl); });
-    static const char* const ports2D[4] = {"setValue2D1", "setValue2D2", "setValue2D3", "setValue2D4"};
-    static const char* const ports2DX[4] = {"setValue2DX1", "setValue2DX2", "setValue2DX3", "setValue2DX4"};
-    for (int n = 0; n < 4; ++n) {
-        c.def(ports2D[n], {"self", "t", "y", {"c", yellow}, {"x0", zero}, {"ylow", zero}, {"yhigh", zero}},
-              [n](Self self, Arg<"t"> t, Arg<"y"> y, Arg<"c"> c, Arg<"x0"> x0, Arg<"ylow"> ylow, Arg<"yhigh"> yhigh) {
-                  self.attr("setValue2DM"_k)(n, t, y, c, x0, ylow, yhigh);
-              });
-        c.def(ports2DX[n], {"self", "dt", "y", {"c", yellow}, {"x0", zero}, {"ylow", zero}, {"yhigh", zero}},
-              [n](Self self, Arg<"dt"> dt, Arg<"y"> y, Arg<"c"> c, Arg<"x0"> x0, Arg<"ylow"> ylow, Arg<"yhigh"> yhigh) {
-                  self.attr("setValue2DXM"_k)(n, dt, y, c, x0, ylow, yhigh);
-              });
-    }
+    charts::addMonitorPorts(
+        c, [](const py::object& self, const py::str& text) { self.attr("txt2"_k).attr("setText"_k)(text); });
     c.def("resize", {"self", "rx", "ry"}, [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) {
         const Geometry g = scaledFromStored(self, rx, ry);
         self.attr("w1"_k) = g.w;
@@ -260,51 +209,20 @@ void defineZuMonitor() {
 void defineZuScatter() {
     Class c("ZuScatter");
     c.def(
-        "__init__",
-        frameParams({{"cb1", "#ffffff"},
-                     {"cf1", "#000000"},
-                     {"cf2", "#00eeff"},
-                     {"cmap", "cool"},
-                     {"dot", 5},
-                     {"xlow", 0},
-                     {"xhigh", 0},
-                     {"ylow", 0},
-                     {"yhigh", 0},
-                     {"zlow", 0},
-                     {"zhigh", 0}}),
+        "__init__", charts::scatterParams(),
         [](Frame f, Arg<"cb1"> cb1, Arg<"cf1"> cf1, Arg<"cf2"> cf2, Arg<"cmap"> cmap, Arg<"dot"> dot, Arg<"xlow"> xlow,
            Arg<"xhigh"> xhigh, Arg<"ylow"> ylow, Arg<"yhigh"> yhigh, Arg<"zlow"> zlow, Arg<"zhigh"> zhigh) {
             const py::object& self = f.self;
             requireParent(f.win, "win");
-            requireColours({{cb1, "cb1"}, {cf1, "cf1"}, {cf2, "cf2"}});
-            // Every set would fail on a colour map matplotlib does not know.
-            if (!py::isinstance<py::str>(cmap) ||
-                !truthy(py::module_::import("operator").attr("contains")(G("mpl"_k).attr("colormaps"_k), cmap)))
-                refuseValue("cmap", "must be the name of a matplotlib colour map", cmap);
-            if (number(dot, "dot") < 0) refuseValue("dot", "must be a size of 0 or more", dot);
-            const std::pair<py::object, const char*> limits[] = {{xlow, "xlow"},   {xhigh, "xhigh"}, {ylow, "ylow"},
-                                                                 {yhigh, "yhigh"}, {zlow, "zlow"},   {zhigh, "zhigh"}};
-            for (const auto& [v, name] : limits) requireNumber(v, name);
+            const charts::ScatterSettings settings{cb1, cf1, cf2, cmap, dot, xlow, xhigh, ylow, yhigh, zlow, zhigh};
+            settings.check();
             const Geometry g = f.store();
             self.attr("w1"_k) = g.w;
             self.attr("h1"_k) = g.h;
-            for (const auto& [v, name] : limits) self.attr(key(name)) = v;
-            self.attr("dot"_k) = dot;
-            self.attr("cmap"_k) = cmap;
-            self.attr("cb1"_k) = cb1;
-            self.attr("cf1"_k) = cf1;
-            self.attr("cf2"_k) = cf2;
-            py::object fig = panelAxes(self, g, cb1, cf1);
-            fig.attr("tight_layout"_k)();
-            self.attr("plt"_k) = G("plt"_k);
-            connectPress(self);
-            self.attr("tt"_k) = py::list();
-            self.attr("ff"_k) = py::list();
-            self.attr("Z"_k) = py::list();
-            self.attr("add"_k) = py::int_(0);
-            self.attr("t"_k) = py::list();
-            self.attr("x"_k) = py::list();
-            self.attr("add1"_k) = py::int_(0);
+            settings.store(self);
+            panelFigure(self, g).attr("patch"_k).attr("set_facecolor"_k)(cb1);
+            panelCanvas(self);
+            charts::startScatter(self);
             mountPanel(self, f.win, g);
         });
     charts::addScatterPorts(c);

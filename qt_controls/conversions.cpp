@@ -38,8 +38,8 @@ py::object pillowPixels(const py::handle& image) {
 }  // namespace
 
 py::object pixelImage(const py::handle& given, bool* fourBytes) {
-    py::object pixels = pillowPixels(given);
-    const py::object image = pixels.is_none() ? py::reinterpret_borrow<py::object>(given) : pixels;
+    py::object pixels = py::isinstance<py::array>(given) ? py::object() : pillowPixels(given);
+    const py::object image = !pixels || pixels.is_none() ? py::reinterpret_borrow<py::object>(given) : pixels;
     // Qt reads height rows of bytesPerLine bytes from the buffer's start
     // whatever the array holds, so anything else is refused or packed
     // first: Qt must never read past the array.

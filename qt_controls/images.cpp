@@ -80,34 +80,7 @@ void defineZuImage() {
 
 namespace {
 
-// (span - 5 (n - 1)) // n: the cell size with 5-pixel gaps between cells.
-long long cellSize(long long span, long long n) {
-    const long long rest = span - 5 * (n - 1);
-    return rest >= 0 ? rest / n : -((-rest + n - 1) / n);
-}
-
-void layoutCells(const py::object& self, const Geometry& g) {
-    const long long N = toInt(self.attr("N"_k)), M = toInt(self.attr("M"_k));
-    const long long ww = std::max(0LL, cellSize(toInt(g.w), M)), hh = std::max(0LL, cellSize(toInt(g.h), N));
-    self.attr("ww"_k) = py::int_(ww);
-    self.attr("hh"_k) = py::int_(hh);
-    py::list ax = self.attr("ax"_k);
-    const long long x0 = toInt(g.x0), y0 = toInt(g.y0);
-    long long k = 0;
-    for (long long i = 0; i < N; ++i)
-        for (long long j = 0; j < M; ++j, ++k)
-            place(ax[k], {py::int_(x0 + j * (ww + 5)), py::int_(y0 + i * (hh + 5)), py::int_(ww), py::int_(hh)});
-}
-
-// The cell `k` names, counted back from the last for a negative k.
-std::size_t cellIndex(const py::object& self, const py::handle& k) {
-    const long long KK = toInt(self.attr("KK"_k));
-    const long long i = integer(k, "k");
-    if (i < -KK || i >= KK)
-        refuse(PyExc_IndexError, "k must be a cell from " + std::to_string(-KK) + " to " + std::to_string(KK - 1) +
-                                     ", got " + shortRepr(k));
-    return static_cast<std::size_t>(i < 0 ? i + KK : i);
-}
+void layoutCells(const py::object& self, const Geometry& g) { layoutGrid(self, g, place); }
 
 // Recorded whatever it is; shown when it made a pixmap.
 void putInCell(const py::object& self, std::size_t k, const py::handle& data, const py::object& pixmap) {
@@ -123,19 +96,11 @@ void defineZuSubImages() {
           [](Frame f, Arg<"cb"> cb, Arg<"N"> N, Arg<"M"> M) {
               const py::object& self = f.self;
               requireParent(f.win, "win");
-              const long long rows = integer(N, "N", 1), columns = integer(M, "M", 1);
               const Geometry g = f.scaled();
-              // Every cell keeps at least one pixel: a grid of more cells than
-              // pixels would only make labels no one can see.
-              if (cellSize(toInt(g.w), columns) < 1) refuseValue("M", "must leave cells at least 1 pixel wide", M);
-              if (cellSize(toInt(g.h), rows) < 1) refuseValue("N", "must leave cells at least 1 pixel high", N);
+              const auto shape = gridShape(g, N, M);
               f.store(g);
               self.attr("bg"_k) = cb;
-              self.attr("win"_k) = f.win;
-              self.attr("N"_k) = py::int_(rows);
-              self.attr("M"_k) = py::int_(columns);
-              const long long KK = rows * columns;
-              self.attr("KK"_k) = py::int_(KK);
+              const long long KK = storeGrid(self, f.win, shape);
               py::list ax, pics;
               for (long long k = 0; k < KK; ++k) {
                   ax.append(G("QLabel"_k)(f.win));
@@ -152,21 +117,21 @@ void defineZuSubImages() {
               }
           });
     c.def("setValueImageK", {"self", "k", "data"}, [](Self self, Arg<"k"> k, Arg<"data"> data) {
-        const std::size_t cell = cellIndex(self, k);
+        const std::size_t cell = gridCell(self, k);
         putInCell(self, cell, data, imagePixmap(data));
     });
     static const char* const numbered[4] = {"setValueImage", "setValueImage1", "setValueImage2", "setValueImage3"};
     for (int n = 0; n < 4; ++n)
         c.def(numbered[n], {"self", "data"}, [n](Self self, Arg<"data"> data) {
-            const std::size_t cell = cellIndex(self, py::int_(n));
+            const std::size_t cell = gridCell(self, py::int_(n));
             putInCell(self, cell, data, imagePixmap(data));
         });
     c.def("setValueImgArrayK", {"self", "k", "data"}, [](Self self, Arg<"k"> k, Arg<"data"> data) {
-        const std::size_t cell = cellIndex(self, k);
+        const std::size_t cell = gridCell(self, k);
         putInCell(self, cell, data, arrayPixmap(data));
     });
     c.def("getValueImageK", {"self", "k"},
-          [](Self self, Arg<"k"> k) -> py::object { return py::list(self.attr("pilImage"_k))[cellIndex(self, k)]; });
+          [](Self self, Arg<"k"> k) -> py::object { return py::list(self.attr("pilImage"_k))[gridCell(self, k)]; });
     c.def("resize", {"self", "rx", "ry"},
           [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) { layoutCells(self, scaledFromStored(self, rx, ry)); });
     py::object cls = c.finish();

@@ -175,36 +175,11 @@ void defineZuImage() {
 
 namespace {
 
-// (span - 5 (n - 1)) // n: the cell size with 5-pixel gaps between cells.
-long long cellSize(long long span, long long n) {
-    long long rest = span - 5 * (n - 1);
-    return rest >= 0 ? rest / n : -((-rest + n - 1) / n);
-}
-
+// Each cell shows its number until it shows a picture.
 void layoutCells(const py::object& self, const Geometry& g) {
-    const long long N = toInt(self.attr("N"_k)), M = toInt(self.attr("M"_k));
-    const long long ww = std::max(0LL, cellSize(toInt(g.w), M)), hh = std::max(0LL, cellSize(toInt(g.h), N));
-    self.attr("ww"_k) = py::int_(ww);
-    self.attr("hh"_k) = py::int_(hh);
+    layoutGrid(self, g, place);
     py::list ax = self.attr("ax"_k);
-    const long long x0 = toInt(g.x0), y0 = toInt(g.y0);
-    long long k = 0;
-    for (long long i = 0; i < N; ++i)
-        for (long long j = 0; j < M; ++j, ++k) {
-            py::object label = ax[k];
-            label.attr("config"_k)("text"_a = py::str(py::int_(k)));
-            place(label, {py::int_(x0 + j * (ww + 5)), py::int_(y0 + i * (hh + 5)), py::int_(ww), py::int_(hh)});
-        }
-}
-
-// The cell `k` names, counted back from the last for a negative k.
-std::size_t cellIndex(const py::object& self, const py::handle& k) {
-    const long long KK = toInt(self.attr("KK"_k));
-    const long long i = integer(k, "k");
-    if (i < -KK || i >= KK)
-        refuse(PyExc_IndexError, "k must be a cell from " + std::to_string(-KK) + " to " + std::to_string(KK - 1) +
-                                     ", got " + shortRepr(k));
-    return static_cast<std::size_t>(i < 0 ? i + KK : i);
+    for (std::size_t k = 0; k < py::len(ax); ++k) ax[k].attr("config"_k)("text"_a = py::str(py::int_(k)));
 }
 
 void showInCell(const py::object& self, std::size_t k, const py::object& pic) {
@@ -221,20 +196,12 @@ void defineZuSubImages() {
     c.def("__init__", frameParams({{"cb", "#dddddd"}, {"N", 2}, {"M", 3}}),
           [](Frame f, Arg<"cb"> cb, Arg<"N"> N, Arg<"M"> M) {
               const py::object& self = f.self;
-              const long long rows = integer(N, "N", 1), columns = integer(M, "M", 1);
+              const Geometry g = f.scaled();
+              const auto shape = gridShape(g, N, M);
               requireTkColour(f.win, cb, "cb");
-              Geometry g = f.scaled();
-              // Every cell must keep at least one pixel: a grid of more cells
-              // than pixels would only make labels no one can see.
-              if (cellSize(toInt(g.w), columns) < 1) refuseValue("M", "must leave cells at least 1 pixel wide", M);
-              if (cellSize(toInt(g.h), rows) < 1) refuseValue("N", "must leave cells at least 1 pixel high", N);
               f.store(g);
               self.attr("bg"_k) = cb;
-              self.attr("win"_k) = f.win;
-              self.attr("N"_k) = py::int_(rows);
-              self.attr("M"_k) = py::int_(columns);
-              const long long KK = rows * columns;
-              self.attr("KK"_k) = py::int_(KK);
+              const long long KK = storeGrid(self, f.win, shape);
               py::list ax, pics, imgs;
               const py::str bg = tkText(cb);
               for (long long k = 0; k < KK; ++k) {
@@ -248,21 +215,21 @@ void defineZuSubImages() {
               layoutCells(self, g);
           });
     c.def("setValueImageK", {"self", "k", "data"}, [](Self self, Arg<"k"> k, Arg<"data"> data) {
-        const std::size_t cell = cellIndex(self, k);
+        const std::size_t cell = gridCell(self, k);
         showInCell(self, cell, pictures::picture(data, "data"));
     });
     static const char* const numbered[4] = {"setValueImage", "setValueImage1", "setValueImage2", "setValueImage3"};
     for (int n = 0; n < 4; ++n)
         c.def(numbered[n], {"self", "data"}, [n](Self self, Arg<"data"> data) {
-            const std::size_t cell = cellIndex(self, py::int_(n));
+            const std::size_t cell = gridCell(self, py::int_(n));
             showInCell(self, cell, pictures::picture(data, "data"));
         });
     c.def("setValueImgArrayK", {"self", "k", "data"}, [](Self self, Arg<"k"> k, Arg<"data"> data) {
-        const std::size_t cell = cellIndex(self, k);
+        const std::size_t cell = gridCell(self, k);
         showInCell(self, cell, pictures::fromArray(data, "data"));
     });
     c.def("getValueImageK", {"self", "k"},
-          [](Self self, Arg<"k"> k) -> py::object { return py::list(self.attr("pilImage"_k))[cellIndex(self, k)]; });
+          [](Self self, Arg<"k"> k) -> py::object { return py::list(self.attr("pilImage"_k))[gridCell(self, k)]; });
     c.def("resize", {"self", "rx", "ry"},
           [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) { layoutCells(self, scaledFromStored(self, rx, ry)); });
     c.finish();

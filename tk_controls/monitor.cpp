@@ -11,12 +11,6 @@ using namespace pybind11::literals;
 
 namespace {
 
-py::str spanText(const py::object& v) {
-    PyObject* s = PyObject_Format(v.ptr(), py::str(".3g").ptr());
-    if (!s) throw py::error_already_set();
-    return py::reinterpret_steal<py::str>(s);
-}
-
 void placeAt(const py::object& widget, long long x, long long y, long long w, long long h) {
     place(widget, {py::int_(x), py::int_(y), py::int_(w), py::int_(h)});
 }
@@ -36,33 +30,17 @@ void sideText(const py::object& self, long long h) {
                                "fill"_a = self.attr("cf1"_k), "font"_a = py::make_tuple("微软雅黑", 10));
 }
 
-void trace(const py::object& self, const py::object& M, const py::object& t, const py::object& y, const py::object& c,
-           const py::object& x0, const py::object& ylow, const py::object& yhigh, const py::object& cl) {
-    py::object span = charts::traceBand(self, M, t, y, c, x0, ylow, yhigh, cl);
-    if (!span.is_none()) self.attr("ax2"_k).attr("config"_k)("text"_a = spanText(span));
-    self.attr("chart"_k).attr("draw"_k)();
-}
-
-py::object abscissa(const py::object& dt, const py::object& y) { return G("np"_k).attr("arange"_k)(py::len(y)) * dt; }
-
 }  // namespace
 
 void defineZuMonitor() {
     Class c("ZuMonitor");
-    c.def("__init__",
-          frameParams({{"cb1", "#113344"},
-                       {"cf1", "#ffffff"},
-                       {"cf2", "#00eeff"},
-                       {"xlable", "Time"},
-                       {"ylable", "Amplitude"},
-                       {"T", 0},
-                       {"wn", 4}}),
+    c.def("__init__", charts::monitorParams(),
           [](Frame f, Arg<"cb1"> cb1, Arg<"cf1"> cf1, Arg<"cf2"> cf2, Arg<"xlable"> xlable, Arg<"ylable"> ylable,
              Arg<"T"> T, Arg<"wn"> wn) {
               const py::object &self = f.self, &win = f.win;
               const py::int_ bands = charts::bandCount(wn, "wn");
               requireNumber(T, "T");
-              const py::str span = T.equal(py::int_(0)) ? py::str("1") : spanText(T);
+              const py::str span = T.equal(py::int_(0)) ? py::str("1") : charts::spanText(T);
               const std::pair<py::object, const char*> colours[] = {{cb1, "cb1"}, {cf1, "cf1"}, {cf2, "cf2"}};
               for (const auto& [v, name] : colours) {
                   requireColour(v, name);
@@ -87,19 +65,7 @@ void defineZuMonitor() {
               py::object chart = G("FigureCanvasTkAgg"_k)(fig, "master"_a = win);
               self.attr("chart"_k) = chart;
               chart.attr("get_tk_widget"_k)().attr("place"_k)("x"_a = g.x0, "y"_a = g.y0);
-              py::object ax = fig.attr("add_subplot"_k)(111, "facecolor"_a = cb1);
-              self.attr("ax"_k) = ax;
-              for (const char* side : {"bottom", "top", "left", "right"})
-                  ax.attr("spines"_k)[side].attr("set_color"_k)(cf2);
-              ax.attr("set_ylim"_k)(py::make_tuple(0, 10));
-              ax.attr("set_xlim"_k)(py::make_tuple(0, 10));
-              fig.attr("tight_layout"_k)("pad"_a = 0);
-              fig.attr("canvas"_k).attr("mpl_connect"_k)("button_press_event", self.attr("setInner"_k));
-              ax.attr("set"_k)("yticks"_a = py::list());
-              ax.attr("set"_k)("xticks"_a = py::list());
-              charts::drawBandGrid(self);
-              self.attr("ccc"_k) =
-                  G("np"_k).attr("empty"_k)(256, "dtype"_a = py::module_::import("builtins").attr("object"));
+              charts::startMonitor(self);
               const long long x0 = toInt(g.x0), y0 = toInt(g.y0), w = toInt(g.w), h = toInt(g.h);
               py::object label = G("tk"_k).attr("Label"_k);
               self.attr("ax0"_k) = label(win, "bg"_a = cb1, "fg"_a = cf1, "text"_a = xText);
@@ -122,7 +88,7 @@ void defineZuMonitor() {
     });
     c.def("setXWidth", {"self", "v"}, [](Self self, Arg<"v"> v) {
         requireNumber(v, "v");
-        const py::str text = spanText(v);
+        const py::str text = charts::spanText(v);
         self.attr("T"_k) = v;
         self.attr("ax2"_k).attr("config"_k)("text"_a = text);
     });
@@ -130,28 +96,8 @@ void defineZuMonitor() {
         if (!wn.is_none()) self.attr("wn"_k) = charts::bandCount(wn, "wn");
         charts::resetMonitorAxes(self);
     });
-    const py::object yellow = py::str("#ffff00"), zero = py::int_(0);
-    c.def("setValue2DM",
-          {"self", "M", "t", "y", {"c", yellow}, {"x0", zero}, {"ylow", zero}, {"yhigh", zero}, {"cl", zero}},
-          [](Self self, Arg<"M"> M, Arg<"t"> t, Arg<"y"> y, Arg<"c"> c, Arg<"x0"> x0, Arg<"ylow"> ylow,
-             Arg<"yhigh"> yhigh, Arg<"cl"> cl) { trace(self, M, t, y, c, x0, ylow, yhigh, cl); });
-    c.def("setValue2DXM",
-          {"self", "M", "dt", "y", {"c", yellow}, {"x0", zero}, {"ylow", zero}, {"yhigh", zero}, {"cl", zero}},
-          [](Self self, Arg<"M"> M, Arg<"dt"> dt, Arg<"y"> y, Arg<"c"> c, Arg<"x0"> x0, Arg<"ylow"> ylow,
-             Arg<"yhigh"> yhigh,
-             Arg<"cl"> cl) { self.attr("setValue2DM"_k)(M, abscissa(dt, y), y, c, x0, ylow, yhigh, cl); });
-    static const char* const ports2D[4] = {"setValue2D1", "setValue2D2", "setValue2D3", "setValue2D4"};
-    static const char* const ports2DX[4] = {"setValue2DX1", "setValue2DX2", "setValue2DX3", "setValue2DX4"};
-    for (int n = 0; n < 4; ++n) {
-        c.def(ports2D[n], {"self", "t", "y", {"c", yellow}, {"x0", zero}, {"ylow", zero}, {"yhigh", zero}},
-              [n](Self self, Arg<"t"> t, Arg<"y"> y, Arg<"c"> c, Arg<"x0"> x0, Arg<"ylow"> ylow, Arg<"yhigh"> yhigh) {
-                  self.attr("setValue2DM"_k)(n, t, y, c, x0, ylow, yhigh);
-              });
-        c.def(ports2DX[n], {"self", "dt", "y", {"c", yellow}, {"x0", zero}, {"ylow", zero}, {"yhigh", zero}},
-              [n](Self self, Arg<"dt"> dt, Arg<"y"> y, Arg<"c"> c, Arg<"x0"> x0, Arg<"ylow"> ylow, Arg<"yhigh"> yhigh) {
-                  self.attr("setValue2DXM"_k)(n, dt, y, c, x0, ylow, yhigh);
-              });
-    }
+    charts::addMonitorPorts(
+        c, [](const py::object& self, const py::str& text) { self.attr("ax2"_k).attr("config"_k)("text"_a = text); });
     c.def("resize", {"self", "rx", "ry"}, [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) {
         Geometry g = scaledFromStored(self, rx, ry);
         const long long x0 = toInt(g.x0), y0 = toInt(g.y0), w = toInt(g.w), h = toInt(g.h);
