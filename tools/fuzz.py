@@ -519,6 +519,21 @@ BY_TARGET = {
     },
     "zuvoControlls.ZuIcon": {"filename": _v("<zuvo>/imgs/a1.png", lambda c: str(PACKAGE / "imgs" / "a1.png"))},
     "zuvoControlls.ZuText.setValueString": {"data": _v("'hello'", lambda c: "hello")},
+    "zuvoControlls.ZuwaterFall.setValue3D": {
+        "tt": _v("float64[4]", lambda c: c.np.arange(4.0)),
+        "ff": _v("float64[10]", lambda c: c.np.arange(10.0)),
+        "Z": _v("float64[10,4]", lambda c: c.np.arange(40.0).reshape(10, 4)),
+    },
+    "zuvoControlls.ZuwaterFall.addFrame": {
+        "M": _v("4", lambda c: 4),
+        "ff": _v("float64[10]", lambda c: c.np.arange(10.0)),
+        "Amp": _v("float64[10]", lambda c: c.np.arange(10.0)),
+    },
+    "zuvoControlls.ZuColormesh.setValue3D": {
+        "tt": _v("float64[4]", lambda c: c.np.arange(4.0)),
+        "ff": _v("float64[10]", lambda c: c.np.arange(10.0)),
+        "Z": _v("float64[10,4]", lambda c: c.np.arange(40.0).reshape(10, 4)),
+    },
     "zuvoControlls.insertButton": {"data": _v("'Go'", lambda c: "Go")},
     "zuvoControlls.ZuColorBar.getColorMap": {"N": _v("16", lambda c: 16)},
     "zuvoControlls.floatCut": {"x": _v("3.14159", lambda c: 3.14159)},

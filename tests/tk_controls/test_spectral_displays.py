@@ -445,5 +445,8 @@ def test_a_worker_hands_its_data_to_the_tk_thread(tk_win):
     t.start()
     t.join()
     assert not hasattr(p, "Z")
-    pump(tk_win, 50)
+    for _ in range(100):  # a loaded machine may take a while to wake Tk
+        pump(tk_win, 50)
+        if hasattr(fall, "Sxx"):
+            break
     assert p.Z is data[2] and fall.Sxx[:, 2].tolist() == [1, 1, 1, 1]
