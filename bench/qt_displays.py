@@ -1,8 +1,9 @@
-"""The Qt monitor, scatter and picture displays against plain matplotlib and
-plain PyQt5 code doing the same steps: a monitor of 4 bands of 4,096 points
+"""The Qt monitor, scatter, colour-mesh and picture displays against plain
+matplotlib and plain PyQt5 code doing the same steps: a monitor of 4 bands of 4,096 points
 (each trace scaled into its band, the band's old line removed, the canvas
 drawn), a scatter of 10,000 coloured points (axes cleared, points drawn,
-canvas drawn), and a 640 x 480 RGB frame shown in a label (wrapped without
+canvas drawn), a colour mesh of 513 frequencies x 400 times at the designer's
+size (axes cleared, mesh drawn, canvas drawn), and a 640 x 480 RGB frame shown in a label (wrapped without
 a copy, made a pixmap, stretched). Runs offscreen; timed through
 bench/timing.py."""
 import os
@@ -19,6 +20,7 @@ from matplotlib.backends.backend_qt5agg import FigureCanvasQTAgg
 from matplotlib.figure import Figure
 
 BANDS, POINTS, DOTS = 4, 4096, 10_000
+FREQS, TIMES = 513, 400
 
 
 def plain_axes(display, **axes_kw):
@@ -90,6 +92,27 @@ def scatter_rows(win):
     line("ZuScatter.setValue3DC vs matplotlib", f"{DOTS}", compare(ours, plain, tol=0))
 
 
+def mesh_rows(win):
+    mesh = zu.ZuColormesh(win, 0, 0, 1000, 400)
+    fig, ax, canvas = plain_axes(mesh)
+    ax.tick_params(labelcolor="#ffffff")
+    fig.tight_layout()
+    rng = np.random.default_rng(3)
+    tt, ff, Z = np.linspace(0, 4, TIMES), np.linspace(0, 4000, FREQS), rng.random((FREQS, TIMES))
+
+    def ours():
+        mesh.setValue3D(tt, ff, Z)
+        return mesh.ax.collections[0].get_array()
+
+    def plain():
+        ax.clear()
+        quad = ax.pcolormesh(tt, ff, Z, cmap="bwr")
+        canvas.draw()
+        return quad.get_array()
+
+    line("ZuColormesh.setValue3D vs matplotlib", f"{FREQS}x{TIMES}", compare(ours, plain, tol=0))
+
+
 def image_rows(win):
     d = zu.ZuImage(win, 0, 0, 640, 480)
     label = QLabel(win)  # as the display's own label
@@ -113,9 +136,10 @@ def image_rows(win):
 def run():
     app = QApplication.instance() or QApplication([])
     win = QWidget()
-    header("Qt monitor, scatter and picture displays (one thread)")
+    header("Qt monitor, scatter, colour-mesh and picture displays (one thread)")
     monitor_rows(win)
     scatter_rows(win)
+    mesh_rows(win)
     image_rows(win)
     win.deleteLater()
     del app

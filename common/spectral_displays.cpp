@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace zuvo::charts {
 
@@ -101,6 +102,72 @@ bool hasData(const py::object& self) {
 }
 
 }  // namespace
+
+void storeLook(const py::object& self, const Geometry& g, const py::object& cb1, const py::object& cb2,
+               const py::object& cf1, const py::object& cf2) {
+    self.attr("w1"_k) = g.w;
+    self.attr("h1"_k) = g.h;
+    self.attr("cb1"_k) = cb1;
+    self.attr("cb2"_k) = cb2;
+    self.attr("cf1"_k) = cf1;
+    self.attr("cf2"_k) = cf2;
+}
+
+std::vector<Param> waterfallParams() {
+    return frameParams({{"cb1", "#113344"},
+                        {"cb2", "#000000"},
+                        {"cf1", "#ffffff"},
+                        {"cf2", "#00eeff"},
+                        {"xDist", 0.1},
+                        {"yDist", 0.1},
+                        {"zDist", 0.1},
+                        {"flow", 0},
+                        {"fhigh", 0}});
+}
+
+void checkWaterfallFactors(const py::object& xDist, const py::object& yDist, const py::object& zDist,
+                           const py::object& flow, const py::object& fhigh) {
+    const std::pair<const py::object*, const char*> factors[] = {
+        {&xDist, "xDist"}, {&yDist, "yDist"}, {&zDist, "zDist"}, {&flow, "flow"}, {&fhigh, "fhigh"}};
+    for (const auto& [v, name] : factors) {
+        if (PyUnicode_Check(v->ptr())) refuseType(name, "must be a number, not a text", *v);
+        if (!std::isfinite(number(*v, name))) refuseValue(name, "must be finite", *v);
+    }
+}
+
+void storeWaterfall(const py::object& self, const Geometry& g, const py::object& cb1, const py::object& cb2,
+                    const py::object& cf1, const py::object& cf2, const py::object& xDist, const py::object& yDist,
+                    const py::object& zDist, const py::object& flow, const py::object& fhigh) {
+    storeLook(self, g, cb1, cb2, cf1, cf2);
+    self.attr("xDist"_k) = xDist;
+    self.attr("yDist"_k) = yDist;
+    self.attr("zDist"_k) = zDist;
+    self.attr("xDist0"_k) = xDist;
+    self.attr("yDist0"_k) = yDist;
+    self.attr("zDist0"_k) = zDist;
+    self.attr("fscale"_k) = py::int_(1);
+    self.attr("flow"_k) = flow;
+    self.attr("fhigh"_k) = fhigh;
+    self.attr("MM"_k) = py::int_(0);
+}
+
+void bareWaterfallAxes(const py::object& self) {
+    py::object ax = self.attr("ax"_k);
+    ax.attr("set"_k)("yticks"_a = py::list());
+    for (const char* side : {"top", "bottom", "left", "right"}) ax.attr("spines"_k)[side].attr("set_visible"_k)(false);
+    self.attr("ccc"_k) = waterfallLayers();
+    self.attr("cccM"_k) = py::int_(0);
+}
+
+void addWaterfallData(Class& c) {
+    c.def("setValue3D", {"self", "tt", "ff", "Z"},
+          [](Self self, Arg<"tt"> tt, Arg<"ff"> ff, Arg<"Z"> Z) { waterfallSetValue3D(self, tt, ff, Z); });
+    c.def("addFrame", {"self", "M", "ff", "Amp", "d"},
+          [](Self self, Arg<"M"> M, Arg<"ff"> ff, Arg<"Amp"> Amp, Arg<"d"> d) {
+              waterfallAddFrame(self, M, ff, Amp, d);
+          });
+    c.def("reDraw", {"self"}, [](Self self) { waterfallReDraw(self); });
+}
 
 py::object waterfallLayers() {
     return numpy().attr("empty"_k)(kWaterfallFrames, "dtype"_a = py::module_::import("builtins").attr("object"));
@@ -254,6 +321,14 @@ void waterfall3D(const py::object& fig, const py::object& tt, const py::object& 
     ax.attr("set_zlim"_k)(0, top > 0 ? top : 1.0);
 }
 
+void waterfallSurface(const py::object& fig, const py::object& tt, const py::object& ff, const py::object& Z) {
+    const Frames d = checkFrames(tt, ff, Z);
+    py::tuple mesh = numpy().attr("meshgrid"_k)(d.t, d.f);
+    py::object ax = fig.attr("add_subplot"_k)(111, "projection"_a = "3d");
+    py::object surface = ax.attr("plot_surface"_k)(mesh[0], mesh[1], d.z, "cmap"_a = "cool");
+    fig.attr("colorbar"_k)(surface, "shrink"_a = 0.7, "aspect"_a = 16);
+}
+
 // --- colour mesh ----------------------------------------------------------------
 
 namespace {
@@ -302,6 +377,26 @@ void requireLimit(const py::object& v, const char* name) {
 }  // namespace
 
 bool holdsData(const py::object& self) { return hasData(self); }
+
+std::vector<Param> meshParams() {
+    return frameParams({{"cb1", "#113344"}, {"cb2", "#000000"}, {"cf1", "#ffffff"}, {"cf2", "#00eeff"}, {"ylog", 0}});
+}
+
+void addMeshSetters(Class& c) {
+    c.def("setXlim", {"self", "tt1", "tt2"}, [](Self self, Arg<"tt1"> tt1, Arg<"tt2"> tt2) {
+        meshSetLimits(self, "set_xlim", "t1"_k, "t2"_k, tt1, "tt1", tt2, "tt2");
+    });
+    c.def("setYlim", {"self", "xx1", "xx2"}, [](Self self, Arg<"xx1"> xx1, Arg<"xx2"> xx2) {
+        meshSetLimits(self, "set_ylim", "x1"_k, "x2"_k, xx1, "xx1", xx2, "xx2");
+    });
+    c.def("setCmap", {"self", "ss"}, [](Self self, Arg<"ss"> ss) { meshSetCmap(self, ss); });
+}
+
+void addMeshData(Class& c) {
+    c.def("setValue3D", {"self", "tt", "ff", "Z"},
+          [](Self self, Arg<"tt"> tt, Arg<"ff"> ff, Arg<"Z"> Z) { meshSetValue3D(self, tt, ff, Z); });
+    c.def("reDraw", {"self"}, [](Self self) { meshReDraw(self); });
+}
 
 void meshSetValue3D(const py::object& self, const py::object& tt, const py::object& ff, const py::object& Z) {
     checkMeshData(tt, ff, Z);

@@ -6,11 +6,32 @@
 // drawn, so refused input leaves the picture and the state as they were.
 #pragma once
 
+#include "control_frame.hpp"
 #include "pyfunc.hpp"
 
 namespace zuvo::charts {
 
+// The current size (w1, h1) and the four colours, as both displays keep them.
+void storeLook(const py::object& self, const Geometry& g, const py::object& cb1, const py::object& cb2,
+               const py::object& cf1, const py::object& cf2);
+
 // --- waterfall ------------------------------------------------------------------
+
+// The constructor's parameters: the frame's around cb1, cb2, cf1, cf2,
+// xDist, yDist, zDist, flow, fhigh.
+std::vector<Param> waterfallParams();
+// Refuses factors and band limits that are no finite numbers.
+void checkWaterfallFactors(const py::object& xDist, const py::object& yDist, const py::object& zDist,
+                           const py::object& flow, const py::object& fhigh);
+// The look, the factors (and their constructor values), fscale 1, the band
+// and MM 0.
+void storeWaterfall(const py::object& self, const Geometry& g, const py::object& cb1, const py::object& cb2,
+                    const py::object& cf1, const py::object& cf2, const py::object& xDist, const py::object& yDist,
+                    const py::object& zDist, const py::object& flow, const py::object& fhigh);
+// self.ax without y ticks and spines, and an empty layer table.
+void bareWaterfallAxes(const py::object& self);
+// The data methods, in the display's order: setValue3D, addFrame, reDraw.
+void addWaterfallData(Class& c);
 
 // The most frames a waterfall draws: the length of its layer table `ccc`.
 inline constexpr long long kWaterfallFrames = 8192;
@@ -38,8 +59,19 @@ void waterfallFrame(const py::object& fig, const py::object& ff, const py::objec
 // The 3-D view: every frame's magnitude as a polygon closed on the base
 // line, standing at its time along y, on new 3-D axes of `fig`.
 void waterfall3D(const py::object& fig, const py::object& tt, const py::object& ff, const py::object& Z);
+// The surface view: Z over the mesh of tt (along each row) and ff (down
+// each column) in the colour map "cool", with a colour bar, on new 3-D axes
+// of `fig`.
+void waterfallSurface(const py::object& fig, const py::object& tt, const py::object& ff, const py::object& Z);
 
 // --- colour mesh ----------------------------------------------------------------
+
+// The constructor's parameters: the frame's around cb1, cb2, cf1, cf2, ylog.
+std::vector<Param> meshParams();
+// setXlim, setYlim and setCmap, in this order.
+void addMeshSetters(Class& c);
+// setValue3D and reDraw, in this order.
+void addMeshData(Class& c);
 
 // Stores tt, ff and Z as given and redraws. Refuses what pcolormesh would
 // not draw: Z not a two-dimensional array of real numbers, tt and ff not

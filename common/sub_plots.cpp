@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace zuvo::subplots {
 
@@ -154,6 +155,35 @@ Shape fixedGrid(const py::object& N, const py::object& M) {
         refuse(PyExc_ValueError,
                "N and M must be numbers of rows and columns, got " + shortRepr(N) + " and " + shortRepr(M));
     return {rows, cols, count};
+}
+
+py::list zeroStyle() {
+    py::list style;
+    for (int i = 0; i < 8; ++i) style.append(0);
+    return style;
+}
+
+std::vector<Param> fixedGridParams(const py::list& defaultStyle) {
+    return frameParams({{"cb1", "#003355"},
+                        {"cb2", "#000000"},
+                        {"cf1", "#ffffff"},
+                        {"cf2", "#00eeff"},
+                        {"cf3", "#ffff00"},
+                        {"N", 2},
+                        {"M", 1},
+                        {"style", defaultStyle}});
+}
+
+py::object styleToKeep(const py::object& style, const py::list& defaultStyle) {
+    return style.is(defaultStyle) ? py::object(defaultStyle.attr("copy"_k)()) : style;
+}
+
+void checkColours(const py::object& cb1, const py::object& cb2, const py::object& cf1, const py::object& cf2,
+                  const py::object& cf3) {
+    const std::pair<const py::object*, const char*> colours[] = {
+        {&cb1, "cb1"}, {&cb2, "cb2"}, {&cf1, "cf1"}, {&cf2, "cf2"}, {&cf3, "cf3"}};
+    for (const auto& [v, name] : colours) requireColour(*v, name);
+    charts::checkCurveFormat(cf3);
 }
 
 void storeState(const py::object& self, const py::object& cb1, const py::object& cb2, const py::object& cf1,

@@ -5,6 +5,7 @@
 // toolkit adds only where its canvas goes.
 #pragma once
 
+#include "control_frame.hpp"
 #include "pyfunc.hpp"
 
 namespace zuvo::subplots {
@@ -16,6 +17,20 @@ struct Shape {
     long long rows, cols, count;
 };
 Shape fixedGrid(const py::object& N, const py::object& M);
+
+// A new list of eight zeros: the default style of a fixed grid's class.
+py::list zeroStyle();
+// The fixed grid's constructor parameters: the frame's around cb1, cb2,
+// cf1, cf2, cf3, N, M and style, whose default is `defaultStyle`.
+std::vector<Param> fixedGridParams(const py::list& defaultStyle);
+// The style list a display keeps: its own, or a copy of the default, so
+// that changing one display's style changes no other.
+py::object styleToKeep(const py::object& style, const py::list& defaultStyle);
+
+// Every colour is checked before anything is made; cf3 is also the format
+// of every curve, which matplotlib would otherwise refuse only when drawing.
+void checkColours(const py::object& cb1, const py::object& cb2, const py::object& cf1, const py::object& cf2,
+                  const py::object& cf3);
 
 // The grid's state before any axes exists: the colours as given, the style
 // list (when the grid has one: not null) and the five per-axes lists t1,

@@ -5,7 +5,6 @@
 #include "controls_h.hpp"
 #include "figure_panel.hpp"
 
-#include <functional>
 #include <utility>
 
 namespace zuvo::qt {
@@ -13,22 +12,6 @@ namespace zuvo::qt {
 using namespace pybind11::literals;
 
 namespace {
-
-bool doubleClick(const py::object& event) { return py::object(event.attr("dblclick"_k)).equal(py::bool_(true)); }
-
-// A pop-out in a new pyplot figure of its own, shown without a second event
-// loop; a figure whose drawing fails is closed again.
-void popOutFigure(const std::function<void(const py::object& fig)>& draw) {
-    py::object plt = G("plt"_k);
-    py::object fig = plt.attr("figure"_k)();
-    try {
-        draw(fig);
-    } catch (...) {
-        plt.attr("close"_k)(fig);
-        throw;
-    }
-    fig.attr("show"_k)();
-}
 
 // A still picture of `figure` in a pop-out.
 void popOutPicture(const py::object& figure) {
@@ -243,12 +226,7 @@ void defineZuScatter() {
             mountPanel(self, f.win, g);
         });
     charts::addScatterPorts(c);
-    c.def("resize", {"self", "rx", "ry"}, [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) {
-        const Geometry g = scaledFromStored(self, rx, ry);
-        self.attr("w1"_k) = g.w;
-        self.attr("h1"_k) = g.h;
-        place(self.attr("wdi"_k), g);
-    });
+    addSizedPanelResize(c);
     // Every stored set again, in a figure of its own with one colour bar.
     c.def("setInner", {"self", "event"}, [](Self self, Arg<"event"> event) -> py::object {
         if (!doubleClick(event)) return py::int_(0);

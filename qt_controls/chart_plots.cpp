@@ -53,7 +53,7 @@ void definePie() {
         py::object t = self.attr("t"_k), x = self.attr("x"_k);
         if (isInt(x)) return py::none();  // no values yet
         charts::checkPie(t, x);
-        popOut([&](const py::object& fig) { charts::piePopOut(fig, t, x); });
+        popOutFigure([&](const py::object& fig) { charts::piePopOut(fig, t, x); });
         return py::none();
     });
     addPanelResize(c);
@@ -130,7 +130,7 @@ void definePolar() {
     c.def("setInner", {"self", "event"}, [](Self self, Arg<"event"> event) -> py::object {
         if (!doubleClick(event)) return py::int_(0);
         py::object t = self.attr("t"_k), x = self.attr("x"_k), tt = self.attr("tt"_k), xx = self.attr("xx"_k);
-        popOut([&](const py::object& fig) { charts::polarPopOut(fig, t, x, tt, xx); });
+        popOutFigure([&](const py::object& fig) { charts::polarPopOut(fig, t, x, tt, xx); });
         return py::none();
     });
     addPanelResize(c);
@@ -208,7 +208,7 @@ void define3D() {
         py::object x = self.attr("x"_k), y = self.attr("y"_k), z = self.attr("z"_k);
         py::object xx = self.attr("xx"_k), yy = self.attr("yy"_k), zz = self.attr("zz"_k);
         if (!charts::anyPoints(x, xx)) return py::none();  // nothing drawn yet
-        popOut([&](const py::object& fig) { charts::pointsPopOut(fig, x, y, z, xx, yy, zz); });
+        popOutFigure([&](const py::object& fig) { charts::pointsPopOut(fig, x, y, z, xx, yy, zz); });
         return py::none();
     });
     addPanelResize(c);
@@ -254,7 +254,7 @@ void defineSurface() {
         py::object x = self.attr("x"_k), y = self.attr("y"_k), z = self.attr("z"_k);
         if (isInt(x)) return py::none();  // no surface yet
         charts::checkMesh(x, y, z, false);
-        popOut([&](const py::object& fig) { charts::surfacePopOut(fig, x, y, z, G("cm"_k).attr("coolwarm"_k)); });
+        popOutFigure([&](const py::object& fig) { charts::surfacePopOut(fig, x, y, z, G("cm"_k).attr("coolwarm"_k)); });
         return py::none();
     });
     addPanelResize(c);
@@ -293,7 +293,7 @@ void defineContour() {
         py::object x = self.attr("x"_k), y = self.attr("y"_k), z = self.attr("z"_k);
         if (isInt(x)) return py::none();  // no contour yet
         charts::checkContour(self, x, y, z, "color");
-        popOut([&](const py::object& fig) {
+        popOutFigure([&](const py::object& fig) {
             charts::contourPopOut(fig, x, y, z, self.attr("scale"_k), self.attr("color"_k));
         });
         return py::none();

@@ -10,18 +10,6 @@ namespace zuvo::qt {
 
 using namespace pybind11::literals;
 
-void popOut(const std::function<void(const py::object& fig)>& draw) {
-    py::object plt = G("plt"_k);
-    py::object fig = plt.attr("figure"_k)();
-    try {
-        draw(fig);
-    } catch (...) {
-        plt.attr("close"_k)(fig);
-        throw;
-    }
-    fig.attr("show"_k)();
-}
-
 void requireSamples(const py::object& v, const char* name) {
     py::object np = G("np"_k);
     py::object a;

@@ -36,6 +36,22 @@ py::object panelCanvas(const py::object& self) {
     return chart;
 }
 
+void requirePixels(const Geometry& g) {
+    if (toInt(g.w) < 1 || toInt(g.h) < 1)
+        refuse(PyExc_ValueError,
+               "w and h must scale to at least 1 pixel, got w=" + shortRepr(g.w) + ", h=" + shortRepr(g.h));
+}
+
+py::object panelAxes(const py::object& self, const Geometry& g, const py::object& face, const py::object& tickColour) {
+    py::object fig = panelFigure(self, g);
+    fig.attr("patch"_k).attr("set_facecolor"_k)(face);
+    panelCanvas(self);
+    py::object ax = fig.attr("add_subplot"_k)(111, "facecolor"_a = face);
+    self.attr("ax"_k) = ax;
+    ax.attr("tick_params"_k)("labelcolor"_a = tickColour);
+    return fig;
+}
+
 void connectPress(const py::object& self) {
     self.attr("fig"_k).attr("canvas"_k).attr("mpl_connect"_k)("button_press_event", self.attr("setInner"_k));
 }
@@ -60,6 +76,27 @@ Geometry placePanel(const py::object& self, const py::object& rx, const py::obje
 
 void addPanelResize(Class& c) {
     c.def("resize", {"self", "rx", "ry"}, [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) { placePanel(self, rx, ry); });
+}
+
+void addSizedPanelResize(Class& c) {
+    c.def("resize", {"self", "rx", "ry"}, [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) {
+        const Geometry g = placePanel(self, rx, ry);
+        self.attr("w1"_k) = g.w;
+        self.attr("h1"_k) = g.h;
+    });
+}
+
+py::object popOutFigure(const std::function<void(const py::object& fig)>& draw) {
+    py::object plt = G("plt"_k);
+    py::object fig = plt.attr("figure"_k)();
+    try {
+        draw(fig);
+    } catch (...) {
+        plt.attr("close"_k)(fig);
+        throw;
+    }
+    fig.attr("show"_k)();
+    return fig;
 }
 
 }  // namespace zuvo::qt

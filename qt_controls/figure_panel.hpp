@@ -6,7 +6,11 @@
 // figures); each display calls them from its own constructor.
 #pragma once
 
+#include "chart_displays.hpp"
+
 #include "frame.hpp"
+
+#include <functional>
 
 namespace zuvo::qt {
 
@@ -26,6 +30,15 @@ py::object panelFigure(const py::object& self, const Geometry& g, bool throughPy
 // self.chart = FigureCanvasQTAgg(self.fig).
 py::object panelCanvas(const py::object& self);
 
+// Refuses a geometry that scales to no pixel: the figure's layout cannot
+// be computed on it.
+void requirePixels(const Geometry& g);
+
+// A plain figure of g's size faced in `face` on its canvas, and self.ax,
+// its one axes, faced in `face` too, with tick labels in `tickColour`;
+// returns the figure.
+py::object panelAxes(const py::object& self, const Geometry& g, const py::object& face, const py::object& tickColour);
+
 // self.setInner as the canvas's handler of "button_press_event" (only once
 // the canvas exists: the figure's canvas is the Qt one from then on).
 void connectPress(const py::object& self);
@@ -43,5 +56,15 @@ Geometry placePanel(const py::object& self, const py::object& rx, const py::obje
 
 // resize(rx, ry) of a display with no further widgets.
 void addPanelResize(Class& c);
+// The same, keeping the new size in w1 and h1.
+void addSizedPanelResize(Class& c);
+
+// Whether matplotlib's press event is a double click.
+using charts::doubleClick;
+
+// A pop-out: `draw` on a new pyplot figure of its own, shown without a
+// second event loop, and returned; a figure whose drawing fails is closed
+// again.
+py::object popOutFigure(const std::function<void(const py::object& fig)>& draw);
 
 }  // namespace zuvo::qt

@@ -7,6 +7,7 @@
 #include "controls_f.hpp"
 #include "controls_g.hpp"
 #include "controls_h.hpp"
+#include "controls_i.hpp"
 #include "conversions.hpp"
 #include "fast_displays.hpp"
 #include "media.hpp"
@@ -110,8 +111,11 @@ ZUVO_MODULE(zuvoQTControlls, m) {
     defineZuGauge();
     defineZuLamp();
     defineZuList();
+    defineZuSubPlot();
     defineZuMonitor();
     defineZuScatter();
+    defineZuColormesh();
+    defineZuwaterFall();
     defineZuRecorder();
     defineZuPlay();
 

@@ -9,6 +9,7 @@
 
 #include "chart_displays.hpp"
 #include "chart_steps.hpp"
+#include "figure_panel.hpp"
 #include "plot_data.hpp"
 
 #include <cmath>
@@ -321,7 +322,7 @@ void addFrame(Class& c, const Kind& k) {
     // pyplot's current one, which may be another display's embedded figure.
     c.def("setInner", {"self", "event"}, [&k](Self self, Arg<"event"> event) -> py::object {
         if (!charts::doubleClick(event)) return py::int_(0);
-        popOut([&](const py::object& fig) {
+        popOutFigure([&](const py::object& fig) {
             py::object t = self.attr("t"_k), x = self.attr("x"_k);
             if (k.curve == Curve::Bar) {
                 charts::barPopOut(fig, t, x);

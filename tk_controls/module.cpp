@@ -4,8 +4,8 @@
 #include "functions.hpp"
 #include "line_plot.hpp"
 #include "module_body.hpp"
-#include "sub_plots.hpp"
 #include "spectral_displays.hpp"
+#include "sub_plots.hpp"
 
 ZUVO_MODULE(zuvoControlls, m) {
     using namespace zuvo;

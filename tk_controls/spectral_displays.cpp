@@ -39,11 +39,6 @@ void requireLayout(const Geometry& g, long long reach) {
                    geometryText(g));
 }
 
-void requireFiniteNumber(const py::object& v, const char* name) {
-    if (PyUnicode_Check(v.ptr())) refuseType(name, "must be a number, not a text", v);
-    if (!std::isfinite(number(v, name))) refuseValue(name, "must be finite", v);
-}
-
 // A figure of w x h pixels on a canvas placed at (x0, y0) of `win`, its
 // background and its one axes in cb1, the tick labels in cf1.
 py::object embedFigure(const py::object& self, const py::object& win, const Geometry& g, const py::object& cb1,
@@ -64,17 +59,6 @@ py::object embedFigure(const py::object& self, const py::object& win, const Geom
     fig.attr("tight_layout"_k)();
     self.attr("plt"_k) = plt;
     return fig;
-}
-
-// The current size and the four colours, as both displays keep them.
-void storeLook(const py::object& self, const Geometry& g, const py::object& cb1, const py::object& cb2,
-               const py::object& cf1, const py::object& cf2) {
-    self.attr("w1"_k) = g.w;
-    self.attr("h1"_k) = g.h;
-    self.attr("cb1"_k) = cb1;
-    self.attr("cb2"_k) = cb2;
-    self.attr("cf1"_k) = cf1;
-    self.attr("cf2"_k) = cf2;
 }
 
 void placeAt(const py::object& widget, const py::int_& x, const py::int_& y, long long dx, long long dy, long long w,
@@ -130,16 +114,7 @@ void rescale(const py::object& self, py::handle name, double factor) {
 
 void defineZuwaterFall() {
     Class c("ZuwaterFall");
-    c.def("__init__",
-          frameParams({{"cb1", "#113344"},
-                       {"cb2", "#000000"},
-                       {"cf1", "#ffffff"},
-                       {"cf2", "#00eeff"},
-                       {"xDist", 0.1},
-                       {"yDist", 0.1},
-                       {"zDist", 0.1},
-                       {"flow", 0},
-                       {"fhigh", 0}}),
+    c.def("__init__", charts::waterfallParams(),
           [](Frame f, Arg<"cb1"> cb1, Arg<"cb2"> cb2, Arg<"cf1"> cf1, Arg<"cf2"> cf2, Arg<"xDist"> xDist,
              Arg<"yDist"> yDist, Arg<"zDist"> zDist, Arg<"flow"> flow, Arg<"fhigh"> fhigh) {
               const py::object &self = f.self, &win = f.win;
@@ -152,31 +127,13 @@ void defineZuwaterFall() {
               requireColour(cf1, "cf1");
               requireTkColour(win, cf1, "cf1");
               requireColour(cf2, "cf2");
-              const std::pair<const py::object*, const char*> factors[] = {
-                  {&xDist, "xDist"}, {&yDist, "yDist"}, {&zDist, "zDist"}, {&flow, "flow"}, {&fhigh, "fhigh"}};
-              for (const auto& [v, name] : factors) requireFiniteNumber(*v, name);
+              charts::checkWaterfallFactors(xDist, yDist, zDist, flow, fhigh);
 
               const Geometry& g = f.store(checked);
-              storeLook(self, g, cb1, cb2, cf1, cf2);
-              self.attr("xDist"_k) = xDist;
-              self.attr("yDist"_k) = yDist;
-              self.attr("zDist"_k) = zDist;
-              self.attr("xDist0"_k) = xDist;
-              self.attr("yDist0"_k) = yDist;
-              self.attr("zDist0"_k) = zDist;
-              self.attr("fscale"_k) = py::int_(1);
-              self.attr("flow"_k) = flow;
-              self.attr("fhigh"_k) = fhigh;
-              self.attr("MM"_k) = py::int_(0);
-
+              charts::storeWaterfall(self, g, cb1, cb2, cf1, cf2, xDist, yDist, zDist, flow, fhigh);
               py::object fig = embedFigure(self, win, g, cb1, cf1);
               fig.attr("canvas"_k).attr("mpl_connect"_k)("button_press_event", self.attr("setInner"_k));
-              py::object ax = self.attr("ax"_k);
-              ax.attr("set"_k)("yticks"_a = py::list());
-              for (const char* side : {"top", "bottom", "left", "right"})
-                  ax.attr("spines"_k)[side].attr("set_visible"_k)(false);
-              self.attr("ccc"_k) = charts::waterfallLayers();
-              self.attr("cccM"_k) = py::int_(0);
+              charts::bareWaterfallAxes(self);
 
               for (const FallButton& b : kFallButtons) {
                   py::object make = G("tk"_k).attr(b.label ? "Label" : "Button");
@@ -188,13 +145,7 @@ void defineZuwaterFall() {
               }
               placeFallButtons(self, g);
           });
-    c.def("setValue3D", {"self", "tt", "ff", "Z"},
-          [](Self self, Arg<"tt"> tt, Arg<"ff"> ff, Arg<"Z"> Z) { charts::waterfallSetValue3D(self, tt, ff, Z); });
-    c.def("addFrame", {"self", "M", "ff", "Amp", "d"},
-          [](Self self, Arg<"M"> M, Arg<"ff"> ff, Arg<"Amp"> Amp, Arg<"d"> d) {
-              charts::waterfallAddFrame(self, M, ff, Amp, d);
-          });
-    c.def("reDraw", {"self"}, [](Self self) { charts::waterfallReDraw(self); });
+    charts::addWaterfallData(c);
     c.def("resize", {"self", "rx", "ry"}, [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) {
         const Geometry g = scaledFromStored(self, rx, ry);
         requireLayout(g, kFallReach);
@@ -264,8 +215,7 @@ void rangeDialog(const py::object& self, py::handle data, const char* prompt, co
 
 void defineZuColormesh() {
     Class c("ZuColormesh");
-    c.def("__init__",
-          frameParams({{"cb1", "#113344"}, {"cb2", "#000000"}, {"cf1", "#ffffff"}, {"cf2", "#00eeff"}, {"ylog", 0}}),
+    c.def("__init__", charts::meshParams(),
           [](Frame f, Arg<"cb1"> cb1, Arg<"cb2"> cb2, Arg<"cf1"> cf1, Arg<"cf2"> cf2, Arg<"ylog"> ylog) {
               const py::object &self = f.self, &win = f.win;
               const Geometry checked = f.scaled();
@@ -274,7 +224,7 @@ void defineZuColormesh() {
               requireColour(cf1, "cf1");
 
               const Geometry& g = f.store(checked);
-              storeLook(self, g, cb1, cb2, cf1, cf2);
+              charts::storeLook(self, g, cb1, cb2, cf1, cf2);
               self.attr("fscale"_k) = py::int_(1);
               self.attr("ylog"_k) = ylog;
 
@@ -307,22 +257,14 @@ void defineZuColormesh() {
           [](Self self, Arg<"event">) { rangeDialog(self, "tt"_k, "设定X轴显示范围：   ", "setXlim"); });
     c.def("setList", {"self", "event"},
           [](Self self, Arg<"event">) { charts::meshSetCmap(self, self.attr("variable"_k).attr("get"_k)()); });
-    c.def("setXlim", {"self", "tt1", "tt2"}, [](Self self, Arg<"tt1"> tt1, Arg<"tt2"> tt2) {
-        charts::meshSetLimits(self, "set_xlim", "t1"_k, "t2"_k, tt1, "tt1", tt2, "tt2");
-    });
-    c.def("setYlim", {"self", "xx1", "xx2"}, [](Self self, Arg<"xx1"> xx1, Arg<"xx2"> xx2) {
-        charts::meshSetLimits(self, "set_ylim", "x1"_k, "x2"_k, xx1, "xx1", xx2, "xx2");
-    });
-    c.def("setCmap", {"self", "ss"}, [](Self self, Arg<"ss"> ss) { charts::meshSetCmap(self, ss); });
+    charts::addMeshSetters(c);
     c.def("setInner", {"self", "event"}, [](Self self, Arg<"event"> event) -> py::object {
         if (!doubleClick(event)) return py::int_(0);
         if (!charts::holdsData(self)) return py::none();
         popOut(self, [&](const py::object& fig) { charts::meshPopOut(fig, self); });
         return py::none();
     });
-    c.def("setValue3D", {"self", "tt", "ff", "Z"},
-          [](Self self, Arg<"tt"> tt, Arg<"ff"> ff, Arg<"Z"> Z) { charts::meshSetValue3D(self, tt, ff, Z); });
-    c.def("reDraw", {"self"}, [](Self self) { charts::meshReDraw(self); });
+    charts::addMeshData(c);
     c.def("resize", {"self", "rx", "ry"}, [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) {
         const Geometry g = scaledFromStored(self, rx, ry);
         requireLayout(g, kMeshReach);

@@ -11,16 +11,6 @@ using namespace pybind11::literals;
 
 namespace {
 
-// Every colour is checked before anything is made; cf3 is also the format
-// of every curve, which matplotlib would otherwise refuse only when drawing.
-void checkColours(const py::object& cb1, const py::object& cb2, const py::object& cf1, const py::object& cf2,
-                  const py::object& cf3) {
-    const std::pair<const py::object*, const char*> colours[] = {
-        {&cb1, "cb1"}, {&cb2, "cb2"}, {&cf1, "cf1"}, {&cf2, "cf2"}, {&cf3, "cf3"}};
-    for (const auto& [v, name] : colours) requireColour(*v, name);
-    charts::checkCurveFormat(cf3);
-}
-
 void addGridResize(Class& c) {
     c.def("resize", {"self", "rx", "ry"}, [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) {
         place(self.attr("chart"_k).attr("get_tk_widget"_k)(), scaledFromStored(self, rx, ry));
@@ -35,23 +25,12 @@ constexpr long long kMostAxes = 64;
 
 void defineZuSubPlot() {
     Class c("ZuSubPlot");
-    // One default list for the signature; every display that takes it
-    // stores a copy, so changing one display's style changes no other.
-    py::list defaultStyle;
-    for (int i = 0; i < 8; ++i) defaultStyle.append(0);
-    c.def("__init__",
-          frameParams({{"cb1", "#003355"},
-                       {"cb2", "#000000"},
-                       {"cf1", "#ffffff"},
-                       {"cf2", "#00eeff"},
-                       {"cf3", "#ffff00"},
-                       {"N", 2},
-                       {"M", 1},
-                       {"style", defaultStyle}}),
+    const py::list defaultStyle = subplots::zeroStyle();
+    c.def("__init__", subplots::fixedGridParams(defaultStyle),
           [defaultStyle](Frame f, Arg<"cb1"> cb1, Arg<"cb2"> cb2, Arg<"cf1"> cf1, Arg<"cf2"> cf2, Arg<"cf3"> cf3,
                          Arg<"N"> N, Arg<"M"> M, Arg<"style"> style) {
               const py::object &self = f.self, &win = f.win;
-              checkColours(cb1, cb2, cf1, cf2, cf3);
+              subplots::checkColours(cb1, cb2, cf1, cf2, cf3);
               const subplots::Shape shape = subplots::fixedGrid(N, M);
               const Geometry g = f.scaled();
               // The figure measures w by h pixels: it needs at least one.
@@ -60,8 +39,7 @@ void defineZuSubPlot() {
                                                ", h=" + shortRepr(g.h));
               G("mplstyle"_k).attr("use"_k)("fast");
               f.store(g);
-              subplots::storeState(self, cb1, cb2, cf1, cf2, cf3,
-                                   style.is(defaultStyle) ? py::object(defaultStyle.attr("copy"_k)()) : style);
+              subplots::storeState(self, cb1, cb2, cf1, cf2, cf3, subplots::styleToKeep(style, defaultStyle));
               py::object plt = G("plt"_k);
               const double px = 1.0 / toFloat(plt.attr("rcParams"_k)["figure.dpi"]);
               py::object fig = plt.attr("Figure"_k)("figsize"_a = py::make_tuple(toFloat(g.w) * px, toFloat(g.h) * px));
@@ -85,7 +63,7 @@ void defineZuSubPlots() {
           [](Frame f, Arg<"cb1"> cb1, Arg<"cb2"> cb2, Arg<"cf1"> cf1, Arg<"cf2"> cf2, Arg<"cf3"> cf3, Arg<"N"> N,
              Arg<"M"> M) {
               const py::object &self = f.self, &win = f.win;
-              checkColours(cb1, cb2, cf1, cf2, cf3);
+              subplots::checkColours(cb1, cb2, cf1, cf2, cf3);
               // Checked here, not by pyplot: pyplot would refuse them only
               // after it had opened a figure, which it would then keep.
               const long long rows = integer(N, "N", 1), cols = integer(M, "M", 1);

@@ -547,6 +547,10 @@ BY_TARGET = {
     "zuvoControlls.isNumber": {"txt": _v("'1.5'", lambda c: "1.5")},
 }
 
+# The Qt spectral displays take the same spectra as their Tk twins.
+for _name in ("ZuwaterFall.setValue3D", "ZuwaterFall.addFrame", "ZuColormesh.setValue3D"):
+    BY_TARGET[f"zuvoQTControlls.{_name}"] = BY_TARGET[f"zuvoControlls.{_name}"]
+
 
 def _design(c):
     """A designer's model: 500 slots, controls A1 and B1 placed."""
