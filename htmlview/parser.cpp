@@ -951,6 +951,21 @@ void keepLoaded(const py::handle& self, const py::handle& w, const py::set& font
     }
 }
 
+// Configures each tag while it covers nothing (Tk then has no text to lay
+// out again for the options, only once for the range), then gives it its
+// range. Defined again at each render, so a page never runs a loop that
+// someone else put under that name.
+constexpr Py_ssize_t kTagWords = 8;
+constexpr const char* kTagLoop = R"tcl(namespace eval ::zuvo::html {
+    proc tags {w specs} {
+        foreach {name font background foreground justify tabs from to} $specs {
+            $w tag configure $name -font $font -background $background -foreground $foreground \
+                -justify $justify -tabs $tabs
+            $w tag add $name $from $to
+        }
+    }
+})tcl";
+
 void applyAll(const py::handle& self) {
     if (stripping(self)) rstripText(self);
     py::object w = widget(self);
@@ -976,19 +991,38 @@ void applyAll(const py::handle& self) {
     }
     py::dict fonts = fontsKept;
     py::set fontsUsed, coloursUsed;
-    for (py::handle e : entries) {
-        py::object name = pairPart(e.ptr(), 0), snap = pairPart(e.ptr(), 1);
+    // The options and range of every tag, in order, for one Tcl loop: a
+    // call into Tcl per tag costs more than the tag itself (the arguments
+    // made into Tcl objects and freed, the interpreter's lock taken).
+    const Py_ssize_t count = PyList_GET_SIZE(entries.ptr());
+    py::list specs(count * kTagWords);
+    for (Py_ssize_t i = 0; i < count; ++i) {
+        PyObject* e = PyList_GET_ITEM(entries.ptr(), i);
+        py::object name = pairPart(e, 0), snap = pairPart(e, 1);
         py::object config = item(snap, "config"_k);
         py::str f = fontFor(fonts, w, tkapp, item(snap, "font"_k));
         py::object background = item(config, "background"_k), foreground = item(config, "foreground"_k);
         fontsUsed.add(f);
         for (const py::object& c : {background, foreground})
             if (PyUnicode_Check(c.ptr()) && PyUnicode_GetLength(c.ptr()) > 0) coloursUsed.add(c);
-        // Configured while it covers nothing: Tk then has no text to lay out
-        // again for the options, only once for the range.
-        tk("tag"_k, "configure"_k, name, "-font"_k, f, "-background"_k, background, "-foreground"_k, foreground,
-           "-justify"_k, item(config, "justify"_k), "-tabs"_k, item(config, "tabs"_k));
-        tk("tag"_k, "add"_k, name, item(snap, "start_index"_k), item(snap, "end_index"_k));
+        const py::object words[kTagWords] = {name,
+                                             f,
+                                             background,
+                                             foreground,
+                                             item(config, "justify"_k),
+                                             item(config, "tabs"_k),
+                                             item(snap, "start_index"_k),
+                                             item(snap, "end_index"_k)};
+        for (Py_ssize_t k = 0; k < kTagWords; ++k)
+            PyList_SET_ITEM(specs.ptr(), i * kTagWords + k, py::object(words[k]).release().ptr());
+    }
+    if (count) {
+        tkapp.attr("eval"_k)(kTagLoop);
+        tkapp.attr("call"_k)("::zuvo::html::tags"_k, tk.path, specs);
+    }
+    for (Py_ssize_t i = 0; i < count; ++i) {
+        PyObject* e = PyList_GET_ITEM(entries.ptr(), i);
+        py::object name = pairPart(e, 0), snap = pairPart(e, 1);
         py::object link = item(item(snap, "bind"_k), "link"_k);
         if (truth(link)) {
             py::object slot = G("HLinkSlot"_k)(w, name, link);
