@@ -345,9 +345,13 @@ void snapshot(const py::handle& self) {
     py::object defaults = G("DEFAULT_STACK"_k);
     py::object stacks = self.attr("stack"_k);
     for (py::handle main : {"config"_k, "font"_k, "bind"_k}) {
-        py::dict group;
         py::object have = item(stacks, main), keys = item(defaults, main);
         if (!PyDict_Check(keys.ptr())) keys = py::dict(keys);
+        // A copy of the defaults' group has the keys in their order and room
+        // for them: each value below replaces one in place.
+        PyObject* copy = PyDict_Copy(keys.ptr());
+        if (!copy) throw py::error_already_set();
+        py::dict group = py::reinterpret_steal<py::dict>(copy);
         Py_ssize_t pos = 0;
         PyObject *k, *unused;
         while (PyDict_Next(keys.ptr(), &pos, &k, &unused)) {
@@ -425,6 +429,41 @@ void rstripText(const py::handle& self) {
 
 // --- attributes and styles ---------------------------------------------------
 
+// White space as str.strip() knows it, within ASCII.
+bool asciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r') || (c >= '\x1c' && c <= '\x1f'); }
+
+// The declarations of an ASCII style text, as the general path below reads
+// them (split at ";", then at ":", the first two parts stripped and in
+// lower case), without a Python object per piece.
+void asciiDeclarations(const py::handle& value, py::dict& style) {
+    const char* text = reinterpret_cast<const char*>(PyUnicode_DATA(value.ptr()));
+    const std::string_view all(text, static_cast<std::size_t>(PyUnicode_GET_LENGTH(value.ptr())));
+    auto clean = [](std::string_view part) {
+        while (!part.empty() && asciiSpace(part.front())) part.remove_prefix(1);
+        while (!part.empty() && asciiSpace(part.back())) part.remove_suffix(1);
+        std::string out(part);
+        for (char& c : out)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        PyObject* v = PyUnicode_DecodeASCII(out.data(), static_cast<Py_ssize_t>(out.size()), nullptr);
+        if (!v) throw py::error_already_set();
+        return py::reinterpret_steal<py::object>(v);
+    };
+    std::size_t start = 0;
+    while (start <= all.size()) {
+        std::size_t end = all.find(';', start);
+        if (end == std::string_view::npos) end = all.size();
+        const std::string_view piece = all.substr(start, end - start);
+        start = end + 1;
+        const std::size_t colon = piece.find(':');
+        if (colon == std::string_view::npos) continue;
+        const std::size_t next = piece.find(':', colon + 1);
+        const std::string_view key = piece.substr(0, colon);
+        const std::string_view val =
+            piece.substr(colon + 1, next == std::string_view::npos ? std::string_view::npos : next - colon - 1);
+        if (PyDict_SetItem(style.ptr(), clean(key).ptr(), clean(val).ptr()) < 0) throw py::error_already_set();
+    }
+}
+
 py::dict parseAttrs(const py::handle& attrs) {
     py::dict out;
     py::dict style;
@@ -436,6 +475,10 @@ py::dict parseAttrs(const py::handle& attrs) {
         if (textIs(name, "style")) {
             // A style attribute written without a value declares nothing.
             if (value.is_none()) continue;
+            if (PyUnicode_CheckExact(value.ptr()) && PyUnicode_IS_ASCII(value.ptr())) {
+                asciiDeclarations(value, style);
+                continue;
+            }
             for (py::handle piece : call1(value, "split"_k, ";"_k)) {
                 py::list parts = call1(piece, "split"_k, ":"_k);
                 if (py::len(parts) < 2) continue;
