@@ -83,19 +83,48 @@ struct Rendering {
 };
 Rendering g_rendering;
 
+// The tag groups of HTML, read once per render rather than at each of the
+// handlers' half a dozen questions per element.
+struct Groups {
+    py::object html, style, heading, newLine, textAlign;
+};
+Groups g_groups;
+
+py::object groupOf(const py::handle& group) {
+    if (g_groups.html) {
+        if (group.is("STYLE_TAGS"_k)) return g_groups.style;
+        if (group.is("HEADING_TAGS"_k)) return g_groups.heading;
+        if (group.is("NEW_LINE_TAGS"_k)) return g_groups.newLine;
+        if (group.is("TEXT_ALIGN_TAGS"_k)) return g_groups.textAlign;
+    }
+    return G("HTML"_k).attr(group);
+}
+
 // Scoped activation for one render; the one before comes back afterwards.
 struct ShadowScope {
+    Groups fresh;  // read first: nothing is moved away when it fails
     Shadow saved;
     Rendering savedRendering;
+    Groups savedGroups;
+    static Groups readGroups() {
+        py::object html = G("HTML"_k);
+        return Groups{html, html.attr("STYLE_TAGS"_k), html.attr("HEADING_TAGS"_k), html.attr("NEW_LINE_TAGS"_k),
+                      html.attr("TEXT_ALIGN_TAGS"_k)};
+    }
     ShadowScope(const py::object& path, const py::object& w, const TkCalls& tk)
-        : saved(std::move(g_shadow)), savedRendering(std::move(g_rendering)) {
+        : fresh(readGroups()),
+          saved(std::move(g_shadow)),
+          savedRendering(std::move(g_rendering)),
+          savedGroups(std::move(g_groups)) {
         g_shadow = Shadow();
         g_shadow.path = path;
         g_rendering = Rendering{py::reinterpret_borrow<py::object>(w), tk.call, tk.path};
+        g_groups = std::move(fresh);
     }
     ~ShadowScope() {
         g_shadow = std::move(saved);
         g_rendering = std::move(savedRendering);
+        g_groups = std::move(savedGroups);
     }
 };
 
@@ -183,8 +212,17 @@ void insert(const TkCalls& tk, const py::handle& text) {
     g_shadow.count += n - keep;
     for (Py_ssize_t i = n - keep; i < n; ++i) g_shadow.push(static_cast<long>(PyUnicode_READ(kind, chars, i)));
     std::u32string& pending = g_shadow.pending;
-    pending.reserve(pending.size() + static_cast<std::size_t>(n));
-    for (Py_ssize_t i = 0; i < n; ++i) pending.push_back(static_cast<char32_t>(PyUnicode_READ(kind, chars, i)));
+    const std::size_t at = pending.size();
+    pending.resize(at + static_cast<std::size_t>(n));
+    auto widen = [&](const auto* from) {
+        std::copy(from, from + n, pending.begin() + static_cast<std::ptrdiff_t>(at));
+    };
+    if (kind == PyUnicode_1BYTE_KIND)
+        widen(static_cast<const Py_UCS1*>(chars));
+    else if (kind == PyUnicode_2BYTE_KIND)
+        widen(static_cast<const Py_UCS2*>(chars));
+    else
+        widen(static_cast<const Py_UCS4*>(chars));
 }
 
 // Deletes the last character, a space or a line end.
@@ -238,7 +276,7 @@ bool isAny(const py::handle& v, std::initializer_list<const char*> names) {
 
 // `group` is one of the tag groups of HTML, by its interned name.
 bool inGroup(const py::handle& tag, const py::handle& group) {
-    py::object members = G("HTML"_k).attr(group);
+    py::object members = groupOf(group);
     const int in = PySequence_Contains(members.ptr(), tag.ptr());
     if (in < 0) throw py::error_already_set();
     return in == 1;
