@@ -2,6 +2,7 @@
 #include "platform.hpp"
 
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <algorithm>
 #include <string>
@@ -165,8 +166,10 @@ py::str getText(const TkCalls& tk, const char* from, const char* to) {
 py::str endIndex(const TkCalls& tk) {
     if (g_shadow.on(tk)) {
         char text[48];
-        const int n = std::snprintf(text, sizeof text, "%lld.%lld", g_shadow.line, g_shadow.col);
-        PyObject* idx = PyUnicode_DecodeASCII(text, n, nullptr);
+        char* end = std::to_chars(text, text + 20, g_shadow.line).ptr;
+        *end++ = '.';
+        end = std::to_chars(end, text + sizeof text, g_shadow.col).ptr;
+        PyObject* idx = PyUnicode_FromStringAndSize(text, end - text);
         if (!idx) throw py::error_already_set();
         return py::reinterpret_steal<py::str>(idx);
     }
@@ -833,6 +836,17 @@ void listItem(const py::handle& self, const py::handle& tag) {
 // the same objects then, and the group tests and stack owners compare by
 // identity first.
 py::object elementName(const py::handle& tag) {
+    // The base parser gives names in lower case already: those are only
+    // interned.
+    if (PyUnicode_CheckExact(tag.ptr()) && PyUnicode_IS_ASCII(tag.ptr())) {
+        const char* c = reinterpret_cast<const char*>(PyUnicode_DATA(tag.ptr()));
+        const Py_ssize_t n = PyUnicode_GET_LENGTH(tag.ptr());
+        if (std::none_of(c, c + n, [](char ch) { return ch >= 'A' && ch <= 'Z'; })) {
+            PyObject* s = Py_NewRef(tag.ptr());
+            PyUnicode_InternInPlace(&s);
+            return py::reinterpret_steal<py::object>(s);
+        }
+    }
     py::object lower = call0(tag, "lower"_k);
     if (PyUnicode_CheckExact(lower.ptr())) {
         PyObject* s = lower.release().ptr();
