@@ -280,6 +280,18 @@ bool isAny(const py::handle& v, std::initializer_list<const char*> names) {
 // `group` is one of the tag groups of HTML, by its interned name.
 bool inGroup(const py::handle& tag, const py::handle& group) {
     py::object members = groupOf(group);
+    // Two interned texts are equal only when they are the same object: the
+    // names of a page and of the vocabulary are interned, so most tests end
+    // without comparing characters.
+    if (PyTuple_CheckExact(members.ptr()) && PyUnicode_CheckExact(tag.ptr()) && PyUnicode_CHECK_INTERNED(tag.ptr())) {
+        bool allInterned = true;
+        for (Py_ssize_t i = 0, n = PyTuple_GET_SIZE(members.ptr()); i < n; ++i) {
+            PyObject* m = PyTuple_GET_ITEM(members.ptr(), i);
+            if (m == tag.ptr()) return true;
+            allInterned = allInterned && PyUnicode_CheckExact(m) && PyUnicode_CHECK_INTERNED(m);
+        }
+        if (allInterned) return false;
+    }
     const int in = PySequence_Contains(members.ptr(), tag.ptr());
     if (in < 0) throw py::error_already_set();
     return in == 1;
