@@ -2,6 +2,7 @@
 #include "platform.hpp"
 
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <algorithm>
 #include <string>
@@ -83,19 +84,48 @@ struct Rendering {
 };
 Rendering g_rendering;
 
+// The tag groups of HTML, read once per render rather than at each of the
+// handlers' half a dozen questions per element.
+struct Groups {
+    py::object html, style, heading, newLine, textAlign;
+};
+Groups g_groups;
+
+py::object groupOf(const py::handle& group) {
+    if (g_groups.html) {
+        if (group.is("STYLE_TAGS"_k)) return g_groups.style;
+        if (group.is("HEADING_TAGS"_k)) return g_groups.heading;
+        if (group.is("NEW_LINE_TAGS"_k)) return g_groups.newLine;
+        if (group.is("TEXT_ALIGN_TAGS"_k)) return g_groups.textAlign;
+    }
+    return G("HTML"_k).attr(group);
+}
+
 // Scoped activation for one render; the one before comes back afterwards.
 struct ShadowScope {
+    Groups fresh;  // read first: nothing is moved away when it fails
     Shadow saved;
     Rendering savedRendering;
+    Groups savedGroups;
+    static Groups readGroups() {
+        py::object html = G("HTML"_k);
+        return Groups{html, html.attr("STYLE_TAGS"_k), html.attr("HEADING_TAGS"_k), html.attr("NEW_LINE_TAGS"_k),
+                      html.attr("TEXT_ALIGN_TAGS"_k)};
+    }
     ShadowScope(const py::object& path, const py::object& w, const TkCalls& tk)
-        : saved(std::move(g_shadow)), savedRendering(std::move(g_rendering)) {
+        : fresh(readGroups()),
+          saved(std::move(g_shadow)),
+          savedRendering(std::move(g_rendering)),
+          savedGroups(std::move(g_groups)) {
         g_shadow = Shadow();
         g_shadow.path = path;
         g_rendering = Rendering{py::reinterpret_borrow<py::object>(w), tk.call, tk.path};
+        g_groups = std::move(fresh);
     }
     ~ShadowScope() {
         g_shadow = std::move(saved);
         g_rendering = std::move(savedRendering);
+        g_groups = std::move(savedGroups);
     }
 };
 
@@ -136,8 +166,10 @@ py::str getText(const TkCalls& tk, const char* from, const char* to) {
 py::str endIndex(const TkCalls& tk) {
     if (g_shadow.on(tk)) {
         char text[48];
-        const int n = std::snprintf(text, sizeof text, "%lld.%lld", g_shadow.line, g_shadow.col);
-        PyObject* idx = PyUnicode_DecodeASCII(text, n, nullptr);
+        char* end = std::to_chars(text, text + 20, g_shadow.line).ptr;
+        *end++ = '.';
+        end = std::to_chars(end, text + sizeof text, g_shadow.col).ptr;
+        PyObject* idx = PyUnicode_FromStringAndSize(text, end - text);
         if (!idx) throw py::error_already_set();
         return py::reinterpret_steal<py::str>(idx);
     }
@@ -183,8 +215,17 @@ void insert(const TkCalls& tk, const py::handle& text) {
     g_shadow.count += n - keep;
     for (Py_ssize_t i = n - keep; i < n; ++i) g_shadow.push(static_cast<long>(PyUnicode_READ(kind, chars, i)));
     std::u32string& pending = g_shadow.pending;
-    pending.reserve(pending.size() + static_cast<std::size_t>(n));
-    for (Py_ssize_t i = 0; i < n; ++i) pending.push_back(static_cast<char32_t>(PyUnicode_READ(kind, chars, i)));
+    const std::size_t at = pending.size();
+    pending.resize(at + static_cast<std::size_t>(n));
+    auto widen = [&](const auto* from) {
+        std::copy(from, from + n, pending.begin() + static_cast<std::ptrdiff_t>(at));
+    };
+    if (kind == PyUnicode_1BYTE_KIND)
+        widen(static_cast<const Py_UCS1*>(chars));
+    else if (kind == PyUnicode_2BYTE_KIND)
+        widen(static_cast<const Py_UCS2*>(chars));
+    else
+        widen(static_cast<const Py_UCS4*>(chars));
 }
 
 // Deletes the last character, a space or a line end.
@@ -238,7 +279,19 @@ bool isAny(const py::handle& v, std::initializer_list<const char*> names) {
 
 // `group` is one of the tag groups of HTML, by its interned name.
 bool inGroup(const py::handle& tag, const py::handle& group) {
-    py::object members = G("HTML"_k).attr(group);
+    py::object members = groupOf(group);
+    // Two interned texts are equal only when they are the same object: the
+    // names of a page and of the vocabulary are interned, so most tests end
+    // without comparing characters.
+    if (PyTuple_CheckExact(members.ptr()) && PyUnicode_CheckExact(tag.ptr()) && PyUnicode_CHECK_INTERNED(tag.ptr())) {
+        bool allInterned = true;
+        for (Py_ssize_t i = 0, n = PyTuple_GET_SIZE(members.ptr()); i < n; ++i) {
+            PyObject* m = PyTuple_GET_ITEM(members.ptr(), i);
+            if (m == tag.ptr()) return true;
+            allInterned = allInterned && PyUnicode_CheckExact(m) && PyUnicode_CHECK_INTERNED(m);
+        }
+        if (allInterned) return false;
+    }
     const int in = PySequence_Contains(members.ptr(), tag.ptr());
     if (in < 0) throw py::error_already_set();
     return in == 1;
@@ -345,9 +398,13 @@ void snapshot(const py::handle& self) {
     py::object defaults = G("DEFAULT_STACK"_k);
     py::object stacks = self.attr("stack"_k);
     for (py::handle main : {"config"_k, "font"_k, "bind"_k}) {
-        py::dict group;
         py::object have = item(stacks, main), keys = item(defaults, main);
         if (!PyDict_Check(keys.ptr())) keys = py::dict(keys);
+        // A copy of the defaults' group has the keys in their order and room
+        // for them: each value below replaces one in place.
+        PyObject* copy = PyDict_Copy(keys.ptr());
+        if (!copy) throw py::error_already_set();
+        py::dict group = py::reinterpret_steal<py::dict>(copy);
         Py_ssize_t pos = 0;
         PyObject *k, *unused;
         while (PyDict_Next(keys.ptr(), &pos, &k, &unused)) {
@@ -425,6 +482,41 @@ void rstripText(const py::handle& self) {
 
 // --- attributes and styles ---------------------------------------------------
 
+// White space as str.strip() knows it, within ASCII.
+bool asciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r') || (c >= '\x1c' && c <= '\x1f'); }
+
+// The declarations of an ASCII style text, as the general path below reads
+// them (split at ";", then at ":", the first two parts stripped and in
+// lower case), without a Python object per piece.
+void asciiDeclarations(const py::handle& value, py::dict& style) {
+    const char* text = reinterpret_cast<const char*>(PyUnicode_DATA(value.ptr()));
+    const std::string_view all(text, static_cast<std::size_t>(PyUnicode_GET_LENGTH(value.ptr())));
+    auto clean = [](std::string_view part) {
+        while (!part.empty() && asciiSpace(part.front())) part.remove_prefix(1);
+        while (!part.empty() && asciiSpace(part.back())) part.remove_suffix(1);
+        std::string out(part);
+        for (char& c : out)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        PyObject* v = PyUnicode_DecodeASCII(out.data(), static_cast<Py_ssize_t>(out.size()), nullptr);
+        if (!v) throw py::error_already_set();
+        return py::reinterpret_steal<py::object>(v);
+    };
+    std::size_t start = 0;
+    while (start <= all.size()) {
+        std::size_t end = all.find(';', start);
+        if (end == std::string_view::npos) end = all.size();
+        const std::string_view piece = all.substr(start, end - start);
+        start = end + 1;
+        const std::size_t colon = piece.find(':');
+        if (colon == std::string_view::npos) continue;
+        const std::size_t next = piece.find(':', colon + 1);
+        const std::string_view key = piece.substr(0, colon);
+        const std::string_view val =
+            piece.substr(colon + 1, next == std::string_view::npos ? std::string_view::npos : next - colon - 1);
+        if (PyDict_SetItem(style.ptr(), clean(key).ptr(), clean(val).ptr()) < 0) throw py::error_already_set();
+    }
+}
+
 py::dict parseAttrs(const py::handle& attrs) {
     py::dict out;
     py::dict style;
@@ -436,6 +528,10 @@ py::dict parseAttrs(const py::handle& attrs) {
         if (textIs(name, "style")) {
             // A style attribute written without a value declares nothing.
             if (value.is_none()) continue;
+            if (PyUnicode_CheckExact(value.ptr()) && PyUnicode_IS_ASCII(value.ptr())) {
+                asciiDeclarations(value, style);
+                continue;
+            }
             for (py::handle piece : call1(value, "split"_k, ";"_k)) {
                 py::list parts = call1(piece, "split"_k, ":"_k);
                 if (py::len(parts) < 2) continue;
@@ -752,6 +848,17 @@ void listItem(const py::handle& self, const py::handle& tag) {
 // the same objects then, and the group tests and stack owners compare by
 // identity first.
 py::object elementName(const py::handle& tag) {
+    // The base parser gives names in lower case already: those are only
+    // interned.
+    if (PyUnicode_CheckExact(tag.ptr()) && PyUnicode_IS_ASCII(tag.ptr())) {
+        const char* c = reinterpret_cast<const char*>(PyUnicode_DATA(tag.ptr()));
+        const Py_ssize_t n = PyUnicode_GET_LENGTH(tag.ptr());
+        if (std::none_of(c, c + n, [](char ch) { return ch >= 'A' && ch <= 'Z'; })) {
+            PyObject* s = Py_NewRef(tag.ptr());
+            PyUnicode_InternInPlace(&s);
+            return py::reinterpret_steal<py::object>(s);
+        }
+    }
     py::object lower = call0(tag, "lower"_k);
     if (PyUnicode_CheckExact(lower.ptr())) {
         PyObject* s = lower.release().ptr();
@@ -951,6 +1058,21 @@ void keepLoaded(const py::handle& self, const py::handle& w, const py::set& font
     }
 }
 
+// Configures each tag while it covers nothing (Tk then has no text to lay
+// out again for the options, only once for the range), then gives it its
+// range. Defined again at each render, so a page never runs a loop that
+// someone else put under that name.
+constexpr Py_ssize_t kTagWords = 8;
+constexpr const char* kTagLoop = R"tcl(namespace eval ::zuvo::html {
+    proc tags {w specs} {
+        foreach {name font background foreground justify tabs from to} $specs {
+            $w tag configure $name -font $font -background $background -foreground $foreground \
+                -justify $justify -tabs $tabs
+            $w tag add $name $from $to
+        }
+    }
+})tcl";
+
 void applyAll(const py::handle& self) {
     if (stripping(self)) rstripText(self);
     py::object w = widget(self);
@@ -976,19 +1098,38 @@ void applyAll(const py::handle& self) {
     }
     py::dict fonts = fontsKept;
     py::set fontsUsed, coloursUsed;
-    for (py::handle e : entries) {
-        py::object name = pairPart(e.ptr(), 0), snap = pairPart(e.ptr(), 1);
+    // The options and range of every tag, in order, for one Tcl loop: a
+    // call into Tcl per tag costs more than the tag itself (the arguments
+    // made into Tcl objects and freed, the interpreter's lock taken).
+    const Py_ssize_t count = PyList_GET_SIZE(entries.ptr());
+    py::list specs(count * kTagWords);
+    for (Py_ssize_t i = 0; i < count; ++i) {
+        PyObject* e = PyList_GET_ITEM(entries.ptr(), i);
+        py::object name = pairPart(e, 0), snap = pairPart(e, 1);
         py::object config = item(snap, "config"_k);
         py::str f = fontFor(fonts, w, tkapp, item(snap, "font"_k));
         py::object background = item(config, "background"_k), foreground = item(config, "foreground"_k);
         fontsUsed.add(f);
         for (const py::object& c : {background, foreground})
             if (PyUnicode_Check(c.ptr()) && PyUnicode_GetLength(c.ptr()) > 0) coloursUsed.add(c);
-        // Configured while it covers nothing: Tk then has no text to lay out
-        // again for the options, only once for the range.
-        tk("tag"_k, "configure"_k, name, "-font"_k, f, "-background"_k, background, "-foreground"_k, foreground,
-           "-justify"_k, item(config, "justify"_k), "-tabs"_k, item(config, "tabs"_k));
-        tk("tag"_k, "add"_k, name, item(snap, "start_index"_k), item(snap, "end_index"_k));
+        const py::object words[kTagWords] = {name,
+                                             f,
+                                             background,
+                                             foreground,
+                                             item(config, "justify"_k),
+                                             item(config, "tabs"_k),
+                                             item(snap, "start_index"_k),
+                                             item(snap, "end_index"_k)};
+        for (Py_ssize_t k = 0; k < kTagWords; ++k)
+            PyList_SET_ITEM(specs.ptr(), i * kTagWords + k, py::object(words[k]).release().ptr());
+    }
+    if (count) {
+        tkapp.attr("eval"_k)(kTagLoop);
+        tkapp.attr("call"_k)("::zuvo::html::tags"_k, tk.path, specs);
+    }
+    for (Py_ssize_t i = 0; i < count; ++i) {
+        PyObject* e = PyList_GET_ITEM(entries.ptr(), i);
+        py::object name = pairPart(e, 0), snap = pairPart(e, 1);
         py::object link = item(item(snap, "bind"_k), "link"_k);
         if (truth(link)) {
             py::object slot = G("HLinkSlot"_k)(w, name, link);

@@ -21,12 +21,18 @@ py::object constants(const char* name, const char* qualname, Members members, py
         name, py::make_tuple(py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(&PyBaseObject_Type))), ns);
 }
 
-py::object s(const char* text) { return py::str(text); }
+// Interned, as the parser interns the element names it meets: a name
+// compared with these is then found by identity.
+py::object s(const char* text) {
+    PyObject* v = PyUnicode_InternFromString(text);
+    if (!v) throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(v);
+}
 
 py::tuple texts(std::initializer_list<const char*> items) {
     py::tuple t(items.size());
     std::size_t i = 0;
-    for (const char* v : items) t[i++] = py::str(v);
+    for (const char* v : items) t[i++] = s(v);
     return t;
 }
 

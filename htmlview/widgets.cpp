@@ -78,12 +78,12 @@ void defineWidgets() {
                 self.attr("delete"_k)("1.0", "end");
                 // Newest first: Tk renumbers the priorities of the tags
                 // above a deleted one, so the oldest first costs a pass over
-                // all of them per tag.
-                py::list names = self.attr("tag_names"_k)();
-                if (!names.empty()) {
-                    if (PyList_Reverse(names.ptr()) < 0) throw py::error_already_set();
-                    self.attr("tag_delete"_k)(*names);
-                }
+                // all of them per tag. The names stay in Tcl: a page's
+                // thousand tags need not become Python texts and back.
+                self.attr("tk"_k).attr("call"_k)(
+                    "apply",
+                    "{w} {set names [lreverse [$w tag names]]; if {[llength $names]} {$w tag delete {*}$names}}",
+                    self.attr("_w"_k));
                 py::dict opts;
                 opts["strip"] = strip;
                 self.attr("html_parser"_k).attr("w_set_html"_k)(self, html, **opts);

@@ -173,6 +173,20 @@ def test_parse_attrs(text):
 
 
 @pytest.mark.parametrize(
+    "style",
+    ["\x1cCOLOR\x0b:\x1f Red\x0c;;\tA:B:C;:x;y:;", "color: r\u00e9d; font-size: 2px", "", ";", "a:b;a:c;x"],
+)
+def test_style_text_read_as_split_strip_lower(text, style):
+    expected = {}
+    for piece in style.split(";"):
+        parts = piece.split(":")
+        if len(parts) >= 2:
+            expected[parts[0].strip().lower()] = parts[1].strip().lower()
+    got = text.parser._parse_attrs([("style", style)])["style"]
+    assert got == expected and list(got) == list(expected)
+
+
+@pytest.mark.parametrize(
     "html",
     [
         "<p>open <b>bold <i>both",
