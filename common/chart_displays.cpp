@@ -2,6 +2,7 @@
 
 #include "arguments.hpp"
 #include "platform.hpp"
+#include "plot_data.hpp"
 #include "shared.hpp"
 
 #include <algorithm>
@@ -95,17 +96,6 @@ Py_ssize_t valuesLength(const py::object& v, const char* name) {
     if (kind == "U" || kind == "S" || kind == "O") refuseType(name, "must be an array of numbers", v);
     if (py::object(a.attr("ndim"_k)).cast<long>() > 2) refuseValue(name, "must have one or two dimensions", v);
     return n;
-}
-
-// A line format matplotlib takes as a plot's or a stem's format text.
-void requireFormat(const py::object& fmt, const char* name) {
-    if (!PyUnicode_Check(fmt.ptr())) refuseType(name, "must be a colour text like '#ffff00'", fmt);
-    try {
-        py::module_::import("matplotlib.axes._base").attr("_process_plot_format"_k)(fmt);
-    } catch (py::error_already_set& e) {
-        if (!e.matches(PyExc_ValueError)) throw;
-        refuseValue(name, "must be a colour that matplotlib knows", fmt);
-    }
 }
 
 }  // namespace

@@ -197,8 +197,10 @@ def test_qt_script_runs_offscreen(tmp_path):
     done = subprocess.run([sys.executable, str(path)], capture_output=True, text=True, timeout=180, cwd=tmp_path,
                           env=dict(os.environ, PYTHONPATH=str(ROOT), QT_QPA_PLATFORM="offscreen"))
     assert done.returncode == 0, done.stderr
-    noise = [line for line in done.stderr.splitlines() if line and not line.startswith(("QStandardPaths",
-                                                                                         "This plugin does not"))]
+    # Qt's own notes about this machine (no runtime folder, no sound server)
+    # are not the script's.
+    notes = ("QStandardPaths", "This plugin does not", "PulseAudioService")
+    noise = [line for line in done.stderr.splitlines() if line and not line.startswith(notes)]
     assert noise == []
 
 

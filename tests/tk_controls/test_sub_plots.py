@@ -229,7 +229,7 @@ def test_resize_scales_from_the_constructed_geometry(tk_win, make):
 
 @pytest.mark.parametrize("make, error, message", [
     (lambda w: sub_plot(w, "nocolour"), ValueError, "cb1 must be a colour"),
-    (lambda w: sub_plot(w, cf3=(1, 1, 0)), TypeError, "cf3 must be a colour text"),
+    (lambda w: sub_plot(w, cf3=(1, 1, 0)), TypeError, "cf3 must be a colour or line format text"),
     (lambda w: sub_plot(w, N=2.5), TypeError, "N must be"),
     (lambda w: sub_plot(w, N=-2, M=-2), ValueError, "N and M must be numbers of rows and columns"),
     (lambda w: zu.ZuSubPlot(w, 0, 0, 0, 100), ValueError, "at least 1 x 1 pixels"),
