@@ -230,7 +230,7 @@ def header(title):
 
 def line(case, n, res, limits=""):
     """One result line; ratio = peer time / zuvo time (above 1: zuvo faster)."""
-    print(f"{case:<40}{n:>7}{ms(res.ours):>11}{ms(res.peer):>11}{res.ratio:>8.3g}x{res.spread:>5.0f}%  "
+    print(f"{case:<40}{n:>7}{ms(res.ours):>11}{ms(res.peer):>11} {res.ratio:>7.3g}x{res.spread:>5.0f}%  "
           f"{res.check:<30}{limits}".rstrip())
 
 
