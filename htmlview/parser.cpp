@@ -1060,15 +1060,25 @@ void keepLoaded(const py::handle& self, const py::handle& w, const py::set& font
 
 // Configures each tag while it covers nothing (Tk then has no text to lay
 // out again for the options, only once for the range), then gives it its
-// range. Defined again at each render, so a page never runs a loop that
-// someone else put under that name.
+// range. A range starts where the one before ends: Tk finds that end from
+// the tag before by its few toggles, where a "line.column" index costs a
+// walk over every character of a long paragraph's line up to the column.
+// A tag before that covers nothing has no end to find: its index is used.
+// Defined again at each render, so a page never runs a loop that someone
+// else put under that name.
 constexpr Py_ssize_t kTagWords = 8;
 constexpr const char* kTagLoop = R"tcl(namespace eval ::zuvo::html {
     proc tags {w specs} {
+        set before ""
+        set reached ""
         foreach {name font background foreground justify tabs from to} $specs {
             $w tag configure $name -font $font -background $background -foreground $foreground \
                 -justify $justify -tabs $tabs
-            $w tag add $name $from $to
+            if {$from ne $reached || [catch {$w tag add $name $before.last $to}]} {
+                $w tag add $name $from $to
+            }
+            set before $name
+            set reached $to
         }
     }
 })tcl";

@@ -296,6 +296,27 @@ def test_followed_end_agrees_with_asking_tk(text, pictures):
         assert layout(text, text.parser, html) == layout(text, AskingParser(), html)
 
 
+def test_each_tag_covers_the_range_its_indexes_name(text, pictures):
+    # Empty elements, a picture, a code point Tk counts twice and white
+    # space cut at the end leave tags that cover nothing or end past the text.
+    a = str(pictures / "a.png")
+    pages = [
+        "<p>a <b></b><i>x</i>   </p>  <ul><li>one</li><li><b>two</b></li></ul><span>  </span>\n\n<b> </b>",
+        f'<h1>T</h1><pre>  a\n b  </pre><img src="{a}"><a href="x">link</a><code></code><b>end   </b>   ',
+        "<p><span style='color: red'>\U0001F600 wide</span> after <mark>m</mark></p><b></b>",
+        "<div>a</div><div></div><div><b>b</b>   </div>   <p>   </p>",
+    ]
+    for html in pages:
+        for strip in (True, False):
+            render(text, html, strip)
+            got = {n: [str(i) for i in text.tag_ranges(n)] for n in text.tag_names()}
+            for name in text.tag_names():
+                text.tag_remove(name, "1.0", "end")
+            for name, snap in text.parser._w_tags.items():
+                text.tag_add(name, snap["start_index"], snap["end_index"])
+            assert got == {n: [str(i) for i in text.tag_ranges(n)] for n in text.tag_names()}, (html, strip)
+
+
 def test_loaded_fonts_and_colours_are_the_last_pages_only(text):
     render(text, "".join(f'<span style="color: #0000{i:02x}">x</span>' for i in range(40)))
     render(text, '<span style="color: #ff0000">y</span> <b>z</b>')
