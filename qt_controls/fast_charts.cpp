@@ -52,6 +52,21 @@ ReplaceVector nativeReplace() {
     return fn;
 }
 
+// Looked up once: a plot that streams calls these at every update, and
+// neither PyQt5 module is ever unloaded. The references are kept for the
+// life of the process.
+py::handle unwrapInstance() {
+    static PyObject* const fn =
+        py::module_::import("PyQt5.sip").attr("unwrapinstance").cast<py::object>().release().ptr();
+    return fn;
+}
+
+py::handle xySeriesType() {
+    static PyObject* const type =
+        py::module_::import("PyQt5.QtChart").attr("QXYSeries").cast<py::object>().release().ptr();
+    return type;
+}
+
 void* addressOf(const py::handle& voidptrOrInt) {
     void* p = PyLong_AsVoidPtr(py::int_(py::reinterpret_borrow<py::object>(voidptrOrInt)).ptr());
     if (!p && PyErr_Occurred()) throw py::error_already_set();
@@ -89,13 +104,11 @@ void onClicked(const py::object& button, const py::object& handler) {
 }
 
 void replacePoints(const py::object& series, std::size_t n, const std::function<void(double*)>& fill) {
-    py::object QXYSeries = py::module_::import("PyQt5.QtChart").attr("QXYSeries");
     ReplaceVector native = nativeReplace();
-    if (native && py::isinstance(series, QXYSeries)) {
+    if (native && py::isinstance(series, xySeriesType())) {
         py::object polygon = polygonOf(n, fill);
-        py::module_ sip = py::module_::import("PyQt5.sip");
-        void* target = addressOf(sip.attr("unwrapinstance"_k)(series));
-        void* points = addressOf(sip.attr("unwrapinstance"_k)(polygon));
+        void* target = addressOf(unwrapInstance()(series));
+        void* points = addressOf(unwrapInstance()(polygon));
         native(target, points);
         return;
     }
@@ -134,7 +147,7 @@ void drawLineRuns(const py::object& painter, const std::vector<double>& lines, c
     static const DrawLines draw = qtEntry<DrawLines>("libQt5Gui.so.5", "_ZN8QPainter9drawLinesEPK6QLineFi");
     py::object QPen = G("QPen"_k);
     const bool native = setPen && draw && py::type::of(painter).is(G("QPainter"_k));
-    py::object unwrap = py::module_::import("PyQt5.sip").attr("unwrapinstance"_k);
+    py::handle unwrap = unwrapInstance();
     void* target = native ? addressOf(unwrap(painter)) : nullptr;
     for (const PenRun& run : runs) {
         if (!py::isinstance(run.pen, QPen)) refuseType("pen", "must be a QPen", run.pen);

@@ -68,22 +68,25 @@ bool automatic(const py::object& self, const char* lo, const char* hi) {
     return self.attr(key(lo)).equal(self.attr(key(hi)));
 }
 
-// The ranges of the automatic axes from the curve (n > 0).
+// The ranges of the automatic axes from the curve (n > 0). Only a range
+// that differs is handed to Qt: an equal one changes nothing there, and a
+// steady signal keeps its range at every update.
 void autoRanges(const py::object& self, const Points& p, bool beforeNewPoints) {
     const bool ax = automatic(self, "t1", "t2"), ay = automatic(self, "x1", "x2");
+    if (!ax && !ay) return;
     double lo = 0, hi = 0;
     if (ay) kernels::extremes(p.x, 0, p.n, lo, hi);
     py::object X = self.attr("X"_k), Y = self.attr("Y"_k);
     const double x0 = p.at(0), x1 = p.at(p.n - 1);
-    if (beforeNewPoints) {
-        // A range change makes Qt place every point of the series again:
-        // the old curve is taken away first, so only the new one is placed.
-        const bool moves = (ax && (X.attr("min"_k)().cast<double>() != x0 || X.attr("max"_k)().cast<double>() != x1)) ||
-                           (ay && (Y.attr("min"_k)().cast<double>() != lo || Y.attr("max"_k)().cast<double>() != hi));
-        if (moves) replacePoints(self.attr("dataLine"_k), 0, [](double*) {});
-    }
-    if (ax) X.attr("setRange"_k)(x0, x1);
-    if (ay) Y.attr("setRange"_k)(lo, hi);
+    auto differs = [](const py::object& axis, double a, double b) {
+        return axis.attr("min"_k)().cast<double>() != a || axis.attr("max"_k)().cast<double>() != b;
+    };
+    const bool xMoves = ax && differs(X, x0, x1), yMoves = ay && differs(Y, lo, hi);
+    // A range change makes Qt place every point of the series again: the
+    // old curve is taken away first, so only the new one is placed.
+    if (beforeNewPoints && (xMoves || yMoves)) replacePoints(self.attr("dataLine"_k), 0, [](double*) {});
+    if (xMoves) X.attr("setRange"_k)(x0, x1);
+    if (yMoves) Y.attr("setRange"_k)(lo, hi);
 }
 
 void showCurve(const py::object& self, const Points& p) {
