@@ -56,6 +56,21 @@ class PlainChart:
         self.view.grab()
         return summary(self.line, self.X, self.Y)
 
+    def show_ready(self, ready):
+        """The same chart given its points and ranges made beforehand: what
+        Qt Charts itself takes to place and paint a curve."""
+        points, t0, t1, lo, hi = ready
+        self.X.setRange(t0, t1)
+        self.Y.setRange(lo, hi)
+        self.line.replace(points)
+        self.view.grab()
+        return summary(self.line, self.X, self.Y)
+
+
+def ready_made(dx, x):
+    t = np.arange(len(x)) * dx
+    return [QPointF(t[i], x[i]) for i in range(len(x))], t[0], t[-1], float(x.min()), float(x.max())
+
 
 class GraphCurve:
     """pyqtgraph's PlotCurveItem with the same pen, every point drawn."""
@@ -169,6 +184,12 @@ def run():
             res = compare(ours, lambda: plain.update(dx, signal("peer")), tol=1e-12, batch=1, **ROUNDS)
             line(f"ZuPlotFast vs plain PyQt5 Qt Charts, {kind}", n, res, "target at 44100: 3x")
             print(f"  ({res.ours * 1e3:.1f} ms, plain PyQt5 {res.peer * 1e3:.1f} ms)")
+            ready = [ready_made(dx, x) for x in signals]
+            turn.update(ours=0, peer=0)
+            res = compare(ours, lambda: plain.show_ready(ready[turn.__setitem__("peer", turn["peer"] + 1) or
+                                                               turn["peer"] % len(ready)]),
+                          tol=1e-12, batch=1, **ROUNDS)
+            line(f"ZuPlotFast vs Qt Charts given ready points, {kind}", n, res, "the floor Qt Charts sets")
             plain.view.close()
             graph = GraphCurve()
             turn.update(ours=0, peer=0)
