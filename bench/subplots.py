@@ -13,7 +13,7 @@ import tkinter as tk
 
 import numpy as np
 
-from bench.timing import compare
+from bench.timing import compare, header, line
 
 N, STEMS = 4096, 512
 ROUNDS = 30
@@ -50,7 +50,7 @@ def plain_matplotlib(win, zu, styles):
         plot(k, t, x)
         canvas.draw()
 
-    return plot, port, canvas.draw
+    return plot, port, canvas.draw, axes
 
 
 def run():
@@ -63,7 +63,7 @@ def run():
 
     styles = [0, 0, 0, 1]
     grid = zu.ZuSubPlot(win, 0, 0, 700, 400, *COLOURS, 2, 2, list(styles))
-    plot, port, draw = plain_matplotlib(win, zu, styles)
+    plot, port, draw, peer_axes = plain_matplotlib(win, zu, styles)
     win.update()
     t = np.arange(N) / 44100
     signals = [np.sin(2 * np.pi * 100 * t + p) for p in np.linspace(0, 6, 8)]
@@ -75,35 +75,43 @@ def run():
         turn[side] += 1
         return turn[side]
 
+    # Each side returns the curves its axes show, so the rows compare what
+    # was drawn, not only how long it took.
+    def shown(axes):
+        lines = [ax.get_lines()[-1].get_ydata() for ax in axes[:3]]
+        return lines + [axes[3].containers[-1].markerline.get_ydata()] if axes[3].containers else lines
+
     def line_ports(side, ports):
         n = next_turn(side)
         for k, update in enumerate(ports):
             update(t, signals[(n + k) % len(signals)])
+        return shown(grid.axes if side == "ours" else peer_axes)
 
     def lines_then_draw(side, plot_k, render):
         n = next_turn(side)
         for k in range(1, 4):
             plot_k(k, t, signals[(n + k) % len(signals)])
         render()
+        return shown(grid.axes if side == "ours" else peer_axes)
 
     def one_stem(side, update):
         update(4, ts, stems[next_turn(side) % len(stems)])
+        return shown(grid.axes if side == "ours" else peer_axes)
 
     ours_ports = [grid.setValue2D1, grid.setValue2D2, grid.setValue2D3]
     peer_ports = [lambda t, x, k=k: port(k, t, x) for k in range(1, 4)]
     rows = [
-        ("three ports, 4096 points each", lambda: line_ports("ours", ours_ports),
+        ("three ports, 4096 points each", N, lambda: line_ports("ours", ours_ports),
          lambda: line_ports("peer", peer_ports)),
-        ("three plot calls, one draw", lambda: lines_then_draw("ours", grid.plot, grid.draw),
+        ("three plot calls, one draw", N, lambda: lines_then_draw("ours", grid.plot, grid.draw),
          lambda: lines_then_draw("peer", plot, draw)),
-        ("a stem of 512 points", lambda: one_stem("ours", grid.setValue2DX), lambda: one_stem("peer", port)),
+        ("a stem of 512 points", STEMS, lambda: one_stem("ours", grid.setValue2DX), lambda: one_stem("peer", port)),
     ]
-    print(f"ZuSubPlot 2 x 2 against plain matplotlib, median of at least {ROUNDS} interleaved:")
-    for name, ours, peer in rows:
-        res = compare(ours, peer, same="pictures: not compared", batch=1, after=win.update, min_rounds=ROUNDS,
-                      budget=0)
-        print(f"  {name:32s} ZuSubPlot {res.ours * 1e3:7.2f} ms   matplotlib {res.peer * 1e3:7.2f} ms   "
-              f"overhead {100 * (1 / res.ratio - 1):+6.1f} %  (spread {res.spread:.0f} %)")
+    header(f"ZuSubPlot 2 x 2 against plain matplotlib, at least {ROUNDS} interleaved rounds")
+    for name, n, ours, peer in rows:
+        res = compare(ours, peer, tol=0, batch=1, after=win.update, min_rounds=ROUNDS, budget=0)
+        line(name, n, res,
+             f"overhead {100 * (1 / res.ratio - 1):+.1f} %")
     win.destroy()
 
 
