@@ -453,4 +453,33 @@ void showContour(const py::object& self, const py::object& x, const py::object& 
     self.attr("chart"_k).attr("draw"_k)();
 }
 
+std::vector<Param> polarParams() {
+    return frameParams({{"cb1", "#005599"},
+                        {"cf1", "#ffffff"},
+                        {"cf2", "#00ff00"},
+                        {"cf3", "#ffff00"},
+                        {"title", ""},
+                        {"tarray", 0},
+                        {"rarray", 0}});
+}
+
+std::vector<Param> plot3DParams() {
+    return frameParams({{"cb1", "#eeeeee"},
+                        {"cb2", "#ffffff"},
+                        {"cf1", "#000000"},
+                        {"cf2", "#bbbbbb"},
+                        {"xarray", 0},
+                        {"yarray", 0},
+                        {"zarray", 0},
+                        {"xlow", 0},
+                        {"xhigh", 0},
+                        {"ylow", 0},
+                        {"yhigh", 0},
+                        {"zlow", 0},
+                        {"zhigh", 0},
+                        {"rate", 1}});
+}
+
+std::vector<Param> surfaceParams() { return frameParams({{"title", ""}, {"xarray", 0}, {"yarray", 0}, {"zarray", 0}}); }
+
 }  // namespace zuvo::charts

@@ -111,6 +111,11 @@ void pointsPopOut(const py::object& fig, const py::object& x, const py::object& 
 
 // A press of matplotlib's that is a double click (any button).
 bool doubleClick(const py::object& event);
+
+// The constructor parameters the Tk and Qt twins share (after the frame's).
+std::vector<Param> polarParams();
+std::vector<Param> plot3DParams();
+std::vector<Param> surfaceParams();
 // Refuses a geometry that scales to no pixel (the figure divides by it).
 void requireArea(const Geometry& g);
 

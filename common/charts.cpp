@@ -62,6 +62,15 @@ py::int_ bandCount(const py::handle& wn, const char* name) {
     return py::int_(n);
 }
 
+std::vector<Param> figureHostParams() {
+    return frameParams({{"cb", py::none()},
+                        {"cb1", py::none()},
+                        {"cf", py::none()},
+                        {"cf1", py::none()},
+                        {"cf2", py::none()},
+                        {"tight", false}});
+}
+
 std::vector<Param> monitorParams() {
     return frameParams({{"cb1", "#113344"},
                         {"cf1", "#ffffff"},

@@ -31,6 +31,8 @@ py::int_ bandCount(const py::handle& wn, const char* name);
 // The monitor's constructor parameters: the frame's with cb1, cf1, cf2,
 // xlable, ylable, T and wn.
 std::vector<Param> monitorParams();
+// The figure host's: the frame's with cb, cb1, cf, cf1, cf2 and tight.
+std::vector<Param> figureHostParams();
 // On the monitor's figure self.fig (of background cb1): its axes with
 // spines in cf2, limits 0 to 10, no ticks, the press handler setInner, the
 // band grid, and the empty trace store ccc.

@@ -37,13 +37,7 @@ void defineFig2Image() {
 
 void defineZuFigure() {
     Class c("ZuFigure");
-    c.def("__init__",
-          frameParams({{"cb", py::none()},
-                       {"cb1", py::none()},
-                       {"cf", py::none()},
-                       {"cf1", py::none()},
-                       {"cf2", py::none()},
-                       {"tight", false}}),
+    c.def("__init__", charts::figureHostParams(),
           [](Frame f, Arg<"cb"> cb, Arg<"cb1"> cb1, Arg<"cf"> cf, Arg<"cf1"> cf1, Arg<"cf2"> cf2, Arg<"tight"> tight) {
               const py::object& self = f.self;
               requireParent(f.win, "win");

@@ -78,14 +78,7 @@ void showPolar(const py::object& self, const py::object& t, const py::object& x)
 
 void definePolar() {
     Class c("ZuPlotPolar");
-    c.def("__init__",
-          frameParams({{"cb1", "#005599"},
-                       {"cf1", "#ffffff"},
-                       {"cf2", "#00ff00"},
-                       {"cf3", "#ffff00"},
-                       {"title", ""},
-                       {"tarray", 0},
-                       {"rarray", 0}}),
+    c.def("__init__", charts::polarParams(),
           [](Frame f, Arg<"cb1"> cb1, Arg<"cf1"> cf1, Arg<"cf2"> cf2, Arg<"cf3"> cf3, Arg<"title"> title,
              Arg<"tarray"> tarray, Arg<"rarray"> rarray) {
               const py::object& self = f.self;
@@ -152,21 +145,7 @@ void requireSamples3D(const py::object& x, const py::object& y, const py::object
 
 void define3D() {
     Class c("ZuPlot3D");
-    c.def("__init__",
-          frameParams({{"cb1", "#eeeeee"},
-                       {"cb2", "#ffffff"},
-                       {"cf1", "#000000"},
-                       {"cf2", "#bbbbbb"},
-                       {"xarray", 0},
-                       {"yarray", 0},
-                       {"zarray", 0},
-                       {"xlow", 0},
-                       {"xhigh", 0},
-                       {"ylow", 0},
-                       {"yhigh", 0},
-                       {"zlow", 0},
-                       {"zhigh", 0},
-                       {"rate", 1}}),
+    c.def("__init__", charts::plot3DParams(),
           [](Frame f, Arg<"cb1"> cb1, Arg<"cb2"> cb2, Arg<"cf1"> cf1, Arg<"cf2"> cf2, Arg<"xarray"> x, Arg<"yarray"> y,
              Arg<"zarray"> z, Arg<"xlow"> xlow, Arg<"xhigh"> xhigh, Arg<"ylow"> ylow, Arg<"yhigh"> yhigh,
              Arg<"zlow"> zlow, Arg<"zhigh"> zhigh, Arg<"rate"> rate) {
@@ -232,7 +211,7 @@ void meshPanel(const py::object& self, const py::object& win, const Geometry& g)
 
 void defineSurface() {
     Class c("ZuPlotSurface");
-    c.def("__init__", frameParams({{"title", ""}, {"xarray", 0}, {"yarray", 0}, {"zarray", 0}}),
+    c.def("__init__", charts::surfaceParams(),
           [](Frame f, Arg<"title"> title, Arg<"xarray"> x, Arg<"yarray"> y, Arg<"zarray"> z) {
               const py::object& self = f.self;
               requireParent(f.win, "win");

@@ -279,14 +279,7 @@ void definePie() {
 
 void definePolar() {
     Class c("ZuPlotPolar");
-    c.def("__init__",
-          frameParams({{"cb1", "#005599"},
-                       {"cf1", "#ffffff"},
-                       {"cf2", "#00ff00"},
-                       {"cf3", "#ffff00"},
-                       {"title", ""},
-                       {"tarray", 0},
-                       {"rarray", 0}}),
+    c.def("__init__", charts::polarParams(),
           [](Frame f, Arg<"cb1"> cb1, Arg<"cf1"> cf1, Arg<"cf2"> cf2, Arg<"cf3"> cf3, Arg<"title"> title,
              Arg<"tarray"> tarray, Arg<"rarray"> rarray) {
               py::object self = f.self;
@@ -336,7 +329,7 @@ void definePolar() {
 
 void defineSurface() {
     Class c("ZuPlotSurface");
-    c.def("__init__", frameParams({{"title", ""}, {"xarray", 0}, {"yarray", 0}, {"zarray", 0}}),
+    c.def("__init__", charts::surfaceParams(),
           [](Frame f, Arg<"title"> title, Arg<"xarray"> x, Arg<"yarray"> y, Arg<"zarray"> z) {
               py::object self = f.self;
               const Geometry checked = f.scaled();

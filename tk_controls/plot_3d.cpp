@@ -12,21 +12,7 @@ using namespace pybind11::literals;
 
 void defineZuPlot3D() {
     Class c("ZuPlot3D");
-    c.def("__init__",
-          frameParams({{"cb1", "#eeeeee"},
-                       {"cb2", "#ffffff"},
-                       {"cf1", "#000000"},
-                       {"cf2", "#bbbbbb"},
-                       {"xarray", 0},
-                       {"yarray", 0},
-                       {"zarray", 0},
-                       {"xlow", 0},
-                       {"xhigh", 0},
-                       {"ylow", 0},
-                       {"yhigh", 0},
-                       {"zlow", 0},
-                       {"zhigh", 0},
-                       {"rate", 1}}),
+    c.def("__init__", charts::plot3DParams(),
           [](Frame f, Arg<"cb1"> cb1, Arg<"cb2"> cb2, Arg<"cf1"> cf1, Arg<"cf2"> cf2, Arg<"xarray"> x, Arg<"yarray"> y,
              Arg<"zarray"> z, Arg<"xlow"> xlow, Arg<"xhigh"> xhigh, Arg<"ylow"> ylow, Arg<"yhigh"> yhigh,
              Arg<"zlow"> zlow, Arg<"zhigh"> zhigh, Arg<"rate"> rate) {
