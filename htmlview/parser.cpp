@@ -487,19 +487,19 @@ bool asciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r') || (c >= '
 
 // The declarations of an ASCII style text, as the general path below reads
 // them (split at ";", then at ":", the first two parts stripped and in
-// lower case), without a Python object per piece.
-void asciiDeclarations(const py::handle& value, py::dict& style) {
+// lower case), without a Python object per piece: `take(key, value)` gets
+// each pair, both in lower case, in order.
+template <class Take>
+void forEachAsciiDeclaration(const py::handle& value, Take&& take) {
     const char* text = reinterpret_cast<const char*>(PyUnicode_DATA(value.ptr()));
     const std::string_view all(text, static_cast<std::size_t>(PyUnicode_GET_LENGTH(value.ptr())));
-    auto clean = [](std::string_view part) {
+    std::string key, val;
+    auto clean = [](std::string_view part, std::string& out) {
         while (!part.empty() && asciiSpace(part.front())) part.remove_prefix(1);
         while (!part.empty() && asciiSpace(part.back())) part.remove_suffix(1);
-        std::string out(part);
+        out.assign(part);
         for (char& c : out)
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        PyObject* v = PyUnicode_DecodeASCII(out.data(), static_cast<Py_ssize_t>(out.size()), nullptr);
-        if (!v) throw py::error_already_set();
-        return py::reinterpret_steal<py::object>(v);
     };
     std::size_t start = 0;
     while (start <= all.size()) {
@@ -510,10 +510,25 @@ void asciiDeclarations(const py::handle& value, py::dict& style) {
         const std::size_t colon = piece.find(':');
         if (colon == std::string_view::npos) continue;
         const std::size_t next = piece.find(':', colon + 1);
-        const std::string_view key = piece.substr(0, colon);
-        const std::string_view val =
-            piece.substr(colon + 1, next == std::string_view::npos ? std::string_view::npos : next - colon - 1);
-        if (PyDict_SetItem(style.ptr(), clean(key).ptr(), clean(val).ptr()) < 0) throw py::error_already_set();
+        clean(piece.substr(0, colon), key);
+        clean(piece.substr(colon + 1, next == std::string_view::npos ? std::string_view::npos : next - colon - 1), val);
+        take(std::string_view(key), std::string_view(val));
+    }
+}
+
+py::object asciiText(std::string_view text) {
+    PyObject* v = PyUnicode_DecodeASCII(text.data(), static_cast<Py_ssize_t>(text.size()), nullptr);
+    if (!v) throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(v);
+}
+
+// Any other style text, through str's own split, strip and lower.
+void otherDeclarations(const py::handle& value, py::dict& style) {
+    for (py::handle piece : call1(value, "split"_k, ";"_k)) {
+        py::list parts = call1(piece, "split"_k, ":"_k);
+        if (py::len(parts) < 2) continue;
+        auto clean = [](const py::handle& part) { return call0(call0(part, "strip"_k), "lower"_k); };
+        style[clean(parts[0])] = clean(parts[1]);
     }
 }
 
@@ -529,17 +544,98 @@ py::dict parseAttrs(const py::handle& attrs) {
             // A style attribute written without a value declares nothing.
             if (value.is_none()) continue;
             if (PyUnicode_CheckExact(value.ptr()) && PyUnicode_IS_ASCII(value.ptr())) {
-                asciiDeclarations(value, style);
+                forEachAsciiDeclaration(value, [&](std::string_view key, std::string_view val) {
+                    if (PyDict_SetItem(style.ptr(), asciiText(key).ptr(), asciiText(val).ptr()) < 0)
+                        throw py::error_already_set();
+                });
                 continue;
             }
-            for (py::handle piece : call1(value, "split"_k, ";"_k)) {
-                py::list parts = call1(piece, "split"_k, ":"_k);
-                if (py::len(parts) < 2) continue;
-                auto clean = [](const py::handle& part) { return call0(call0(part, "strip"_k), "lower"_k); };
-                style[clean(parts[0])] = clean(parts[1]);
-            }
+            otherDeclarations(value, style);
         } else if (isAny(name, {"href", "src", "width", "height", "type"})) {
             out[name] = value;
+        }
+    }
+    return out;
+}
+
+// What the start-tag handler reads of a tag's attributes: the five kept
+// attributes and the six declarations the view understands, each null when
+// absent. The handler fills it straight from the base parser's pairs, with
+// a Python object only for what it keeps; `_parse_attrs` and
+// `_parse_styles` go through the dict of parsed attributes instead.
+struct Declared {
+    py::object color, background, family, size, align, decoration;
+    py::object* slot(std::string_view property) {
+        if (property == "color") return &color;
+        if (property == "background-color") return &background;
+        if (property == "font-family") return &family;
+        if (property == "font-size") return &size;
+        if (property == "text-align") return &align;
+        if (property == "text-decoration") return &decoration;
+        return nullptr;
+    }
+    static Declared from(const py::handle& style) {
+        Declared d;
+        for (auto [key, field] : {std::pair{"color"_k, &d.color},
+                                  {"background-color"_k, &d.background},
+                                  {"font-family"_k, &d.family},
+                                  {"font-size"_k, &d.size},
+                                  {"text-align"_k, &d.align},
+                                  {"text-decoration"_k, &d.decoration}}) {
+            const int in = PySequence_Contains(style.ptr(), key.ptr());
+            if (in < 0) throw py::error_already_set();
+            if (in) *field = item(style, key);
+        }
+        return d;
+    }
+};
+
+struct Attrs {
+    py::object href = py::none(), src = py::none(), width = py::none(), height = py::none(), type = py::none();
+    Declared style;
+};
+
+// The ASCII lower case of a name the base parser gave, interned when it was
+// lower case already (it gives names so).
+py::object lowerName(const py::handle& name) {
+    if (PyUnicode_CheckExact(name.ptr()) && PyUnicode_IS_ASCII(name.ptr())) {
+        const char* c = reinterpret_cast<const char*>(PyUnicode_DATA(name.ptr()));
+        const Py_ssize_t n = PyUnicode_GET_LENGTH(name.ptr());
+        if (std::none_of(c, c + n, [](char ch) { return ch >= 'A' && ch <= 'Z'; }))
+            return py::reinterpret_borrow<py::object>(name);
+    }
+    return call0(name, "lower"_k);
+}
+
+Attrs readAttrs(const py::handle& attrs) {
+    Attrs out;
+    for (py::handle pair : attrs) {
+        py::object name = lowerName(pairPart(pair.ptr(), 0));
+        py::object value = pairPart(pair.ptr(), 1);
+        if (textIs(name, "style")) {
+            if (value.is_none()) continue;
+            if (PyUnicode_CheckExact(value.ptr()) && PyUnicode_IS_ASCII(value.ptr())) {
+                forEachAsciiDeclaration(value, [&](std::string_view key, std::string_view val) {
+                    if (py::object* field = out.style.slot(key)) *field = asciiText(val);
+                });
+                continue;
+            }
+            py::dict style;
+            otherDeclarations(value, style);
+            for (auto entry : style)
+                if (PyUnicode_Check(entry.first.ptr()) && PyUnicode_IS_ASCII(entry.first.ptr()))
+                    if (py::object* field = out.style.slot(PyUnicode_AsUTF8(entry.first.ptr())))
+                        *field = py::reinterpret_borrow<py::object>(entry.second);
+        } else if (textIs(name, "href")) {
+            out.href = value;
+        } else if (textIs(name, "src")) {
+            out.src = value;
+        } else if (textIs(name, "width")) {
+            out.width = value;
+        } else if (textIs(name, "height")) {
+            out.height = value;
+        } else if (textIs(name, "type")) {
+            out.type = value;
         }
     }
     return out;
@@ -603,43 +699,69 @@ bool decimalValue(const py::handle& text, long long& out) {
 // The font size of a "font-size" value: pixels ("20px") pushed as they are,
 // percentages taken of the default size, anything else the default. Sizes
 // beyond what X can draw (arguments.hpp, fontSize) are the default as well.
+// The decimal integer an ASCII text spells, or none: `isdigit` and `int`
+// agree on ASCII digits, so no Python call is needed there.
+bool asciiDecimal(std::string_view digits, long long& out) {
+    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    long long n = 0;
+    for (char c : digits) {
+        if (n > (LLONG_MAX - (c - '0')) / 10) {
+            out = LLONG_MAX;
+            return true;
+        }
+        n = n * 10 + (c - '0');
+    }
+    out = n;
+    return true;
+}
+
 long long fontSizeOf(const py::handle& value, long long base) {
     if (!PyUnicode_Check(value.ptr())) return base;
-    py::str v = py::reinterpret_borrow<py::str>(value);
-    const auto len = static_cast<py::ssize_t>(py::len(v));
     long long n = 0, size = base;
-    auto number = [&](py::ssize_t cut) { return decimalValue(v[py::slice(0, len - cut, 1)], n); };
-    if (truth(call1(v, "endswith"_k, "px"_k)) && number(2))
-        size = n;
-    else if (truth(call1(v, "endswith"_k, "%"_k)) && number(1))
-        size = n > 1000000 ? LLONG_MAX : static_cast<long long>(static_cast<double>(n) * base / 100.0);
+    auto percent = [&] {
+        return n > 1000000 ? LLONG_MAX : static_cast<long long>(static_cast<double>(n) * base / 100.0);
+    };
+    if (PyUnicode_IS_ASCII(value.ptr())) {
+        const std::string_view v(reinterpret_cast<const char*>(PyUnicode_DATA(value.ptr())),
+                                 static_cast<std::size_t>(PyUnicode_GET_LENGTH(value.ptr())));
+        if (v.ends_with("px") && asciiDecimal(v.substr(0, v.size() - 2), n))
+            size = n;
+        else if (v.ends_with('%') && asciiDecimal(v.substr(0, v.size() - 1), n))
+            size = percent();
+    } else {
+        py::str v = py::reinterpret_borrow<py::str>(value);
+        const auto len = static_cast<py::ssize_t>(py::len(v));
+        auto number = [&](py::ssize_t cut) { return decimalValue(v[py::slice(0, len - cut, 1)], n); };
+        if (truth(call1(v, "endswith"_k, "px"_k)) && number(2))
+            size = n;
+        else if (truth(call1(v, "endswith"_k, "%"_k)) && number(1))
+            size = percent();
+    }
     return (size > 1000 || size < -1000) ? base : size;
 }
 
-void parseStyles(const py::handle& self, const py::handle& tag, const py::dict& attrs) {
+void parseStyles(const py::handle& self, const py::handle& tag, const Declared& style, const py::handle& href) {
     StackSet st(self);
-    py::dict style = attrs["style"_k];
-    py::object href = attrs["href"_k];
     const bool link = textIs(tag, "a") && PyUnicode_Check(href.ptr()) && py::len(href) > 0;
     py::handle config = "config"_k, font = "font"_k;
-    auto declared = [&](py::handle p) { return style.contains(p); };
 
     // 1, 2: colours
-    if (declared("color"_k) && colourAccepted(self, style["color"_k]))
-        push(st, config, "foreground"_k, tag, style["color"_k]);
+    if (style.color && colourAccepted(self, style.color))
+        push(st, config, "foreground"_k, tag, style.color);
     else if (link)
         push(st, config, "foreground"_k, tag, py::str("blue"));
     else
         push(st, config, "foreground"_k, tag);
-    if (declared("background-color"_k) && colourAccepted(self, style["background-color"_k]))
-        push(st, config, "background"_k, tag, style["background-color"_k]);
+    if (style.background && colourAccepted(self, style.background))
+        push(st, config, "background"_k, tag, style.background);
     else if (textIs(tag, "mark"))
         push(st, config, "background"_k, tag, py::str("yellow"));
     else
         push(st, config, "background"_k, tag);
 
     // 3: family, the first installed candidate
-    if (declared("font-family"_k)) {
+    if (style.family) {
         py::object chosen = self.attr("DEFAULT_TEXT_FONT_FAMILY"_k);
         py::set installed;
         try {
@@ -649,7 +771,7 @@ void parseStyles(const py::handle& self, const py::handle& tag, const py::dict& 
         } catch (py::error_already_set& e) {
             if (!e.matches(PyExc_Exception)) throw;
         }
-        py::object value = style["font-family"_k];
+        const py::object& value = style.family;
         if (PyUnicode_Check(value.ptr())) {
             for (py::handle c : value.attr("split"_k)(",")) {
                 py::object name = c.attr("strip"_k)();
@@ -667,9 +789,9 @@ void parseStyles(const py::handle& self, const py::handle& tag, const py::dict& 
     }
 
     // 4: size
-    if (declared("font-size"_k)) {
+    if (style.size) {
         push(st, font, "size"_k, tag,
-             py::int_(fontSizeOf(style["font-size"_k], py::int_(G("Defs"_k).attr("FONT_SIZE"_k)).cast<long long>())));
+             py::int_(fontSizeOf(style.size, py::int_(G("Defs"_k).attr("FONT_SIZE"_k)).cast<long long>())));
     } else if (PyUnicode_Check(tag.ptr()) && py::len(tag) == 2 && py::str(tag).cast<std::string>()[0] == 'h' &&
                py::dict(G("Defs"_k).attr("HEADINGS_FONT_SIZE"_k)).contains(tag)) {
         push(st, font, "size"_k, tag, G("Defs"_k).attr("HEADINGS_FONT_SIZE"_k)[tag]);
@@ -678,9 +800,8 @@ void parseStyles(const py::handle& self, const py::handle& tag, const py::dict& 
     }
 
     // 5: justification, only the values Tk knows
-    if (declared("text-align"_k) && inGroup(tag, "TEXT_ALIGN_TAGS"_k) &&
-        isAny(style["text-align"_k], {"left", "right", "center"}))
-        push(st, config, "justify"_k, tag, style["text-align"_k]);
+    if (style.align && inGroup(tag, "TEXT_ALIGN_TAGS"_k) && isAny(style.align, {"left", "right", "center"}))
+        push(st, config, "justify"_k, tag, style.align);
     else
         push(st, config, "justify"_k, tag);
 
@@ -693,8 +814,8 @@ void parseStyles(const py::handle& self, const py::handle& tag, const py::dict& 
         push(st, font, "underline"_k, tag);
         push(st, font, "overstrike"_k, tag);
     };
-    if (declared("text-decoration"_k)) {
-        py::object v = style["text-decoration"_k];
+    if (style.decoration) {
+        const py::object& v = style.decoration;
         auto has = [&](const char* word) {
             return PyUnicode_Check(v.ptr()) && py::bool_(v.attr("__contains__"_k)(word));
         };
@@ -744,7 +865,7 @@ bool dimension(const py::handle& v, long long& out) {
     return true;
 }
 
-void insertPicture(const py::handle& self, const py::handle& src, const py::dict& attrs) {
+void insertPicture(const py::handle& self, const py::handle& src, const Attrs& attrs) {
     py::object path = picturePath(self, src);
     py::object os = G("os"_k);
     py::object st;
@@ -782,7 +903,7 @@ void insertPicture(const py::handle& self, const py::handle& src, const py::dict
     }
     py::tuple size = image.attr("size"_k);
     long long w = size[0].cast<long long>(), h = size[1].cast<long long>();
-    const bool hasW = dimension(attrs["width"_k], w), hasH = dimension(attrs["height"_k], h);
+    const bool hasW = dimension(attrs.width, w), hasH = dimension(attrs.height, h);
     if (hasW || hasH) {
         py::object Image = G("Image"_k);
         py::object lanczos =
@@ -811,10 +932,10 @@ py::list tabStops(long long n) {
     return tabs;
 }
 
-void startList(const py::handle& self, const py::handle& tag, bool ordered, const py::dict& attrs) {
+void startList(const py::handle& self, const py::handle& tag, bool ordered, const Attrs& attrs) {
     py::list lists = self.attr("list_tags"_k);
     if (ordered) {
-        py::object type = attrs["type"_k];
+        py::object type = attrs.type;
         py::object kinds = G("HTML"_k).attr("TypeOrderedList"_k);
         if (!(type.equal(kinds.attr("_1"_k)) || type.equal(kinds.attr("a"_k)) || type.equal(kinds.attr("A"_k))))
             type = kinds.attr("_1"_k);
@@ -870,15 +991,15 @@ py::object elementName(const py::handle& tag) {
 
 void startTag(const py::handle& self, py::object tag, const py::handle& rawAttrs) {
     tag = elementName(tag);
-    py::dict attrs = parseAttrs(rawAttrs);
+    const Attrs attrs = readAttrs(rawAttrs);
     if (inGroup(tag, "STYLE_TAGS"_k)) {
-        parseStyles(self, tag, attrs);
+        parseStyles(self, tag, attrs.style, attrs.href);
         if (isAny(tag, {"b", "strong"}) || inGroup(tag, "HEADING_TAGS"_k))
             push(StackSet(self), "font"_k, "weight"_k, tag, py::str("bold"));
         else if (isAny(tag, {"i", "em"}))
             push(StackSet(self), "font"_k, "slant"_k, tag, py::str("italic"));
         else if (textIs(tag, "a"))
-            push(StackSet(self), "bind"_k, "link"_k, tag, attrs["href"_k]);
+            push(StackSet(self), "bind"_k, "link"_k, tag, attrs.href);
         else if (textIs(tag, "ol"))
             startList(self, tag, true, attrs);
         else if (textIs(tag, "ul"))
@@ -886,7 +1007,7 @@ void startTag(const py::handle& self, py::object tag, const py::handle& rawAttrs
         else if (textIs(tag, "li"))
             listItem(self, tag);
     } else if (textIs(tag, "img")) {
-        py::object src = attrs["src"_k];
+        const py::object& src = attrs.src;
         if (PyUnicode_Check(src.ptr()) && py::len(src) > 0) insertPicture(self, src, attrs);
     }
     if (stripping(self)) {
@@ -1059,26 +1180,32 @@ void keepLoaded(const py::handle& self, const py::handle& w, const py::set& font
 }
 
 // Configures each tag while it covers nothing (Tk then has no text to lay
-// out again for the options, only once for the range), then gives it its
-// range. A range starts where the one before ends: Tk finds that end from
-// the tag before by its few toggles, where a "line.column" index costs a
-// walk over every character of a long paragraph's line up to the column.
-// A tag before that covers nothing has no end to find: its index is used.
-// Defined again at each render, so a page never runs a loop that someone
-// else put under that name.
-constexpr Py_ssize_t kTagWords = 8;
+// out again for the options, only once for the range), then gives the tag
+// before it its range: a tag's range runs from its own name, the index of
+// its snapshot, to the next tag's name, or to the end for the last. A range
+// starts where the one before ends: Tk finds that end from the tag before
+// by its few toggles, where a "line.column" index costs a walk over every
+// character of a long paragraph's line up to the column. A tag before that
+// covers nothing has no end to find: its name is used. Six words a tag, the
+// ends being the neighbours' names: each word costs a Tcl object made from
+// a Python one. Defined again at each render, so a page never runs a loop
+// that someone else put under that name.
+constexpr Py_ssize_t kTagWords = 6;
 constexpr const char* kTagLoop = R"tcl(namespace eval ::zuvo::html {
     proc tags {w specs} {
         set before ""
-        set reached ""
-        foreach {name font background foreground justify tabs from to} $specs {
+        set previous ""
+        foreach {name font background foreground justify tabs} $specs {
             $w tag configure $name -font $font -background $background -foreground $foreground \
                 -justify $justify -tabs $tabs
-            if {$from ne $reached || [catch {$w tag add $name $before.last $to}]} {
-                $w tag add $name $from $to
+            if {$previous ne "" && ($before eq "" || [catch {$w tag add $previous $before.last $name}])} {
+                $w tag add $previous $previous $name
             }
-            set before $name
-            set reached $to
+            set before $previous
+            set previous $name
+        }
+        if {$previous ne "" && ($before eq "" || [catch {$w tag add $previous $before.last end}])} {
+            $w tag add $previous $previous end
         }
     }
 })tcl";
@@ -1122,14 +1249,8 @@ void applyAll(const py::handle& self) {
         fontsUsed.add(f);
         for (const py::object& c : {background, foreground})
             if (PyUnicode_Check(c.ptr()) && PyUnicode_GetLength(c.ptr()) > 0) coloursUsed.add(c);
-        const py::object words[kTagWords] = {name,
-                                             f,
-                                             background,
-                                             foreground,
-                                             item(config, "justify"_k),
-                                             item(config, "tabs"_k),
-                                             item(snap, "start_index"_k),
-                                             item(snap, "end_index"_k)};
+        const py::object words[kTagWords] = {
+            name, f, background, foreground, item(config, "justify"_k), item(config, "tabs"_k)};
         for (Py_ssize_t k = 0; k < kTagWords; ++k)
             PyList_SET_ITEM(specs.ptr(), i * kTagWords + k, py::object(words[k]).release().ptr());
     }
@@ -1183,7 +1304,7 @@ void defineParser() {
     });
     c.def("_parse_styles", {"self", "tag", "attrs"}, [](Self self, Arg<"tag"> tag, Arg<"attrs"> attrs) {
         if (!PyDict_Check(attrs.ptr())) refuseType("attrs", "must be a dict of parsed attributes", attrs);
-        parseStyles(self, tag, py::reinterpret_borrow<py::dict>(attrs));
+        parseStyles(self, tag, Declared::from(item(attrs, "style"_k)), item(attrs, "href"_k));
     });
     c.def("handle_starttag", {"self", "tag", "attrs"},
           [](Self self, Arg<"tag"> tag, Arg<"attrs"> attrs) { startTag(self, std::move(tag), attrs); });

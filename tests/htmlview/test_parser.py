@@ -187,6 +187,32 @@ def test_style_text_read_as_split_strip_lower(text, style):
 
 
 @pytest.mark.parametrize(
+    "attrs",
+    [
+        [("style", "color: #00FF00; FONT-SIZE: 20PX"), ("style", "color: red; text-align: right")],
+        [("STYLE", "background-color:Yellow;text-decoration: underline"), ("href", "http://x.org/")],
+        [("style", "font-size: 1\u0663px; color: r\u00e9d"), ("style", "text-decoration: line-through")],
+        [("style", "font-size: 250%; x: y"), ("style", None), ("style", "")],
+    ],
+)
+def test_start_tag_reads_attributes_as_the_parsed_dict(text, attrs):
+    """The start-tag handler reads a tag's attributes without making the dict
+    of parsed attributes: it must push what `_parse_styles` pushes from it."""
+    p = text.parser
+    tops = lambda: {k: stack[-1][1] for main in p.stack.values() for k, stack in main.items()}
+    for tag in ("p", "a"):
+        markup = " ".join(f'{n}="{v}"' if v is not None else n for n, v in attrs)
+        render(text, f"<{tag} {markup}>x")
+        by_handler = tops()
+        render(text, "")
+        p._w = text
+        p._parse_styles(tag, p._parse_attrs(attrs))
+        if tag == "a":
+            p._stack_add("a", "link", p._parse_attrs(attrs)["href"])
+        assert by_handler == tops()
+
+
+@pytest.mark.parametrize(
     "html",
     [
         "<p>open <b>bold <i>both",
