@@ -75,15 +75,19 @@ void defineWidgets() {
             // The state comes back whatever the render does, so a label
             // never stays writable after a page it could not show.
             try {
-                self.attr("delete"_k)("1.0", "end");
-                // Newest first: Tk renumbers the priorities of the tags
-                // above a deleted one, so the oldest first costs a pass over
-                // all of them per tag. The names stay in Tcl: a page's
-                // thousand tags need not become Python texts and back.
+                // The tags go before the text: a tag takes its two toggles
+                // with it, where text deleted under a thousand tags leaves
+                // each toggle to be moved and paired off. Newest first: Tk
+                // renumbers the priorities of the tags above a deleted one,
+                // so the oldest first costs a pass over all of them per tag.
+                // The names stay in Tcl: a page's thousand tags need not
+                // become Python texts and back. Either way round, no text and
+                // no tag of the last page is left.
                 self.attr("tk"_k).attr("call"_k)(
                     "apply",
                     "{w} {set names [lreverse [$w tag names]]; if {[llength $names]} {$w tag delete {*}$names}}",
                     self.attr("_w"_k));
+                self.attr("delete"_k)("1.0", "end");
                 py::dict opts;
                 opts["strip"] = strip;
                 self.attr("html_parser"_k).attr("w_set_html"_k)(self, html, **opts);
