@@ -1113,15 +1113,20 @@ py::str fontFor(const py::dict& fonts, const py::handle& w, const py::handle& tk
     PyObject* k = PyTuple_Pack(7, tkapp.ptr(), v[0].ptr(), v[1].ptr(), v[2].ptr(), v[3].ptr(), v[4].ptr(), v[5].ptr());
     if (!k) throw py::error_already_set();
     py::object fontKey = py::reinterpret_steal<py::object>(k);
+    // Each entry holds the font's name beside the font: the name is asked
+    // for once per tag, and a font's str() is a call into Python.
     PyObject* known = PyDict_GetItemWithError(fonts.ptr(), k);
-    if (known) return py::str(py::reinterpret_borrow<py::object>(known));
+    if (known && PyTuple_CheckExact(known) && PyTuple_GET_SIZE(known) == 2 &&
+        PyUnicode_CheckExact(PyTuple_GET_ITEM(known, 0)))
+        return py::reinterpret_borrow<py::str>(PyTuple_GET_ITEM(known, 0));
     if (PyErr_Occurred()) throw py::error_already_set();
     py::dict opts;
     opts["root"_k] = w;
     for (std::size_t i = 0; i < keys.size(); ++i) opts[keys[i]] = v[i];
     py::object f = G("font"_k).attr("Font"_k)(**opts);
-    fonts[fontKey] = f;
-    return py::str(f);
+    py::str name(f);
+    fonts[fontKey] = py::make_tuple(name, f);
+    return name;
 }
 
 // Tk frees a font or a colour when the last tag using it goes, and loads
