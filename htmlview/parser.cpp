@@ -453,7 +453,9 @@ py::str collapseSpaces(py::object data) {
 
 // Text as it flows in a paragraph: line ends and tabs are spaces, a space
 // ends it, and runs of spaces are one.
-py::str flowed(const py::handle& text) {
+// With `lstrip`, the white space at its start (as str.lstrip() sees it)
+// goes first.
+py::str flowed(const py::handle& text, bool lstrip) {
     PyObject* t = text.ptr();
     const Py_ssize_t n = PyUnicode_GET_LENGTH(t);
     const int kind = PyUnicode_KIND(t);
@@ -465,7 +467,10 @@ py::str flowed(const py::handle& text) {
         if (c == ' ' && !out.empty() && out.back() == ' ') return;
         out.push_back(c);
     };
-    for (Py_ssize_t i = 0; i < n; ++i) put(PyUnicode_READ(kind, chars, i));
+    Py_ssize_t i = 0;
+    if (lstrip)
+        while (i < n && Py_UNICODE_ISSPACE(PyUnicode_READ(kind, chars, i))) ++i;
+    for (; i < n; ++i) put(PyUnicode_READ(kind, chars, i));
     put(' ');
     PyObject* s = PyUnicode_FromKindAndData(PyUnicode_4BYTE_KIND, out.data(), static_cast<Py_ssize_t>(out.size()));
     if (!s) throw py::error_already_set();
@@ -1029,21 +1034,33 @@ void startTag(const py::handle& self, py::object tag, const py::handle& rawAttrs
 
 // --- text and end tags -----------------------------------------------------------
 
+// str.isspace(): not empty, and white space throughout.
+bool allSpace(const py::handle& text) {
+    PyObject* t = text.ptr();
+    const Py_ssize_t n = PyUnicode_GET_LENGTH(t);
+    const int kind = PyUnicode_KIND(t);
+    const void* chars = PyUnicode_DATA(t);
+    for (Py_ssize_t i = 0; i < n; ++i)
+        if (!Py_UNICODE_ISSPACE(PyUnicode_READ(kind, chars, i))) return false;
+    return n > 0;
+}
+
 void data(const py::handle& self, py::object text) {
     TkCalls tk = tkOf(self);
-    if (!stripping(self) || isAny(lastOpen(self), {"pre", "code"})) {
+    const bool strip = stripping(self);
+    const py::object open = strip ? lastOpen(self) : py::none();
+    if (!strip || isAny(open, {"pre", "code"})) {
         insert(tk, tkText(text));
         return;
     }
     if (!PyUnicode_Check(text.ptr())) refuseType("data", "must be a str", text);
-    if (py::len(text) == 0 || truth(call0(text, "isspace"_k))) return;
+    if (PyUnicode_GET_LENGTH(text.ptr()) == 0 || allSpace(text)) return;
     // The last character tells both tests apart, unless it is a picture
     // (which the text form leaves out): then the index tells.
     py::str last = getText(tk, "end-2c", "end-1c");
     const bool lineStart = py::len(last) == 0 ? atLineStart(tk) : textIs(last, "\n");
-    if (lineStart || textIs(last, " ")) text = call0(text, "lstrip"_k);
-    text = flowed(text);
-    if (isAny(lastOpen(self), {"ul", "ol"})) {
+    text = flowed(text, lineStart || textIs(last, " "));
+    if (isAny(open, {"ul", "ol"})) {
         std::string indent;
         for (std::size_t i = 0, n = py::len(self.attr("list_tags"_k)); i < n; ++i) indent += "\t\t";
         insert(tk, py::str(indent));

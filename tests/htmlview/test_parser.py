@@ -46,6 +46,7 @@ def style_at(t, index):
     "html, expected",
     [
         ("<p>Hello   <b>big</b>\n\tworld</p>", "Hello big world"),
+        ("<p>a</p>\u3000\x1c b<b>\u2003\u3000</b>c", "a\n\nb c"),
         ("one<p>two</p>three", "one\n\ntwo\n\nthree"),
         ("a<div>b</div>c", "a\nb\n\nc"),
         ("<ul><li>a<div>b</div>c</li></ul>", "\n\t\u2022\ta\nb\nc"),
