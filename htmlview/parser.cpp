@@ -91,6 +91,63 @@ struct Groups {
 };
 Groups g_groups;
 
+// The style stacks of a render of the package's own parser, read once when
+// it starts: its handlers reach them a dozen times per element, and between
+// them only the base parser's tokenizer runs, which leaves them alone. Used
+// while the parser's `stack` is the dict they were read from; the lists are
+// the stacks' own, so every push and pop lands where a lookup would.
+struct StackCache {
+    struct Group {
+        py::object name, defaults;                            // main key; DEFAULT_STACK's group
+        std::vector<std::pair<py::object, py::object>> keys;  // style key (interned), its stack
+    };
+    py::object stacks;
+    std::array<Group, 3> groups;
+
+    bool holds(const py::handle& all) const { return stacks && stacks.ptr() == all.ptr(); }
+    // The stack of an interned main and style key, or null.
+    PyObject* find(const py::handle& main, const py::handle& key) const {
+        for (const Group& g : groups)
+            if (g.name.ptr() == main.ptr())
+                for (const auto& [k, list] : g.keys)
+                    if (k.ptr() == key.ptr()) return list.ptr();
+        return nullptr;
+    }
+    // Empty when the stacks are not the plain dicts and lists a render makes.
+    static StackCache read(const py::handle& self) {
+        StackCache c;
+        c.stacks = self.attr("stack"_k);
+        py::object defaults = G("DEFAULT_STACK"_k);
+        if (!PyDict_CheckExact(c.stacks.ptr()) || !PyDict_CheckExact(defaults.ptr())) return {};
+        std::size_t at = 0;
+        for (py::handle main : {"config"_k, "font"_k, "bind"_k}) {
+            Group& g = c.groups[at++];
+            g.name = py::reinterpret_borrow<py::object>(main);
+            PyObject* have = PyDict_GetItemWithError(c.stacks.ptr(), main.ptr());
+            PyObject* base = PyDict_GetItemWithError(defaults.ptr(), main.ptr());
+            if (!have || !base || !PyDict_CheckExact(have) || !PyDict_CheckExact(base)) {
+                PyErr_Clear();
+                return {};
+            }
+            g.defaults = py::reinterpret_borrow<py::object>(base);
+            Py_ssize_t pos = 0;
+            PyObject *k, *unused;
+            while (PyDict_Next(base, &pos, &k, &unused)) {
+                PyObject* list = PyDict_GetItemWithError(have, k);
+                if (!list || !PyList_CheckExact(list) || !PyUnicode_CheckExact(k)) {
+                    PyErr_Clear();
+                    return {};
+                }
+                PyObject* name = Py_NewRef(k);
+                PyUnicode_InternInPlace(&name);
+                g.keys.emplace_back(py::reinterpret_steal<py::object>(name), py::reinterpret_borrow<py::object>(list));
+            }
+        }
+        return c;
+    }
+};
+StackCache g_stacks;
+
 py::object groupOf(const py::handle& group) {
     if (g_groups.html) {
         if (group.is("STYLE_TAGS"_k)) return g_groups.style;
@@ -107,6 +164,7 @@ struct ShadowScope {
     Shadow saved;
     Rendering savedRendering;
     Groups savedGroups;
+    StackCache savedStacks;
     static Groups readGroups() {
         py::object html = G("HTML"_k);
         return Groups{html, html.attr("STYLE_TAGS"_k), html.attr("HEADING_TAGS"_k), html.attr("NEW_LINE_TAGS"_k),
@@ -116,7 +174,9 @@ struct ShadowScope {
         : fresh(readGroups()),
           saved(std::move(g_shadow)),
           savedRendering(std::move(g_rendering)),
-          savedGroups(std::move(g_groups)) {
+          savedGroups(std::move(g_groups)),
+          savedStacks(std::move(g_stacks)) {
+        g_stacks = StackCache();
         g_shadow = Shadow();
         g_shadow.path = path;
         g_rendering = Rendering{py::reinterpret_borrow<py::object>(w), tk.call, tk.path};
@@ -126,6 +186,7 @@ struct ShadowScope {
         g_shadow = std::move(saved);
         g_rendering = std::move(savedRendering);
         g_groups = std::move(savedGroups);
+        g_stacks = std::move(savedStacks);
     }
 };
 
@@ -320,6 +381,8 @@ struct StackSet {
 };
 
 py::list stackOf(const StackSet& stacks, const py::handle& main, const py::handle& key) {
+    if (g_stacks.holds(stacks.all))
+        if (PyObject* list = g_stacks.find(main, key)) return py::reinterpret_borrow<py::list>(list);
     return item(item(stacks.all, main), key);
 }
 
@@ -395,8 +458,23 @@ py::str mainKey(const py::handle& key) {
 
 void snapshot(const py::handle& self) {
     py::dict snap;
-    py::object defaults = G("DEFAULT_STACK"_k);
     py::object stacks = self.attr("stack"_k);
+    auto set = [](const py::handle& d, const py::handle& k, const py::handle& v) {
+        if (PyDict_SetItem(d.ptr(), k.ptr(), v.ptr()) < 0) throw py::error_already_set();
+    };
+    if (g_stacks.holds(stacks)) {
+        for (const StackCache::Group& g : g_stacks.groups) {
+            PyObject* copy = PyDict_Copy(g.defaults.ptr());
+            if (!copy) throw py::error_already_set();
+            py::dict group = py::reinterpret_steal<py::dict>(copy);
+            for (const auto& [k, list] : g.keys) set(group, k, topOf(py::reinterpret_borrow<py::list>(list)));
+            set(snap, g.name, group);
+        }
+        py::object tags = self.attr("_w_tags"_k);
+        if (PyObject_SetItem(tags.ptr(), endIndex(tkOf(self)).ptr(), snap.ptr()) < 0) throw py::error_already_set();
+        return;
+    }
+    py::object defaults = G("DEFAULT_STACK"_k);
     for (py::handle main : {"config"_k, "font"_k, "bind"_k}) {
         py::object have = item(stacks, main), keys = item(defaults, main);
         if (!PyDict_Check(keys.ptr())) keys = py::dict(keys);
@@ -1377,6 +1455,7 @@ void defineParser() {
                 const bool own = Py_TYPE(self.ptr()) == reinterpret_cast<PyTypeObject*>(G("HTMLTextParser"_k).ptr()) &&
                                  textIs(py::str(tk("index", "end-1c")), "1.0");
                 ShadowScope scope(own ? tk.path : py::object(), w, tk);
+                if (own) g_stacks = StackCache::read(self);
                 snapshot(self);
                 try {
                     self.attr("feed"_k)(html);

@@ -306,7 +306,8 @@ def layout(t, parser, html):
     for name in t.tag_names():
         t.tag_delete(name)
     parser.w_set_html(t, html, True)
-    return t.get("1.0", "end"), [(n, [str(i) for i in t.tag_ranges(n)]) for n in t.tag_names() if n != "sel"]
+    ranges = [(n, [str(i) for i in t.tag_ranges(n)]) for n in t.tag_names() if n != "sel"]
+    return t.get("1.0", "end"), ranges, list(parser._w_tags.items())
 
 
 def test_followed_end_agrees_with_asking_tk(text, pictures):
@@ -316,6 +317,8 @@ def test_followed_end_agrees_with_asking_tk(text, pictures):
         (None, f'x<img src="{a}"> after <b>b </b><img src="{a}"><p> p </p><ol><li>a <li>b</ol>'),
         (None, "emoji \U0001F600 then <b>bold</b> <p>para</p> tail  "),
         (None, "<pre>  pre\n\n</pre>  <div> d </div><ul><li>x</li></ul> \u00a0 end"),
+        (None, '<h2 style="text-align:center">h</h2><a href="http://x.org/"><i>l</i></a><span style="color:#123;'
+               'background-color:#fee;text-decoration:underline;font-size:150%">s</span><mark>m</mark><u>u</u>'),
     ]
     for path, html in pages:
         if path:
