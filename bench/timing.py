@@ -43,6 +43,11 @@ SAMPLE = 5e-3  # seconds a timed sample (a batch of calls) lasts at least
 SAMPLE_MAX = 0.1  # the longest batch the faster side is stretched to
 BUDGET = 0.6  # seconds a row takes, both sides, after warm-up, unless MIN_ROUNDS take longer
 MIN_ROUNDS, MAX_ROUNDS = 9, 61
+# A row whose ratio is still this uncertain after its budget (the standard
+# error of the median, relative to it) takes more rounds, up to ROUND_CAP
+# rounds or STEADY_CAP seconds of timed rounds, whichever comes first.
+STEADY_ERROR = 0.04
+ROUND_CAP, STEADY_CAP = 241, 12.0
 
 
 @dataclass
@@ -154,11 +159,43 @@ class Pair:
         self.split = "peer" if self.kb >= max(2, self.ka) else "ours" if self.ka >= 2 else None
         self.a, self.b = [], []
 
-    def measure(self, share=1.0):
-        """Runs a `share` of the row's rounds (at least one) after one
-        untimed round, which puts back in the caches what the rows timed in
-        between have evicted."""
-        todo = min(self.rounds - len(self.a), max(1, math.ceil(self.rounds * share - 1e-9)))
+    def measure(self, share=1.0, count=None):
+        """Runs a `share` of the row's rounds (at least one), or `count`
+        rounds, after one untimed round, which puts back in the caches what
+        the rows timed in between have evicted."""
+        if count is None:
+            count = min(self.rounds - len(self.a), max(1, math.ceil(self.rounds * share - 1e-9)))
+        return self._rounds(count)
+
+    def error(self):
+        """The standard error of the median ratio relative to it: for a
+        spread near a normal one, 1.25 sigma / sqrt(n), sigma from the
+        interquartile range (1.35 sigma)."""
+        n = len(self.a)
+        if n < 4:
+            return math.inf
+        q1, q2, q3 = statistics.quantiles([q / p for p, q in zip(self.a, self.b)], n=4)
+        return 1.25 * (q3 - q1) / 1.35 / math.sqrt(n) / q2
+
+    def wanted(self):
+        """The rounds more that the spread so far asks for to make the
+        median steady (0 once it is, or once the caps are reached): at least
+        a quarter of those taken, as an early spread is itself uncertain."""
+        n = len(self.a)
+        left = min(ROUND_CAP - n, math.ceil((STEADY_CAP - n * self.round) / max(self.round, 1e-9)))
+        if left <= 0 or self.error() <= STEADY_ERROR:
+            return 0
+        need = math.ceil(n * (self.error() / STEADY_ERROR) ** 2) if n >= 4 else n + 4
+        return max(1, min(left, max(need - n, math.ceil(n / 4), 2)))
+
+    def until_steady(self):
+        """A noisy row keeps taking rounds until its median is steady; a
+        steady row costs nothing more."""
+        while todo := self.wanted():
+            self._rounds(todo)
+        return self
+
+    def _rounds(self, todo):
         ours, peer, after, ka, kb = self.ours, self.peer, self.after, self.ka, self.kb
         enabled = gc.isenabled()
         gc.collect()
@@ -166,7 +203,7 @@ class Pair:
         try:
             _sample(ours, ka, after)
             _sample(peer, kb, after)
-            for r in range(todo):
+            for r in range(len(self.a), len(self.a) + todo):
                 if self.split == "peer":
                     h = kb // 2
                     t = _sample(peer, h, after) * h
@@ -204,8 +241,9 @@ class Pair:
 
 
 def compare(ours, peer, **options):
-    """Times ours() against peer() in one pass: see Pair for the options."""
-    return Pair(ours, peer, **options).measure().result()
+    """Times ours() against peer() in one pass, made longer until the row is
+    steady: see Pair for the options."""
+    return Pair(ours, peer, **options).measure().until_steady().result()
 
 
 def settle(seconds=1.0):
