@@ -30,6 +30,7 @@ minimum.
 """
 import gc
 import math
+import mmap
 import os
 import platform
 import statistics
@@ -253,6 +254,40 @@ def settle(seconds=1.0):
     end = time.perf_counter() + seconds
     while time.perf_counter() < end:
         np.dot(v, v)
+
+
+# -- placement ----------------------------------------------------------------
+
+HUGE = 2 << 20  # a huge page: physically contiguous, so its cache sets are the same in every process
+ARENA = 32 << 20
+_arenas = []  # [mmap, numpy view of it, first free byte, arrays placed], the last one in use
+
+
+def placed(a):
+    """A copy of `a` at a stated placement: in an arena of 2 MiB pages the
+    kernel is asked to back by huge pages (transparent huge pages in madvise
+    mode), each array starting at a page boundary plus 64 bytes times its
+    count modulo 64. The time of a kernel that streams an array through the
+    cache depends on the cache sets its physical pages map to; with 4 KiB
+    pages that is the luck of the process, with a huge page it is the
+    offset in it, which is the same in every run that places the same
+    arrays in the same order."""
+    a = np.asarray(a)
+    size = max(a.nbytes, 1)
+    if not _arenas or _arenas[-1][2] + size + 4096 > len(_arenas[-1][1]):
+        length = max(ARENA, size + 4096 + HUGE)
+        mm = mmap.mmap(-1, length + HUGE, flags=mmap.MAP_PRIVATE | mmap.MAP_ANONYMOUS)
+        raw = np.frombuffer(mm, dtype=np.uint8)
+        start = -raw.ctypes.data % HUGE
+        if hasattr(mmap, "MADV_HUGEPAGE"):
+            mm.madvise(mmap.MADV_HUGEPAGE, start, length)
+        _arenas.append([mm, raw[start:start + length], 0, 0])
+    arena = _arenas[-1]
+    at = -(-arena[2] // 4096) * 4096 + 64 * (arena[3] % 64)
+    arena[2], arena[3] = at + size, arena[3] + 1
+    out = arena[1][at:at + a.nbytes].view(a.dtype).reshape(a.shape)
+    out[...] = a
+    return out
 
 
 # -- printing -----------------------------------------------------------------
