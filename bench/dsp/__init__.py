@@ -76,7 +76,10 @@ def run():
         # Each pass lists the rows anew, with inputs of its own: the time of
         # a kernel depends by up to a third on where its arrays happen to
         # lie in memory, so one placement for all rounds would make that
-        # luck the run's. Earlier passes' inputs stay alive so that the
+        # luck the run's. The sections whose kernels stream their inputs
+        # (fourier, lifting) put them with bench.timing.placed, 64-byte
+        # aligned in huge pages: a CFTPoint of 65536 took 10 or 15 us by
+        # the alignment of x alone, and the process drew which. Earlier passes' inputs stay alive so that the
         # allocator cannot hand the same memory back. Spreading the passes
         # over the run also spreads a minute of a slower host over all rows.
         # A row still not steady after the passes gets further passes, on

@@ -11,6 +11,7 @@ import pywt
 
 import zuvo.zuvoDSP as dsp
 from bench.dsp import Case
+from bench.timing import placed
 PYWT = "pywt: other scaling, borders"
 
 
@@ -107,8 +108,8 @@ def kind_cases(n, x, mode, name, fwd, inv, np_fwd, np_inv, wavelet):
     yield Case(f"{name} forward vs numpy", lambda: fwd(x), lambda: np_fwd(x), read=8 * n)
     yield Case(f"{name} forward vs pywt.dwt", lambda: fwd(x), lambda: pywt.dwt(x, wavelet, mode=mode["dwt"]),
                same=PYWT, read=8 * n)
-    d, a = fwd(x)
-    cA, cD = pywt.dwt(x, wavelet, mode=mode["idwt"])
+    d, a = map(placed, fwd(x))
+    cA, cD = map(placed, pywt.dwt(x, wavelet, mode=mode["idwt"]))
     yield Case(f"{name} inverse vs numpy", lambda: inv(d, a), lambda: np_inv(d, a), read=8 * n)
     yield Case(f"{name} inverse vs pywt.idwt", lambda: inv(d, a),
                lambda: pywt.idwt(cA, cD, wavelet, mode=mode["idwt"]), same=PYWT, read=8 * n)
@@ -122,7 +123,7 @@ def levels_case(x, mode, k, name, wavelet):
 
 def cases(n):
     mode = pywt_modes()
-    x = np.random.default_rng(n).normal(size=n)
+    x = placed(np.random.default_rng(n).normal(size=n))
     for kind in KINDS:
         yield from kind_cases(n, x, mode, *kind)
     for k, (name, *_, wavelet) in enumerate(KINDS):
