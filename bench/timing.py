@@ -19,24 +19,42 @@ thread settings a run is made under.
   that puts back in the caches what other rows evicted, and pooled from
   several Pairs of the same row: bench/dsp spreads every row over the
   whole run and over several placements of its inputs in memory;
+- the number of rounds follows the spread: after its budget a row keeps
+  taking rounds until the standard error of its median ratio (1.25 sigma /
+  sqrt(rounds), sigma = IQR / 1.35) is at most STEADY_ERROR of it, up to
+  ROUND_CAP rounds or STEADY_CAP seconds. A matplotlib row with an IQR of
+  30 % needs about 50 rounds for that, a kernel row with 5 % its budget;
+  a median of 9 such noisy rounds moved by more than 20 % from run to run;
+- inputs whose time depends on where they lie can be given a stated
+  placement with `placed`: 64-byte aligned in huge pages, at the same page
+  offsets in every process (a CFTPoint of 65536 takes 10 or 15 us by the
+  alignment of x alone);
+- a module whose rows move between processes even when steady within one
+  runs its rows in PROCESSES child processes (`in_processes`) and prints
+  each ratio from the rounds of all of them, the row's name ending in
+  "N processes";
 - the ratio is the median of the per-round ratios (peer time / zuvo time,
   above 1: zuvo faster) and its spread the interquartile range of those
   ratios in percent of it. The median already discards the rounds a
   neighbour on the host or a page-fault storm hit; no further trimming.
 
-A ratio from two runs of the same build moves by the spread and the
-machine's load, not by a lucky fastest call; that is why no row keeps a
-minimum.
+A ratio from two runs of the same build moves by the error of its median
+and the machine's load, not by a lucky fastest call; that is why no row
+keeps a minimum.
 """
 import gc
+import json
 import math
 import mmap
 import os
 import platform
 import statistics
+import subprocess
+import sys
+import tempfile
 import time
 from contextlib import contextmanager
-from dataclasses import dataclass
+from dataclasses import dataclass, field
 
 import numpy as np
 
@@ -59,6 +77,7 @@ class Result:
     spread: float  # interquartile range of those ratios, percent of the ratio
     rounds: int
     check: str  # how the two results compared
+    times: tuple = field(default=((), ()), repr=False)  # the per-round seconds of zuvo and of the peer
 
 
 def deviation(a, b):
@@ -234,11 +253,16 @@ class Pair:
             self.check = other.check
 
     def result(self):
-        ratios = [q / p for p, q in zip(self.a, self.b)]
-        ratio = statistics.median(ratios)
-        q1, _, q3 = statistics.quantiles(ratios, n=4) if len(ratios) > 1 else (ratio, ratio, ratio)
-        return Result(statistics.median(self.a), statistics.median(self.b), ratio, 100 * (q3 - q1) / ratio,
-                      len(ratios), self.check)
+        return summary(self.a, self.b, self.check)
+
+
+def summary(a, b, check):
+    """The Result of rounds that took a (zuvo) and b (peer) seconds."""
+    ratios = [q / p for p, q in zip(a, b)]
+    ratio = statistics.median(ratios)
+    q1, _, q3 = statistics.quantiles(ratios, n=4) if len(ratios) > 1 else (ratio, ratio, ratio)
+    return Result(statistics.median(a), statistics.median(b), ratio, 100 * (q3 - q1) / ratio, len(ratios), check,
+                  (tuple(a), tuple(b)))
 
 
 def compare(ours, peer, **options):
@@ -302,9 +326,61 @@ def header(title):
 
 
 def line(case, n, res, limits=""):
-    """One result line; ratio = peer time / zuvo time (above 1: zuvo faster)."""
+    """One result line; ratio = peer time / zuvo time (above 1: zuvo faster).
+    In a child of `in_processes` the row's rounds go to the parent instead,
+    and the line is left for it to print."""
+    rows = os.environ.get(CHILD)
+    if rows:
+        with open(rows, "a", encoding="utf-8") as f:
+            f.write(json.dumps([case, str(n), list(res.times[0]), list(res.times[1]), res.check, limits]) + "\n")
+        print(ROW_MARK)
+        return
     print(f"{case:<40}{n:>7}{ms(res.ours):>11}{ms(res.peer):>11} {res.ratio:>7.3g}x{res.spread:>5.0f}%  "
           f"{res.check:<30}{limits}".rstrip())
+
+
+# -- rows pooled from child processes ----------------------------------------
+
+CHILD = "ZUVO_BENCH_ROWS"  # in a child of in_processes: the file its rows' rounds go to
+ROW_MARK = "\0row"
+PROCESSES = 2
+
+
+def in_processes(module):
+    """Runs `module` (python -m) in PROCESSES child processes, one after the
+    other, and prints the first one's output with every row's ratio taken
+    from the rounds of all of them; the row's name says so. For the rows
+    whose ratio moves with the process they run in (where the allocator put
+    the interpreter's objects, what the host gave the process) even when
+    they are steady within it. Returns False in a child, which then runs
+    its rows itself:
+
+        def run():
+            if in_processes(__name__):
+                return
+            ...
+    """
+    if os.environ.get(CHILD):
+        return False
+    sys.stdout.flush()
+    outputs, rows = [], []
+    for _ in range(PROCESSES):
+        with tempfile.NamedTemporaryFile("r", suffix=".rows", encoding="utf-8") as f:
+            done = subprocess.run([sys.executable, "-m", module], env={**os.environ, CHILD: f.name},
+                                  stdout=subprocess.PIPE, text=True, check=True)
+            outputs.append(done.stdout)
+            rows.append([json.loads(text) for text in f])
+    pooled = iter(zip(*rows))
+    for text in outputs[0].splitlines():
+        if text != ROW_MARK:
+            print(text)
+            continue
+        same = next(pooled)
+        case, n, _, _, check, limits = same[0]
+        check = next((r[4] for r in same if r[4].startswith("DIFFERENT")), check)
+        res = summary([t for r in same for t in r[2]], [t for r in same for t in r[3]], check)
+        line(f"{case}, {len(same)} processes", n, res, limits)
+    return True
 
 
 # -- machine limits -----------------------------------------------------------

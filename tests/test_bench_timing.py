@@ -59,3 +59,25 @@ def test_the_agreement_check_pairs_an_indented_case_by_its_name(tmp_path):
     keys = {k[1:]: v[0] for k, v in _agree.rows(path).items()}
     assert keys == {("freq_response vs numpy direct solve", "3"): 4.94, ("the same on one core", "3"): 3.96,
                     ("the same on one core", "30"): 2.91}
+
+
+def test_rows_run_in_child_processes_are_printed_once_with_the_rounds_of_all(tmp_path, monkeypatch, capsys):
+    (tmp_path / "tiny_rows.py").write_text(
+        "from bench.timing import Result, header, in_processes, line\n"
+        "def run():\n"
+        "    if in_processes(__name__):\n"
+        "        return\n"
+        "    header('tiny')\n"
+        "    for n in (1, 2):\n"
+        "        line('row', n, Result(1, 2, 2.0, 0, 3, 'exact', ((1.0, 1.0, 1.0), (2.0, 2.0, 2.0 * n))))\n"
+        "    print('a note')\n"
+        "if __name__ == '__main__':\n"
+        "    run()\n", encoding="utf-8")
+    root = str(__import__("pathlib").Path(timing.__file__).parents[1])
+    monkeypatch.setenv("PYTHONPATH", f"{tmp_path}:{root}")
+    monkeypatch.delenv(timing.CHILD, raising=False)
+    assert timing.in_processes("tiny_rows") is True
+    out = capsys.readouterr().out.splitlines()
+    assert out[0] == "-- tiny" and out[-1] == "a note" and len(out) == 5
+    assert [l.split()[:4] for l in out[2:4]] == [["row,", "2", "processes", "1"], ["row,", "2", "processes", "2"]]
+    assert " 2x " in out[2] and " 2x " in out[3]  # the median of six ratios, 2 and 4 for the second
