@@ -362,6 +362,8 @@ def in_processes(module):
     """
     if os.environ.get(CHILD):
         return False
+    if module == "__main__":  # the module was run with -m itself
+        module = sys.modules["__main__"].__spec__.name
     sys.stdout.flush()
     outputs, rows = [], []
     for _ in range(PROCESSES):
