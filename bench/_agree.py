@@ -23,8 +23,11 @@ def rows(path):
         ratio = next((t for t in text.split() if re.fullmatch(r"[\d.]+(e[+-]?\d+)?x", t)), None)
         if ratio is None:
             continue
-        case = text[: text.index(ratio)].split("  ")[0].strip()
-        rest = text[len(case):].split()
+        # A case may be indented under the row it varies ("  the same on
+        # one core"): its name starts at its first letter, not the margin.
+        start = len(text) - len(text.lstrip())
+        case = text[start: text.index(ratio)].split("  ")[0].strip()
+        rest = text[start + len(case):].split()
         key = (section, case, rest[0] if section.startswith("--") and rest else "")
         out[key] = (float(ratio[:-1]), loaded)
     return out

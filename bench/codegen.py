@@ -3,7 +3,7 @@
 same text from the same lists, in one run. Both sides produce identical
 texts; the two sizes show how each side grows with the slot count."""
 import zuvo.zuvoCodeGenerator as mCode
-from bench.timing import compare, header, line
+from bench.timing import compare, header, in_processes, line
 
 SLOTS = 500
 PLACED = [1, 2, 3, 4, 30, 31, 34, 36, 51, 52, 53, 14, 300, 79, 72, 406, 200, 203, 92, 411]
@@ -111,6 +111,11 @@ def py_qt(d):
 
 
 def run():
+    # Steady within a process (IQR 2 %), the ratio of these rows took one of
+    # two values by the process (2.85 or 3.4 at 500 slots: the interpreted
+    # peer slows more than zuvo when the host is busier), so they pool two.
+    if in_processes(__name__):
+        return
     header("script generators against a plain Python transcription building the same text")
     for n in (50, 500):
         d = design(n)

@@ -78,7 +78,11 @@ def same(a, b):
 
 
 def run():
-    folder = tempfile.mkdtemp(prefix="zuvo-bench-")
+    # The files go to memory (tmpfs) where there is one: on a disk file
+    # system a rewrite costs what its journal is doing at the time, which
+    # moved the 50-block save by a third from process to process.
+    shm = "/dev/shm"
+    folder = tempfile.mkdtemp(prefix="zuvo-bench-", dir=shm if os.path.isdir(shm) and os.access(shm, os.W_OK) else None)
     ours_path, peer_path = os.path.join(folder, "ours.zuvo"), os.path.join(folder, "peer.zuvo")
     header("project file (one design: build and save, then open and read every block)")
     per_block = {}

@@ -19,23 +19,42 @@ thread settings a run is made under.
   that puts back in the caches what other rows evicted, and pooled from
   several Pairs of the same row: bench/dsp spreads every row over the
   whole run and over several placements of its inputs in memory;
+- the number of rounds follows the spread: after its budget a row keeps
+  taking rounds until the standard error of its median ratio (1.25 sigma /
+  sqrt(rounds), sigma = IQR / 1.35) is at most STEADY_ERROR of it, up to
+  ROUND_CAP rounds or STEADY_CAP seconds. A matplotlib row with an IQR of
+  30 % needs about 50 rounds for that, a kernel row with 5 % its budget;
+  a median of 9 such noisy rounds moved by more than 20 % from run to run;
+- inputs whose time depends on where they lie can be given a stated
+  placement with `placed`: 64-byte aligned in huge pages, at the same page
+  offsets in every process (a CFTPoint of 65536 takes 10 or 15 us by the
+  alignment of x alone);
+- a module whose rows move between processes even when steady within one
+  runs its rows in PROCESSES child processes (`in_processes`) and prints
+  each ratio from the rounds of all of them, the row's name ending in
+  "N processes";
 - the ratio is the median of the per-round ratios (peer time / zuvo time,
   above 1: zuvo faster) and its spread the interquartile range of those
   ratios in percent of it. The median already discards the rounds a
   neighbour on the host or a page-fault storm hit; no further trimming.
 
-A ratio from two runs of the same build moves by the spread and the
-machine's load, not by a lucky fastest call; that is why no row keeps a
-minimum.
+A ratio from two runs of the same build moves by the error of its median
+and the machine's load, not by a lucky fastest call; that is why no row
+keeps a minimum.
 """
 import gc
+import json
 import math
+import mmap
 import os
 import platform
 import statistics
+import subprocess
+import sys
+import tempfile
 import time
 from contextlib import contextmanager
-from dataclasses import dataclass
+from dataclasses import dataclass, field
 
 import numpy as np
 
@@ -43,6 +62,11 @@ SAMPLE = 5e-3  # seconds a timed sample (a batch of calls) lasts at least
 SAMPLE_MAX = 0.1  # the longest batch the faster side is stretched to
 BUDGET = 0.6  # seconds a row takes, both sides, after warm-up, unless MIN_ROUNDS take longer
 MIN_ROUNDS, MAX_ROUNDS = 9, 61
+# A row whose ratio is still this uncertain after its budget (the standard
+# error of the median, relative to it) takes more rounds, up to ROUND_CAP
+# rounds or STEADY_CAP seconds of timed rounds, whichever comes first.
+STEADY_ERROR = 0.04
+ROUND_CAP, STEADY_CAP = 241, 12.0
 
 
 @dataclass
@@ -53,6 +77,7 @@ class Result:
     spread: float  # interquartile range of those ratios, percent of the ratio
     rounds: int
     check: str  # how the two results compared
+    times: tuple = field(default=((), ()), repr=False)  # the per-round seconds of zuvo and of the peer
 
 
 def deviation(a, b):
@@ -154,11 +179,43 @@ class Pair:
         self.split = "peer" if self.kb >= max(2, self.ka) else "ours" if self.ka >= 2 else None
         self.a, self.b = [], []
 
-    def measure(self, share=1.0):
-        """Runs a `share` of the row's rounds (at least one) after one
-        untimed round, which puts back in the caches what the rows timed in
-        between have evicted."""
-        todo = min(self.rounds - len(self.a), max(1, math.ceil(self.rounds * share - 1e-9)))
+    def measure(self, share=1.0, count=None):
+        """Runs a `share` of the row's rounds (at least one), or `count`
+        rounds, after one untimed round, which puts back in the caches what
+        the rows timed in between have evicted."""
+        if count is None:
+            count = min(self.rounds - len(self.a), max(1, math.ceil(self.rounds * share - 1e-9)))
+        return self._rounds(count)
+
+    def error(self):
+        """The standard error of the median ratio relative to it: for a
+        spread near a normal one, 1.25 sigma / sqrt(n), sigma from the
+        interquartile range (1.35 sigma)."""
+        n = len(self.a)
+        if n < 4:
+            return math.inf
+        q1, q2, q3 = statistics.quantiles([q / p for p, q in zip(self.a, self.b)], n=4)
+        return 1.25 * (q3 - q1) / 1.35 / math.sqrt(n) / q2
+
+    def wanted(self):
+        """The rounds more that the spread so far asks for to make the
+        median steady (0 once it is, or once the caps are reached): at least
+        a quarter of those taken, as an early spread is itself uncertain."""
+        n = len(self.a)
+        left = min(ROUND_CAP - n, math.ceil((STEADY_CAP - n * self.round) / max(self.round, 1e-9)))
+        if left <= 0 or self.error() <= STEADY_ERROR:
+            return 0
+        need = math.ceil(n * (self.error() / STEADY_ERROR) ** 2) if n >= 4 else n + 4
+        return max(1, min(left, max(need - n, math.ceil(n / 4), 2)))
+
+    def until_steady(self):
+        """A noisy row keeps taking rounds until its median is steady; a
+        steady row costs nothing more."""
+        while todo := self.wanted():
+            self._rounds(todo)
+        return self
+
+    def _rounds(self, todo):
         ours, peer, after, ka, kb = self.ours, self.peer, self.after, self.ka, self.kb
         enabled = gc.isenabled()
         gc.collect()
@@ -166,7 +223,7 @@ class Pair:
         try:
             _sample(ours, ka, after)
             _sample(peer, kb, after)
-            for r in range(todo):
+            for r in range(len(self.a), len(self.a) + todo):
                 if self.split == "peer":
                     h = kb // 2
                     t = _sample(peer, h, after) * h
@@ -196,16 +253,22 @@ class Pair:
             self.check = other.check
 
     def result(self):
-        ratios = [q / p for p, q in zip(self.a, self.b)]
-        ratio = statistics.median(ratios)
-        q1, _, q3 = statistics.quantiles(ratios, n=4) if len(ratios) > 1 else (ratio, ratio, ratio)
-        return Result(statistics.median(self.a), statistics.median(self.b), ratio, 100 * (q3 - q1) / ratio,
-                      len(ratios), self.check)
+        return summary(self.a, self.b, self.check)
+
+
+def summary(a, b, check):
+    """The Result of rounds that took a (zuvo) and b (peer) seconds."""
+    ratios = [q / p for p, q in zip(a, b)]
+    ratio = statistics.median(ratios)
+    q1, _, q3 = statistics.quantiles(ratios, n=4) if len(ratios) > 1 else (ratio, ratio, ratio)
+    return Result(statistics.median(a), statistics.median(b), ratio, 100 * (q3 - q1) / ratio, len(ratios), check,
+                  (tuple(a), tuple(b)))
 
 
 def compare(ours, peer, **options):
-    """Times ours() against peer() in one pass: see Pair for the options."""
-    return Pair(ours, peer, **options).measure().result()
+    """Times ours() against peer() in one pass, made longer until the row is
+    steady: see Pair for the options."""
+    return Pair(ours, peer, **options).measure().until_steady().result()
 
 
 def settle(seconds=1.0):
@@ -215,6 +278,40 @@ def settle(seconds=1.0):
     end = time.perf_counter() + seconds
     while time.perf_counter() < end:
         np.dot(v, v)
+
+
+# -- placement ----------------------------------------------------------------
+
+HUGE = 2 << 20  # a huge page: physically contiguous, so its cache sets are the same in every process
+ARENA = 32 << 20
+_arenas = []  # [mmap, numpy view of it, first free byte, arrays placed], the last one in use
+
+
+def placed(a):
+    """A copy of `a` at a stated placement: in an arena of 2 MiB pages the
+    kernel is asked to back by huge pages (transparent huge pages in madvise
+    mode), each array starting at a page boundary plus 64 bytes times its
+    count modulo 64. The time of a kernel that streams an array through the
+    cache depends on the cache sets its physical pages map to; with 4 KiB
+    pages that is the luck of the process, with a huge page it is the
+    offset in it, which is the same in every run that places the same
+    arrays in the same order."""
+    a = np.asarray(a)
+    size = max(a.nbytes, 1)
+    if not _arenas or _arenas[-1][2] + size + 4096 > len(_arenas[-1][1]):
+        length = max(ARENA, size + 4096 + HUGE)
+        mm = mmap.mmap(-1, length + HUGE, flags=mmap.MAP_PRIVATE | mmap.MAP_ANONYMOUS)
+        raw = np.frombuffer(mm, dtype=np.uint8)
+        start = -raw.ctypes.data % HUGE
+        if hasattr(mmap, "MADV_HUGEPAGE"):
+            mm.madvise(mmap.MADV_HUGEPAGE, start, length)
+        _arenas.append([mm, raw[start:start + length], 0, 0])
+    arena = _arenas[-1]
+    at = -(-arena[2] // 4096) * 4096 + 64 * (arena[3] % 64)
+    arena[2], arena[3] = at + size, arena[3] + 1
+    out = arena[1][at:at + a.nbytes].view(a.dtype).reshape(a.shape)
+    out[...] = a
+    return out
 
 
 # -- printing -----------------------------------------------------------------
@@ -229,9 +326,63 @@ def header(title):
 
 
 def line(case, n, res, limits=""):
-    """One result line; ratio = peer time / zuvo time (above 1: zuvo faster)."""
+    """One result line; ratio = peer time / zuvo time (above 1: zuvo faster).
+    In a child of `in_processes` the row's rounds go to the parent instead,
+    and the line is left for it to print."""
+    rows = os.environ.get(CHILD)
+    if rows:
+        with open(rows, "a", encoding="utf-8") as f:
+            f.write(json.dumps([case, str(n), list(res.times[0]), list(res.times[1]), res.check, limits]) + "\n")
+        print(ROW_MARK)
+        return
     print(f"{case:<40}{n:>7}{ms(res.ours):>11}{ms(res.peer):>11} {res.ratio:>7.3g}x{res.spread:>5.0f}%  "
           f"{res.check:<30}{limits}".rstrip())
+
+
+# -- rows pooled from child processes ----------------------------------------
+
+CHILD = "ZUVO_BENCH_ROWS"  # in a child of in_processes: the file its rows' rounds go to
+ROW_MARK = "\0row"
+PROCESSES = 2
+
+
+def in_processes(module):
+    """Runs `module` (python -m) in PROCESSES child processes, one after the
+    other, and prints the first one's output with every row's ratio taken
+    from the rounds of all of them; the row's name says so. For the rows
+    whose ratio moves with the process they run in (where the allocator put
+    the interpreter's objects, what the host gave the process) even when
+    they are steady within it. Returns False in a child, which then runs
+    its rows itself:
+
+        def run():
+            if in_processes(__name__):
+                return
+            ...
+    """
+    if os.environ.get(CHILD):
+        return False
+    if module == "__main__":  # the module was run with -m itself
+        module = sys.modules["__main__"].__spec__.name
+    sys.stdout.flush()
+    outputs, rows = [], []
+    for _ in range(PROCESSES):
+        with tempfile.NamedTemporaryFile("r", suffix=".rows", encoding="utf-8") as f:
+            done = subprocess.run([sys.executable, "-m", module], env={**os.environ, CHILD: f.name},
+                                  stdout=subprocess.PIPE, text=True, check=True)
+            outputs.append(done.stdout)
+            rows.append([json.loads(text) for text in f])
+    pooled = iter(zip(*rows))
+    for text in outputs[0].splitlines():
+        if text != ROW_MARK:
+            print(text)
+            continue
+        same = next(pooled)
+        case, n, _, _, check, limits = same[0]
+        check = next((r[4] for r in same if r[4].startswith("DIFFERENT")), check)
+        res = summary([t for r in same for t in r[2]], [t for r in same for t in r[3]], check)
+        line(f"{case}, {len(same)} processes", n, res, limits)
+    return True
 
 
 # -- machine limits -----------------------------------------------------------

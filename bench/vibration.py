@@ -5,7 +5,9 @@ in one run:
   and degrees) of a chain of n masses, n = 3 and n = 30: against numpy's
   vectorised direct solve C (jwI - A)^-1 B over all frequencies at once, and
   against scipy.signal.freqresp of the state-space system, one path at a
-  time (it takes single-input, single-output systems only);
+  time (it takes single-input, single-output systems only); first both
+  sides on one core, then zuvo on every core of the affinity, rows that
+  move with the host's other load and are headed so;
 - the tester's default test (a linear chirp of 4096 samples through the
   three-mass model, no consumers) against making the same chirp and calling
   scipy.signal.lsim directly: what the tester adds is its overhead.
@@ -99,16 +101,26 @@ def tester_rows():
 def run():
     # freqresp warns about its own badly conditioned coefficients
     warnings.simplefilter("ignore", signal.BadCoefficients)
-    header(f"vibration model: freq_response, all paths, {L} frequencies (ratio above 1: zuvo faster)")
+    models = {}
     for n in (3, 30):
         model = dsp.VibeSystem(*chain(n))
-        omega = np.linspace(0, 1.5 * model.evalues.imag.max(), L)
+        models[n] = model, np.linspace(0, 1.5 * model.evalues.imag.max(), L)
+    header(f"vibration model: freq_response, all paths, {L} frequencies, one core for both sides "
+           "(ratio above 1: zuvo faster)")
+    with single_threaded():
+        for n, (model, omega) in models.items():
+            line("freq_response vs numpy direct solve", n,
+                 compare(lambda: model.freq_response(omega=omega), numpy_direct(model, omega), same=within(150),
+                         tol=1e-6))
+    # zuvo's threads on every core, the peers as they come: these ratios move
+    # with whatever else the host runs, and the header says so, as bench/dsp's
+    # threaded rows do.
+    header(f"vibration model: freq_response, all paths, {L} frequencies, every core of the affinity for zuvo "
+           "(depends on the machine's other load)")
+    for n, (model, omega) in models.items():
         ours = lambda: model.freq_response(omega=omega)
         line("freq_response vs numpy direct solve", n,
              compare(ours, numpy_direct(model, omega), same=within(150), tol=1e-6))
-        with single_threaded():
-            line("  the same on one core", n,
-                 compare(ours, numpy_direct(model, omega), same=within(150), tol=1e-6))
         peer = scipy_freqresp(model, omega)
         off = within(50)(ours(), peer())
         # freqresp goes through the pole-zero form, which loses the digits of

@@ -11,6 +11,7 @@ section; `python -m bench` reaches them through `run` below, and
 `bench.threads` calls the zuvo side of the same cases.
 """
 import importlib
+import math
 import pkgutil
 from dataclasses import dataclass, field
 from pathlib import Path
@@ -35,6 +36,7 @@ class Case:
 
 
 PASSES = 3  # each single-threaded row is timed in this many passes over the run, on new inputs each
+EXTRA_PASSES = 3  # passes more, on new inputs too, for the rows whose median is not steady yet
 
 
 def pair(case):
@@ -50,7 +52,7 @@ def show(case, n, pair):
 
 
 def time_case(case, n):
-    return show(case, n, pair(case).measure())
+    return show(case, n, pair(case).measure().until_steady())
 
 
 def sections():
@@ -74,19 +76,33 @@ def run():
         # Each pass lists the rows anew, with inputs of its own: the time of
         # a kernel depends by up to a third on where its arrays happen to
         # lie in memory, so one placement for all rounds would make that
-        # luck the run's. Earlier passes' inputs stay alive so that the
+        # luck the run's. The sections whose kernels stream their inputs
+        # (fourier, lifting) put them with bench.timing.placed, 64-byte
+        # aligned in huge pages: a CFTPoint of 65536 took 10 or 15 us by
+        # the alignment of x alone, and the process drew which. Earlier passes' inputs stay alive so that the
         # allocator cannot hand the same memory back. Spreading the passes
         # over the run also spreads a minute of a slower host over all rows.
+        # A row still not steady after the passes gets further passes, on
+        # new inputs again, rather than more rounds on the last placement.
         pooled, alive = {}, []
-        for _ in range(PASSES):
+        for k in range(PASSES + EXTRA_PASSES):
+            if k >= PASSES and not any(p.wanted() for *_, p in pooled.values()):
+                break
             for s, section in enumerate(sections()):
                 listed = [(n, case) for n in SIZES for case in section.cases(n)]
                 listed += list(getattr(section, "extra", lambda: [])())
                 alive.append(listed)
                 for r, (n, case) in enumerate(listed):
-                    p = pair(case).measure(1 / PASSES)
-                    first = pooled.setdefault((s, r), (section, n, case, p))[3]
-                    if first is not p:
+                    first = pooled.get((s, r), (None,) * 4)[3]
+                    if k < PASSES:
+                        p = pair(case).measure(1 / PASSES)
+                    elif first.wanted():
+                        p = pair(case).measure(count=math.ceil(first.wanted() / (PASSES + EXTRA_PASSES - k)))
+                    else:
+                        continue
+                    if first is None:
+                        pooled[(s, r)] = (section, n, case, p)
+                    else:
                         first.pool(p)
         for s, section in enumerate(sections()):
             header(section.TITLE)

@@ -17,6 +17,7 @@ from scipy import signal as sps
 
 import zuvo.zuvoDSP as dsp
 from bench.dsp import Case
+from bench.timing import placed
 
 TITLE = "direct Fourier sums, period, waveform, peak correction"
 FS = 1024.0
@@ -125,7 +126,7 @@ def cft_cases(n, x, label=""):
 
 
 def cases(n):
-    x = signal(n)
+    x = placed(signal(n))
     yield Case("CFTPoint vs numpy cos/sin sums", lambda: dsp.CFTPoint(FS, n, x, 100.3),
                lambda: np_cftpoint(FS, n, x, 100.3), tol=1e-8, read=8 * n, fmas=2 * n)
     yield Case("CFTPoint vs one read of x (np.dot)", lambda: dsp.CFTPoint(FS, n, x, 100.3), lambda: np.dot(x, x),

@@ -3,13 +3,15 @@ same lifting written with numpy slices, and against PyWavelets' transform of
 the matching wavelet (Haar, bior2.2 for 5/3, bior4.4 for 9/7). PyWavelets
 scales its coefficients and treats the borders in its own way, so those rows
 compare the same amount of filtering, not the same numbers."""
+import statistics
+import time
+
 import numpy as np
 import pywt
 
 import zuvo.zuvoDSP as dsp
 from bench.dsp import Case
-from bench.timing import compare
-
+from bench.timing import placed
 PYWT = "pywt: other scaling, borders"
 
 
@@ -69,18 +71,32 @@ KINDS = [
 ]
 
 
-_mode = []
+MODES = ("symmetric", "periodization", "zero")
+_modes = {}
 
 
-def pywt_mode():
-    """The faster of PyWavelets' usual border modes, so the peer is timed at
-    its best."""
-    if not _mode:
+def pywt_modes():
+    """The fastest of PyWavelets' usual border modes for each of its calls
+    the rows make (dwt, idwt, wavedec with waverec), so the peer is timed at
+    its best in every row. Each call is timed on its own: a mode that is the
+    fastest forward need not be backward, and choosing by one call made the
+    other rows' peer change from run to run. The modes are timed in turns,
+    so a drift of the machine weighs on all alike."""
+    if not _modes:
         x = np.random.default_rng(0).normal(size=65536)
-        times = {m: compare(lambda: pywt.dwt(x, "bior4.4", mode=m), lambda: pywt.dwt(x, "haar", mode=m),
-                            same="", budget=0.05).ours for m in ("symmetric", "periodization", "zero")}
-        _mode.append(min(times, key=times.get))
-    return _mode[0]
+        coefs = {m: pywt.dwt(x, "bior4.4", mode=m) for m in MODES}
+        calls = {"dwt": lambda m: pywt.dwt(x, "bior4.4", mode=m),
+                 "idwt": lambda m: pywt.idwt(*coefs[m], "bior4.4", mode=m),
+                 "levels": lambda m: pywt.waverec(pywt.wavedec(x, "bior4.4", mode=m, level=3), "bior4.4", mode=m)}
+        for name, call in calls.items():
+            times = {m: [] for m in MODES}
+            for _ in range(15):
+                for m in MODES:
+                    t0 = time.perf_counter()
+                    call(m)
+                    times[m].append(time.perf_counter() - t0)
+            _modes[name] = min(MODES, key=lambda m: statistics.median(times[m]))
+    return _modes
 
 
 TITLE = "lifting wavelets (PyWavelets at its fastest border mode)"
@@ -90,23 +106,24 @@ def kind_cases(n, x, mode, name, fwd, inv, np_fwd, np_inv, wavelet):
     # A function of its own, so that each row's calls keep their wavelet
     # when the rows are listed before they are timed.
     yield Case(f"{name} forward vs numpy", lambda: fwd(x), lambda: np_fwd(x), read=8 * n)
-    yield Case(f"{name} forward vs pywt.dwt", lambda: fwd(x), lambda: pywt.dwt(x, wavelet, mode=mode), same=PYWT,
-               read=8 * n)
-    d, a = fwd(x)
-    cA, cD = pywt.dwt(x, wavelet, mode=mode)
-    yield Case(f"{name} inverse vs numpy", lambda: inv(d, a), lambda: np_inv(d, a), read=8 * n)
-    yield Case(f"{name} inverse vs pywt.idwt", lambda: inv(d, a), lambda: pywt.idwt(cA, cD, wavelet, mode=mode),
+    yield Case(f"{name} forward vs pywt.dwt", lambda: fwd(x), lambda: pywt.dwt(x, wavelet, mode=mode["dwt"]),
                same=PYWT, read=8 * n)
+    d, a = map(placed, fwd(x))
+    cA, cD = map(placed, pywt.dwt(x, wavelet, mode=mode["idwt"]))
+    yield Case(f"{name} inverse vs numpy", lambda: inv(d, a), lambda: np_inv(d, a), read=8 * n)
+    yield Case(f"{name} inverse vs pywt.idwt", lambda: inv(d, a),
+               lambda: pywt.idwt(cA, cD, wavelet, mode=mode["idwt"]), same=PYWT, read=8 * n)
 
 
 def levels_case(x, mode, k, name, wavelet):
+    mode = mode["levels"]
     return Case(f"{name} 3 levels there and back vs pywt", lambda: dsp.recLWT(k, dsp.decLWT(k, x, 3), 3),
                 lambda: pywt.waverec(pywt.wavedec(x, wavelet, mode=mode, level=3), wavelet, mode=mode), same=PYWT)
 
 
 def cases(n):
-    mode = pywt_mode()
-    x = np.random.default_rng(n).normal(size=n)
+    mode = pywt_modes()
+    x = placed(np.random.default_rng(n).normal(size=n))
     for kind in KINDS:
         yield from kind_cases(n, x, mode, *kind)
     for k, (name, *_, wavelet) in enumerate(KINDS):
