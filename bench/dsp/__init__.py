@@ -64,36 +64,43 @@ def sections():
                 yield section
 
 
-def run():
-    """Runs every section: single-threaded first, then the rows of zuvo's
-    threaded kernels on every core of the affinity."""
-    with single_threaded() as cpu:
-        settle()
-        lim = machine_limits()
-        print(f"single-threaded on core {cpu} (zuvo and BLAS): memory read {lim['read'] / 1e9:.1f} GB/s, "
-              f"multiply-add {lim['fma'] / 1e9:.1f} G/s")
-        describe()
+class Passes:
+    """The single-threaded rows of every section, timed in passes that may
+    be spread over a longer run: `python -m bench` puts them between its
+    other modules, so each row's rounds come from the whole run's time
+    rather than two minutes of it, and a slower phase of the host weighs
+    on every row alike. `run` below makes them one after the other."""
+
+    def __init__(self):
+        self.pooled, self.alive, self.done = {}, [], 0
+
+    def wanted(self):
+        """More passes to make: the first PASSES, then extra ones while a
+        row's median is not steady yet."""
+        if self.done < PASSES:
+            return True
+        return self.done < PASSES + EXTRA_PASSES and any(p.wanted() for *_, p in self.pooled.values())
+
+    def one(self):
         # Each pass lists the rows anew, with inputs of its own: the time of
         # a kernel depends by up to a third on where its arrays happen to
         # lie in memory, so one placement for all rounds would make that
         # luck the run's. The sections whose kernels stream their inputs
         # (fourier, lifting) put them with bench.timing.placed, 64-byte
         # aligned in huge pages: a CFTPoint of 65536 took 10 or 15 us by
-        # the alignment of x alone, and the process drew which. Earlier passes' inputs stay alive so that the
-        # allocator cannot hand the same memory back. Spreading the passes
-        # over the run also spreads a minute of a slower host over all rows.
-        # A row still not steady after the passes gets further passes, on
-        # new inputs again, rather than more rounds on the last placement.
-        pooled, alive = {}, []
-        for k in range(PASSES + EXTRA_PASSES):
-            if k >= PASSES and not any(p.wanted() for *_, p in pooled.values()):
-                break
+        # the alignment of x alone, and the process drew which. Earlier
+        # passes' inputs stay alive so that the allocator cannot hand the
+        # same memory back. A row still not steady after the passes gets
+        # further passes, on new inputs again, rather than more rounds on
+        # the last placement.
+        k = self.done
+        with single_threaded():
             for s, section in enumerate(sections()):
                 listed = [(n, case) for n in SIZES for case in section.cases(n)]
                 listed += list(getattr(section, "extra", lambda: [])())
-                alive.append(listed)
+                self.alive.append(listed)
                 for r, (n, case) in enumerate(listed):
-                    first = pooled.get((s, r), (None,) * 4)[3]
+                    first = self.pooled.get((s, r), (None,) * 4)[3]
                     if k < PASSES:
                         p = pair(case).measure(1 / PASSES)
                     elif first.wanted():
@@ -101,26 +108,48 @@ def run():
                     else:
                         continue
                     if first is None:
-                        pooled[(s, r)] = (section, n, case, p)
+                        self.pooled[(s, r)] = (section, n, case, p)
                     else:
                         first.pool(p)
+        self.done += 1
+
+    def report(self):
+        while self.wanted():
+            self.one()
+        with single_threaded() as cpu:
+            lim = machine_limits()
+        print(f"single-threaded on core {cpu} (zuvo and BLAS): memory read {lim['read'] / 1e9:.1f} GB/s, "
+              f"multiply-add {lim['fma'] / 1e9:.1f} G/s; rounds from {self.done} passes on new inputs")
+        describe()
         for s, section in enumerate(sections()):
             header(section.TITLE)
-            for (t, _), (_, n, case, p) in pooled.items():
+            for (t, _), (_, n, case, p) in self.pooled.items():
                 if t == s:
                     show(case, n, p)
-        del alive
-    threaded = [(s, list(s.all_cores())) for s in sections() if hasattr(s, "all_cores")]
-    if threaded:
+        self.alive.clear()
+        threaded()
+
+
+def threaded():
+    """The rows of zuvo's threaded kernels on every core of the affinity."""
+    rows = [(s, list(s.all_cores())) for s in sections() if hasattr(s, "all_cores")]
+    if rows:
         describe()
-        for section, rows in threaded:
+        for section, cases in rows:
             # These ratios move with whatever else the host runs on the other
             # cores: the header says so, and the stability of repeated runs
             # is claimed for the single-threaded rows only.
             header(f"{section.TITLE}: every core of the affinity for zuvo, the peer as it comes "
                    "(depends on the machine's other load)")
-            for n, case in rows:
+            for n, case in cases:
                 time_case(case, n)
 
 
-__all__ = ["SIZES", "Case", "MIN_ROUNDS", "run", "sections"]
+def run():
+    """Runs every section: single-threaded first, then the rows of zuvo's
+    threaded kernels on every core of the affinity."""
+    settle()
+    Passes().report()
+
+
+__all__ = ["SIZES", "Case", "MIN_ROUNDS", "Passes", "run", "sections"]
