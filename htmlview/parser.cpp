@@ -462,34 +462,30 @@ void snapshot(const py::handle& self) {
     auto set = [](const py::handle& d, const py::handle& k, const py::handle& v) {
         if (PyDict_SetItem(d.ptr(), k.ptr(), v.ptr()) < 0) throw py::error_already_set();
     };
+    // A copy of the defaults' group has the keys in their order and room for
+    // them: each value below replaces one in place.
+    auto copyOf = [](const py::handle& group) {
+        PyObject* copy = PyDict_Copy(group.ptr());
+        if (!copy) throw py::error_already_set();
+        return py::reinterpret_steal<py::dict>(copy);
+    };
     if (g_stacks.holds(stacks)) {
         for (const StackCache::Group& g : g_stacks.groups) {
-            PyObject* copy = PyDict_Copy(g.defaults.ptr());
-            if (!copy) throw py::error_already_set();
-            py::dict group = py::reinterpret_steal<py::dict>(copy);
+            py::dict group = copyOf(g.defaults);
             for (const auto& [k, list] : g.keys) set(group, k, topOf(py::reinterpret_borrow<py::list>(list)));
             set(snap, g.name, group);
         }
-        py::object tags = self.attr("_w_tags"_k);
-        if (PyObject_SetItem(tags.ptr(), endIndex(tkOf(self)).ptr(), snap.ptr()) < 0) throw py::error_already_set();
-        return;
-    }
-    py::object defaults = G("DEFAULT_STACK"_k);
-    for (py::handle main : {"config"_k, "font"_k, "bind"_k}) {
-        py::object have = item(stacks, main), keys = item(defaults, main);
-        if (!PyDict_Check(keys.ptr())) keys = py::dict(keys);
-        // A copy of the defaults' group has the keys in their order and room
-        // for them: each value below replaces one in place.
-        PyObject* copy = PyDict_Copy(keys.ptr());
-        if (!copy) throw py::error_already_set();
-        py::dict group = py::reinterpret_steal<py::dict>(copy);
-        Py_ssize_t pos = 0;
-        PyObject *k, *unused;
-        while (PyDict_Next(keys.ptr(), &pos, &k, &unused)) {
-            py::list stack = item(have, k);
-            if (PyDict_SetItem(group.ptr(), k, topOf(stack).ptr()) < 0) throw py::error_already_set();
+    } else {
+        py::object defaults = G("DEFAULT_STACK"_k);
+        for (py::handle main : {"config"_k, "font"_k, "bind"_k}) {
+            py::object have = item(stacks, main), keys = item(defaults, main);
+            if (!PyDict_Check(keys.ptr())) keys = py::dict(keys);
+            py::dict group = copyOf(keys);
+            Py_ssize_t pos = 0;
+            PyObject *k, *unused;
+            while (PyDict_Next(keys.ptr(), &pos, &k, &unused)) set(group, k, topOf(item(have, k)));
+            set(snap, main, group);
         }
-        if (PyDict_SetItem(snap.ptr(), main.ptr(), group.ptr()) < 0) throw py::error_already_set();
     }
     py::object tags = self.attr("_w_tags"_k);
     if (PyObject_SetItem(tags.ptr(), endIndex(tkOf(self)).ptr(), snap.ptr()) < 0) throw py::error_already_set();
@@ -615,29 +611,65 @@ void otherDeclarations(const py::handle& value, py::dict& style) {
     }
 }
 
+// The lower-case name of an element, interned: the vocabulary's names are
+// the same objects then, and the group tests and stack owners compare by
+// identity first.
+py::object elementName(const py::handle& tag) {
+    // The base parser gives names in lower case already: those are only
+    // interned.
+    if (PyUnicode_CheckExact(tag.ptr()) && PyUnicode_IS_ASCII(tag.ptr())) {
+        const char* c = reinterpret_cast<const char*>(PyUnicode_DATA(tag.ptr()));
+        const Py_ssize_t n = PyUnicode_GET_LENGTH(tag.ptr());
+        if (std::none_of(c, c + n, [](char ch) { return ch >= 'A' && ch <= 'Z'; })) {
+            PyObject* s = Py_NewRef(tag.ptr());
+            PyUnicode_InternInPlace(&s);
+            return py::reinterpret_steal<py::object>(s);
+        }
+    }
+    py::object lower = call0(tag, "lower"_k);
+    if (PyUnicode_CheckExact(lower.ptr())) {
+        PyObject* s = lower.release().ptr();
+        PyUnicode_InternInPlace(&s);
+        return py::reinterpret_steal<py::object>(s);
+    }
+    return lower;
+}
+
+// The pairs of one start tag as the parsed attributes take them: names in
+// lower case; the declarations of a "style" attribute to `ascii(key,
+// value)` as text views when it is ASCII, else the attribute's value to
+// `other`; every other pair to `kept(name, value)`.
+template <class Ascii, class Other, class Kept>
+void walkAttrs(const py::handle& attrs, Ascii&& ascii, Other&& other, Kept&& kept) {
+    for (py::handle pair : attrs) {
+        py::object name = elementName(pairPart(pair.ptr(), 0));
+        py::object value = pairPart(pair.ptr(), 1);
+        if (!textIs(name, "style"))
+            kept(name, value);
+        else if (value.is_none())  // a style attribute written without a value declares nothing
+            continue;
+        else if (PyUnicode_CheckExact(value.ptr()) && PyUnicode_IS_ASCII(value.ptr()))
+            forEachAsciiDeclaration(value, ascii);
+        else
+            other(value);
+    }
+}
+
 py::dict parseAttrs(const py::handle& attrs) {
     py::dict out;
     py::dict style;
     out["style"_k] = style;
     for (py::handle k : {"href"_k, "src"_k, "width"_k, "height"_k, "type"_k}) out[k] = py::none();
-    for (py::handle pair : attrs) {
-        py::object name = call0(pairPart(pair.ptr(), 0), "lower"_k);
-        py::object value = pairPart(pair.ptr(), 1);
-        if (textIs(name, "style")) {
-            // A style attribute written without a value declares nothing.
-            if (value.is_none()) continue;
-            if (PyUnicode_CheckExact(value.ptr()) && PyUnicode_IS_ASCII(value.ptr())) {
-                forEachAsciiDeclaration(value, [&](std::string_view key, std::string_view val) {
-                    if (PyDict_SetItem(style.ptr(), asciiText(key).ptr(), asciiText(val).ptr()) < 0)
-                        throw py::error_already_set();
-                });
-                continue;
-            }
-            otherDeclarations(value, style);
-        } else if (isAny(name, {"href", "src", "width", "height", "type"})) {
-            out[name] = value;
-        }
-    }
+    walkAttrs(
+        attrs,
+        [&](std::string_view key, std::string_view val) {
+            if (PyDict_SetItem(style.ptr(), asciiText(key).ptr(), asciiText(val).ptr()) < 0)
+                throw py::error_already_set();
+        },
+        [&](const py::handle& value) { otherDeclarations(value, style); },
+        [&](const py::handle& name, const py::handle& value) {
+            if (isAny(name, {"href", "src", "width", "height", "type"})) out[name] = value;
+        });
     return out;
 }
 
@@ -678,49 +710,29 @@ struct Attrs {
     Declared style;
 };
 
-// The ASCII lower case of a name the base parser gave, interned when it was
-// lower case already (it gives names so).
-py::object lowerName(const py::handle& name) {
-    if (PyUnicode_CheckExact(name.ptr()) && PyUnicode_IS_ASCII(name.ptr())) {
-        const char* c = reinterpret_cast<const char*>(PyUnicode_DATA(name.ptr()));
-        const Py_ssize_t n = PyUnicode_GET_LENGTH(name.ptr());
-        if (std::none_of(c, c + n, [](char ch) { return ch >= 'A' && ch <= 'Z'; }))
-            return py::reinterpret_borrow<py::object>(name);
-    }
-    return call0(name, "lower"_k);
-}
-
 Attrs readAttrs(const py::handle& attrs) {
     Attrs out;
-    for (py::handle pair : attrs) {
-        py::object name = lowerName(pairPart(pair.ptr(), 0));
-        py::object value = pairPart(pair.ptr(), 1);
-        if (textIs(name, "style")) {
-            if (value.is_none()) continue;
-            if (PyUnicode_CheckExact(value.ptr()) && PyUnicode_IS_ASCII(value.ptr())) {
-                forEachAsciiDeclaration(value, [&](std::string_view key, std::string_view val) {
-                    if (py::object* field = out.style.slot(key)) *field = asciiText(val);
-                });
-                continue;
-            }
+    walkAttrs(
+        attrs,
+        [&](std::string_view key, std::string_view val) {
+            if (py::object* field = out.style.slot(key)) *field = asciiText(val);
+        },
+        [&](const py::handle& value) {
             py::dict style;
             otherDeclarations(value, style);
             for (auto entry : style)
                 if (PyUnicode_Check(entry.first.ptr()) && PyUnicode_IS_ASCII(entry.first.ptr()))
                     if (py::object* field = out.style.slot(PyUnicode_AsUTF8(entry.first.ptr())))
                         *field = py::reinterpret_borrow<py::object>(entry.second);
-        } else if (textIs(name, "href")) {
-            out.href = value;
-        } else if (textIs(name, "src")) {
-            out.src = value;
-        } else if (textIs(name, "width")) {
-            out.width = value;
-        } else if (textIs(name, "height")) {
-            out.height = value;
-        } else if (textIs(name, "type")) {
-            out.type = value;
-        }
-    }
+        },
+        [&](const py::handle& name, const py::handle& value) {
+            for (auto [kept, field] : {std::pair{"href", &out.href},
+                                       {"src", &out.src},
+                                       {"width", &out.width},
+                                       {"height", &out.height},
+                                       {"type", &out.type}})
+                if (textIs(name, kept)) *field = py::reinterpret_borrow<py::object>(value);
+        });
     return out;
 }
 
@@ -1046,30 +1058,6 @@ void listItem(const py::handle& self, const py::handle& tag) {
     insert(tkOf(self), tkText(text));
     pop(StackSet(self), "font"_k, "underline"_k, tag);
     pop(StackSet(self), "font"_k, "overstrike"_k, tag);
-}
-
-// The lower-case name of an element, interned: the vocabulary's names are
-// the same objects then, and the group tests and stack owners compare by
-// identity first.
-py::object elementName(const py::handle& tag) {
-    // The base parser gives names in lower case already: those are only
-    // interned.
-    if (PyUnicode_CheckExact(tag.ptr()) && PyUnicode_IS_ASCII(tag.ptr())) {
-        const char* c = reinterpret_cast<const char*>(PyUnicode_DATA(tag.ptr()));
-        const Py_ssize_t n = PyUnicode_GET_LENGTH(tag.ptr());
-        if (std::none_of(c, c + n, [](char ch) { return ch >= 'A' && ch <= 'Z'; })) {
-            PyObject* s = Py_NewRef(tag.ptr());
-            PyUnicode_InternInPlace(&s);
-            return py::reinterpret_steal<py::object>(s);
-        }
-    }
-    py::object lower = call0(tag, "lower"_k);
-    if (PyUnicode_CheckExact(lower.ptr())) {
-        PyObject* s = lower.release().ptr();
-        PyUnicode_InternInPlace(&s);
-        return py::reinterpret_steal<py::object>(s);
-    }
-    return lower;
 }
 
 void startTag(const py::handle& self, py::object tag, const py::handle& rawAttrs) {
