@@ -453,6 +453,19 @@ void showContour(const py::object& self, const py::object& x, const py::object& 
     self.attr("chart"_k).attr("draw"_k)();
 }
 
+void storePolarArgs(const py::object& self, const py::handle& tarray, const py::handle& rarray, const py::handle& title,
+                    const py::handle& cb1, const py::handle& cf1, const py::handle& cf2, const py::handle& cf3) {
+    self.attr("t"_k) = tarray;
+    self.attr("x"_k) = rarray;
+    self.attr("tt"_k) = py::list();
+    self.attr("xx"_k) = py::list();
+    self.attr("title"_k) = title;
+    self.attr("cb1"_k) = cb1;
+    self.attr("cf1"_k) = cf1;
+    self.attr("cf2"_k) = cf2;
+    self.attr("cf3"_k) = cf3;
+}
+
 std::vector<Param> polarParams() {
     return frameParams({{"cb1", "#005599"},
                         {"cf1", "#ffffff"},

@@ -114,6 +114,10 @@ bool doubleClick(const py::object& event);
 
 // The constructor parameters the Tk and Qt twins share (after the frame's).
 std::vector<Param> polarParams();
+// The polar display's checked arguments, kept on self as both twins read
+// them (with empty stores tt and xx of the curves drawn).
+void storePolarArgs(const py::object& self, const py::handle& tarray, const py::handle& rarray, const py::handle& title,
+                    const py::handle& cb1, const py::handle& cf1, const py::handle& cf2, const py::handle& cf3);
 std::vector<Param> plot3DParams();
 std::vector<Param> surfaceParams();
 // Refuses a geometry that scales to no pixel (the figure divides by it).

@@ -81,6 +81,19 @@ std::vector<Param> monitorParams() {
                         {"wn", 4}});
 }
 
+void storeMonitorArgs(const py::object& self, const py::handle& w, const py::handle& h, const py::handle& cb1,
+                      const py::handle& cf1, const py::handle& cf2, const py::handle& ylable, const py::handle& T,
+                      const py::handle& bands) {
+    self.attr("w1"_k) = py::reinterpret_borrow<py::object>(w);
+    self.attr("h1"_k) = py::reinterpret_borrow<py::object>(h);
+    self.attr("cb1"_k) = cb1;
+    self.attr("cf1"_k) = cf1;
+    self.attr("cf2"_k) = cf2;
+    self.attr("ylable"_k) = ylable;
+    self.attr("T"_k) = T;
+    self.attr("wn"_k) = bands;
+}
+
 void startMonitor(const py::object& self) {
     py::object fig = self.attr("fig"_k), cf2 = self.attr("cf2"_k);
     py::object ax = fig.attr("add_subplot"_k)(111, "facecolor"_a = self.attr("cb1"_k));

@@ -31,6 +31,11 @@ py::int_ bandCount(const py::handle& wn, const char* name);
 // The monitor's constructor parameters: the frame's with cb1, cf1, cf2,
 // xlable, ylable, T and wn.
 std::vector<Param> monitorParams();
+// The monitor's checked arguments and its size in pixels, kept on self as
+// both twins read them.
+void storeMonitorArgs(const py::object& self, const py::handle& w, const py::handle& h, const py::handle& cb1,
+                      const py::handle& cf1, const py::handle& cf2, const py::handle& ylable, const py::handle& T,
+                      const py::handle& bands);
 // The figure host's: the frame's with cb, cb1, cf, cf1, cf2 and tight.
 std::vector<Param> figureHostParams();
 // On the monitor's figure self.fig (of background cb1): its axes with

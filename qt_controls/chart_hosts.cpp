@@ -129,14 +129,7 @@ void defineZuMonitor() {
               if (!PyUnicode_Check(xlable.ptr())) refuseType("xlable", "must be a text", xlable);
               if (!PyUnicode_Check(ylable.ptr())) refuseType("ylable", "must be a text", ylable);
               const Geometry g = f.store();
-              self.attr("w1"_k) = g.w;
-              self.attr("h1"_k) = g.h;
-              self.attr("cb1"_k) = cb1;
-              self.attr("cf1"_k) = cf1;
-              self.attr("cf2"_k) = cf2;
-              self.attr("ylable"_k) = ylable;
-              self.attr("T"_k) = T;
-              self.attr("wn"_k) = bands;
+              charts::storeMonitorArgs(self, g.w, g.h, cb1, cf1, cf2, ylable, T, bands);
               py::object fig = panelFigure(self, g);
               fig.attr("patch"_k).attr("set_facecolor"_k)(cb1);
               panelCanvas(self);

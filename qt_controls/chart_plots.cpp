@@ -94,15 +94,7 @@ void definePolar() {
               } else
                   charts::checkCurve(py::list(), py::list(), cf3);
               const Geometry& g = f.store(checked);
-              self.attr("t"_k) = tarray;
-              self.attr("x"_k) = rarray;
-              self.attr("tt"_k) = py::list();
-              self.attr("xx"_k) = py::list();
-              self.attr("title"_k) = title;
-              self.attr("cb1"_k) = cb1;
-              self.attr("cf1"_k) = cf1;
-              self.attr("cf2"_k) = cf2;
-              self.attr("cf3"_k) = cf3;
+              charts::storePolarArgs(self, tarray, rarray, title, cb1, cf1, cf2, cf3);
               py::object fig = panelFigure(self, g);
               fig.attr("patch"_k).attr("set_facecolor"_k)(cb1);
               panelCanvas(self);

@@ -49,14 +49,7 @@ void defineZuMonitor() {
               const py::str xText = tkText(xlable);
               tkText(ylable);
               Geometry g = f.store();
-              self.attr("w1"_k) = g.w;
-              self.attr("h1"_k) = g.h;
-              self.attr("cb1"_k) = cb1;
-              self.attr("cf1"_k) = cf1;
-              self.attr("cf2"_k) = cf2;
-              self.attr("ylable"_k) = ylable;
-              self.attr("T"_k) = T;
-              self.attr("wn"_k) = bands;
+              charts::storeMonitorArgs(self, g.w, g.h, cb1, cf1, cf2, ylable, T, bands);
               const double px = 1 / toFloat(G("mpl"_k).attr("rcParams"_k)["figure.dpi"]);
               py::object fig =
                   G("plt"_k).attr("Figure"_k)("figsize"_a = py::make_tuple(toFloat(g.w) * px, toFloat(g.h) * px));
