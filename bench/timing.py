@@ -33,6 +33,12 @@ thread settings a run is made under.
   runs its rows in PROCESSES child processes (`in_processes`) and prints
   each ratio from the rounds of all of them, the row's name ending in
   "N processes";
+- the process keeps the memory it frees (`keep_memory`): without that,
+  whether a call's temporaries land on pages the allocator keeps or on
+  pages it gave back to the kernel and must fault in again depends on
+  what earlier rows freed, and on this virtual machine a page given back
+  can also go back to the host: pywt.dwt at 65536 took 220 or 600 us by
+  that alone. A call is timed as in a process that has run a while;
 - the ratio is the median of the per-round ratios (peer time / zuvo time,
   above 1: zuvo faster) and its spread the interquartile range of those
   ratios in percent of it. The median already discards the rounds a
@@ -42,6 +48,8 @@ A ratio from two runs of the same build moves by the error of its median
 and the machine's load, not by a lucky fastest call; that is why no row
 keeps a minimum.
 """
+import ctypes
+import ctypes.util
 import gc
 import json
 import math
@@ -147,6 +155,27 @@ def _sample(fn, k, after):
     return t
 
 
+_kept = []
+
+
+def keep_memory():
+    """Makes glibc's allocator keep what is freed: no trimming of the heap's
+    top and no separate mappings for large blocks, which would be unmapped
+    on free and faulted in anew on the next call. Once per process; the
+    first Pair calls it, so every row is timed so. Returns what the run is
+    made under, for its header."""
+    if not _kept:
+        ok = False
+        try:
+            libc = ctypes.CDLL(ctypes.util.find_library("c"))
+            # M_TRIM_THRESHOLD, M_MMAP_MAX of <malloc.h>
+            ok = bool(libc.mallopt(-1, 2**31 - 1)) and bool(libc.mallopt(-4, 0))
+        except (OSError, AttributeError):
+            pass
+        _kept.append("freed memory kept by the allocator" if ok else "allocator as it comes")
+    return _kept[0]
+
+
 class Pair:
     """ours() against peer(), timed in one or more passes whose rounds are
     pooled (see the module's opening; `compare` is the one-pass form).
@@ -159,6 +188,7 @@ class Pair:
 
     def __init__(self, ours, peer, *, same=None, tol=1e-9, budget=BUDGET, min_rounds=MIN_ROUNDS, batch=None,
                  after=None, prepare=None):
+        keep_memory()
         self.ours, self.peer, self.after = ours, peer, after
         ra, ta = _first(ours)
         rb, tb = _first(peer)
@@ -478,4 +508,5 @@ def describe():
         pass
     affinity = len(os.sched_getaffinity(0))
     print(f"machine: {cpu}, {os.cpu_count()} cores, Python {platform.python_version()}; peers: {', '.join(versions)}")
-    print(f"threads: CPU affinity {affinity} cores, zuvo kernels up to {affinity}, BLAS {blas_threads()}")
+    print(f"threads: CPU affinity {affinity} cores, zuvo kernels up to {affinity}, BLAS {blas_threads()}; "
+          f"{keep_memory()}")

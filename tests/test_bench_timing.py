@@ -1,5 +1,9 @@
 """The benchmark helpers whose faults would not show as an error but as
 ratios that wander or rows that vanish from the agreement check."""
+import subprocess
+import sys
+from pathlib import Path
+
 import numpy as np
 import pytest
 
@@ -81,3 +85,22 @@ def test_rows_run_in_child_processes_are_printed_once_with_the_rounds_of_all(tmp
     assert out[0] == "-- tiny" and out[-1] == "a note" and len(out) == 5
     assert [l.split()[:4] for l in out[2:4]] == [["row,", "2", "processes", "1"], ["row,", "2", "processes", "2"]]
     assert " 2x " in out[2] and " 2x " in out[3]  # the median of six ratios, 2 and 4 for the second
+
+
+def test_a_timed_process_keeps_the_memory_it_frees():
+    # Run apart: the allocator's setting lasts for the whole process.
+    code = """if True:
+        import resource, numpy as np
+        from bench import timing
+        print(timing.keep_memory())
+        np.ones(5 << 20).sum()  # 40 MB: mapped apart and unmapped on free by default
+        before = resource.getrusage(resource.RUSAGE_SELF).ru_minflt
+        for _ in range(3):
+            np.ones(5 << 20).sum()
+        print(resource.getrusage(resource.RUSAGE_SELF).ru_minflt - before)
+    """
+    done = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, check=True,
+                          cwd=Path(__file__).resolve().parents[1])
+    said, faults = done.stdout.split("\n")[:2]
+    assert said == "freed memory kept by the allocator"
+    assert int(faults) < 5
