@@ -20,7 +20,7 @@ thread settings a run is made under.
   several Pairs of the same row: bench/dsp spreads every row over the
   whole run and over several placements of its inputs in memory;
 - the number of rounds follows the spread: after its budget a row keeps
-  taking rounds until the standard error of its median ratio (1.25 sigma /
+  taking rounds until the standard error of its ratio (1.25 sigma /
   sqrt(rounds), sigma = IQR / 1.35) is at most STEADY_ERROR of it, up to
   ROUND_CAP rounds or STEADY_CAP seconds. A matplotlib row with an IQR of
   30 % needs about 50 rounds for that, a kernel row with 5 % its budget;
@@ -39,12 +39,17 @@ thread settings a run is made under.
   what earlier rows freed, and on this virtual machine a page given back
   can also go back to the host: pywt.dwt at 65536 took 220 or 600 us by
   that alone. A call is timed as in a process that has run a while;
-- the ratio is the median of the per-round ratios (peer time / zuvo time,
-  above 1: zuvo faster) and its spread the interquartile range of those
-  ratios in percent of it. The median already discards the rounds a
-  neighbour on the host or a page-fault storm hit; no further trimming.
+- the ratio is the geometric mean of the per-round ratios (peer time /
+  zuvo time, above 1: zuvo faster) and its spread the interquartile range
+  of those ratios in percent of it. Not their median: the arrays a side
+  allocates itself land where the allocator's state of that pass puts
+  them, and pywt.dwt at 65536 runs at 200 or 415 us by that for a whole
+  pass. The median of such a mix of two modes jumps to whichever mode had
+  more passes; the mean weighs both by their share. Over the rounds of
+  four pairs of runs it left 3 of 206 single-threaded ratios more than
+  20 % apart where the median left 3 to 10.
 
-A ratio from two runs of the same build moves by the error of its median
+A ratio from two runs of the same build moves by the error of its mean
 and the machine's load, not by a lucky fastest call; that is why no row
 keeps a minimum.
 """
@@ -81,7 +86,7 @@ ROUND_CAP, STEADY_CAP = 241, 12.0
 class Result:
     ours: float  # median seconds of one zuvo call
     peer: float  # median seconds of one peer call
-    ratio: float  # median of the per-round ratios peer / zuvo
+    ratio: float  # geometric mean of the per-round ratios peer / zuvo
     spread: float  # interquartile range of those ratios, percent of the ratio
     rounds: int
     check: str  # how the two results compared
@@ -218,7 +223,8 @@ class Pair:
         return self._rounds(count)
 
     def error(self):
-        """The standard error of the median ratio relative to it: for a
+        """The standard error of the ratio relative to it, taken as that of
+        the median (robust to a few wild rounds): for a
         spread near a normal one, 1.25 sigma / sqrt(n), sigma from the
         interquartile range (1.35 sigma)."""
         n = len(self.a)
@@ -289,7 +295,7 @@ class Pair:
 def summary(a, b, check):
     """The Result of rounds that took a (zuvo) and b (peer) seconds."""
     ratios = [q / p for p, q in zip(a, b)]
-    ratio = statistics.median(ratios)
+    ratio = statistics.geometric_mean(ratios)
     q1, _, q3 = statistics.quantiles(ratios, n=4) if len(ratios) > 1 else (ratio, ratio, ratio)
     return Result(statistics.median(a), statistics.median(b), ratio, 100 * (q3 - q1) / ratio, len(ratios), check,
                   (tuple(a), tuple(b)))

@@ -84,7 +84,8 @@ def test_rows_run_in_child_processes_are_printed_once_with_the_rounds_of_all(tmp
     out = capsys.readouterr().out.splitlines()
     assert out[0] == "-- tiny" and out[-1] == "a note" and len(out) == 5
     assert [l.split()[:4] for l in out[2:4]] == [["row,", "2", "processes", "1"], ["row,", "2", "processes", "2"]]
-    assert " 2x " in out[2] and " 2x " in out[3]  # the median of six ratios, 2 and 4 for the second
+    # the geometric mean of six ratios: 2, 2 and 4 in each process for the second
+    assert " 2x " in out[2] and " 2.52x " in out[3]
 
 
 def test_a_timed_process_keeps_the_memory_it_frees():

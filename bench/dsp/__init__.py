@@ -86,7 +86,7 @@ class Passes:
         # a kernel depends by up to a third on where its arrays happen to
         # lie in memory, so one placement for all rounds would make that
         # luck the run's. The sections whose kernels stream their inputs
-        # (fourier, lifting) put them with bench.timing.placed, 64-byte
+        # (fourier, lifting, generators) put them with bench.timing.placed, 64-byte
         # aligned in huge pages: a CFTPoint of 65536 took 10 or 15 us by
         # the alignment of x alone, and the process drew which. Earlier
         # passes' inputs stay alive so that the allocator cannot hand the

@@ -6,6 +6,7 @@ from scipy import signal
 
 import zuvo.zuvoDSP as dsp
 from bench.dsp import Case
+from bench.timing import placed
 
 TITLE = "integration, differentiation, generators"
 FS = 44100.0
@@ -35,7 +36,7 @@ def np_lorenz():
 
 def cases(n):
     dt = 1.0 / FS
-    x = np.random.default_rng(n).normal(size=n)
+    x = placed(np.random.default_rng(n).normal(size=n))
     # Linear kernels: each reads x once.
     yield Case("integral", lambda: dsp.integral(1, FS, x), lambda: dt * np.cumsum(x), read=8 * n)
     yield Case("integral, mean removed", lambda: dsp.integral(0, FS, x),
