@@ -55,6 +55,7 @@ keeps a minimum.
 """
 import ctypes
 import ctypes.util
+import functools
 import gc
 import json
 import math
@@ -160,25 +161,20 @@ def _sample(fn, k, after):
     return t
 
 
-_kept = []
-
-
+@functools.cache
 def keep_memory():
     """Makes glibc's allocator keep what is freed: no trimming of the heap's
     top and no separate mappings for large blocks, which would be unmapped
     on free and faulted in anew on the next call. Once per process; the
     first Pair calls it, so every row is timed so. Returns what the run is
     made under, for its header."""
-    if not _kept:
+    try:
+        libc = ctypes.CDLL(ctypes.util.find_library("c"))
+        # M_TRIM_THRESHOLD, M_MMAP_MAX of <malloc.h>
+        ok = bool(libc.mallopt(-1, 2**31 - 1)) and bool(libc.mallopt(-4, 0))
+    except (OSError, AttributeError):
         ok = False
-        try:
-            libc = ctypes.CDLL(ctypes.util.find_library("c"))
-            # M_TRIM_THRESHOLD, M_MMAP_MAX of <malloc.h>
-            ok = bool(libc.mallopt(-1, 2**31 - 1)) and bool(libc.mallopt(-4, 0))
-        except (OSError, AttributeError):
-            pass
-        _kept.append("freed memory kept by the allocator" if ok else "allocator as it comes")
-    return _kept[0]
+    return "freed memory kept by the allocator" if ok else "allocator as it comes"
 
 
 class Pair:

@@ -77,7 +77,7 @@ def test_rows_run_in_child_processes_are_printed_once_with_the_rounds_of_all(tmp
         "    print('a note')\n"
         "if __name__ == '__main__':\n"
         "    run()\n", encoding="utf-8")
-    root = str(__import__("pathlib").Path(timing.__file__).parents[1])
+    root = str(Path(timing.__file__).parents[1])
     monkeypatch.setenv("PYTHONPATH", f"{tmp_path}:{root}")
     monkeypatch.delenv(timing.CHILD, raising=False)
     assert timing.in_processes("tiny_rows") is True

@@ -86,9 +86,9 @@ class Passes:
         # a kernel depends by up to a third on where its arrays happen to
         # lie in memory, so one placement for all rounds would make that
         # luck the run's. The sections whose kernels stream their inputs
-        # (fourier, lifting, generators) put them with bench.timing.placed, 64-byte
-        # aligned in huge pages: a CFTPoint of 65536 took 10 or 15 us by
-        # the alignment of x alone, and the process drew which. Earlier
+        # (fourier, lifting, generators) put them with bench.timing.placed,
+        # 64-byte aligned in huge pages: a CFTPoint of 65536 took 10 or 15
+        # us by the alignment of x alone, and the process drew which. Earlier
         # passes' inputs stay alive so that the allocator cannot hand the
         # same memory back. A row still not steady after the passes gets
         # further passes, on new inputs again, rather than more rounds on
