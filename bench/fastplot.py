@@ -12,7 +12,7 @@ os.environ.setdefault("QT_QPA_PLATFORM", "offscreen")
 import numpy as np
 
 import zuvo.zuvoControlls as zu
-from bench.timing import compare, header, line
+from bench.timing import compare, header, in_processes, line
 
 W, H = 700, 200
 ROUNDS = dict(min_rounds=15, budget=1.5)
@@ -84,6 +84,11 @@ def numpy_trace(canvas, x, dx, width):
 
 
 def run():
+    # Steady within a process (IQR 10 to 25 %), these rows moved by up to a
+    # quarter between processes (where the interpreter's and matplotlib's
+    # objects lie): each ratio pools three.
+    if in_processes(__name__, 3):
+        return
     win = tk.Tk()
     win.geometry(f"{W + 20}x{2 * H + 40}+0+0")
     rng = np.random.default_rng(5)

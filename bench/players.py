@@ -9,10 +9,11 @@ SciPy's reader (the file read is the same for both sides)."""
 import numpy as np
 
 import zuvo.zuvoSimpleAudio as ply
-from bench.timing import compare, header, line
+from bench.timing import compare, header, in_processes, line
 
 RATE = 44100
 FRAMES = 3 * 60 * RATE
+ROUNDS = 31
 
 
 class Sink:
@@ -36,6 +37,11 @@ class Reader:
 
 
 def run():
+    # numpy's side runs at two speeds, 24 or 37 ms for a 127 MB result, in
+    # stretches of a few rounds to a whole row: each row takes at least
+    # ROUNDS rounds, and its ratio pools three processes.
+    if in_processes(__name__, 3):
+        return
     rng = np.random.default_rng(3)
     t = np.arange(FRAMES) / RATE
     signal = 0.4 * np.sin(2 * np.pi * 440 * t) + 0.05 * rng.standard_normal(FRAMES)
@@ -50,7 +56,8 @@ def run():
                 return sink.last
 
             line(f"play, {name} mono vs numpy", FRAMES,
-                 compare(ours, lambda x=x: (x * 32767 / np.max(np.abs(x))).astype(np.int16), tol=0))
+                 compare(ours, lambda x=x: (x * 32767 / np.max(np.abs(x))).astype(np.int16), tol=0,
+                         min_rounds=ROUNDS))
         stereo16 = (np.stack([signal, -signal], 1) * 32767).astype(np.int16)
         stereo32 = stereo16.astype(np.int32) * 65536 + 12345
         for name, data, by in (("int16", stereo16, 32768), ("int32", stereo32, 2147483647)):
@@ -61,7 +68,7 @@ def run():
                 return ply.readWavFile("track.wav")[3]
 
             line(f"readWavFile, {name} stereo vs numpy", FRAMES, compare(ours, lambda data=data, by=by: data / by,
-                                                                         tol=0))
+                                                                         tol=0, min_rounds=ROUNDS))
     finally:
         ply.sd, ply.wavfile = saved
 

@@ -30,15 +30,23 @@ thread settings a run is made under.
   offsets in every process (a CFTPoint of 65536 takes 10 or 15 us by the
   alignment of x alone);
 - a module whose rows move between processes even when steady within one
-  runs its rows in PROCESSES child processes (`in_processes`) and prints
-  each ratio from the rounds of all of them, the row's name ending in
-  "N processes";
+  runs its rows in child processes (`in_processes`, PROCESSES unless it
+  asks for more) and prints each ratio from the rounds of all of them,
+  the row's name ending in "N processes";
 - the process keeps the memory it frees (`keep_memory`): without that,
   whether a call's temporaries land on pages the allocator keeps or on
   pages it gave back to the kernel and must fault in again depends on
   what earlier rows freed, and on this virtual machine a page given back
   can also go back to the host: pywt.dwt at 65536 took 220 or 600 us by
-  that alone. A call is timed as in a process that has run a while;
+  that alone. A call is timed as in a process that has run a while. The
+  heap's next gigabyte is laid in huge pages from a huge page boundary on,
+  so the temporaries of both sides lie in physically contiguous pages as
+  placed inputs do, and a large one is not read through 4 KiB pages until
+  the kernel's background collapse gets to it;
+- each round holds a block of a random size, up to a mebibyte, on the
+  heap while it runs, so the arrays both sides allocate lie somewhere else
+  each round: a row averages over where its temporaries land rather than
+  keeping the place it met first, which held for a whole process;
 - the ratio is the geometric mean of the per-round ratios (peer time /
   zuvo time, above 1: zuvo faster) and its spread the interquartile range
   of those ratios in percent of it. Not their median: the arrays a side
@@ -78,7 +86,8 @@ BUDGET = 0.6  # seconds a row takes, both sides, after warm-up, unless MIN_ROUND
 MIN_ROUNDS, MAX_ROUNDS = 9, 61
 # A row whose ratio is still this uncertain after its budget (the standard
 # error of the median, relative to it) takes more rounds, up to ROUND_CAP
-# rounds or STEADY_CAP seconds of timed rounds, whichever comes first.
+# rounds or STEADY_CAP seconds of timed rounds (as the rounds so far take
+# them), whichever comes first.
 STEADY_ERROR = 0.04
 ROUND_CAP, STEADY_CAP = 241, 12.0
 
@@ -165,16 +174,57 @@ def _sample(fn, k, after):
 def keep_memory():
     """Makes glibc's allocator keep what is freed: no trimming of the heap's
     top and no separate mappings for large blocks, which would be unmapped
-    on free and faulted in anew on the next call. Once per process; the
-    first Pair calls it, so every row is timed so. Returns what the run is
-    made under, for its header."""
+    on free and faulted in anew on the next call; and lays the heap's next
+    gigabyte in huge pages (`_huge_heap`). Once per process; the first Pair
+    calls it, so every row is timed so. Returns what the run is made under,
+    for its header."""
     try:
         libc = ctypes.CDLL(ctypes.util.find_library("c"))
         # M_TRIM_THRESHOLD, M_MMAP_MAX of <malloc.h>
         ok = bool(libc.mallopt(-1, 2**31 - 1)) and bool(libc.mallopt(-4, 0))
+        huge = ok and _huge_heap(libc)
     except (OSError, AttributeError):
-        ok = False
-    return "freed memory kept by the allocator" if ok else "allocator as it comes"
+        ok = huge = False
+    if not ok:
+        return "allocator as it comes"
+    return "freed memory kept by the allocator" + (", heap in huge pages" if huge else "")
+
+
+HEAP = 1 << 30  # bytes of the heap laid in huge pages: under half of the trim threshold, so never trimmed
+_kept = []
+
+
+def _huge_heap(libc):
+    """Lays the next HEAP bytes of the heap in transparent huge pages from
+    a huge page boundary on. The arrays both sides allocate then lie in
+    physically contiguous 2 MiB pages: the cache sets they map to follow
+    from their addresses, as those of `placed` inputs do, and a large
+    array is not read through 4 KiB pages until the kernel's background
+    collapse reaches it (a million-sample row drifted by a fifth within a
+    run by that). Pages are still only taken when first touched."""
+    libc.malloc.restype = ctypes.c_void_p
+    libc.malloc.argtypes = [ctypes.c_size_t]
+    libc.free.argtypes = [ctypes.c_void_p]
+    libc.madvise.argtypes = [ctypes.c_void_p, ctypes.c_size_t, ctypes.c_int]
+    top = libc.malloc(HEAP)  # larger than any free block: carved from the top of the heap
+    if not top:
+        return False
+    libc.free(top)
+    # A block kept for good, ending where the next block's data starts on a
+    # huge page boundary; glibc's chunk header is 16 bytes.
+    filler = libc.malloc(-(top - 16) % HUGE + HUGE - 32)
+    if filler != top:  # served from a free block elsewhere: the heap is left as it is
+        libc.free(filler)
+        return False
+    _kept.append(filler)
+    block = libc.malloc(HEAP)
+    ok = bool(block) and block % HUGE == 0 and libc.madvise(block, HEAP, 14) == 0  # MADV_HUGEPAGE
+    libc.free(block)
+    return ok
+
+
+DITHER = 1 << 17  # the largest block held on the heap during a round, in float64s (1 MiB)
+_dither = np.random.default_rng()
 
 
 class Pair:
@@ -209,6 +259,7 @@ class Pair:
         # weighs on both sides alike.
         self.split = "peer" if self.kb >= max(2, self.ka) else "ours" if self.ka >= 2 else None
         self.a, self.b = [], []
+        self.cuts = []  # where the rounds of each pooled pass begin, after the first
 
     def measure(self, share=1.0, count=None):
         """Runs a `share` of the row's rounds (at least one), or `count`
@@ -256,6 +307,13 @@ class Pair:
             _sample(ours, ka, after)
             _sample(peer, kb, after)
             for r in range(len(self.a), len(self.a) + todo):
+                # A block of a new size held on the heap for the round: the
+                # arrays both sides allocate land elsewhere each round, and
+                # a row averages over those places rather than keeping the
+                # one it met first (a Haar inverse of 65536 takes 12 or 17
+                # us by where its result lies, the same for a whole process
+                # without this).
+                hold = np.empty(int(_dither.integers(0, DITHER)))
                 if self.split == "peer":
                     h = kb // 2
                     t = _sample(peer, h, after) * h
@@ -275,14 +333,30 @@ class Pair:
         finally:
             if enabled:
                 gc.enable()
+        # What a round takes, from the rounds themselves: the first call,
+        # which sized it, may have been cold (a 120 MB result faulted in), and
+        # a row would stop short of its time cap by it.
+        if self.a:
+            self.round = statistics.median(self.a) * self.ka + statistics.median(self.b) * self.kb
         return self
 
     def pool(self, other):
         """Adds the rounds of the same row timed on other inputs."""
+        self.cuts.append(len(self.a))
         self.a += other.a
         self.b += other.b
         if other.check != self.check and other.check.startswith("DIFFERENT"):
             self.check = other.check
+
+    def between(self):
+        """The standard error of the ratio judged from how far the pooled
+        passes' own ratios lie apart (infinite before three): the luck of
+        where a pass's inputs and temporaries lie shows here and not in the
+        spread of its rounds. Relative to the ratio, like `error`."""
+        bounds = [0, *self.cuts, len(self.a)]
+        logs = [statistics.fmean(math.log(q / p) for p, q in zip(self.a[i:j], self.b[i:j]))
+                for i, j in zip(bounds, bounds[1:]) if j > i]
+        return statistics.stdev(logs) / math.sqrt(len(logs)) if len(logs) >= 3 else math.inf
 
     def result(self):
         return summary(self.a, self.b, self.check)
@@ -367,7 +441,7 @@ def line(case, n, res, limits=""):
             f.write(json.dumps([case, str(n), list(res.times[0]), list(res.times[1]), res.check, limits]) + "\n")
         print(ROW_MARK)
         return
-    print(f"{case:<40}{n:>7}{ms(res.ours):>11}{ms(res.peer):>11} {res.ratio:>7.3g}x{res.spread:>5.0f}%  "
+    print(f"{case:<38}  {n:>7}{ms(res.ours):>11}{ms(res.peer):>11} {res.ratio:>7.3g}x{res.spread:>5.0f}%  "
           f"{res.check:<30}{limits}".rstrip())
 
 
@@ -378,8 +452,8 @@ ROW_MARK = "\0row"
 PROCESSES = 2
 
 
-def in_processes(module):
-    """Runs `module` (python -m) in PROCESSES child processes, one after the
+def in_processes(module, processes=PROCESSES):
+    """Runs `module` (python -m) in `processes` child processes, one after the
     other, and prints the first one's output with every row's ratio taken
     from the rounds of all of them; the row's name says so. For the rows
     whose ratio moves with the process they run in (where the allocator put
@@ -398,7 +472,7 @@ def in_processes(module):
         module = sys.modules["__main__"].__spec__.name
     sys.stdout.flush()
     outputs, rows = [], []
-    for _ in range(PROCESSES):
+    for _ in range(processes):
         with tempfile.NamedTemporaryFile("r", suffix=".rows", encoding="utf-8") as f:
             done = subprocess.run([sys.executable, "-m", module], env={**os.environ, CHILD: f.name},
                                   stdout=subprocess.PIPE, text=True, check=True)

@@ -18,7 +18,7 @@ from scipy import signal
 
 import warnings
 
-from bench.timing import compare, header, line, single_threaded
+from bench.timing import compare, header, in_processes, line, single_threaded
 from zuvo import zuvoDSP as dsp
 
 L = 1000
@@ -99,6 +99,10 @@ def tester_rows():
 
 
 def run():
+    # The three-mass model's zuvo side took 225 or 260 us by the process:
+    # each ratio pools two.
+    if in_processes(__name__):
+        return
     # freqresp warns about its own badly conditioned coefficients
     warnings.simplefilter("ignore", signal.BadCoefficients)
     models = {}

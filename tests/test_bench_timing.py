@@ -8,6 +8,7 @@ import numpy as np
 import pytest
 
 from bench import _agree, timing
+from bench.dsp import PASS_ERROR
 
 
 def pair_with(ratios, seconds_per_round=1e-3):
@@ -39,6 +40,19 @@ def test_a_noisy_row_takes_rounds_until_its_median_is_steady_or_capped():
     noisy.until_steady()
     assert len(noisy.a) > 9
     assert noisy.error() <= timing.STEADY_ERROR or len(noisy.a) >= timing.ROUND_CAP
+
+
+@pytest.mark.parametrize("passes, wide", [
+    ([[2.0, 2.02, 1.98], [2.01, 1.99, 2.0], [2.0, 2.01, 1.99]], False),  # passes agree
+    ([[2.0, 2.02, 1.98], [1.2, 1.21, 1.19], [2.0, 2.01, 1.99]], True),  # one placement a third slower
+    ([[2.0, 2.02, 1.98], [1.2, 1.21, 1.19]], True),  # two passes cannot tell yet
+])
+def test_a_row_whose_passes_disagree_asks_for_more_passes(passes, wide):
+    row = pair_with(passes[0])
+    for ratios in passes[1:]:
+        row.pool(pair_with(ratios))
+    assert len(row.a) == sum(map(len, passes))
+    assert (row.between() > PASS_ERROR) is wide
 
 
 def test_placed_copies_sit_at_the_same_page_offsets_in_every_process():
@@ -99,9 +113,16 @@ def test_a_timed_process_keeps_the_memory_it_frees():
         for _ in range(3):
             np.ones(5 << 20).sum()
         print(resource.getrusage(resource.RUSAGE_SELF).ru_minflt - before)
+        keep = [np.ones(1 << 17) for _ in range(40)]  # 1 MB each: too small for numpy to ask for huge pages
+        heap = open("/proc/self/smaps").read().split("[heap]")[1:]
+        print(sum(int(m.split("AnonHugePages:")[1].split()[0]) for m in heap))
     """
     done = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, check=True,
                           cwd=Path(__file__).resolve().parents[1])
-    said, faults = done.stdout.split("\n")[:2]
-    assert said == "freed memory kept by the allocator"
+    said, faults, huge_kb = done.stdout.split("\n")[:3]
+    assert said.startswith("freed memory kept by the allocator")
     assert int(faults) < 5
+    thp = Path("/sys/kernel/mm/transparent_hugepage/enabled")
+    if thp.exists() and "[never]" not in thp.read_text():
+        # the arrays allocated since lie in huge pages, small ones too
+        assert said.endswith(", heap in huge pages") and int(huge_kb) >= 30 << 10

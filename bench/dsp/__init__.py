@@ -6,8 +6,10 @@ one `Case` per row for a size of `SIZES`; it may add `extra()` (rows that
 take no size) and `all_cores()` (rows worth seeing with every core). Rows
 run single-threaded on both sides (`bench.timing.single_threaded`), so a
 ratio compares kernels, not core counts, and their rounds are spread over
-PASSES passes of the whole run. `python -m bench.dsp` runs every
-section; `python -m bench` reaches them through `run` below, and
+PASSES passes of the whole run, more for a row whose passes' ratios lie
+too far apart (where a pass's arrays happen to lie moves some kernels by
+a third: the row then averages over more placements). `python -m
+bench.dsp` runs every section; `python -m bench` reaches them through `run` below, and
 `bench.threads` calls the zuvo side of the same cases.
 """
 import importlib
@@ -36,7 +38,8 @@ class Case:
 
 
 PASSES = 3  # each single-threaded row is timed in this many passes over the run, on new inputs each
-EXTRA_PASSES = 3  # passes more, on new inputs too, for the rows whose median is not steady yet
+EXTRA_PASSES = 9  # passes more, on new inputs too, for the rows not steady yet (see Passes.wanted)
+PASS_ERROR = 0.04  # the standard error of a ratio, judged from its passes, that a row takes more passes above
 
 
 def pair(case):
@@ -76,10 +79,15 @@ class Passes:
 
     def wanted(self):
         """More passes to make: the first PASSES, then extra ones while a
-        row's median is not steady yet."""
+        row is not steady yet: its rounds too spread for their count, or
+        its passes' ratios too far apart."""
         if self.done < PASSES:
             return True
-        return self.done < PASSES + EXTRA_PASSES and any(p.wanted() for *_, p in self.pooled.values())
+        return self.done < PASSES + EXTRA_PASSES and any(self.unsteady(p) for *_, p in self.pooled.values())
+
+    @staticmethod
+    def unsteady(p):
+        return p.wanted() or p.between() > PASS_ERROR
 
     def one(self):
         # Each pass lists the rows anew, with inputs of its own: the time of
@@ -101,7 +109,9 @@ class Passes:
                 self.alive.append(listed)
                 for r, (n, case) in enumerate(listed):
                     first = self.pooled.get((s, r), (None,) * 4)[3]
-                    if k < PASSES:
+                    if k < PASSES or first.between() > PASS_ERROR:
+                        # A pass of its own weight: the passes' ratios are
+                        # what the row averages over.
                         p = pair(case).measure(1 / PASSES)
                     elif first.wanted():
                         p = pair(case).measure(count=math.ceil(first.wanted() / (PASSES + EXTRA_PASSES - k)))
