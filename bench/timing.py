@@ -44,9 +44,9 @@ thread settings a run is made under.
   placed inputs do, and a large one is not read through 4 KiB pages until
   the kernel's background collapse gets to it;
 - each round holds a block of a random size, up to a mebibyte, on the
-  heap while it runs, so the arrays both sides allocate lie somewhere else
-  each round: a row averages over where its temporaries land rather than
-  keeping the place it met first, which held for a whole process;
+  heap while it runs, so that the arrays both sides allocate can lie
+  somewhere else from round to round rather than where the row met them
+  first;
 - the ratio is the geometric mean of the per-round ratios (peer time /
   zuvo time, above 1: zuvo faster) and its spread the interquartile range
   of those ratios in percent of it. Not their median: the arrays a side
@@ -190,7 +190,10 @@ def keep_memory():
     return "freed memory kept by the allocator" + (", heap in huge pages" if huge else "")
 
 
-HEAP = 1 << 30  # bytes of the heap laid in huge pages: under half of the trim threshold, so never trimmed
+# Bytes of the heap laid in huge pages: under half of the trim threshold, so
+# freeing it does not trim it; a block as large again freed above it would
+# (machine_limits' gigabyte, after the single-threaded rows).
+HEAP = 1 << 30
 _kept = []
 
 
@@ -307,12 +310,11 @@ class Pair:
             _sample(ours, ka, after)
             _sample(peer, kb, after)
             for r in range(len(self.a), len(self.a) + todo):
-                # A block of a new size held on the heap for the round: the
-                # arrays both sides allocate land elsewhere each round, and
-                # a row averages over those places rather than keeping the
-                # one it met first (a Haar inverse of 65536 takes 12 or 17
-                # us by where its result lies, the same for a whole process
-                # without this).
+                # A block of a new size held on the heap for the round, so
+                # that the arrays both sides allocate can land elsewhere
+                # from round to round. Where a pass's inputs lie still sets
+                # some rows for the whole pass (a Haar inverse of 65536
+                # takes 12 or 17 us by it): the passes average over that.
                 hold = np.empty(int(_dither.integers(0, DITHER)))
                 if self.split == "peer":
                     h = kb // 2

@@ -9,8 +9,8 @@ ratio compares kernels, not core counts, and their rounds are spread over
 PASSES passes of the whole run, more for a row whose passes' ratios lie
 too far apart (where a pass's arrays happen to lie moves some kernels by
 a third: the row then averages over more placements). `python -m
-bench.dsp` runs every section; `python -m bench` reaches them through `run` below, and
-`bench.threads` calls the zuvo side of the same cases.
+bench.dsp` runs every section; `python -m bench` reaches them through
+`run` below, and `bench.threads` calls the zuvo side of the same cases.
 """
 import importlib
 import math
