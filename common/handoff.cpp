@@ -1,10 +1,35 @@
 #include "handoff.hpp"
 
+#include "arguments.hpp"
+
 #include <pythread.h>
 
-#include <unordered_map>
+#include <algorithm>
 
 namespace zuvo {
+
+namespace {
+
+struct Attached {
+    py::object watch;  // weak reference to the control
+    std::shared_ptr<GuiQueue> queue;
+    py::object host;
+};
+
+// Never destroyed: entries hold Python objects, and the process may end
+// with controls alive.
+std::unordered_map<PyObject*, Attached>& attached() {
+    static auto* map = new std::unordered_map<PyObject*, Attached>();
+    return *map;
+}
+
+py::object hostOf(const py::handle& control) {
+    auto& map = attached();
+    auto found = map.find(control.ptr());
+    return found == map.end() ? py::none() : found->second.host;
+}
+
+}  // namespace
 
 GuiQueue::GuiQueue() : guiThread_(PyThread_get_thread_ident()) {}
 
@@ -12,8 +37,9 @@ bool GuiQueue::onGuiThread() const { return PyThread_get_thread_ident() == guiTh
 
 // Every change of the queue happens with the interpreter lock held, which
 // orders the pushes of workers and the drain of the GUI thread. A released
-// payload may run a finalizer that calls a port again, so calls that leave
-// the queue are released only once the queue is consistent.
+// payload may run a finalizer that calls a port again, so calls and
+// payloads that leave the queue are released only once the queue is
+// consistent.
 std::list<GuiQueue::Call> GuiQueue::takePending(const Key& key) {
     std::list<Call> taken;
     auto found = newest_.find(key);
@@ -24,16 +50,45 @@ std::list<GuiQueue::Call> GuiQueue::takePending(const Key& key) {
     return taken;
 }
 
+void GuiQueue::append(const py::handle& function, Args&& bound, bool newest) {
+    const std::uint64_t seq = nextSeq_++;
+    PyObject* control = bound[0].ptr();
+    calls_.push_back({py::reinterpret_borrow<py::object>(function), std::move(bound), newest, seq});
+    if (newest) newest_[Key{function.ptr(), control}] = std::prev(calls_.end());
+    lastOf_[control] = seq;
+}
+
+void GuiQueue::wakeOnce() {
+    // One wake-up stands for every call until the drain that it brings has
+    // ended: pushes meanwhile post nothing, so a fast feed cannot flood the
+    // toolkit's own event queue.
+    if (woken_) return;
+    woken_ = true;
+    if (wake) wake();
+}
+
 void GuiQueue::push(const py::handle& function, Args&& bound, Pending mode) {
-    const Key key{function.ptr(), bound[0].ptr()};
     std::list<Call> superseded;
-    if (mode == Pending::Newest) superseded = takePending(key);
-    calls_.push_back({py::reinterpret_borrow<py::object>(function), std::move(bound), mode == Pending::Newest});
-    if (mode == Pending::Newest) newest_[key] = std::prev(calls_.end());
-    if (!woken_) {
-        woken_ = true;
-        if (wake) wake();
+    Args replaced;
+    if (mode == Pending::Newest) {
+        const Key key{function.ptr(), bound[0].ptr()};
+        auto found = newest_.find(key);
+        if (found != newest_.end()) {
+            Call& waiting = *found->second;
+            auto last = lastOf_.find(key.second);
+            if (last != lastOf_.end() && last->second == waiting.seq) {
+                // Nothing of this control waits behind it: the newer payload
+                // takes its place in the queue.
+                replaced.swap(waiting.bound);
+                waiting.bound = std::move(bound);
+                wakeOnce();
+                return;
+            }
+            superseded = takePending(key);
+        }
     }
+    append(function, std::move(bound), mode == Pending::Newest);
+    wakeOnce();
 }
 
 void GuiQueue::forget(const py::handle& function, const py::handle& self) {
@@ -42,40 +97,37 @@ void GuiQueue::forget(const py::handle& function, const py::handle& self) {
 
 void GuiQueue::drain() {
     // A port that lets the GUI process its events (a draw that updates)
-    // may bring the drain back in: the calls it would find are newer than
-    // the rest of this batch, so they wait for the next drain.
+    // may bring the drain back in; the drain that runs goes on.
     if (draining_) return;
     draining_ = true;
-    woken_ = false;
-    std::list<Call> batch;
-    batch.swap(calls_);
-    newest_.clear();
-    struct Done {
-        GuiQueue& q;
-        ~Done() {
-            q.draining_ = false;
-            // Calls queued meanwhile get a wake-up of their own: a nested
-            // drain may have taken theirs.
-            if (!q.calls_.empty() && !q.closed_) {
-                q.woken_ = true;
-                if (q.wake) q.wake();
-            }
-        }
-    } done{*this};
-    while (!batch.empty() && !closed_) {
+    const Clock::time_point start = Clock::now();
+    // Calls queued from now on wait for the next drain, so a feed faster
+    // than the GUI cannot keep it here.
+    const std::uint64_t end = nextSeq_;
+    bool ran = false;
+    while (!calls_.empty() && !closed_ && calls_.front().seq < end) {
+        if (ran && Clock::now() - start >= kBudget) break;
         std::list<Call> call;
-        call.splice(call.end(), batch, batch.begin());
-        // Drawing an older payload while a newer one waits would only make
-        // the newer one wait longer.
-        const Call& c = call.front();
-        if (c.newest && newest_.count(Key{c.function.ptr(), c.bound[0].ptr()})) continue;
-        if (alive && !alive(c.bound[0])) continue;
+        call.splice(call.end(), calls_, calls_.begin());
+        Call& c = call.front();
+        PyObject* control = c.bound[0].ptr();
+        if (c.newest) {
+            auto found = newest_.find(Key{c.function.ptr(), control});
+            if (found != newest_.end() && found->second == call.begin()) newest_.erase(found);
+        }
+        auto last = lastOf_.find(control);
+        if (last != lastOf_.end() && last->second == c.seq) lastOf_.erase(last);
+        if (alive && !alive(c.bound[0], hostOf(c.bound[0]))) continue;
+        ran = true;
         try {
-            callBound(call.front().function, call.front().bound);
+            callBound(c.function, c.bound);
         } catch (py::error_already_set& e) {
             // A payload the control refuses ends that call only, as a
             // failed event handler does; the next payload is shown.
-            if (!report) throw;
+            if (!report) {
+                draining_ = false;
+                throw;
+            }
             try {
                 report(e.type(), e.value(), e.trace() ? e.trace() : py::none());
             } catch (py::error_already_set& failed) {
@@ -83,6 +135,21 @@ void GuiQueue::drain() {
             }
         }
     }
+    draining_ = false;
+    const double tookMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    if (calls_.empty() || closed_) {
+        woken_ = false;
+        lastOf_.clear();
+    } else {
+        // The wake-up stays taken: what came meanwhile runs after the rest.
+        woken_ = true;
+        const double rest = tookMs > kRestAfterMs ? kRest * (tookMs - kRestOffsetMs) : 0;
+        if (rest >= 1 && wakeLater)
+            wakeLater(std::min(kLongestRestMs, static_cast<int>(rest)));
+        else if (wake)
+            wake();
+    }
+    if (settle && !closed_) settle();
 }
 
 void GuiQueue::close() {
@@ -90,25 +157,14 @@ void GuiQueue::close() {
     std::list<Call> dropped;
     dropped.swap(calls_);
     newest_.clear();
+    lastOf_.clear();
 }
 
 namespace {
 
-struct Attached {
-    py::object watch;  // weak reference to the control
-    std::shared_ptr<GuiQueue> queue;
-};
-
-// Never destroyed: entries hold Python objects, and the process may end
-// with controls alive.
-std::unordered_map<PyObject*, Attached>& attached() {
-    static auto* map = new std::unordered_map<PyObject*, Attached>();
-    return *map;
-}
-
 class PortGate : public Gate {
 public:
-    explicit PortGate(Pending mode) : mode_(mode) {}
+    PortGate(Pending mode, PortCheck check) : mode_(mode), check_(check) {}
 
     bool divert(const py::handle& function, Args& bound) override {
         if (bound.empty()) return false;
@@ -120,21 +176,25 @@ public:
         }
         // A window that is gone takes no more payloads, quietly: the
         // blocks feeding it may run until the script ends.
-        if (!queue->closed()) queue->push(function, std::move(bound), mode_);
+        if (queue->closed()) return true;
+        if (check_) check_(bound);
+        queue->push(function, std::move(bound), mode_);
         return true;
     }
 
 private:
     Pending mode_;
+    PortCheck check_;
 };
 
 }  // namespace
 
-void attachToGui(const py::object& control, std::shared_ptr<GuiQueue> queue) {
+void attachToGui(const py::object& control, std::shared_ptr<GuiQueue> queue, py::object host) {
     PyObject* key = control.ptr();
     auto& map = attached();
     if (map.count(key)) {
         map[key].queue = std::move(queue);
+        map[key].host = std::move(host);
         return;
     }
     py::cpp_function ended([key](py::handle) { attached().erase(key); });
@@ -144,7 +204,7 @@ void attachToGui(const py::object& control, std::shared_ptr<GuiQueue> queue) {
         PyErr_Clear();
         return;
     }
-    map.emplace(key, Attached{py::reinterpret_steal<py::object>(watch), std::move(queue)});
+    map.emplace(key, Attached{py::reinterpret_steal<py::object>(watch), std::move(queue), std::move(host)});
 }
 
 std::shared_ptr<GuiQueue> guiOf(const py::handle& control) {
@@ -154,8 +214,16 @@ std::shared_ptr<GuiQueue> guiOf(const py::handle& control) {
     return found == map.end() ? nullptr : found->second.queue;
 }
 
-void makeInputPort(const py::object& cls, const char* name, Pending mode) {
-    setGate(cls.attr(key(name)), std::make_shared<PortGate>(mode));
+void checkRealV(const Args& bound) {
+    if (bound.size() > 1) requireNumber(bound[1], "v");
+}
+
+void checkIntegerV(const Args& bound) {
+    if (bound.size() > 1) integer(bound[1], "v");
+}
+
+void makeInputPort(const py::object& cls, const char* name, Pending mode, PortCheck check) {
+    setGate(cls.attr(key(name)), std::make_shared<PortGate>(mode, check));
 }
 
 }  // namespace zuvo

@@ -3,29 +3,43 @@
 // A worker thread (a generator's, a timer block's) delivers its payload by
 // calling the input ports of its consumers. For a control, that call must
 // neither wait for the GUI nor touch the toolkit off its thread: the port
-// puts the call into its GUI's queue and returns at once, and the GUI thread
-// runs it the next time it looks at its events. On the GUI thread itself a
-// port runs at once, as any method does.
+// checks what it can check without the toolkit, puts the call into its
+// GUI's queue and returns at once, and the GUI thread runs it the next time
+// it looks at its events. On the GUI thread itself a port runs at once, as
+// any method does.
 //
 // A port that replaces what is shown keeps only its newest pending call
 // (`Pending::Newest`): a GUI slower than its feed shows the latest payload
 // instead of falling behind. A port whose every call matters (appended
-// text, a toggle, an added curve) queues them all (`Pending::Every`). Pending
-// calls run in the order they were made; a newest call replaces an older one
-// of the same port by dropping it and queuing at the end, so a clearing port
-// followed by an adding one keeps its meaning.
+// text, a toggle, an added curve) queues them all (`Pending::Every`).
+//
+// Fair under load. Pending calls run in the order they were made. A newer
+// call of a newest port takes the place of the pending one, so a display
+// late in a round of several keeps its turn however fast the feed; only
+// where a later call of the same control already waits behind it (a clearing
+// port followed by an adding one) does it move to the end, after that call.
+// A drain runs the calls that were pending when it started, never drops one
+// for a newer call behind it, and stops once it has used its time budget;
+// the rest wait for the next turn of the toolkit's event loop, after its
+// input, timers and repaints, and after a long drain for a rest of about
+// as long as the drain. So the window keeps answering however slow a
+// display is to draw, and a display fed faster than it draws keeps
+// drawing.
 //
 // This file is the toolkit-neutral part. A toolkit supplies a GuiQueue's
-// wake-up and error report, and attaches each control to the queue of its
-// window when the control is made.
+// wake-ups, its error report and its end-of-drain step, and attaches each
+// control to the queue of its window when the control is made.
 #pragma once
 
 #include "pyfunc.hpp"
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <list>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 
 namespace zuvo {
@@ -34,18 +48,42 @@ enum class Pending { Newest, Every };
 
 class GuiQueue {
 public:
+    using Clock = std::chrono::steady_clock;
+    // A drain stops taking calls after this long: about two frames.
+    static constexpr Clock::duration kBudget = std::chrono::milliseconds(30);
+    // The toolkit's rest after a drain of D ms: none up to kRestAfterMs,
+    // where one turn of the event loop between drains lets input, due
+    // timers and repaints through; past it kRest * (D - kRestOffsetMs), so
+    // that a timer of 50 ms still ticks twice in a rest. A display that
+    // takes most of a second to draw thus leaves the toolkit a little
+    // longer than itself, and the timer keeps ten ticks a second, while a
+    // few plots of tens of ms keep their full rate.
+    static constexpr double kRestAfterMs = 100;
+    static constexpr double kRestOffsetMs = 60;
+    static constexpr double kRest = 1.25;
+    // No rest is longer: a display that takes seconds to draw still shows
+    // its newest payload within a few seconds.
+    static constexpr int kLongestRestMs = 1500;
+
     // The thread that runs the GUI: the one that makes the queue.
     GuiQueue();
 
     // Asks the GUI thread to drain soon. Called with the interpreter lock
     // held, from any thread; must not call the toolkit.
     std::function<void()> wake;
+    // Asks for a drain after `ms` milliseconds, from the GUI thread. None
+    // given: `wake`.
+    std::function<void(int ms)> wakeLater;
+    // Runs on the GUI thread after each drain (Tk: the pending redisplay,
+    // which never gets an idle moment while a feed keeps the queue busy).
+    std::function<void()> settle;
     // Reports a call that failed while draining, on the GUI thread, with
     // the error's type, value and traceback (None where it has none).
     std::function<void(const py::object& type, const py::object& value, const py::object& trace)> report;
-    // Whether a control can still take a call (its widget not deleted);
-    // calls to one that cannot are dropped. None given: all can.
-    std::function<bool(const py::handle& control)> alive;
+    // Whether a control can still take a call (its widget not deleted),
+    // given the window it was made on; calls to one that cannot are
+    // dropped. None given: all can.
+    std::function<bool(const py::handle& control, const py::handle& host)> alive;
 
     bool onGuiThread() const;
     bool closed() const { return closed_; }
@@ -55,9 +93,7 @@ public:
     // A call made on the GUI thread supersedes an older pending call of the
     // same port.
     void forget(const py::handle& function, const py::handle& self);
-    // Runs the pending calls (GUI thread). Calls queued meanwhile wait for
-    // the next drain, so a feed faster than the GUI cannot keep it here; a
-    // call of this drain that one of them supersedes is dropped.
+    // Runs pending calls (GUI thread), within the budget.
     void drain();
     // The window is gone: pending and later calls are dropped quietly.
     void close();
@@ -67,26 +103,44 @@ private:
     struct Call {
         py::object function;
         Args bound;
-        bool newest;  // superseded by a later call of its port
+        bool newest;        // replaced by a later call of its port
+        std::uint64_t seq;  // the order it was queued in
     };
     using Key = std::pair<PyObject*, PyObject*>;  // (function, control)
     // Removes the pending newest call of `key`, if any, and hands it over
     // to be released by the caller once the queue is consistent again.
     std::list<Call> takePending(const Key& key);
+    void append(const py::handle& function, Args&& bound, bool newest);
+    void wakeOnce();
 
     unsigned long guiThread_;
     bool closed_ = false;
     bool woken_ = false;
     bool draining_ = false;
+    std::uint64_t nextSeq_ = 0;
     std::list<Call> calls_;
     std::map<Key, std::list<Call>::iterator> newest_;
+    // The newest queued call of each control that has calls queued (as
+    // `seq`; may name one that a GUI-thread call took out, which only makes
+    // a replaced call move to the end where it could have stayed).
+    std::unordered_map<PyObject*, std::uint64_t> lastOf_;
 };
 
 // The controls and the GUI each belongs to. An entry ends with its control.
-void attachToGui(const py::object& control, std::shared_ptr<GuiQueue> queue);
+// `host` is the window the control was made on (for `GuiQueue::alive`).
+void attachToGui(const py::object& control, std::shared_ptr<GuiQueue> queue, py::object host = py::none());
 std::shared_ptr<GuiQueue> guiOf(const py::handle& control);
 
+// What a port can check of its arguments without the toolkit (bound[0] is
+// the control), run on the calling thread before a call is queued: it
+// raises as the port's body would, so a worker's bad payload fails in the
+// worker and nothing is queued.
+using PortCheck = void (*)(const Args& bound);
+// The first check of a port whose `v` must be a real number, or an integer.
+void checkRealV(const Args& bound);
+void checkIntegerV(const Args& bound);
+
 // Makes the method `name` of class `cls` an input port with the hand-off.
-void makeInputPort(const py::object& cls, const char* name, Pending mode);
+void makeInputPort(const py::object& cls, const char* name, Pending mode, PortCheck check = nullptr);
 
 }  // namespace zuvo

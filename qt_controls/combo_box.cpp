@@ -56,7 +56,7 @@ void defineZuComboBox() {
     c.def("getValueString", {"self"}, [](Self self) { return self.attr("ax"_k).attr("currentText"_k)(); });
     addResize(c);
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValueSingle", Pending::Newest}});
+    inputPorts(cls, {{"setValueSingle", Pending::Newest, &checkIntegerV}});
     guardHandlers(cls, {"selectionChange"});
 }
 

@@ -77,7 +77,7 @@ void addValueSetter(Class& c, bool numeric);
 // resize(rx, ry) of the widget itself, from the construction geometry.
 void addPaintedResize(Class& c, bool square);
 // The class made, its setValueSingle an input port and `handlers` guarded.
-py::object finishPainted(Class& c, std::initializer_list<const char*> handlers);
+py::object finishPainted(Class& c, std::initializer_list<const char*> handlers, PortCheck check = nullptr);
 
 // A real number as a double; nothing for anything else (a paint's read).
 std::optional<double> realOf(const py::handle& v);

@@ -74,7 +74,7 @@ void defineZuEntry() {
     });
     addResize(c);
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValueString", Pending::Newest}, {"setValueSingle", Pending::Newest}});
+    inputPorts(cls, {{"setValueString", Pending::Newest}, {"setValueSingle", Pending::Newest, &checkRealV}});
     guardHandlers(cls, {"onChanged", "enterPress"});
 }
 

@@ -61,7 +61,7 @@ void defineZuListBox() {
     });
     addResize(c);
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValueSingle", Pending::Newest}});
+    inputPorts(cls, {{"setValueSingle", Pending::Newest, &checkIntegerV}});
     guardHandlers(cls, {"onChanged"});
 }
 

@@ -101,9 +101,9 @@ void addPaintedResize(Class& c, bool square) {
           [square](Self self, Arg<"rx"> rx, Arg<"ry"> ry) { place(self, storedGeometry(self, rx, ry, square)); });
 }
 
-py::object finishPainted(Class& c, std::initializer_list<const char*> handlers) {
+py::object finishPainted(Class& c, std::initializer_list<const char*> handlers, PortCheck check) {
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValueSingle", Pending::Newest}});
+    inputPorts(cls, {{"setValueSingle", Pending::Newest, check}});
     guardHandlers(cls, handlers);
     return cls;
 }

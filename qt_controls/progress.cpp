@@ -64,7 +64,7 @@ void defineZuProgress() {
     c.def("setVSPosition", {"self", "v"}, [](Self self, Arg<"v"> v) { self.attr("setValueSingle"_k)(v); });
     addResize(c);
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValueSingle", Pending::Newest}, {"setVSPosition", Pending::Newest}});
+    inputPorts(cls, {{"setValueSingle", Pending::Newest, &checkRealV}, {"setVSPosition", Pending::Newest}});
 }
 
 }  // namespace zuvo::qt

@@ -27,7 +27,7 @@ AppQueue*& current() {
 // A control whose widget Qt has deleted (its window closed) takes no call:
 // a painted control is the widget; the others hold it in `ax` (a tab
 // widget in `axx`).
-bool alive(const py::handle& control) {
+bool alive(const py::handle& control, const py::handle&) {
     py::object isdeleted = py::module_::import("PyQt5.sip").attr("isdeleted"_k);
     py::object wrapper = G("QObject"_k);
     if (py::isinstance(control, wrapper)) return !truthy(isdeleted(control));
@@ -60,6 +60,12 @@ std::shared_ptr<GuiQueue> makeQueue(const py::object& app) {
     waker.attr("fire"_k).attr("connect"_k)(drain, G("Qt"_k).attr("QueuedConnection"_k));
     py::object signal = waker.attr("fire"_k);
     queue->wake = [signal] { signal.attr("emit"_k)(); };
+    // The next drain after a rest: a timer of the GUI thread, so the rest
+    // is spent on input, timers and repaints.
+    py::object rest = G("QTimer"_k)(waker);
+    rest.attr("setSingleShot"_k)(true);
+    rest.attr("timeout"_k).attr("connect"_k)(drain);
+    queue->wakeLater = [rest](int ms) { rest.attr("start"_k)(ms); };
     py::object close = makeCallable("_close", {}, [weak]() {
         if (auto q = weak.lock()) q->close();
     });
@@ -84,8 +90,8 @@ void attachToApplication(const py::object& block) {
 
 void defineQtSide() { setFrameHook(&attachControl); }
 
-void inputPorts(const py::object& cls, std::initializer_list<std::pair<const char*, Pending>> ports) {
-    for (const auto& [method, mode] : ports) makeInputPort(cls, method, mode);
+void inputPorts(const py::object& cls, std::initializer_list<InputPort> ports) {
+    for (const InputPort& p : ports) makeInputPort(cls, p.method, p.mode, p.check);
 }
 
 void guardHandlers(const py::object& cls, std::initializer_list<const char*> methods) {

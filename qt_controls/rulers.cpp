@@ -143,7 +143,7 @@ void defineMeter(const char* name, void (*paint)(const py::object&, const py::ob
     c.def("paintEvent", {"self", "event"}, [paint](Self self, Arg<"event"> event) { paint(self, event); });
     addValueSetter(c, true);
     addPaintedResize(c, false);
-    finishPainted(c, {"paintEvent"});
+    finishPainted(c, {"paintEvent"}, &checkRealV);
 }
 
 }  // namespace

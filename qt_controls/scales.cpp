@@ -128,7 +128,7 @@ void defineScale(const char* name, bool vertical) {
         addOnChanged(c);
     }
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValueSingle", Pending::Newest}});
+    inputPorts(cls, {{"setValueSingle", Pending::Newest, &checkRealV}});
     guardHandlers(cls, {"onChanged"});
 }
 
@@ -173,7 +173,7 @@ void defineSlider(const char* name, bool vertical) {
     c.port("addCallBackSingle", "callBack1");
     addResize(c);
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValueSingle", Pending::Newest}});
+    inputPorts(cls, {{"setValueSingle", Pending::Newest, &checkRealV}});
     guardHandlers(cls, {"onChanged"});
 }
 

@@ -22,7 +22,7 @@ void addValueMethods(Class& c) {
 
 py::object finish(Class& c) {
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValueSingle", Pending::Newest}});
+    inputPorts(cls, {{"setValueSingle", Pending::Newest, &checkRealV}});
     guardHandlers(cls, {"onChanged"});
     return cls;
 }

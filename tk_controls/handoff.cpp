@@ -10,6 +10,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 
 namespace zuvo::tk {
@@ -61,10 +63,28 @@ std::shared_ptr<GuiQueue> makeQueue(const py::object& root) {
     queue->report = [root](const py::object& type, const py::object& value, const py::object& trace) {
         root.attr("report_callback_exception"_k)(type, value, trace);
     };
+    // What a port drew is on the screen before the next drain starts: Tk
+    // redraws only when idle, and a busy queue leaves it no idle moment.
+    queue->settle = [tkapp] { tkapp.attr("call"_k)("update", "idletasks"); };
+    // A control made on a window that is gone (a closed Toplevel, a
+    // destroyed frame) takes no more calls.
+    queue->alive = [](const py::handle&, const py::handle& host) {
+        if (!py::isinstance(host, G("tk"_k).attr("Misc"_k))) return true;
+        try {
+            return truthy(host.attr("winfo_exists"_k)());
+        } catch (py::error_already_set& e) {
+            if (!e.matches(G("tk"_k).attr("TclError"_k))) throw;
+            return false;
+        }
+    };
 
+    // One Tcl command runs the drain, whether a wake-up or a rest's timer
+    // brings it; `later` holds the id of a pending timer, to cancel with
+    // the window.
+    const std::string command = "zuvo_drain_" + std::to_string(reinterpret_cast<std::uintptr_t>(queue.get()));
+    auto later = std::make_shared<py::object>(py::none());
     const std::string platformName = py::str(py::module_::import("sys").attr("platform"_k));
     std::shared_ptr<Pipe> pipe;
-    py::object drain;
     if (platform::guiWake(platformName) == platform::GuiWake::Pipe) {
         pipe = std::make_shared<Pipe>();
         int fds[2];
@@ -75,32 +95,47 @@ std::shared_ptr<GuiQueue> makeQueue(const py::object& root) {
         pipe->read = fds[0];
         pipe->write = fds[1];
         queue->wake = [pipe] { pipe->poke(); };
-        drain = makeCallable("_drain", {"file", "mask"}, [weak, pipe](Arg<"file">, Arg<"mask">) {
+        queue->wakeLater = [tkapp, command, later](int ms) { *later = tkapp.attr("call"_k)("after", ms, command); };
+        tkapp.attr("createcommand"_k)(command, makeCallable("_drain", {}, [weak, pipe, later]() {
+                                          *later = py::none();
+                                          if (auto q = weak.lock()) q->drain();
+                                      }));
+        py::object onReadable = makeCallable("_wake", {"file", "mask"}, [weak, pipe](Arg<"file">, Arg<"mask">) {
             pipe->empty();
             if (auto q = weak.lock()) q->drain();
         });
-        tkapp.attr("createfilehandler"_k)(pipe->read, G("tk"_k).attr("READABLE"_k), drain);
+        tkapp.attr("createfilehandler"_k)(pipe->read, G("tk"_k).attr("READABLE"_k), onReadable);
     } else {
-        auto poll = std::make_shared<py::object>();
-        drain = makeCallable("_drain", {}, [weak, root, poll]() {
-            auto q = weak.lock();
-            if (!q || q->closed()) return;
-            q->drain();
-            if (!q->closed()) root.attr("after"_k)(platform::kGuiPollMs, *poll);
-        });
-        *poll = drain;
-        root.attr("after"_k)(platform::kGuiPollMs, drain);
+        // Polled: the next look comes after the rest a drain asks for, or
+        // after the poll's period.
+        auto rest = std::make_shared<int>(0);
+        queue->wakeLater = [rest](int ms) { *rest = ms; };
+        tkapp.attr("createcommand"_k)(command, makeCallable("_drain", {}, [weak, tkapp, command, later, rest]() {
+                                          *later = py::none();
+                                          auto q = weak.lock();
+                                          if (!q || q->closed()) return;
+                                          *rest = 0;
+                                          q->drain();
+                                          if (q->closed()) return;
+                                          *later = tkapp.attr("call"_k)("after", std::max(platform::kGuiPollMs, *rest),
+                                                                        command);
+                                      }));
+        *later = tkapp.attr("call"_k)("after", platform::kGuiPollMs, command);
     }
 
     PyObject* rootKey = root.ptr();
-    py::object closeQueue = makeCallable("_close", {"event"}, [weak, pipe, tkapp, rootKey](Arg<"event">) {
-        if (auto q = weak.lock()) q->close();
-        if (pipe && pipe->read >= 0) {
-            tkapp.attr("deletefilehandler"_k)(pipe->read);
-            pipe->shut();
-        }
-        queues().erase(rootKey);
-    });
+    py::object closeQueue =
+        makeCallable("_close", {"event"}, [weak, pipe, tkapp, rootKey, command, later](Arg<"event">) {
+            if (auto q = weak.lock()) q->close();
+            if (pipe && pipe->read >= 0) {
+                tkapp.attr("deletefilehandler"_k)(pipe->read);
+                pipe->shut();
+            }
+            if (!later->is_none()) tkapp.attr("call"_k)("after", "cancel", *later);
+            *later = py::none();
+            tkapp.attr("deletecommand"_k)(command);
+            queues().erase(rootKey);
+        });
     py::tuple tags = root.attr("bindtags"_k)();
     root.attr("bindtags"_k)(tags + py::make_tuple(kRootTag));
     root.attr("bind_class"_k)(kRootTag, "<Destroy>", closeQueue);
@@ -124,7 +159,7 @@ void attachControl(const Frame& f) {
             queue = makeQueue(root);
             map.emplace(root.ptr(), RootQueue{root, queue});
         }
-        attachToGui(f.self, queue);
+        attachToGui(f.self, queue, f.win);
     } catch (py::error_already_set& e) {
         if (!e.matches(G("tk"_k).attr("TclError"_k))) throw;
     }
@@ -134,6 +169,7 @@ struct PortRow {
     const char* cls;
     const char* method;
     Pending mode;
+    PortCheck check = nullptr;
 };
 
 }  // namespace
@@ -142,6 +178,8 @@ void defineHandOff() {
     setFrameHook(&attachControl);
     // Every input port of a control. A port whose calls each change what
     // is there (a start/stop toggle, an overlaid curve) loses none of them.
+    // A check, where given, is what the port's body refuses first; a
+    // worker's call runs it before queuing, so the worker sees the error.
     constexpr Pending N = Pending::Newest, E = Pending::Every;
     const PortRow rows[] = {
         {"ZuHScale", "setValueSingle", N},
@@ -156,9 +194,9 @@ void defineHandOff() {
         {"ZuProgress", "setVSPosition", N},
         {"ZuTimer", "setValueSingle", E},
         {"ZuSpinBox", "setValueSingle", N},
-        {"ZuComboBox", "setValueSingle", N},
+        {"ZuComboBox", "setValueSingle", N, &checkIntegerV},
         {"ZuComboBox", "updateItems", N},
-        {"ZuListBox", "setValueSingle", N},
+        {"ZuListBox", "setValueSingle", N, &checkIntegerV},
         {"ZuListBox", "updateItems", N},
         {"ZuText", "setValueString", N},
         {"ZuPlot", "setValue2D", N},
@@ -215,17 +253,17 @@ void defineHandOff() {
         {"ZuLoglog", "addValue2DX", E},
         {"ZuLoglog", "setXlim", N},
         {"ZuLoglog", "setYlim", N},
-        {"ZuKnob", "setValueSingle", N},
-        {"ZuGKnob", "setValueSingle", N},
-        {"ZuRuler", "setValueSingle", N},
-        {"ZuHRuler", "setValueSingle", N},
-        {"ZuHSlider", "setValueSingle", N},
-        {"ZuVSlider", "setValueSingle", N},
-        {"ZuGauge", "setValueSingle", N},
+        {"ZuKnob", "setValueSingle", N, &checkRealV},
+        {"ZuGKnob", "setValueSingle", N, &checkRealV},
+        {"ZuRuler", "setValueSingle", N, &checkRealV},
+        {"ZuHRuler", "setValueSingle", N, &checkRealV},
+        {"ZuHSlider", "setValueSingle", N, &checkRealV},
+        {"ZuVSlider", "setValueSingle", N, &checkRealV},
+        {"ZuGauge", "setValueSingle", N, &checkRealV},
         {"ZuDigital", "setValueSingle", N},
         {"ZuInfo", "setValueString", N},
         {"ZuOptionMenu", "updateItems", N},
-        {"ZuLamp", "setValueSingle", N},
+        {"ZuLamp", "setValueSingle", N, &checkRealV},
         {"ZuLamp", "setValueColor", N},
         {"ZuPlotFast", "setValue2D", N},
         {"ZuPlotFast", "setValue2DX", N},
@@ -270,7 +308,7 @@ void defineHandOff() {
         {"ZuSubImages", "setValueImageK", E},
         {"ZuSubImages", "setValueImgArrayK", E},
     };
-    for (const PortRow& r : rows) makeInputPort(G(key(r.cls)), r.method, r.mode);
+    for (const PortRow& r : rows) makeInputPort(G(key(r.cls)), r.method, r.mode, r.check);
 }
 
 }  // namespace zuvo::tk
