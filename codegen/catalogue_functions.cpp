@@ -36,7 +36,13 @@ py::object textOrNone(const char* s) { return s ? py::object(py::str(s)) : py::o
 // An instance name as bytes to search for the (ASCII) catalogue keys: a
 // name with a lone surrogate is searched all the same.
 std::string nameBytes(const py::handle& s1) {
-    if (!PyUnicode_Check(s1.ptr())) refuseType("s1", "must be an instance name text", s1);
+    if (!PyUnicode_Check(s1.ptr())) {
+        // A value with no text search of its own (None, a number) is refused
+        // as searching it would fail: with an AttributeError.
+        if (!py::hasattr(s1, "find"_k))
+            refuse(PyExc_AttributeError, "s1 must be an instance name text, got " + shortRepr(s1));
+        refuseType("s1", "must be an instance name text", s1);
+    }
     if (auto bytes = utf8(s1)) return std::string(*bytes);
     return py::bytes(py::reinterpret_borrow<py::object>(s1).attr("encode"_k)("utf-8", "surrogatepass"));
 }

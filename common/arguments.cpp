@@ -40,6 +40,22 @@ void refuseValue(const char* name, const std::string& must, const py::handle& go
 
 void refuse(PyObject* type, const std::string& text) { throw ArgumentError(type, text); }
 
+void refuseIndex(const char* name, const std::string& must, const py::handle& got) {
+    throw ArgumentError(indexValueError(), said(name, must, got));
+}
+
+PyObject* indexValueError() {
+    // Made on first use and kept for the life of the process, as the
+    // built-in exception types are.
+    static PyObject* const type = [] {
+        const py::tuple bases = py::make_tuple(py::handle(PyExc_IndexError), py::handle(PyExc_ValueError));
+        PyObject* t = PyErr_NewException((moduleName() + ".IndexValueError").c_str(), bases.ptr(), nullptr);
+        if (!t) throw py::error_already_set();
+        return t;
+    }();
+    return type;
+}
+
 std::string shortRepr(const py::handle& v) {
     std::string s = reprText(v);
     if (s.size() > 60) s = s.substr(0, 57) + "...";

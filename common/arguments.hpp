@@ -29,6 +29,13 @@ using Doubles = py::array_t<double, py::array::c_style | py::array::forcecast>;
 // the text follows the function's name as it is.
 [[noreturn]] void refuse(PyObject* type, const std::string& text);
 
+// An index past the items it points into, refused in the same form. Its
+// class derives from both IndexError (what indexing the items would raise)
+// and ValueError (what the vocabulary raises for a wrong value), so that
+// callers catching either one catch it.
+[[noreturn]] void refuseIndex(const char* name, const std::string& must, const py::handle& got);
+PyObject* indexValueError();
+
 // The value as Python shows it, cut short for messages.
 std::string shortRepr(const py::handle& v);
 

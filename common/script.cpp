@@ -10,16 +10,6 @@ py::object compile(const py::handle& text, const char* name) {
     return py::module_::import("builtins").attr("compile")(text, "", "exec");
 }
 
-py::object compiledOrNone(const py::handle& text) {
-    try {
-        return compile(text, "data");
-    } catch (py::error_already_set& e) {
-        // A text holding a NUL character is a ValueError of compile.
-        if (!e.matches(PyExc_SyntaxError) && !e.matches(PyExc_ValueError)) throw;
-        return py::none();
-    }
-}
-
 py::tuple run(const py::handle& code, const std::array<py::object, 8>& inputs) {
     if (!PyCode_Check(code.ptr())) refuseType("code", "must be a code object", code);
     py::dict names;
@@ -35,7 +25,7 @@ py::tuple run(const py::handle& code, const std::array<py::object, 8>& inputs) {
     return result;
 }
 
-void addDoScript(Class& c) {
+void addDoScript(Class& c, Runs runs) {
     c.def("doScript",
           {"self",
            {"in1", py::none()},
@@ -46,9 +36,10 @@ void addDoScript(Class& c) {
            {"in6", py::none()},
            {"in7", py::none()},
            {"in8", py::none()}},
-          [](Self self, Arg<"in1"> in1, Arg<"in2"> in2, Arg<"in3"> in3, Arg<"in4"> in4, Arg<"in5"> in5, Arg<"in6"> in6,
-             Arg<"in7"> in7, Arg<"in8"> in8) -> py::object {
-              return run(self.attr("code"_k), {in1, in2, in3, in4, in5, in6, in7, in8});
+          [runs](Self self, Arg<"in1"> in1, Arg<"in2"> in2, Arg<"in3"> in3, Arg<"in4"> in4, Arg<"in5"> in5,
+                 Arg<"in6"> in6, Arg<"in7"> in7, Arg<"in8"> in8) -> py::object {
+              py::object code = runs == Runs::LastCode ? self.attr("code"_k) : compile(self.attr("data"_k), "data");
+              return run(code, {in1, in2, in3, in4, in5, in6, in7, in8});
           });
 }
 

@@ -13,17 +13,19 @@ namespace zuvo::script {
 // text that does not compile raises its SyntaxError.
 py::object compile(const py::handle& text, const char* name);
 
-// The code of `text`, or None when it does not compile: what a box takes
-// while the user is typing, when an unfinished line is no error to report.
-py::object compiledOrNone(const py::handle& text);
-
 // Runs `code` in one new mapping holding in1..in8 (and the built-ins), so
 // that the text's top-level names, imports and functions are visible inside
 // its own functions, as in a module; returns (out1, ..., out8), None for each
 // name the text left unbound. What the text raises travels unchanged.
 py::tuple run(const py::handle& code, const std::array<py::object, 8>& inputs);
 
-// doScript(in1=None, ..., in8=None): runs the box's `code` (run above).
-void addDoScript(Class& c);
+// What doScript runs: the code the box compiled last (the Tk box, which
+// keeps running it while a line is being typed), or the box's current text
+// compiled afresh (the Qt box, so that a text that does not compile raises
+// its SyntaxError from doScript).
+enum class Runs { LastCode, CurrentText };
+
+// doScript(in1=None, ..., in8=None): runs the box's script (run above).
+void addDoScript(Class& c, Runs runs);
 
 }  // namespace zuvo::script

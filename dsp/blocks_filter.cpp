@@ -1,6 +1,7 @@
 // The filter block: every input through a real-FFT bin filter, an FIR or an
 // IIR band filter, designed anew from the current parameters each time.
 #include "blocks.hpp"
+#include "signal_functions.hpp"
 
 #include <cmath>
 #include <utility>
@@ -136,8 +137,14 @@ void defineZuFilter() {
           [](Self self, Arg<"v1"> v1, Arg<"v2"> v2) { setBand(self, v1, v2, "v1", "v2"); });
     // The input is filtered before anything is stored, so an input the filter
     // refuses leaves Fs, x and x1 as they were.
-    c.def("setValue2DX", {"self", "dt", "x"},
-          [](Self self, Arg<"dt"> dt, Arg<"x"> x) { run(self, div(py::int_(1), dt), x); });
+    c.def("setValue2DX", {"self", "dt", "x"}, [](Self self, Arg<"dt"> dt, Arg<"x"> x) {
+        // The designed filters refuse a signal of no numbers as SciPy
+        // does; the bin filter's transform raises a TypeError for it.
+        const py::object mt = self.attr("mt"_k);
+        const bool designed = pyEquals(mt, 1) || pyEquals(mt, 2);
+        requireNumericSignal(x, "x", designed ? PyExc_NotImplementedError : PyExc_TypeError);
+        run(self, div(py::int_(1), dt), x);
+    });
     c.def("setFIR", {"self", "firM", "firWin"},
           [](Self self, Arg<"firM"> firM, Arg<"firWin"> firWin) { setFIR(self, firM, firWin); });
     c.def("setIIR", {"self", "iirMT", "iirP", "iirrp", "iirrs"},

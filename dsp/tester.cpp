@@ -534,8 +534,11 @@ void defineZuTester() {
     c.def("getFs", {"self"}, [](Self self) { return self.attr("Fs"_k); });
     c.def("getSYS", {"self"}, [](Self self) { return self.attr("sys"_k); });
     c.def("setVSType", {"self", "v"}, [](Self self, Arg<"v"> v) {
-        // refused before it is stored: the tester keeps the type it has
-        self.attr("mt"_k) = py::int_(excitationType(v, "v"));
+        // A value above 3 (a button group with more buttons than types) keeps
+        // the current type and runs the default test again; any other value
+        // that is no type is refused before it is stored.
+        requireSelector(v, "v", 0, 3, "0, 1, 2 and 3");
+        if (!(isRealNumber(v) && number(v, "v") > 3)) self.attr("mt"_k) = py::int_(excitationType(v, "v"));
         defaultData(self);
     });
     c.def("defaultData", {"self"}, [](Self self) { defaultData(self); });

@@ -20,9 +20,10 @@ void requirePosition(const py::handle& v, const py::list& items, const char* nam
     const long long i = integer(v, name);
     const auto n = static_cast<long long>(py::len(items));
     if (i < -n || i >= n)
-        refuse(PyExc_IndexError, std::string(name) + " must be the index of one of the " + std::to_string(n) +
-                                     " items (" + std::to_string(-n) + " to " + std::to_string(n - 1) + "), got " +
-                                     shortRepr(v));
+        refuseIndex(name,
+                    "must be the index of one of the " + std::to_string(n) + " items (" + std::to_string(-n) + " to " +
+                        std::to_string(n - 1) + ")",
+                    v);
 }
 
 }  // namespace

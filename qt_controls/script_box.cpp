@@ -29,13 +29,13 @@ void defineZuScript() {
               ax.attr("setFont"_k)(look.font);
               ax.attr("textChanged"_k).attr("connect"_k)(self.attr("onChanged"_k));
           });
-    // A line being typed does not compile yet: the text is kept, and the
-    // code of the last text that compiled runs until it does.
+    // A line being typed does not compile yet: the text is kept, its
+    // SyntaxError goes to the handler guard's report, and doScript, which
+    // runs the current text, raises it until the text compiles.
     c.def("onChanged", {"self"}, [](Self self) {
         py::object data = self.attr("ax"_k).attr("document"_k)().attr("toPlainText"_k)();
         self.attr("data"_k) = data;
-        py::object code = script::compiledOrNone(data);
-        if (!code.is_none()) self.attr("code"_k) = code;
+        self.attr("code"_k) = script::compile(data, "data");
     });
     addSetStyleSheet(c);
     // Compiled before anything changes: a text from elsewhere that is no
@@ -47,7 +47,7 @@ void defineZuScript() {
         self.attr("code"_k) = code;
     });
     addGetter(c, "getValueString", "data"_k);
-    script::addDoScript(c);
+    script::addDoScript(c, script::Runs::CurrentText);
     addResize(c);
     py::object cls = c.finish();
     inputPorts(cls, {{"setValueString", Pending::Newest}});

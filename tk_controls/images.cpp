@@ -51,7 +51,8 @@ void defineZuPhoto() {
         self.attr("pilImage1"_k) = small;
         self.attr("img"_k) = photo;
     });
-    // The picture stays loaded; the label shows it again at the next setFile.
+    // The picture stays loaded; the label shows it again at the next setFile
+    // or resize.
     c.def("delFile", {"self"}, [](Self self) {
         py::object ax = self.attr("ax"_k);
         ax.attr("config"_k)("image"_a = "");
@@ -62,14 +63,13 @@ void defineZuPhoto() {
         if (pic.is_none()) return;
         Geometry g = scaledFromStored(self, rx, ry);
         py::object ax = self.attr("ax"_k);
-        // A covered picture stays covered.
-        if (truthy(ax.attr("cget"_k)("image"))) {
-            py::object small = pictures::scaled(pic, g.w, g.h, true);
-            py::object photo = small.is_none() ? small : G("ImageTk"_k).attr("PhotoImage"_k)("image"_a = small);
-            ax.attr("config"_k)("image"_a = shown(photo));
-            self.attr("pilImage1"_k) = small;
-            self.attr("img"_k) = photo;
-        }
+        // The kept picture, rescaled, goes into the label also after a
+        // delFile: a rescale shows it again.
+        py::object small = pictures::scaled(pic, g.w, g.h, true);
+        py::object photo = small.is_none() ? small : G("ImageTk"_k).attr("PhotoImage"_k)("image"_a = small);
+        ax.attr("config"_k)("image"_a = shown(photo));
+        self.attr("pilImage1"_k) = small;
+        self.attr("img"_k) = photo;
         place(ax, g);
     });
     c.finish();

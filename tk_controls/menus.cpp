@@ -104,7 +104,7 @@ void defineOptionMenu() {
               integer(val, "val");
               const std::optional<long long> start = positionIn(val, py::len(list));
               if (!start)
-                  refuseValue("val",
+                  refuseIndex("val",
                               "must be the index of one of the " + std::to_string(n) + " items (" + std::to_string(-n) +
                                   " to " + std::to_string(n - 1) + ")",
                               val);

@@ -27,13 +27,13 @@ void defineZuScript() {
               ax.attr("insert"_k)("1.0", tkText(txt));
               ax.attr("bind"_k)("<KeyRelease>", self.attr("on_modify"_k));
           });
-    // A line being typed does not compile yet: the text is kept, and the
-    // code of the last text that compiled runs until it does.
+    // A line being typed does not compile yet: the text is kept, its
+    // SyntaxError goes to Tk's report of handler errors, and doScript runs
+    // the code of the last text that compiled until this one does.
     c.def("on_modify", {"self", "e"}, [](Self self, Arg<"e">) {
         py::object data = self.attr("ax"_k).attr("get"_k)("0.0", "end");
         self.attr("data"_k) = data;
-        py::object code = script::compiledOrNone(data);
-        if (!code.is_none()) self.attr("code"_k) = code;
+        self.attr("code"_k) = script::compile(data, "data");
     });
     c.def("setValueString", {"self", "data"}, [](Self self, Arg<"data"> data) {
         if (!py::isinstance<py::str>(data)) refuseType("data", "must be a text", data);
@@ -46,7 +46,7 @@ void defineZuScript() {
     });
     c.def("getValueString", {"self"},
           [](Self self) -> py::object { return self.attr("ax"_k).attr("get"_k)("0.0", "end"); });
-    script::addDoScript(c);
+    script::addDoScript(c, script::Runs::LastCode);
     addResize(c);
     c.finish();
 }

@@ -80,14 +80,10 @@ void placeAround(const py::object& self, const Geometry& g) {
                                          "height"_a = 6);
 }
 
-// The segment length and overlap of the spectrogram, as SciPy takes them:
-// a whole number of samples, the overlap below the segment length.
-void checkSegments(const py::object& nfft, const py::object& over) {
-    const long long n = integer(nfft, "nfft", 1);
-    const double o = number(over, "over");
-    if (!(o >= 0 && std::trunc(o) < static_cast<double>(n)))
-        refuseValue("over", "must be an overlap of 0 to nfft - 1 samples (nfft is " + std::to_string(n) + ")", over);
-}
+// The segment length of the spectrogram, a whole number of samples as
+// SciPy takes it. `over` is kept for the scripts that pass it and is no
+// overlap: the segments follow each other, one column every nfft samples.
+void checkSegments(const py::object& nfft) { integer(nfft, "nfft", 1); }
 
 void checkRange(const py::object& mdb) {
     if (!(number(mdb, "mdb") >= 0) || !std::isfinite(number(mdb, "mdb")))
@@ -96,19 +92,19 @@ void checkRange(const py::object& mdb) {
 
 // One computation, in locals until the caller stores it.
 struct Spectrum {
-    double Fs;
+    double Fs, dt;
+    std::size_t n;
     py::object samples, mFr, mT, Z;
 };
 
 // Refuses what would not give a spectrogram; false for what the port
 // ignores (integer data, a sample interval of 0).
-bool computeSpectrum(const py::object& dt, const py::object& xData, const py::object& nfft, const py::object& over,
-                     Spectrum& out) {
+bool computeSpectrum(const py::object& dt, const py::object& xData, const py::object& nfft, Spectrum& out) {
     if (plot::isInt(xData)) return false;
     const double d = number(dt, "dt");
     if (d == 0) return false;
     if (!(d > 0) || !std::isfinite(1 / d)) refuseValue("dt", "must be a sample interval above 0 s", dt);
-    checkSegments(nfft, over);
+    checkSegments(nfft);
     if (PyUnicode_Check(xData.ptr()) || PyBytes_Check(xData.ptr()))
         refuseType("xData", "must be an array of samples, not a text", xData);
     py::object np = G("np"_k);
@@ -126,9 +122,9 @@ bool computeSpectrum(const py::object& dt, const py::object& xData, const py::ob
                "xData must hold at least nfft samples (" + std::to_string(n) + "), got " + std::to_string(py::len(a)));
     if (!np.attr("isfinite"_k)(a).attr("all"_k)().cast<bool>()) refuseValue("xData", "must hold finite samples", xData);
     out.Fs = 1 / d;
-    py::tuple r = G("signal"_k)
-                      .attr("spectrogram"_k)(a, out.Fs, "nperseg"_a = n,
-                                             "noverlap"_a = static_cast<long long>(number(over, "over")));
+    out.dt = d;
+    out.n = py::len(a);
+    py::tuple r = G("signal"_k).attr("spectrogram"_k)(a, out.Fs, "nperseg"_a = n, "noverlap"_a = 0);
     out.samples = xData;
     out.mFr = r[0];
     out.mT = r[1];
@@ -139,8 +135,14 @@ bool computeSpectrum(const py::object& dt, const py::object& xData, const py::ob
     return true;
 }
 
+// The time range stops 512 sample intervals in from each end of the signal.
+// A signal of fewer than 1,024 samples would give a range running
+// backwards; it spans the segment times instead.
 void store(const py::object& self, const Spectrum& s) {
-    const py::object x1 = s.mT[py::int_(0)], x2 = s.mT[py::int_(-1)];
+    const bool inset = s.n >= 1024;
+    const py::object x1 = inset ? py::object(py::float_(512 * s.dt)) : py::object(s.mT[py::int_(0)]);
+    const py::object x2 =
+        inset ? py::object(py::float_(static_cast<double>(s.n) * s.dt - 512 * s.dt)) : py::object(s.mT[py::int_(-1)]);
     const py::object y1 = py::float_(0.0), y2 = py::float_(s.Fs / 2);
     for (auto [now, reset, v] : {std::tuple{"x1", "x10", &x1}, std::tuple{"x2", "x20", &x2},
                                  std::tuple{"y1", "y10", &y1}, std::tuple{"y2", "y20", &y2}}) {
@@ -237,11 +239,11 @@ void defineZuSpecgram() {
                   requireColour(*v, name);
                   requireTkColour(f.win, *v, name);
               }
-              checkSegments(nfft, over);
+              checkSegments(nfft);
               checkRange(mdb);
               charts::checkColourMap(mcolor, "mcolor");
               Spectrum first;
-              const bool drawn = computeSpectrum(dt, xData, nfft, over, first);
+              const bool drawn = computeSpectrum(dt, xData, nfft, first);
 
               const Geometry& g = f.store(checked);
               self.attr("x01"_k) = g.x0;
@@ -283,7 +285,7 @@ void defineZuSpecgram() {
 
     c.def("setValue2DX", {"self", "dt", "xData"}, [](Self self, Arg<"dt"> dt, Arg<"xData"> xData) {
         Spectrum s;
-        if (!computeSpectrum(dt, xData, self.attr("nfft"_k), self.attr("over"_k), s)) return;
+        if (!computeSpectrum(dt, xData, self.attr("nfft"_k), s)) return;
         // The mesh's settings are checked before anything is stored.
         checkRange(self.attr("mdb"_k));
         charts::checkColourMap(self.attr("color"_k), "color");

@@ -26,11 +26,12 @@ constexpr long long kMostPages = kScreenMost / kTabW;
 
 long long pageCount(const py::handle& N) {
     const long long n = integer(N, "N");
-    if (n < 1 || n > kMostPages)
-        refuseValue("N",
-                    "must be a page count from 1 to " + std::to_string(kMostPages) + " (a row of " +
-                        std::to_string(kTabW) + "-pixel tabs within the screen's 16-bit range)",
-                    N);
+    const std::string must = "must be a page count from 1 to " + std::to_string(kMostPages) + " (a row of " +
+                             std::to_string(kTabW) + "-pixel tabs within the screen's 16-bit range)";
+    // Without pages there is no page 0 to show: an index error, as showing
+    // it would give.
+    if (n < 1) refuseIndex("N", must, N);
+    if (n > kMostPages) refuseValue("N", must, N);
     return n;
 }
 

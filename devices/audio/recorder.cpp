@@ -123,27 +123,29 @@ void startRecording(const py::object& self) {
     }
 }
 
-// A stop while not recording has nothing to stop.
+// A stop while not recording has nothing to stop. The tick already
+// scheduled stays: it is the recording's final one.
 void stopRecording(const py::object& self) {
     if (!recording(self)) return;
-    cancelTick(self);
     self.attr("st"_k) = py::int_(0);
     self.attr("sum"_k) = py::int_(0);
     self.attr("Rec"_k).attr("st"_k) = py::int_(1);
 }
 
+// Every tick counts and delivers the pending chunk; only a tick that finds
+// the recorder recording schedules the next, so after a stop (by command or
+// at the time limit) one final tick still runs, and the last chunk handed
+// over before it is not lost.
 void tick(const py::object& self) {
-    if (!recording(self)) {
-        self.attr("timerId"_k) = py::none();
-        return;
-    }
+    self.attr("timerId"_k) = py::none();
+    const bool running = recording(self);
     // The next tick first: an error later in this one (a consumer's) does not
     // end the chain.
-    scheduleTick(self, kTickMs);
+    if (running) scheduleTick(self, kTickMs);
     py::object rec = self.attr("Rec"_k);
     // A recording thread that failed has ended with its stream: the recorder
     // stops with it, and its label stops counting.
-    if (!py::getattr(rec, "error"_k, py::none()).is_none()) {
+    if (running && !py::getattr(rec, "error"_k, py::none()).is_none()) {
         cancelTick(self);
         self.attr("st"_k) = py::int_(0);
         self.attr("sum"_k) = py::int_(0);
@@ -153,7 +155,6 @@ void tick(const py::object& self) {
     self.attr("sum"_k) = sum;
     setLabel(self, py::str("Rec: " + std::string(py::str(sum / py::int_(1000)))));
     if (sum > py::object(self.attr("TT"_k))) {
-        cancelTick(self);
         self.attr("st"_k) = py::int_(0);
         self.attr("sum"_k) = py::int_(0);
         rec.attr("st"_k) = py::int_(1);
@@ -171,11 +172,12 @@ void tick(const py::object& self) {
 }
 
 // Runs on the recording thread. A chunk of a thread that is no longer the
-// recorder's current one (stopped, then replaced by a new start) or that
-// arrives after a stop belongs to no running recording and is dropped.
+// recorder's current one (stopped, then replaced by a new start) belongs to
+// no recording of the recorder and is dropped; the chunk that was being read
+// when the current thread was told to stop is its last, and is kept.
 void takeChunk(const py::object& self) {
     py::object rec = py::getattr(self, "Rec"_k, py::none());
-    if (rec.is_none() || !G("threading"_k).attr("current_thread"_k)().is(rec) || !recording(self)) return;
+    if (rec.is_none() || !G("threading"_k).attr("current_thread"_k)().is(rec)) return;
     py::object data = py::object(rec.attr("samples_in"_k)) / py::int_(32768);
     self.attr("data"_k) = data;
     self.attr("Ready"_k) = py::int_(1);

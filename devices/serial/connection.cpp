@@ -114,7 +114,7 @@ void adcmd(const py::object& self, const py::handle& v) {
 
 py::object writeRead(const py::object& self, const py::handle& v) {
     py::bytes data = commandBytes(v, "v");
-    if (PyUnicode_GET_LENGTH(v.ptr()) == 0) refuseValue("v", "must be a command text, not empty", v);
+    if (PyUnicode_GET_LENGTH(v.ptr()) == 0) refuseIndex("v", "must be a command text, not empty", v);
     py::object msec = self.attr("msec"_k);
     requirePeriod(msec, "msec");
     if (!std::isfinite(toFloat(msec))) refuseValue("msec", "must be finite to wait for a reply", msec);

@@ -134,10 +134,12 @@ def test_player_names_and_kinds_without_ports():
         assert mCode.setMenu0(word(code) + "1") == mCode.setMenu1(word(code) + "1") == N8
 
 
-@pytest.mark.parametrize("bad", [None, 5, b"Knob1", ["Knob1"]])
-def test_port_menus_refuse_what_is_no_name(bad):
+# A value with no text search fails as searching it would (AttributeError).
+@pytest.mark.parametrize("bad, error", [(None, AttributeError), (5, AttributeError), (["Knob1"], AttributeError),
+                                        (b"Knob1", TypeError)])
+def test_port_menus_refuse_what_is_no_name(bad, error):
     for menu in (mCode.setMenu0, mCode.setMenu1):
-        with pytest.raises(TypeError, match=r"setMenu[01]: s1 must be an instance name text"):
+        with pytest.raises(error, match=r"^setMenu[01]: s1 must be an instance name text, got "):
             menu(bad)
 
 

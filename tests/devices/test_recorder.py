@@ -157,9 +157,11 @@ def test_a_recording_counts_in_100_ms_steps_and_stops_after_its_time(tk_win, aud
     rec.setValueSingle(0)  # a second start while recording is no command
     assert rec.Rec is first and len(audio.instances) == 1
     labels += watch(tk_win, rec, 2.0, until=lambda: rec.st == 0)[1:]
-    labels += watch(tk_win, rec, 0.3)[1:]  # no tick after the stop
-    assert labels == ["Rec: 0"] + [f"Rec: {k / 10}" for k in range(1, 7)]
-    assert (rec.st, rec.sum, rec.timerId, first.st) == (0, 0, None, 1)
+    assert (rec.st, rec.sum, first.st) == (0, 0, 1)
+    # One final tick after the stop still counts, from 0; then none.
+    labels += watch(tk_win, rec, 0.3)[1:]
+    assert labels == ["Rec: 0"] + [f"Rec: {k / 10}" for k in range(1, 7)] + ["Rec: 0.1"]
+    assert (rec.st, rec.sum, rec.timerId) == (0, 100, None)
     first.join(2)
     assert audio.instances[0].terminated and audio.streams[0].closed
 
@@ -180,10 +182,17 @@ def test_a_recording_counts_in_100_ms_steps_and_stops_after_its_time(tk_win, aud
     labels = watch(tk_win, rec, 5, until=lambda: len(got.x) > delivered)
     assert labels[:2] == ["Rec: 0", "Rec: 0.1"]
     assert chunk_number(got.x[delivered][1], 400) in (0, 1, 2)
+    # A tick has just delivered: the chunk being read now is the last, handed
+    # over after the stop, and the final tick delivers it.
     rec.setValueSingle(1)
-    assert (rec.st, rec.sum, rec.timerId, rec.Rec.st) == (0, 0, None, 1)
+    second = rec.Rec
+    assert (rec.st, rec.sum, second.st) == (0, 0, 1) and rec.timerId is not None
     after = len(got.x)
-    assert watch(tk_win, rec, 0.3) == [labels[-1]] and len(got.x) == after
+    watch(tk_win, rec, 0.3)
+    second.join(2)
+    assert (rec.sum, rec.timerId, rec.ax.cget("text")) == (100, None, "Rec: 0.1")
+    assert len(got.x) == after + 1 and chunk_number(got.x[-1][1], 400) == audio.streams[1].reads - 1
+    assert watch(tk_win, rec, 0.2) == ["Rec: 0.1"] and len(got.x) == after + 1
 
 
 def test_command_values(tk_win, audio, threads_end):

@@ -291,15 +291,16 @@ def test_writeRead_returns_the_reply_of_its_question(talking, board):
 
 
 @pytest.mark.parametrize("v, error, message", [
-    ("", ValueError, "v must be a command text, not empty, got ''"),
+    ("", IndexError, "v must be a command text, not empty, got ''"),
     (None, TypeError, "v must be a command text, got None"),
     (["h"], TypeError, "v must be a command text"),
 ])
 def test_writeRead_refuses_bad_questions_before_anything(talking, board, v, error, message):
     block = talking
     before = snapshot(block)
-    with pytest.raises(error, match="^ZuArduino.writeRead: " + message):
+    with pytest.raises(error, match="^ZuArduino.writeRead: " + message) as e:
         block.writeRead(v)
+    assert isinstance(e.value, TypeError if error is TypeError else ValueError)
     assert_unchanged(block, before)
     assert block.writeRead("id\n") == "re:id\r\n" and bytes(board.received) == b"id\n"
 

@@ -146,6 +146,9 @@ def test_rfft_bin_filter_and_no_filter_kind(tone_mix):
     (lambda f: None, lambda f, x: f.setIIR(0, 4.5, 1, 40), ValueError),
     (lambda f: None, lambda f, x: f.setBand("low", 100), TypeError),
     (lambda f: None, lambda f, x: f.setFIR(None, "hamming"), TypeError),
+    (lambda f: f.setType(1), lambda f, x: f.setValue2DX(1 / 44100, x.astype(str)), NotImplementedError),
+    (lambda f: f.setType(2), lambda f, x: f.setValue2DX(1 / 44100, x.astype(str)), NotImplementedError),
+    (lambda f: None, lambda f, x: f.setValue2DX(1 / 44100, x.astype(str)), TypeError),
 ])
 def test_refused_filter_input_or_setting_changes_nothing(tone_mix, setup, call, error):
     f = dsp.ZuFilter()
@@ -162,6 +165,8 @@ def test_refused_filter_input_or_setting_changes_nothing(tone_mix, setup, call, 
     (lambda: dsp.ZuFilter().setBand("low", 100), TypeError, "ZuFilter.setBand: v1 must be a real number, got 'low'"),
     (lambda: dsp.ZuFilter().setIIR(0, 4.5, 1, 40), ValueError, "ZuFilter.setIIR: iirP must be a whole number, got 4.5"),
     (lambda: dsp.ZuCorr(-1), ValueError, "ZuCorr.__init__: N must be at least 0, got -1"),
+    (lambda: dsp.ZuFilter(mt=2).setValue2DX(0.1, "abc"), NotImplementedError,
+     "ZuFilter.setValue2DX: x must be an array of numbers, got 'abc'"),
 ])
 def test_refusals_name_the_method_and_its_parameter(call, error, message):
     with pytest.raises(error) as info:

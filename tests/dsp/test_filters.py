@@ -146,6 +146,13 @@ def test_a_band_over_the_whole_spectrum_passes_the_signal(filt):
     (lambda: dsp.iirBandFilter(44100, 0, 0, TONES[:100]), ValueError, "critical frequencies", ""),
     (lambda: dsp.firBandFilter(44100, 3000, 30000, TONES[:100], M=100), ValueError, "even number", "1\n"),
     (lambda: dsp.firBandFilter(44100, 0, 3000, TONES[:100], win="nope"), ValueError, "nope", "1\n"),
+    # A signal of no numbers: the class SciPy's filtering raises, the message naming x.
+    (lambda: dsp.iirBandFilter(1000, 10, 100, np.array(["a"] * 64)), NotImplementedError,
+     r"^iirBandFilter: x must be an array of numbers, got array\(\['a', 'a'", ""),
+    (lambda: dsp.firBandFilter(1000, 10, 100, np.array(["a"] * 64)), NotImplementedError,
+     r"^firBandFilter: x must be an array of numbers, got array", ""),
+    (lambda: dsp.iirBandFilter(1000, 10, 100, "abc"), NotImplementedError,
+     r"^iirBandFilter: x must be an array of numbers, got 'abc'$", ""),
 ])
 def test_filter_design_refusals(capsys, call, error, words, out):
     with pytest.raises(error, match=words):

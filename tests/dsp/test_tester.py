@@ -190,6 +190,15 @@ def test_impulse_then_response_in_order():
     assert 0.15 < log[-2][2].std() < 0.25
 
 
+@pytest.mark.parametrize("v", [4, 7, 3.5, np.int64(9), float("inf")])
+def test_a_type_above_3_keeps_the_type_and_runs_the_test_again(v):
+    # A button group with more buttons than types wired to the type input.
+    t = dsp.ZuTester(mt=1)
+    log = recorder(t)
+    t.setVSType(v)
+    assert t.mt == 1 and [e[0] for e in log] == ["F", "R"] and (log[0][2] == 1).all()
+
+
 def test_input_sets_rate_and_length_and_force_position():
     t = dsp.ZuTester()
     log = recorder(t)
@@ -270,7 +279,7 @@ def test_a_consumer_error_ends_the_delivery():
 @pytest.mark.parametrize("call, error, message", [
     (lambda t: t.setVSType(-1), ValueError, r"setVSType: v must be 0 \(impulse\), 1 \(step\), 2 \(chirp\) or 3"),
     (lambda t: t.setVSType(0.5), ValueError, r"setVSType: v must be 0 \(impulse\)"),
-    (lambda t: t.setVSType(7), ValueError, r"setVSType: v must be 0 \(impulse\)"),
+    (lambda t: t.setVSType(float("nan")), ValueError, r"setVSType: v must be 0 \(impulse\)"),
     (lambda t: t.setVSType(np.ones(3)), TypeError, r"setVSType: v must be one value to compare"),
     (lambda t: t.setVSType("2"), ValueError, r"setVSType: v must be 0"),
     (lambda t: t.setValue2DX(0, np.ones(8)), ValueError, r"setValue2DX: dt must be a sample interval above 0"),

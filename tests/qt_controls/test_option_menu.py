@@ -55,8 +55,9 @@ def test_a_triggered_entry_reports_index_then_text_to_every_consumer(win):
 ])
 def test_bad_arguments_are_refused_before_the_button_is_made(win, kw, error):
     before = len(win.children())
-    with pytest.raises(error):
+    with pytest.raises(error) as e:
         zu.ZuOptionMenu(win, 0, 0, 100, 40, **kw)
+    assert error is not IndexError or isinstance(e.value, ValueError)
     assert len(win.children()) == before
 
 

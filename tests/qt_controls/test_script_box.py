@@ -1,6 +1,5 @@
 """The script box: text typed by a person, compiled as it changes, and run
-by doScript with the Tk box's contract (the last text that compiled, one
-namespace, out1..out8 back)."""
+by doScript (its current text, one namespace, out1..out8 back)."""
 import pytest
 from PyQt5.QtCore import Qt
 from PyQt5.QtGui import QTextCursor
@@ -18,6 +17,12 @@ def plain_exec(text, *inputs):
     """What doScript gives, as a user writes it with exec."""
     names = {f"in{k + 1}": v for k, v in enumerate(inputs + (None,) * (8 - len(inputs)))}
     exec(compile(text, "", "exec"), names)
+    return tuple(names.get(f"out{k}") for k in range(1, 9))
+
+
+def plain_exec_code(code):
+    names = {}
+    exec(code, names)
     return tuple(names.get(f"out{k}") for k in range(1, 9))
 
 
@@ -71,13 +76,28 @@ def test_keyword_inputs_and_a_script_error_reach_the_caller(win):
         s.doScript()  # None * 2
 
 
-def test_typing_compiles_as_it_goes_and_an_unfinished_line_keeps_the_last_code(win, hook_errors):
+def test_typing_compiles_as_it_goes_and_an_unfinished_line_is_reported(win, hook_errors):
     s = zu.ZuScript(win, 0, 0, 400, 200, txt="out1 = 1\n")
     typed(s, "out1 = (in1 + 1")
     assert s.data == s.ax.toPlainText() == "out1 = 1\nout1 = (in1 + 1"
-    assert s.doScript(5) == (1,) + (None,) * 7 and hook_errors == []
+    # Every change that leaves the text not compiling is reported, and
+    # doScript, which runs the text as it stands, raises the same error.
+    assert hook_errors and {type(e) for e in hook_errors} == {SyntaxError}
+    # `code` is that of the last text that compiled ("out1 = 1\nout1 ").
+    assert plain_exec_code(s.code)[0] == 1
+    code = s.code
+    with pytest.raises(SyntaxError):
+        s.doScript(5)
+    hook_errors.clear()
     typed(s, ") * 2")
-    assert s.doScript(5) == (12,) + (None,) * 7 and hook_errors == []
+    assert s.doScript(5) == (12,) + (None,) * 7 and s.code is not code
+    assert [type(e) for e in hook_errors] == [SyntaxError] * 2  # after "*" and "* "
+
+
+def test_doscript_runs_the_text_it_holds_now(win):
+    s = zu.ZuScript(win, 0, 0, 300, 100, txt="out1 = 1")
+    s.data = "out1 = in1 + 1"
+    assert s.doScript(1)[0] == 2
 
 
 def test_setvaluestring_replaces_the_text_and_a_bad_one_is_refused(win):

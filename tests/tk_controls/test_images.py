@@ -63,10 +63,14 @@ def test_photo_shows_rescales_and_covers_in_one_label(tk_win, pictures, monkeypa
     assert placed(label) == (20, 40, 600, 400) and p.pilImage.size == (100, 50)
     assert [w for w in tk_win.winfo_children() if w.winfo_class() == "Label"] == [label]
 
-    # Covered stays covered through a resize; the picture stays loaded.
+    # Covered keeps the picture loaded, and a resize shows it again.
     p.delFile()
-    p.resize(1, 1)
     assert label.cget("image") == "" and p.pilImage.size == (100, 50)
+    p.resize(0.5, 0.5)
+    pump(tk_win)
+    assert label.cget("image") == str(p.img) and photo_size(p.img) == (300, 200)
+    assert placed(label) == (10, 20, 300, 200)
+    p.delFile()
     p.setFile(paths["big"])
     assert label.cget("image") == str(p.img)
 

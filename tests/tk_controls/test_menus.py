@@ -196,13 +196,14 @@ def test_option_menu_look_and_resize(tk_win):
 
 
 @pytest.mark.parametrize("bad, error", [
-    (dict(val=4), ValueError), (dict(val=-5), ValueError), (dict(val=1.0), TypeError),
+    (dict(val=4), IndexError), (dict(val=-5), IndexError), (dict(val=1.0), TypeError),
     (dict(cf="nocolour"), ValueError), (dict(fsize="big"), TypeError),
 ])
 def test_option_menu_refuses_before_making_anything(tk_win, bad, error):
     before = len(tk_win.winfo_children())
-    with pytest.raises(error, match="ZuOptionMenu.__init__: " + next(iter(bad))):
+    with pytest.raises(error, match="ZuOptionMenu.__init__: " + next(iter(bad))) as e:
         option_menu(tk_win, **bad)
+    assert error is not IndexError or isinstance(e.value, ValueError)
     assert len(tk_win.winfo_children()) == before
 
 

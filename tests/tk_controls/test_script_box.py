@@ -42,14 +42,18 @@ def test_text_names_are_visible_inside_its_functions(tk_win):
     assert s.doScript(None, 32) == (None, 4.0) + (None,) * 6
 
 
-def test_key_release_recompiles_and_unfinished_text_keeps_the_last_code(tk_win, tk_errors):
+def test_key_release_recompiles_and_reports_text_that_does_not_compile(tk_win, tk_errors):
     s = zu.ZuScript(tk_win, 0, 0, 300, 100, txt="out1=in1*2")
     typed(s, "out1=in1*3")
-    assert s.data == "out1=in1*3\n" and s.doScript(3)[0] == 9
+    assert s.data == "out1=in1*3\n" and s.doScript(3)[0] == 9 and tk_errors == []
+    code = s.code
     typed(s, "out1=(in1*", key="parenleft")
-    assert tk_errors == [] and s.data == "out1=(in1*\n" and s.doScript(3)[0] == 9
+    typed(s, "out1=(in1*", key="Left")  # a key that changes nothing still compiles
+    assert [type(e) for e in tk_errors] == [SyntaxError, SyntaxError]
+    # The typed text is kept; the last text that compiled runs until it compiles.
+    assert s.data == "out1=(in1*\n" and s.code is code and s.doScript(3)[0] == 9
     typed(s, "out1=(in1*4)", key="Left")
-    assert s.doScript(3)[0] == 12
+    assert s.doScript(3)[0] == 12 and len(tk_errors) == 2
 
 
 def test_setValueString_shows_the_text_and_raises_for_text_that_does_not_compile(tk_win):

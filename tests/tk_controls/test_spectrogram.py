@@ -42,18 +42,30 @@ def test_builds_empty_with_its_buttons_and_bars_and_draws_nothing(tk_win):
     assert p.fig.subplotpars.left == pytest.approx(60 / 517) and p.fig.subplotpars.top == pytest.approx(1 - 22 / 380)
 
 
-@pytest.mark.parametrize("nfft, over", [(256, 0), (256, 128), (500, 100.7)])
+# `over` is stored and overlaps nothing: the segments follow each other.
+@pytest.mark.parametrize("nfft, over", [(256, 0), (256, 128), (500, 100.7), (128, "any")])
 def test_levels_and_axes_follow_scipys_spectrogram(tk_win, nfft, over):
     p = make(tk_win, x=CHIRP, nfft=nfft, over=over, mdb=50)
-    f, t, sxx = signal.spectrogram(CHIRP, FS, nperseg=nfft, noverlap=int(over))
-    assert np.array_equal(p.mFr, f) and np.array_equal(p.mT, t)
+    f, t, sxx = signal.spectrogram(CHIRP, FS, nperseg=nfft, noverlap=0)
+    assert np.array_equal(p.mFr, f) and np.array_equal(p.mT, t) and len(t) == len(CHIRP) // nfft
     assert np.allclose(p.Z, 10 * np.log10(sxx))
-    assert p.Fs == FS and p.xData is CHIRP
-    assert ranges(p) == ((t[0], t[-1], 0, FS / 2),) * 2
+    assert p.Fs == FS and p.xData is CHIRP and p.over == over
+    # 512 sample intervals in from each end of the signal, whatever nfft is.
+    assert ranges(p) == (pytest.approx((512 / FS, len(CHIRP) / FS - 512 / FS, 0, FS / 2), rel=1e-15),) * 2
     (mesh,) = p.axes.collections
     assert mesh.get_clim() == pytest.approx((p.Z.max() - 50, p.Z.max()))
     assert mesh.get_cmap().name == "viridis"
     assert p.axes.get_xlim()[0] <= t[0] and p.axes.get_xlim()[1] >= t[-1]
+
+
+@pytest.mark.parametrize("n", [1024, 1023, 300])
+def test_time_range_of_short_signals(tk_win, n):
+    p = make(tk_win, x=CHIRP[:n], nfft=128)
+    _, t, _ = signal.spectrogram(CHIRP[:n], FS, nperseg=128, noverlap=0)
+    # Below 1,024 samples the inset range would run backwards: it spans the
+    # segment times instead.
+    x1, x2 = (512 / FS, n / FS - 512 / FS) if n >= 1024 else (t[0], t[-1])
+    assert ranges(p)[0][:2] == ranges(p)[1][:2] == pytest.approx((x1, x2), rel=1e-15, abs=0)
 
 
 def test_silence_has_a_finite_floor_and_ignored_inputs_change_nothing(tk_win):
@@ -131,7 +143,7 @@ def test_bad_input_keeps_the_mesh_and_the_ranges(tk_win, dt, x, error):
 
 def test_refused_settings_leave_nothing_made_or_changed(tk_win):
     before = len(tk_win.winfo_children())
-    for kw in ({"cmap": "nocmap"}, {"nfft": 0}, {"over": 256}, {"over": -1}, {"mdb": -5}, {"nfft": "256"}):
+    for kw in ({"cmap": "nocmap"}, {"nfft": 0}, {"mdb": -5}, {"nfft": "256"}):
         with pytest.raises((ValueError, TypeError)):
             make(tk_win, x=CHIRP, **kw)
     with pytest.raises(ValueError, match="c2"):

@@ -108,7 +108,8 @@ def test_one_page(tk_win):
 
 
 @pytest.mark.parametrize("kw, err, message", [
-    ({"N": 0}, ValueError, "N must be a page count from 1 to 1170"),
+    ({"N": 0}, IndexError, "N must be a page count from 1 to 1170"),
+    ({"N": -3}, IndexError, "N must be a page count from 1 to 1170"),
     ({"N": 1171}, ValueError, "N must be a page count from 1 to 1170"),
     ({"N": 2.0}, TypeError, "N must be an integer, got 2.0"),
     ({"cb1": "black-ish"}, ValueError, "cb1 must be a colour that Tk knows, got 'black-ish'"),
@@ -118,6 +119,7 @@ def test_bad_tab_arguments_make_no_page(tk_win, kw, err, message):
     with pytest.raises(err) as e:
         zu.ZuTab(tk_win, 0, 0, 200, 100, **kw)
     assert str(e.value).startswith(f"ZuTab.__init__: {message}")
+    assert err is not IndexError or isinstance(e.value, ValueError)
     assert tk_win.winfo_children() == before
 
 
