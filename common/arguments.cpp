@@ -190,15 +190,13 @@ py::object firstN(const py::handle& v, long long n, const char* name) {
 // Each piece is read as int(piece, 16) reads it, so the accepted texts are
 // exactly the interpreter's; only the message is ours.
 std::array<long long, 3> colourText(const py::handle& v, const char* name) {
+    if (!PyUnicode_Check(v.ptr())) refuseType(name, "must be a colour text like '#003355'", v);
     auto obj = py::reinterpret_borrow<py::object>(v);
     std::array<long long, 3> out{};
     int i = 0;
     for (int start : {1, 3, 5}) {
-        PyObject* c = nullptr;
-        if (PyUnicode_Check(v.ptr())) {
-            py::object piece = obj[py::slice(start, start + 2, 1)];
-            c = PyLong_FromUnicodeObject(piece.ptr(), 16);
-        }
+        py::object piece = obj[py::slice(start, start + 2, 1)];
+        PyObject* c = PyLong_FromUnicodeObject(piece.ptr(), 16);
         if (!c) {
             PyErr_Clear();
             refuseValue(name, "must be a colour text like '#003355'", v);

@@ -101,7 +101,7 @@ int choiceOf(const py::handle& v, int first, int last);
 
 // --- colours ---------------------------------------------------------------
 // A colour text "#rrggbb", as three channels 0..255 (read as int(piece, 16)
-// reads each piece).
+// reads each piece). Anything but a text is refused with TypeError.
 std::array<long long, 3> colourText(const py::handle& v, const char* name);
 // Any colour matplotlib accepts.
 void requireColour(const py::handle& v, const char* name);

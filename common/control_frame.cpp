@@ -4,6 +4,7 @@
 #include "shared.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include <string>
 
@@ -23,14 +24,68 @@ long long pixels(const py::int_& v, bool& fits) {
     return n;
 }
 
+// What keeps v out of float arithmetic: the requirement it fails, or
+// nothing.
+std::string floatFlaw(const py::handle& v) {
+    const double d = PyFloat_AsDouble(v.ptr());
+    if (d == -1.0 && PyErr_Occurred()) {
+        PyErr_Clear();
+        return "must be a number a float can hold";
+    }
+    return std::isfinite(d) ? "" : "must be a finite number";
+}
+
+// The error of one step of int(v * r), raised again with its own class
+// under the name of the factor that caused it, or of both when two finite
+// factors overflow together.
+[[noreturn]] void refuseProduct(const py::handle& v, const py::handle& r, const char* vName, const char* rName) {
+    py::error_already_set e;
+    PyObject* type = nullptr;
+    for (PyObject* known : {PyExc_ValueError, PyExc_TypeError, PyExc_OverflowError, PyExc_ZeroDivisionError})
+        if (e.type().ptr() == known) type = known;
+    // Any other error (of a number type's own arithmetic) travels as it is.
+    if (!type) throw e;
+    for (auto [f, name] : {std::pair{v, vName}, {r, rName}})
+        if (std::string must = floatFlaw(f); !must.empty())
+            throw ArgumentError(type, std::string(name) + " " + must + ", got " + shortRepr(f));
+    throw ArgumentError(type, std::string(vName) + " * " + rName + " must be a finite number, got " + shortRepr(v) +
+                                  " * " + shortRepr(r));
+}
+
+// int(v * r) of two real numbers. A text would multiply by repetition
+// (a text ratio times a width of a million is a megabyte of digits), so
+// only numbers are taken.
+py::int_ scaledPixels(const py::handle& v, const py::handle& r, const char* vName, const char* rName) {
+    requireNumber(v, vName);
+    requireNumber(r, rName);
+    PyObject* product = PyNumber_Multiply(v.ptr(), r.ptr());
+    if (!product) refuseProduct(v, r, vName, rName);
+    auto owned = py::reinterpret_steal<py::object>(product);
+    PyObject* whole = PyNumber_Long(product);
+    if (!whole) refuseProduct(v, r, vName, rName);
+    return py::reinterpret_steal<py::int_>(whole);
+}
+
+// A negative size is named by what made it negative: the size itself, or
+// the ratio that scaled it.
+void requireSize(const py::handle& v, const py::handle& r, const py::int_& scaled, const char* vName,
+                 const char* rName) {
+    if (!(scaled < py::int_(0))) return;
+    if (py::reinterpret_borrow<py::object>(v) < py::int_(0)) refuseValue(vName, "must not be negative", v);
+    refuseValue(rName, std::string("must not make ") + vName + " negative", r);
+}
+
 }  // namespace
 
 Geometry scaleGeometry(const py::object& x0, const py::object& y0, const py::object& w, const py::object& h,
-                       const py::object& rx, const py::object& ry) {
-    Geometry g{py::int_(x0 * rx), py::int_(y0 * ry), py::int_(w * rx), py::int_(h * ry)};
+                       const py::object& rx, const py::object& ry, const GeometryNames& n) {
+    Geometry g{scaledPixels(x0, rx, n.x0, n.rx), scaledPixels(y0, ry, n.y0, n.ry), scaledPixels(w, rx, n.w, n.rx),
+               scaledPixels(h, ry, n.h, n.ry)};
+    requireSize(w, rx, g.w, n.w, n.rx);
+    requireSize(h, ry, g.h, n.h, n.ry);
     bool fits = true;
     const long long x = pixels(g.x0, fits), y = pixels(g.y0, fits), wide = pixels(g.w, fits), high = pixels(g.h, fits);
-    if (!fits || wide < 0 || high < 0 || x + wide > kMost || y + high > kMost)
+    if (!fits || x + wide > kMost || y + high > kMost)
         refuse(PyExc_ValueError, "the scaled geometry must lie within the screen's 16-bit range (" +
                                      std::to_string(kLeast) + " to " + std::to_string(kMost) +
                                      "), got x0=" + std::string(py::str(g.x0)) + ", y0=" + std::string(py::str(g.y0)) +

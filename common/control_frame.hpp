@@ -19,12 +19,20 @@ struct Geometry {
     py::int_ x0, y0, w, h;
 };
 
-// int(x0 * rx), int(y0 * ry), int(w * rx), int(h * ry), computed as Python
-// computes them (truncation toward zero; errors before anything is made).
-// A geometry beyond the screen's 16-bit range, or with a negative size, is
+// The names under which a geometry's values are refused.
+struct GeometryNames {
+    const char *x0 = "x0", *y0 = "y0", *w = "w", *h = "h", *rx = "rx", *ry = "ry";
+};
+
+// int(x0 * rx), int(y0 * ry), int(w * rx), int(h * ry) of real numbers,
+// truncated toward zero as Python truncates, checked before anything is
+// made. A value that is no real number is refused with TypeError; a
+// product that int() cannot take keeps the error's class (ValueError for
+// NaN, OverflowError for an infinity) and names the value that caused it.
+// A negative size, or a geometry beyond the screen's 16-bit range, is
 // refused with ValueError.
 Geometry scaleGeometry(const py::object& x0, const py::object& y0, const py::object& w, const py::object& h,
-                       const py::object& rx, const py::object& ry);
+                       const py::object& rx, const py::object& ry, const GeometryNames& names = {});
 
 // The parameter list of a control's constructor: self, win, x0, y0, w, h,
 // the class's own parameters, rx=1, ry=1.

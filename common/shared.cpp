@@ -1,5 +1,6 @@
 #include "shared.hpp"
 
+#include <cmath>
 #include <cstdlib>
 
 namespace zuvo {
@@ -64,6 +65,32 @@ void defineIsNumber() {
     def("isNumber", {"txt"}, [](Arg<"txt"> txt) { return py::bool_(readsAsComplex(txt)); });
 }
 
+namespace {
+
+// A window size as the rescaler compares it: a real number, and not NaN,
+// which passes every comparison and would reach every control as its ratio.
+void requireWindowSize(const py::handle& v, const char* name) {
+    requireNumber(v, name);
+    const double d = PyFloat_AsDouble(v.ptr());
+    // An int beyond a float is no NaN; the size limit refuses it.
+    if (d == -1.0 && PyErr_Occurred()) PyErr_Clear();
+    if (std::isnan(d)) refuseValue(name, "must be a number of pixels", v);
+}
+
+// size / design, the design size being the one given to the constructor,
+// which takes it unchecked: its division error keeps its class.
+py::object designRatio(const py::object& size, const py::object& design, const char* name) {
+    PyObject* q = PyNumber_TrueDivide(size.ptr(), design.ptr());
+    if (q) return py::reinterpret_steal<py::object>(q);
+    py::error_already_set e;
+    if (e.type().ptr() == PyExc_ZeroDivisionError)
+        throw ArgumentError(PyExc_ZeroDivisionError, std::string(name) + " must not be 0, got " + shortRepr(design));
+    if (e.type().ptr() == PyExc_TypeError) refuseType(name, "must be a real number", design);
+    throw e;
+}
+
+}  // namespace
+
 void defineZuResize() {
     Class c("ZuResize");
     c.def("__init__", {"self", "w", "h"}, [](Self self, Arg<"w"> w, Arg<"h"> h) {
@@ -75,6 +102,8 @@ void defineZuResize() {
     });
     c.def("addZuWidget", {"self", "ax"}, [](Self self, Arg<"ax"> ax) { self.attr("ax"_k).attr("append"_k)(ax); });
     c.def("resize", {"self", "w", "h"}, [](Self self, Arg<"w"> w, Arg<"h"> h) {
+        requireWindowSize(w, "w");
+        requireWindowSize(h, "h");
         py::int_ limit(100);
         if (w < limit || h < limit) return;
         // No window is larger than the screen's 16-bit range: refused before
@@ -85,8 +114,8 @@ void defineZuResize() {
         if (w.equal(self.attr("wNew"_k)) && h.equal(self.attr("hNew"_k))) return;
         self.attr("wNew"_k) = w;
         self.attr("hNew"_k) = h;
-        py::object xRate = w / self.attr("wOld"_k);
-        py::object yRate = h / self.attr("hOld"_k);
+        py::object xRate = designRatio(w, self.attr("wOld"_k), "wOld");
+        py::object yRate = designRatio(h, self.attr("hOld"_k), "hOld");
         py::list widgets = self.attr("ax"_k);
         const auto n = py::len(widgets);
         for (std::size_t i = 0; i < n; ++i) widgets[i].attr("resize"_k)(xRate, yRate);

@@ -34,6 +34,10 @@ struct TkCalls {
     }
 };
 
+// folder and name (str) joined by the platform's rules, whatever
+// characters they hold.
+py::str joinPath(const py::handle& folder, const py::handle& name);
+
 // True when `s` is a str equal to the ASCII text `ascii`.
 bool textIs(const py::handle& s, const char* ascii);
 

@@ -447,7 +447,7 @@ py::str mainKey(const py::handle& key) {
     for (const char* cls : {"WCfg", "Fnt", "Bind"}) {
         py::dict members = G(zuvo::key(cls)).attr("__dict__"_k);
         for (auto item : members) {
-            if (PyUnicode_Check(item.second.ptr()) && !py::str(item.first).cast<std::string>().starts_with("__") &&
+            if (PyUnicode_Check(item.second.ptr()) && !item.first.attr("startswith"_k)("__").cast<bool>() &&
                 item.second.equal(key))
                 return py::str(py::object(G(zuvo::key(cls)).attr("KEY"_k)));
         }
@@ -887,7 +887,7 @@ void parseStyles(const py::handle& self, const py::handle& tag, const Declared& 
     if (style.size) {
         push(st, font, "size"_k, tag,
              py::int_(fontSizeOf(style.size, py::int_(G("Defs"_k).attr("FONT_SIZE"_k)).cast<long long>())));
-    } else if (PyUnicode_Check(tag.ptr()) && py::len(tag) == 2 && py::str(tag).cast<std::string>()[0] == 'h' &&
+    } else if (PyUnicode_Check(tag.ptr()) && py::len(tag) == 2 && PyUnicode_READ_CHAR(tag.ptr(), 0) == 'h' &&
                py::dict(G("Defs"_k).attr("HEADINGS_FONT_SIZE"_k)).contains(tag)) {
         push(st, font, "size"_k, tag, G("Defs"_k).attr("HEADINGS_FONT_SIZE"_k)[tag]);
     } else {
@@ -941,13 +941,7 @@ py::object picturePath(const py::handle& self, const py::handle& src) {
     if (py::bool_(os.attr("path"_k).attr("isabs"_k)(src))) return py::reinterpret_borrow<py::object>(src);
     if (!py::module_::import("re").attr("match"_k)("[A-Za-z][A-Za-z0-9+.-]+:", src).is_none())
         return py::reinterpret_borrow<py::object>(src);
-    // Texts that UTF-8 cannot carry (lone surrogates) travel through it
-    // unchanged and back.
-    py::object folderBytes = folder.attr("encode"_k)("utf-8", "surrogatepass");
-    py::object srcBytes = src.attr("encode"_k)("utf-8", "surrogatepass");
-    std::string platformName = py::str(G("sys"_k).attr("platform"_k));
-    std::string joined = platform::join(platformName, folderBytes.cast<std::string>(), {srcBytes.cast<std::string>()});
-    return py::bytes(joined).attr("decode"_k)("utf-8", "surrogatepass");
+    return joinPath(folder, src);
 }
 
 // A dimension of width or height: a positive decimal integer within what a

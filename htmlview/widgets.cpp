@@ -19,6 +19,17 @@ bool given(const py::handle& kwargs, const char* option) { return py::bool_(kwar
 
 }  // namespace
 
+py::str joinPath(const py::handle& folder, const py::handle& name) {
+    // Texts that UTF-8 cannot carry (lone surrogates) travel through it
+    // unchanged and back: the file system judges the name, as it judges
+    // any name Python code hands to open().
+    py::object folderBytes = folder.attr("encode"_k)("utf-8", "surrogatepass");
+    py::object nameBytes = name.attr("encode"_k)("utf-8", "surrogatepass");
+    std::string joined =
+        platform::join(platformName(), folderBytes.cast<std::string>(), {nameBytes.cast<std::string>()});
+    return py::bytes(joined).attr("decode"_k)("utf-8", "surrogatepass");
+}
+
 void defineWidgets() {
     {
         Class c("_ScrolledText", py::make_tuple(G("tk"_k).attr("Text")));
@@ -38,8 +49,7 @@ void defineWidgets() {
             for (auto item : py::dict(tk.attr("Text").attr("__dict__")))
                 if (PySet_Discard(names.ptr(), item.first.ptr()) < 0) throw py::error_already_set();
             for (py::handle n : names) {
-                std::string name = py::str(n);
-                if (name.starts_with("_") || name == "config" || name == "configure") continue;
+                if (n.attr("startswith"_k)("_").cast<bool>() || textIs(n, "config") || textIs(n, "configure")) continue;
                 py::setattr(self, n, frame.attr(n));
             }
         });
@@ -184,8 +194,7 @@ void defineWindows() {
         top.attr("title")(tkText(name));
         top.attr("geometry")(sizeText(width, height));
         top.attr("wm_attributes")("-topmost", true);
-        const std::string file =
-            platform::join(platformName(), py::str(path).cast<std::string>(), {py::str(name).cast<std::string>()});
+        py::str file = joinPath(path, name);
         // Pages are UTF-8 here whatever the platform's default; bytes that
         // are not show as replacement characters rather than ending the call.
         py::dict how;

@@ -179,3 +179,18 @@ def test_help_page_renders(tk_win):
     lab = zh.HTMLLabel(tk_win, html=(HELP / "index.html").read_text(encoding="utf-8"))
     text = lab.get("1.0", "end-1c")
     assert "zuvo.Zuhtml" in text and "A first instrument" in text
+
+
+def test_browser_takes_file_names_as_open_does(tk_root, tmp_path):
+    # A name byte that is not UTF-8 reaches Python as a lone surrogate and
+    # must find its file; a surrogate no file name can hold fails as open()
+    # fails, after the window is made, as a missing file does.
+    (tmp_path / os.fsdecode(b"\xff.html")).write_text("<p>found</p>", encoding="utf-8")
+    seen = run_window(tk_root, lambda: zh.htmlBrowser(300, 200, str(tmp_path), "\udcff.html"),
+                      lambda top: {"title": top.title(), "text": top.winfo_children()[1].winfo_children()[0]
+                                   .get("1.0", "end-1c")})
+    assert seen == {"title": "?.html", "text": "found"}
+    for path, name in [(str(tmp_path) + "\ud800", "x.html"), (str(tmp_path), "\ud800.html")]:
+        with pytest.raises(UnicodeEncodeError, match="surrogates not allowed"):
+            zh.htmlBrowser(300, 200, path, name)
+        newest_window(tk_root).destroy()

@@ -113,7 +113,7 @@ def test_resize_scales_the_construction_geometry(switch):
     assert half.width() == 40 and half.height() == 18
 
 
-@pytest.mark.parametrize("args, kind", [((0, 0, "a", 36), ValueError), ((0, 0, 80, 70000), ValueError),
+@pytest.mark.parametrize("args, kind", [((0, 0, "a", 36), TypeError), ((0, 0, 80, 70000), ValueError),
                                         ((0, 0, 80, None), TypeError)])
 def test_refused_geometry_makes_no_widget(win, args, kind):
     children = len(win.children())

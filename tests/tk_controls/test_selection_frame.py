@@ -129,7 +129,7 @@ def test_redraw_of_an_assigned_geometry_and_a_refused_one(frame):
     assert placed(frame.ax) == (10, Y0, 60, H) and frame.reports == [("ctl7", 10, Y0, 60, H)]
     handles = frame.ax1
     frame.w = -5
-    with pytest.raises(ValueError, match="ZuSize.reDraw: the scaled geometry"):
+    with pytest.raises(ValueError, match="^ZuSize.reDraw: w must not be negative, got -5$"):
         frame.reDraw()
     assert frame.ax1 is handles and handles.winfo_exists() and placed(frame.ax) == (10, Y0, 60, H)
 
