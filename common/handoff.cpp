@@ -143,7 +143,7 @@ void GuiQueue::drain() {
     } else {
         // The wake-up stays taken: what came meanwhile runs after the rest.
         woken_ = true;
-        const double rest = tookMs > kRestAfterMs ? kRest * (tookMs - kRestOffsetMs) : 0;
+        const double rest = tookMs > kRestAfterMs ? std::max(kShortestRestMs, kRest * (tookMs - kRestOffsetMs)) : 0;
         if (rest >= 1 && wakeLater)
             wakeLater(std::min(kLongestRestMs, static_cast<int>(rest)));
         else if (wake)

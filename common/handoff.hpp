@@ -49,18 +49,20 @@ enum class Pending { Newest, Every };
 class GuiQueue {
 public:
     using Clock = std::chrono::steady_clock;
-    // A drain stops taking calls after this long: about two frames.
-    static constexpr Clock::duration kBudget = std::chrono::milliseconds(30);
+    // A drain stops taking calls after this long: about a frame, so a few
+    // displays fed together take turns drain by drain.
+    static constexpr Clock::duration kBudget = std::chrono::milliseconds(20);
     // The toolkit's rest after a drain of D ms: none up to kRestAfterMs,
     // where one turn of the event loop between drains lets input, due
-    // timers and repaints through; past it kRest * (D - kRestOffsetMs), so
-    // that a timer of 50 ms still ticks twice in a rest. A display that
-    // takes most of a second to draw thus leaves the toolkit a little
-    // longer than itself, and the timer keeps ten ticks a second, while a
-    // few plots of tens of ms keep their full rate.
-    static constexpr double kRestAfterMs = 100;
-    static constexpr double kRestOffsetMs = 60;
+    // timers and repaints through; past it kRest * (D - kRestOffsetMs), and
+    // at least kShortestRestMs, so that a timer of 50 ms ticks in the rest
+    // too. A display that takes most of a second to draw thus leaves the
+    // toolkit a little longer than itself and such a timer keeps ten ticks
+    // a second, while plots of tens of ms keep their full rate.
+    static constexpr double kRestAfterMs = 50;
+    static constexpr double kRestOffsetMs = 40;
     static constexpr double kRest = 1.25;
+    static constexpr double kShortestRestMs = 60;
     // No rest is longer: a display that takes seconds to draw still shows
     // its newest payload within a few seconds.
     static constexpr int kLongestRestMs = 1500;
