@@ -1,5 +1,7 @@
 #include "pyfunc.hpp"
 
+#include "guard.hpp"
+
 #include <pybind11/detail/exception_translation.h>
 #include <structmember.h>
 
@@ -7,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <unordered_map>
 
 namespace zuvo {
@@ -133,10 +136,93 @@ void bindArguments(const FuncData& d, PyObject* const* args, Py_ssize_t nargs, P
     if (!missingKw.empty()) missing(missingKw, "keyword-only");
 }
 
-// The error being raised goes to sys.excepthook, once; the call returns
-// None. An excepthook that fails itself is reported as unraisable.
-PyObject* reportToExcepthook() {
-    PyObject* raised = PyErr_GetRaisedException();
+// An exception that ends the application (anything but an Exception:
+// KeyboardInterrupt, SystemExit), raised in a handler that Qt called. It
+// cannot leave the handler, since PyQt5 aborts the process on one that
+// escapes into Qt; it waits here while Qt's event loop quits, and is raised
+// again where Python code resumes after the loop (the script's exec() line),
+// as it would have been raised there without Qt in between. The first one
+// wins: a second Ctrl-C while the loop winds down adds nothing.
+PyObject* g_ending = nullptr;
+
+int raiseEnding(void*) {
+    if (!g_ending) return 0;
+    PyErr_SetRaisedException(std::exchange(g_ending, nullptr));
+    return -1;
+}
+
+// Python runs pending calls at the next instruction of the main thread, the
+// GUI thread here.
+void raiseWhenPythonResumes() {
+    if (Py_AddPendingCall(&raiseEnding, nullptr) == 0) return;
+    // The queue is full (it holds 32 calls): the exception cannot be raised
+    // again, so it is printed rather than lost.
+    PyErr_SetRaisedException(std::exchange(g_ending, nullptr));
+    PyErr_WriteUnraisable(nullptr);
+}
+
+PyObject* qtCore() {
+    PyObject* core = PyDict_GetItemString(PyImport_GetModuleDict(), "PyQt5.QtCore");  // borrowed
+    return core == Py_None ? nullptr : core;
+}
+
+PyObject* afterLoop(PyObject* self, PyObject*);
+PyMethodDef g_afterLoopDef = {"_afterEventLoop", &afterLoop, METH_NOARGS, nullptr};
+
+// Made once, never destroyed: Qt may hold the connection until the process
+// ends.
+py::handle afterLoopHook() {
+    static PyObject* hook = PyCFunction_New(&g_afterLoopDef, nullptr);
+    if (!hook) throw py::error_already_set();
+    return hook;
+}
+
+// Qt emits aboutToQuit once its event loop has returned, just before exec()
+// gives control back to Python: a pending call armed earlier would fire in
+// the next handler Qt calls while the loop winds down.
+PyObject* afterLoop(PyObject*, PyObject*) {
+    try {
+        if (PyObject* core = qtCore()) {
+            py::object app = py::reinterpret_borrow<py::object>(core).attr("QCoreApplication").attr("instance")();
+            if (!app.is_none()) app.attr("aboutToQuit").attr("disconnect")(afterLoopHook());
+        }
+    } catch (py::error_already_set& e) {
+        e.discard_as_unraisable("disconnecting the end of the application");
+    }
+    raiseWhenPythonResumes();
+    Py_RETURN_NONE;
+}
+
+// Quits the running Qt event loop; false when no loop runs (the handler was
+// called by Qt outside exec(), a test's simulated click, or by Python).
+bool quitEventLoop() {
+    PyObject* core = qtCore();
+    if (!core) return false;
+    py::handle qt(core);
+    py::object app = qt.attr("QCoreApplication").attr("instance")();
+    if (app.is_none() || qt.attr("QThread").attr("currentThread")().attr("loopLevel")().cast<int>() == 0) return false;
+    app.attr("aboutToQuit").attr("connect")(afterLoopHook());
+    app.attr("quit")();
+    return true;
+}
+
+void endApplication(PyObject* raised) {
+    if (g_ending) {
+        Py_DECREF(raised);
+        return;
+    }
+    g_ending = raised;
+    try {
+        if (quitEventLoop()) return;
+    } catch (py::error_already_set& e) {
+        e.discard_as_unraisable("quitting the Qt event loop");
+    }
+    raiseWhenPythonResumes();
+}
+
+// An Exception goes to sys.excepthook, once, and the handler returns None;
+// an excepthook that fails itself is reported as unraisable.
+void reportToExcepthook(PyObject* raised) {
     PyObject* hook = PySys_GetObject("excepthook");  // borrowed
     if (hook && hook != Py_None) {
         PyObject* tb = PyException_GetTraceback(raised);
@@ -152,6 +238,10 @@ PyObject* reportToExcepthook() {
         PyErr_WriteUnraisable(nullptr);
     }
     Py_DECREF(raised);
+}
+
+PyObject* guardRaised() {
+    reportRaised();
     Py_RETURN_NONE;
 }
 
@@ -172,7 +262,7 @@ PyObject* funcVectorcall(PyObject* self, PyObject* const* args, std::size_t narg
         // and any translator a module registers.
         py::detail::try_translate_exceptions();
     }
-    if (d.guarded && PyErr_Occurred()) return reportToExcepthook();
+    if (d.guarded && PyErr_Occurred()) return guardRaised();
     return nullptr;
 }
 
@@ -347,6 +437,20 @@ FuncData& dataOf(const py::handle& function) {
 void setGate(const py::handle& function, std::shared_ptr<Gate> gate) { dataOf(function).gate = std::move(gate); }
 
 void setGuarded(const py::handle& function) { dataOf(function).guarded = true; }
+
+void reportRaised() {
+    PyObject* raised = PyErr_GetRaisedException();
+    if (!raised) return;
+    if (PyErr_GivenExceptionMatches(raised, PyExc_Exception))
+        reportToExcepthook(raised);
+    else
+        endApplication(raised);
+}
+
+void reportRaised(py::error_already_set& e) {
+    e.restore();
+    reportRaised();
+}
 
 py::object callBound(const py::handle& function, const Args& bound) {
     const FuncData& d = dataOf(function);

@@ -205,7 +205,7 @@ public:
 // Puts `gate` before the body of `function`, one of the package's functions.
 void setGate(const py::handle& function, std::shared_ptr<Gate> gate);
 // Makes `function` one that a GUI toolkit calls (a slot, a paint or mouse
-// handler): whatever it raises is handed to sys.excepthook and the call
+// handler): whatever it raises goes to reportRaised (guard.hpp) and the call
 // returns None, since an exception escaping into Qt ends the process.
 void setGuarded(const py::handle& function);
 // The call `function(*bound)` rebuilt from bound arguments, made through

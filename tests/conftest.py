@@ -1,6 +1,8 @@
 """Shared fixtures: one Tk root for the session (on the virtual screen that
-pytest-xvfb starts), Qt offscreen, and nothing that can block."""
+pytest-xvfb starts), Qt offscreen, nothing that can block, and no child
+process that outlives its test."""
 import os
+import subprocess
 
 os.environ.setdefault("QT_QPA_PLATFORM", "offscreen")
 os.environ.setdefault("MPLBACKEND", "Agg")
@@ -40,6 +42,33 @@ def no_blocking(monkeypatch):
     monkeypatch.setattr(plt, "show", lambda *a, **k: None)
     yield
     plt.close("all")
+
+
+@pytest.fixture(autouse=True)
+def end_children(monkeypatch):
+    """Every child process started during a test is ended when the test
+    ends, pass or fail: a test that failed while waiting for one (a signal
+    the child never acted on, say) would otherwise leave it running for
+    good."""
+    from tests.helpers import end_child
+
+    started = []
+    init = subprocess.Popen.__init__
+
+    def tracked(self, *args, **kwargs):
+        init(self, *args, **kwargs)
+        # Known now: once the child has exited, its group may still hold
+        # the processes it started.
+        try:
+            leads_group = os.getpgid(self.pid) == self.pid
+        except ProcessLookupError:
+            leads_group = False
+        started.append((self, leads_group))
+
+    monkeypatch.setattr(subprocess.Popen, "__init__", tracked)
+    yield
+    for proc, leads_group in started:
+        end_child(proc, leads_group)
 
 
 @pytest.fixture(scope="session")

@@ -1,5 +1,19 @@
-"""Drive Tk widgets as a person would."""
+"""Drive Tk widgets as a person would; start child processes that a test
+can interrupt and that never outlive it."""
+import os
+import signal
+import subprocess
+import sys
 import time
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[1]
+
+# The first lines of a child's code when a test sends it SIGINT. An
+# interpreter started with SIGINT ignored (the suite run under nohup, or as a
+# background job of a script) inherits that and never raises
+# KeyboardInterrupt.
+INTERRUPTIBLE = "import signal\nsignal.signal(signal.SIGINT, signal.default_int_handler)\n"
 
 
 def pump(widget, ms=0):
@@ -16,3 +30,29 @@ def click(widget, x=5, y=5, button=1):
     widget.event_generate(f"<ButtonPress-{button}>", x=x, y=y)
     widget.event_generate(f"<ButtonRelease-{button}>", x=x, y=y)
     widget.update()
+
+
+def python_child(code, env=None, **kwargs):
+    """`python -c code` in the repository with the checkout on the module
+    path, its output as text through pipes, in a process group of its own:
+    the suite's teardown ends the group, and so whatever the child started."""
+    env = dict(os.environ if env is None else env, PYTHONPATH=str(ROOT))
+    kwargs = dict(dict(cwd=ROOT, text=True, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                       stderr=subprocess.PIPE), **kwargs)
+    return subprocess.Popen([sys.executable, "-c", code], env=env, process_group=0, **kwargs)
+
+
+def end_child(proc, leads_group):
+    """Kills a child that still runs (with its process group when it leads
+    one, since its own children may live on after it) and closes its pipes."""
+    if leads_group:
+        try:
+            os.killpg(proc.pid, signal.SIGKILL)
+        except (ProcessLookupError, PermissionError):
+            pass
+    if proc.poll() is None:
+        proc.kill()
+    proc.wait()
+    for pipe in (proc.stdin, proc.stdout, proc.stderr):
+        if pipe:
+            pipe.close()

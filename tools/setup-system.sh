@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# System packages: the virtual screen, Tk/Qt runtime libraries, PortAudio,
-# ffmpeg, CJK fonts, ccache, and the GStreamer plug-ins and sound server that
-# Qt Multimedia plays and records through. Installs only what is missing.
+# System packages: a C++ compiler, the virtual screen, Tk/Qt runtime
+# libraries, PortAudio, ffmpeg, CJK fonts, ccache, and the GStreamer plug-ins
+# and sound server that Qt Multimedia plays and records through. Installs
+# only what is missing.
 set -euo pipefail
 packages=(
   xvfb xauth x11-utils xdotool imagemagick
@@ -14,6 +15,10 @@ packages=(
   libgstreamer-plugins-base1.0-0 gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   pulseaudio
 )
+# Any C++ compiler builds the modules; g++ only where there is none at all.
+if ! command -v c++ >/dev/null 2>&1 && ! command -v g++ >/dev/null 2>&1 && ! command -v clang++ >/dev/null 2>&1; then
+  packages+=(g++)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,19 +1,25 @@
 #!/usr/bin/env bash
-# The virtual environment on Python 3.12 (python3 where 3.12 is absent), with
-# every Python dependency (the package's, all its extras included, and the
-# build and test tools), and this checkout installed into it in editable form.
+# The virtual environment on Python 3.12 (python3.12, or python3 where that
+# is 3.12), with every Python dependency (the package's, all its extras
+# included, and the build and test tools), and this checkout installed into
+# it in editable form.
 set -euo pipefail
 venv=${1:-.venv}
 find_python() {
-  for c in python3.12 "$HOME"/.pyenv/versions/3.12*/bin/python3.12 /usr/bin/python3.12 /usr/local/bin/python3.12; do
+  for c in python3.12 "$HOME"/.pyenv/versions/3.12*/bin/python3.12 /usr/bin/python3.12 /usr/local/bin/python3.12 python3; do
     if command -v "$c" >/dev/null 2>&1 && "$c" -c 'import sys; assert sys.version_info[:2] == (3, 12)' 2>/dev/null; then
       echo "$c"; return
     fi
   done
-  echo python3
+  return 1
 }
 if [ ! -x "$venv/bin/python" ]; then
-  py=$(find_python)
+  # The modules are built for CPython 3.12 only: another interpreter would
+  # fail much later, deep inside pip's build of the package.
+  if ! py=$(find_python); then
+    echo "setup-venv: no Python 3.12 found (python3.12 or python3); install Python 3.12 with its venv module (Debian/Ubuntu: apt-get install python3.12 python3.12-venv) and run again" >&2
+    exit 1
+  fi
   echo "creating $venv with $py"
   "$py" -m venv "$venv"
 fi

@@ -487,7 +487,9 @@ def test_ctrl_c_twice_while_a_stream_is_read_never_crashes():
 
     # The second Ctrl-C interrupts the wait for the running worker, and the
     # interpreter shuts down while the worker is in a tick or asleep.
-    script = (
+    from tests.helpers import INTERRUPTIBLE, python_child
+
+    script = INTERRUPTIBLE + (
         "import time\n"
         "from tests.devices.board import Board\n"
         "import zuvo.zuvoSerial as comDriver\n"
@@ -497,9 +499,7 @@ def test_ctrl_c_twice_while_a_stream_is_read_never_crashes():
         "a.openCOM(board.port, 115200); a.ADCMD('adc,8,20000\\n')\n"
         "print('running', flush=True)\n"
     )
-    env = dict(os.environ, PYTHONPATH=str(ROOT))
-    procs = [subprocess.Popen([sys.executable, "-c", script], cwd=ROOT, env=env, text=True, stdout=subprocess.PIPE,
-                              stderr=subprocess.PIPE) for _ in range(6)]
+    procs = [python_child(script) for _ in range(6)]
     for p in procs:
         assert p.stdout.readline() == "running\n", p.communicate()[1]
     time.sleep(0.2)
@@ -509,14 +509,13 @@ def test_ctrl_c_twice_while_a_stream_is_read_never_crashes():
     for p in procs:
         p.send_signal(signal.SIGINT)
     codes = [p.wait(60) for p in procs]
-    for p in procs:
-        p.stdout.close()
-        p.stderr.close()
     assert all(c in (0, 1, 130, -signal.SIGINT) for c in codes), codes  # never SIGSEGV or SIGABRT
 
 
 def test_process_exits_once_the_block_is_closed():
-    script = (
+    from tests.helpers import INTERRUPTIBLE, python_child
+
+    script = INTERRUPTIBLE + (
         "import time\n"
         "from tests.devices.board import Board\n"
         "import zuvo.zuvoSerial as comDriver\n"

@@ -296,15 +296,9 @@ print("running", flush=True)
 
 
 def _python(script):
-    import os
-    import subprocess
-    import sys
-    from pathlib import Path
+    from tests.helpers import INTERRUPTIBLE, python_child
 
-    root = str(Path(__file__).resolve().parents[2])
-    env = dict(os.environ, PYTHONPATH=root)
-    return subprocess.Popen([sys.executable, "-c", script], cwd=root, env=env, text=True,
-                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    return python_child(INTERRUPTIBLE + script)
 
 
 def test_script_whose_long_period_timer_was_stopped_exits_at_once():

@@ -1,12 +1,15 @@
 """Exceptions in the handlers Qt calls: PyQt5 ends the process on one that
 escapes, so each is reported through sys.excepthook (here Python's own,
-which prints it) and the application carries on. Each case runs in a
-process of its own, since the failure being guarded against is an abort."""
+which prints it) and the application carries on, except KeyboardInterrupt
+and SystemExit, which end it. Each case runs in a process of its own, since
+the failure being guarded against is an abort."""
 import os
 import re
 import subprocess
 import sys
 from pathlib import Path
+
+import pytest
 
 ROOT = Path(__file__).resolve().parents[2]
 
@@ -90,3 +93,64 @@ def test_controls_made_before_the_application_are_refused_not_fatal():
     assert rc == 0, err
     assert out == [f"{name}.__init__:_a_QApplication_must_exist_before_a_Qt_control_is_made"
                    for name in ("ZuSwitch", "ZuProgress", "ZuVButtonGroup", "ZuHButtonGroup")]
+
+
+
+# KeyboardInterrupt and SystemExit are no errors to report: they end the
+# application as they end a Python program. In the event loop, the loop quits
+# and the script's exec() line raises them; where no loop runs, the line that
+# caused the event does.
+ENDING = """
+from PyQt5.QtCore import QTimer
+g = zu.ZuHButtonGroup(win, 0, 0, 240, 36)
+def busy(v):
+    print('busy', flush=True)
+    while True:
+        pass
+def leave(v):
+    sys.exit(3)
+def stop(v):
+    raise KeyboardInterrupt
+g.addCallBackSingle({consumer})
+try:
+    {events}
+finally:
+    print('after', flush=True)
+print('carried on')
+"""
+IN_LOOP = "QTimer.singleShot(0, g.ax[1].click); app.exec_()"
+
+
+def test_ctrl_c_in_a_handler_quits_the_loop_and_exec_raises_it():
+    import signal
+
+    from tests.helpers import INTERRUPTIBLE, python_child
+
+    env = {k: v for k, v in os.environ.items() if k != "MPLBACKEND"}
+    env.update(QT_QPA_PLATFORM="offscreen")
+    p = python_child(INTERRUPTIBLE + HARNESS + ENDING.format(consumer="busy", events=IN_LOOP), env=env)
+    assert p.stdout.readline() == "busy\n", p.communicate()[1]
+    p.send_signal(signal.SIGINT)
+    out, err = p.communicate(timeout=60)
+    # An uncaught KeyboardInterrupt ends the interpreter by SIGINT.
+    assert p.returncode == -signal.SIGINT, err
+    assert out.split() == ["after"]
+    assert err.count("Traceback") == 1 and err.rstrip().endswith("KeyboardInterrupt"), err
+    # raised again in the script, its traceback from where Ctrl-C came
+    assert "in <module>" in err and "in busy" in err
+
+
+@pytest.mark.parametrize("consumer, events, returncode, tail", [
+    ("leave", IN_LOOP, 3, ""),
+    ("stop", IN_LOOP, -2, "KeyboardInterrupt"),
+    ("stop", "QTest.mouseClick(g.ax[1], Qt.LeftButton)", -2, "KeyboardInterrupt"),
+    ("leave", "QTest.mouseClick(g.ax[1], Qt.LeftButton)", 3, ""),
+])
+def test_system_exit_and_keyboard_interrupt_end_the_script(consumer, events, returncode, tail):
+    rc, out, err = run(ENDING.format(consumer=consumer, events=events))
+    assert rc == returncode, err
+    assert out == ["after"]
+    if tail:
+        assert err.count("Traceback") == 1 and err.rstrip().endswith(tail) and "in <module>" in err, err
+    else:
+        assert "Traceback" not in err, err

@@ -10,8 +10,8 @@ import pytest
 ROOT = Path(__file__).resolve().parents[2]
 
 
-def run(code):
-    env = {k: v for k, v in os.environ.items() if k != "MPLBACKEND"}
+def run(code, display=True):
+    env = {k: v for k, v in os.environ.items() if k != "MPLBACKEND" and (display or k != "DISPLAY")}
     env.update(PYTHONPATH=str(ROOT), QT_QPA_PLATFORM="offscreen")
     proc = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, env=env, timeout=120,
                           stdin=subprocess.DEVNULL)
@@ -60,10 +60,25 @@ def test_a_missing_binding_names_the_extra_and_a_later_import_loads():
         "try:\n"
         "    import zuvo.zuvoQTControlls\n"
         "except ImportError as e:\n"
-        "    print(type(e).__name__, e, '|', type(e.__cause__).__name__)\n"
+        "    print(type(e).__name__, e, '|', e.name, type(e.__cause__).__name__)\n"
         "del sys.modules['PyQt5.QtChart']\n"
         "import zuvo.zuvoQTControlls as zu\n"
         "print(zu.QChartView.__name__)\n")
-    assert out[0] == ("ImportError zuvo.zuvoQTControlls needs the module 'PyQt5.QtChart': install it with "
-                      "pip install 'zuvo[qt]' | ModuleNotFoundError")
+    assert out[0] == ("ModuleNotFoundError zuvo.zuvoQTControlls needs the module 'PyQt5.QtChart': install it with "
+                      "pip install 'zuvo[qt]' | PyQt5.QtChart ModuleNotFoundError")
     assert out[1] == "QChartView"
+
+
+@pytest.mark.parametrize("display", [True, False])
+def test_after_the_path_module_the_qt_back_end_holds_with_or_without_a_display(display):
+    # The path module loads pyplot (through the Tk control module) before a
+    # generated Qt script imports this module and makes its application.
+    if display and not os.environ.get("DISPLAY"):
+        pytest.skip("no display")
+    out = run(
+        "import zuvo.zuvoAppendPath\n"
+        "import zuvo.zuvoQTControlls as zu\n"
+        "import matplotlib.pyplot as plt\n"
+        "app = zu.QApplication([])\n"
+        "print(type(plt.figure().canvas).__name__, plt.get_backend())\n", display=display)
+    assert out[0] == "FigureCanvasQTAgg Qt5Agg"
