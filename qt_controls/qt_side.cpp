@@ -4,6 +4,7 @@
 // Qt calls.
 #include "qt_side.hpp"
 
+#include "guard.hpp"
 #include "shared.hpp"
 
 namespace zuvo::qt {
@@ -41,8 +42,11 @@ bool alive(const py::handle& control, const py::handle&) {
 std::shared_ptr<GuiQueue> makeQueue(const py::object& app) {
     auto queue = std::make_shared<GuiQueue>();
     std::weak_ptr<GuiQueue> weak = queue;
-    queue->report = [](const py::object& type, const py::object& value, const py::object& trace) {
-        py::module_::import("sys").attr("excepthook"_k)(type, value, trace);
+    // As in any handler Qt calls: an Exception is reported and the
+    // application goes on; Ctrl-C or sys.exit() ends it.
+    queue->report = [](const py::object&, const py::object& value, const py::object&) {
+        PyErr_SetRaisedException(value.inc_ref().ptr());
+        reportRaised();
     };
     queue->alive = &alive;
     // An object of the GUI thread with one signal: emitted from a worker,

@@ -1,0 +1,428 @@
+"""Live instruments under load, on both toolkits.
+
+Overload: workers that feed displays faster than they draw. Each case runs
+in a process of its own and prints, per toolkit:
+- three 700 x 210 plots fed together at 20 Hz (4096 samples) for 5 s: the
+  draws of each plot, the longest wait of a 10 ms timer, and the screen's
+  repaints per second (Tk: changes of the screen sampled every 100 ms, so
+  at most 10; Qt: paint events of the plots' canvases);
+- the designer's default chain generator -> spectrum -> bar chart (2048
+  bars, about a second a draw) for 8 s: its draws, the ticks a second of a
+  50 ms timer, and (Tk) the longest the screen stayed unchanged;
+- 500 monitor calls from a worker at 1 kHz: the longest turn of the event
+  loop (a 10 ms timer's longest wait) and the calls that reached the display.
+
+Live chain: a generator (4096 samples, 20 ms period) feeding a spectrum
+block that feeds two 700 x 210 plots, all on one core, 5 s: full refreshes
+a second (both plots showing a new spectrum), zuvo beside what a careful
+user would write without it: a worker puts each spectrum in a queue, the
+GUI thread takes the newest every 10 ms and updates both curves in place
+(`set_data`, then `draw`), or blits them over a cached background; on Qt
+also pyqtgraph's `PlotCurveItem`.
+
+With ZUVO_BENCH_TREE=<folder of another build>, the overload cases run zuvo
+from that folder too (before and after).
+
+Run: .venv/bin/python -m bench.live_load   (Tk needs a display; xvfb-run works)
+"""
+import json
+import os
+import subprocess
+import sys
+import textwrap
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+
+TK = """
+import tkinter as tk
+win = tk.Tk()
+win.geometry("760x720+0+0")
+def every(ms, f):
+    def run():
+        f()
+        win.after(ms, run)
+    win.after(ms, run)
+def later(ms, f):
+    win.after(ms, f)
+def loop():
+    win.mainloop()
+def quit():
+    win.destroy()
+import zuvo.zuvoControlls as zu
+"""
+
+QT = """
+from PyQt5.QtCore import QTimer, QObject, QEvent
+from PyQt5.QtWidgets import QApplication, QWidget
+app = QApplication([])
+win = QWidget()
+win.resize(760, 720)
+timers = []
+def every(ms, f):
+    t = QTimer()
+    t.timeout.connect(f)
+    t.start(ms)
+    timers.append(t)
+def later(ms, f):
+    QTimer.singleShot(ms, f)
+def loop():
+    win.show()
+    app.exec_()
+def quit():
+    app.quit()
+import zuvo.zuvoQTControlls as zu
+"""
+
+COMMON = """
+import json, subprocess, sys, threading, time
+import numpy as np
+ticks = []
+def longest_gap_ms():
+    return round(max(b - a for a, b in zip(ticks, ticks[1:])) * 1000) if len(ticks) > 1 else None
+def counted(display, draws):
+    real = display.chart.draw
+    def draw():
+        draws.append(time.monotonic())
+        real()
+    display.chart.draw = draw
+screen = []
+def watch_screen(running, w=760, h=720):
+    # Tk only: the screen as X shows it, every 100 ms.
+    while running():
+        png = subprocess.run(["import", "-window", "root", "-crop", f"{w}x{h}+0+0", "png:-"],
+                             capture_output=True).stdout
+        screen.append((time.monotonic(), png))
+        time.sleep(0.1)
+def screen_changes():
+    return [b[0] for a, b in zip(screen, screen[1:]) if a[1] != b[1]]
+paints = []
+def count_paints(widgets):
+    # Qt only: paint events of the given widgets.
+    class Filter(QObject):
+        def eventFilter(self, obj, ev):
+            if ev.type() == QEvent.Paint:
+                paints.append(time.monotonic())
+            return False
+    f = Filter()
+    for w in widgets:
+        w.installEventFilter(f)
+    return f
+"""
+
+THREE_PLOTS = """
+plots = [zu.ZuPlot(win, 30, 10 + 235 * k, 700, 210) for k in range(3)]
+draws = [[], [], []]
+for p, d in zip(plots, draws):
+    counted(p, d)
+running = [True]
+t = np.arange(4096) / 44100
+def work():
+    k = 0
+    while running[0]:
+        k += 1
+        x = np.sin(2 * np.pi * 100 * t + k / 10) + k
+        for p in plots:
+            p.setValue2D(t, x)
+        time.sleep(0.05)
+threads = [threading.Thread(target=work)]
+if TOOLKIT == "tk":
+    threads.append(threading.Thread(target=watch_screen, args=(lambda: running[0],)))
+else:
+    keep = count_paints([p.chart for p in plots])
+every(10, lambda: ticks.append(time.monotonic()))
+def stop():
+    running[0] = False
+    for th in threads:
+        th.join()
+    quit()
+start = time.monotonic()
+for th in threads:
+    th.start()
+later(5000, stop)
+loop()
+seconds = 5.0
+repaints = len(screen_changes()) if TOOLKIT == "tk" else len(paints)
+print(json.dumps({"draws": [len(d) for d in draws], "gap": longest_gap_ms(), "repaints": repaints / seconds}))
+"""
+
+BAR_CHAIN = """
+import zuvo.zuvoDSP as dsp
+look = ('', '#003355', '#000000', '#ffffff', '#00eeff', '#ffff00', 0, 0, 0, 0, 0, 0)
+bar = zu.ZuPlotBar(win, 30, 10, 700, 210, *look)
+gen = dsp.ZuGenerator(0, 44100, 4096, 0.6, 100, 0, 250)
+spec = dsp.ZuSpectrum()
+gen.addCallBack2DX(spec.setValue2DX)
+spec.addCallBack2DAmp(bar.setValue2D)
+# A new picture each time: the frequency steps on every tick.
+step = [100.0]
+def sweep(t, x):
+    step[0] = 100.0 + (step[0] + 37.0) % 4000.0
+    gen.fre = step[0]
+gen.addCallBack2D(sweep)
+drawn = []
+counted(bar, drawn)
+running = [True]
+threads = []
+if TOOLKIT == "tk":
+    threads.append(threading.Thread(target=watch_screen, args=(lambda: running[0], 760, 240)))
+every(50, lambda: ticks.append(time.monotonic()))
+def stop():
+    running[0] = False
+    gen.setVSOnOff(0)
+    for th in threads:
+        th.join()
+    quit()
+start = time.monotonic()
+gen.setVSOnOff(0)
+for th in threads:
+    th.start()
+seconds = 8.0
+later(int(seconds * 1000), stop)
+loop()
+marks = [start] + screen_changes() + ([screen[-1][0]] if screen else [])
+still = max(b - a for a, b in zip(marks, marks[1:])) if TOOLKIT == "tk" and len(marks) > 1 else None
+print(json.dumps({"draws": len(drawn), "ticks": sum(t - start < seconds for t in ticks) / seconds,
+                  "still": still}))
+"""
+
+MONITOR = """
+mon = zu.ZuMonitor(win, 30, 10, 700, 210)
+firsts = []
+real = mon.chart.draw
+def draw():
+    firsts.append(float(mon.ccc[0].get_ydata()[0]))
+    real()
+def work():
+    t = np.arange(200.0)
+    for k in range(500):
+        mon.setValue2DM(0, t, np.sin(t / 10) + k, ylow=-1, yhigh=501)
+        time.sleep(0.001)
+worker = threading.Thread(target=work)
+def check():
+    if len(set(firsts)) >= 500 and not worker.is_alive():
+        quit()
+every(5, check)
+every(10, lambda: ticks.append(time.monotonic()))
+later(60000, quit)
+mon.chart.draw = draw
+start = time.monotonic()
+worker.start()
+loop()
+print(json.dumps({"reached": len(set(firsts)), "in_order": firsts == sorted(firsts), "gap": longest_gap_ms(),
+                  "seconds": time.monotonic() - start}))
+"""
+
+CHAIN_ZUVO = """
+import zuvo.zuvoDSP as dsp
+plots = [zu.ZuPlot(win, 30, 10 + 235 * k, 700, 210) for k in range(2)]
+gen = dsp.ZuGenerator(0, 44100, 4096, 0.6, 100, 0, 20)
+spec = dsp.ZuSpectrum()
+gen.addCallBack2DX(spec.setValue2DX)
+for p in plots:
+    spec.addCallBack2DAmp(p.setValue2D)
+shown = [[], []]
+for p, s in zip(plots, shown):
+    real = p.chart.draw
+    def draw(s=s, real=real):
+        s.append(1)
+        real()
+    p.chart.draw = draw
+def stop():
+    gen.setVSOnOff(0)
+    quit()
+gen.setVSOnOff(0)
+later(int(SECONDS * 1000), stop)
+loop()
+# Each spectrum goes to both plots in turn: a full refresh is one of each.
+print(json.dumps({"refreshes": min(map(len, shown)) / SECONDS}))
+"""
+
+# The careful user's instrument: the same chain in plain numpy and
+# matplotlib, the worker handing each spectrum over through a queue.
+CHAIN_PEER = """
+import queue
+from matplotlib.figure import Figure
+if TOOLKIT == "tk":
+    from matplotlib.backends.backend_tkagg import FigureCanvasTkAgg as Canvas
+else:
+    from matplotlib.backends.backend_qtagg import FigureCanvasQTAgg as Canvas
+n, fs = 4096, 44100
+t = np.arange(n) / fs
+f = np.fft.rfftfreq(n, 1 / fs)
+figs = []
+for k in range(2):
+    fig = Figure(figsize=(7, 2.1), dpi=100)
+    canvas = Canvas(fig, win) if TOOLKIT == "tk" else Canvas(fig)
+    if TOOLKIT == "tk":
+        canvas.get_tk_widget().place(x=30, y=10 + 235 * k, width=700, height=210)
+    else:
+        canvas.setParent(win)
+        canvas.setGeometry(30, 10 + 235 * k, 700, 210)
+    ax = fig.add_subplot(111)
+    line, = ax.plot(f, np.zeros_like(f), animated=BLIT)
+    ax.set_xlim(0, fs / 2)
+    ax.set_ylim(0, 1)
+    ax.grid(True)
+    figs.append([fig, canvas, ax, line, None])
+spectra = queue.Queue()
+running = [True]
+def work():
+    k = 0
+    while running[0]:
+        x = 0.6 * np.sin(2 * np.pi * 100 * t + k / 18 * np.pi)
+        spectra.put(np.abs(np.fft.rfft(x)) * 2 / n)
+        k += 10
+        time.sleep(0.02)
+refreshes = [0]
+def poll():
+    a = None
+    while True:
+        try:
+            a = spectra.get_nowait()
+        except queue.Empty:
+            break
+    if a is None:
+        return
+    for entry in figs:
+        fig, canvas, ax, line, bg = entry
+        line.set_ydata(a)
+        if BLIT:
+            if bg is None:
+                canvas.draw()
+                entry[4] = bg = canvas.copy_from_bbox(ax.bbox)
+            canvas.restore_region(bg)
+            ax.draw_artist(line)
+            canvas.blit(ax.bbox)
+        else:
+            canvas.draw()
+    refreshes[0] += 1
+worker = threading.Thread(target=work)
+every(10, poll)
+def stop():
+    running[0] = False
+    worker.join()
+    quit()
+worker.start()
+later(int(SECONDS * 1000), stop)
+loop()
+print(json.dumps({"refreshes": refreshes[0] / SECONDS}))
+"""
+
+CHAIN_PYQTGRAPH = """
+import queue
+import pyqtgraph as pg
+n, fs = 4096, 44100
+t = np.arange(n) / fs
+f = np.fft.rfftfreq(n, 1 / fs)
+curves = []
+for k in range(2):
+    w = pg.PlotWidget(win)
+    w.setGeometry(30, 10 + 235 * k, 700, 210)
+    w.setXRange(0, fs / 2)
+    w.setYRange(0, 1)
+    c = pg.PlotCurveItem(pen=pg.mkPen(width=1))
+    w.addItem(c)
+    curves.append(c)
+spectra = queue.Queue()
+running = [True]
+def work():
+    k = 0
+    while running[0]:
+        x = 0.6 * np.sin(2 * np.pi * 100 * t + k / 18 * np.pi)
+        spectra.put(np.abs(np.fft.rfft(x)) * 2 / n)
+        k += 10
+        time.sleep(0.02)
+refreshes = [0]
+def poll():
+    a = None
+    while True:
+        try:
+            a = spectra.get_nowait()
+        except queue.Empty:
+            break
+    if a is None:
+        return
+    for c in curves:
+        c.setData(f, a)
+    app.processEvents()
+    refreshes[0] += 1
+worker = threading.Thread(target=work)
+every(10, poll)
+def stop():
+    running[0] = False
+    worker.join()
+    quit()
+worker.start()
+later(int(SECONDS * 1000), stop)
+loop()
+print(json.dumps({"refreshes": refreshes[0] / SECONDS}))
+"""
+
+
+def child(toolkit, body, tree=ROOT, one_core=False, extra=""):
+    head = ""
+    if one_core:
+        # Before numpy loads, so its thread pools see one core too.
+        head = ("import os\ncpu = sorted(os.sched_getaffinity(0))[-1]\nos.sched_setaffinity(0, {cpu})\n"
+                "os.environ.update(OMP_NUM_THREADS='1', OPENBLAS_NUM_THREADS='1')\n")
+    code = head + f"TOOLKIT = {toolkit!r}\n" + extra + COMMON + (TK if toolkit == "tk" else QT) + body
+    env = {k: v for k, v in os.environ.items() if k != "MPLBACKEND"}
+    env["PYTHONPATH"] = str(tree)
+    if toolkit == "qt":
+        env.setdefault("QT_QPA_PLATFORM", "offscreen")
+    proc = subprocess.run([sys.executable, "-c", textwrap.dedent(code)], capture_output=True, text=True, env=env,
+                          cwd=tree, timeout=180, stdin=subprocess.DEVNULL)
+    if proc.returncode != 0:
+        return {"error": proc.stderr.strip().splitlines()[-1:] or ["failed"]}
+    return json.loads(proc.stdout.strip().splitlines()[-1])
+
+
+def trees():
+    out = [("this build", ROOT)]
+    other = os.environ.get("ZUVO_BENCH_TREE")
+    if other:
+        out.insert(0, (Path(other).name, Path(other)))
+    return out
+
+
+def overload():
+    for toolkit in ("tk", "qt"):
+        for name, tree in trees():
+            m = child(toolkit, THREE_PLOTS, tree)
+            print(f"{toolkit} {name:<14} three plots at 20 Hz, 5 s: draws {m.get('draws')}, longest 10 ms timer wait "
+                  f"{m.get('gap')} ms, repaints {m.get('repaints', float('nan')):.1f}/s {m.get('error', '')}")
+            m = child(toolkit, BAR_CHAIN, tree)
+            still = m.get("still")
+            print(f"{toolkit} {name:<14} generator -> spectrum -> bar chart, 8 s: draws {m.get('draws')}, 50 ms timer "
+                  f"{m.get('ticks', float('nan')):.1f} ticks/s"
+                  + (f", screen unchanged at most {still:.1f} s" if still is not None else "") + f" {m.get('error', '')}")
+            m = child(toolkit, MONITOR, tree)
+            print(f"{toolkit} {name:<14} 500 monitor calls at 1 kHz: {m.get('reached')} reached, in order "
+                  f"{m.get('in_order')}, longest 10 ms timer wait {m.get('gap')} ms, all shown after "
+                  f"{m.get('seconds', float('nan')):.1f} s {m.get('error', '')}")
+
+
+def chain():
+    seconds = "SECONDS = 5.0\n"
+    print("generator (4096, 20 ms) -> spectrum -> two 700x210 plots, one core, 5 s: full refreshes a second")
+    for toolkit in ("tk", "qt"):
+        rows = [("zuvo", child(toolkit, CHAIN_ZUVO, one_core=True, extra=seconds)),
+                ("matplotlib, set_data + draw", child(toolkit, CHAIN_PEER, one_core=True, extra=seconds + "BLIT = False\n")),
+                ("matplotlib, blit", child(toolkit, CHAIN_PEER, one_core=True, extra=seconds + "BLIT = True\n"))]
+        if toolkit == "qt":
+            rows.append(("pyqtgraph", child(toolkit, CHAIN_PYQTGRAPH, one_core=True, extra=seconds)))
+        zuvo = rows[0][1].get("refreshes", float("nan"))
+        for name, m in rows:
+            r = m.get("refreshes", float("nan"))
+            print(f"{toolkit} {name:<30} {r:5.1f}/s" + (f"  (zuvo / this = {zuvo / r:.2f})" if name != "zuvo" and r else "")
+                  + f" {m.get('error', '')}")
+
+
+def run():
+    overload()
+    chain()
+
+
+if __name__ == "__main__":
+    run()
