@@ -1,7 +1,7 @@
 """The serial block's reader against the same reading written in Python with
-pySerial and numpy, as a script would write it from the protocol: a
-`readline` (or a `read` of one frame) and an `np.roll` of each channel per
-sample, in one run.
+pySerial and numpy by a careful hand: everything pending read at once,
+parsed by numpy in one call and each channel's ring moved once per tick,
+in one run.
 
 - one tick: the eight buffers of 4096 filled from 100 and 1000 pending
   lines (or frames) of eight channels, from a stand-in port that holds them
@@ -15,9 +15,9 @@ sample, in one run.
 - live burst: samples written as fast as the pseudo-terminal takes them,
   samples per second per channel until the last one is delivered.
 
-pySerial's `readline` reads byte by byte, which bounds the Python reader
-whatever it does next; the block reads what is pending in one call per
-tick and parses it in C++.
+Both read what is pending in one call per buffer the driver reports; the
+Python reader then pays numpy's text parse (`np.fromstring`) and the
+allocation of eight new rings, the block parses and moves the rings in C++.
 
 Run: .venv/bin/python -m bench.serial"""
 import io
@@ -33,7 +33,7 @@ from zuvo import zuvoSerial as ser
 
 MLEN, CH = 4096, 8
 RATE, SECONDS, MSEC = 10000, 1.0, 100
-BURST = {"zuvo": 200000, "python": 3000}  # about a second's worth or more for each reader
+BURST = {"zuvo": 200000, "python": 200000}  # about a second's worth or more for each reader
 DRAIN_MOST = 2.0  # seconds a reader is given to catch up once a stream has ended
 
 
@@ -62,40 +62,66 @@ class StandInPort:
         return data
 
 
-class PythonReader:
-    """The tick written in Python: one line or frame at a time, every channel
-    rolled by one for each sample."""
+class CarefulReader:
+    """The tick as a careful script writes it with pySerial and numpy: all
+    the pending bytes read at once (a `read(in_waiting)` for each buffer
+    the driver reports), an unfinished line or frame kept for the next
+    tick, the batch parsed by numpy in one call, and each channel's ring
+    moved once per tick into a new array (a consumer's array never
+    changes)."""
+
+    NUMERALS = b"0123456789 \r\n"
 
     def __init__(self, port, mLen=MLEN):
         self.port, self.mLen = port, mLen
-        self.ch = [np.arange(mLen) * 0 for _ in range(8)]
+        self.ch = [np.zeros(mLen, dtype=np.int64) for _ in range(8)]
         self.mode, self.CH, self.back = 0, CH, ""
         self.callBack = []
         self.st = 0
+        self.rest = b""
 
     def tick(self):
         dev = self.port
-        if dev.inWaiting() < 1:
+        chunks = [self.rest]
+        while (waiting := dev.in_waiting) > 0:
+            chunks.append(dev.read(waiting))
+        if len(chunks) == 1:
             return
-        while dev.inWaiting() > 0:
-            if self.mode == 0:
-                text = dev.readline().decode("utf-8")
-                if text[:1].isdigit():
-                    fields = text.split(" ")
-                    for k in range(min(len(fields), 8)):
-                        self.ch[k] = np.roll(self.ch[k], -1)
-                        self.ch[k][self.mLen - 1] = int(fields[k])
-                else:
-                    self.back = text
-            else:
-                frame = dev.read(2 * self.CH)
-                if len(frame) == 2 * self.CH:
-                    values = struct.unpack("H" * self.CH, frame)
-                    for k in range(min(self.CH, 8)):
-                        self.ch[k] = np.roll(self.ch[k], -1)
-                        self.ch[k][self.mLen - 1] = values[k]
+        data = b"".join(chunks)
+        if self.mode == 0:
+            end = data.rfind(b"\n") + 1
+            data, self.rest = data[:end], data[end:]
+            columns = self.lines(data)
+        else:
+            size = 2 * self.CH
+            end = len(data) - len(data) % size
+            data, self.rest = data[:end], data[end:]
+            columns = np.frombuffer(data, dtype="<u2").reshape(-1, self.CH).T[:8]
+        mLen = self.mLen
+        for k, column in enumerate(columns):
+            if len(column):
+                self.ch[k] = np.concatenate((self.ch[k][len(column):], column[-mLen:]))
         for fun in self.callBack:
             fun(*self.ch)
+
+    def lines(self, data):
+        """The values of whole lines, a sequence per channel. Lines of CH
+        numbers alone (a board sends nothing else while it streams) are
+        parsed in one numpy call; otherwise line by line, a line that does
+        not begin with a digit being a reply."""
+        count = data.count(b"\n")
+        if not data.translate(None, self.NUMERALS):
+            values = np.fromstring(data, dtype=np.int64, sep=" ")
+            if values.size == count * self.CH:
+                return values.reshape(count, self.CH).T[:8]
+        columns = [[] for _ in range(8)]
+        for text in data.splitlines():
+            if text[:1].isdigit():
+                for k, field in enumerate(text.split(b" ")[:8]):
+                    columns[k].append(int(field))
+            else:
+                self.back = text.decode("utf-8", "replace")
+        return [np.array(c, dtype=np.int64) for c in columns]
 
     def run(self, msec):
         while self.st == 0:
@@ -120,7 +146,7 @@ def tick_rows():
             block.mDevice, block.mST = ours_port, 1
             if binary:
                 block.mOrder, block.CH = 2, CH
-            peer = PythonReader(peer_port)
+            peer = CarefulReader(peer_port)
             peer.mode = 2 if binary else 0
 
             def ours():
@@ -134,7 +160,7 @@ def tick_rows():
                 return list(peer.ch)
 
             kind = "frames" if binary else "lines"
-            line(f"{n} {kind}, 8 channels vs readline + np.roll", n, compare(ours, python, tol=0))
+            line(f"{n} {kind}, 8 channels vs read + numpy", n, compare(ours, python, tol=0))
 
 
 class Reader:
@@ -155,7 +181,7 @@ class Reader:
             import serial
 
             self.port = serial.Serial(board.port, 115200, timeout=1)
-            self.peer = PythonReader(self.port)
+            self.peer = CarefulReader(self.port)
             self.peer.mode = 2 if binary else 0
             self.peer.callBack.append(newest)
             self.worker = threading.Thread(target=self.peer.run, args=(MSEC,))
@@ -225,7 +251,7 @@ def burst(kind, binary, n):
         return rate, len(reader.deliveries), reader.close(n)
 
 
-READERS = (("zuvo", "ZuArduino"), ("python", "Python: readline/read + np.roll"))
+READERS = (("zuvo", "ZuArduino"), ("python", "Python: read(in_waiting) + numpy"))
 
 
 def live_rows():

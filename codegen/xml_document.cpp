@@ -245,6 +245,7 @@ struct Builder {
     std::vector<Node*> open;  // the elements entered and not yet left
     bool inCdata = false;
     Node* cdata = nullptr;  // the section that character data goes to
+    Node* split = nullptr;  // the section the one just opened may continue
     // Prefixes declared by each open element, to check prefixed names
     // against ("xml" is always bound).
     std::vector<std::vector<std::string>> declared;
@@ -314,8 +315,13 @@ struct Builder {
         auto& siblings = current().children;
         if (inCdata) {
             if (!cdata) {
-                siblings.push_back(std::make_shared<Node>(Kind::CData));
-                cdata = siblings.back().get();
+                if (split && text.starts_with('>')) {
+                    cdata = split;
+                } else {
+                    siblings.push_back(std::make_shared<Node>(Kind::CData));
+                    cdata = siblings.back().get();
+                }
+                split = nullptr;
             }
             cdata->data += text;
             return;
@@ -326,16 +332,21 @@ struct Builder {
             siblings.push_back(std::make_shared<Node>(Kind::Text, std::string(), std::string(text)));
     }
 
-    // The CDATA markers reach the default handler. A section that follows
-    // another directly continues it: the writer splits a text holding "]]>"
-    // that way. An empty section adds no node.
+    // The CDATA markers reach the default handler. The writer splits a text
+    // holding "]]>" into a section ending in "]]" and one starting with ">":
+    // only such a pair is joined again. Any other section that follows
+    // another is a node of its own, so a later one replaces an earlier one
+    // for whoever reads the block text. An empty section adds no node.
     void markup(const XML_Char* s, int len) {
         if (failed) return;
         std::string_view m(s, static_cast<std::size_t>(len));
         if (m == kCdataOpen) {
             inCdata = true;
+            cdata = nullptr;
             auto& siblings = current().children;
-            cdata = !siblings.empty() && siblings.back()->kind == Kind::CData ? siblings.back().get() : nullptr;
+            split = !siblings.empty() && siblings.back()->kind == Kind::CData && siblings.back()->data.ends_with("]]")
+                        ? siblings.back().get()
+                        : nullptr;
         } else if (m == kCdataClose && inCdata) {
             inCdata = false;
         }

@@ -44,8 +44,8 @@ NodePtr rootOf(const Node& document);
 // replaces every line feed inside texts, as a file written as text on that
 // platform has it. Attribute values escape & < > " and write tab, line feed
 // and carriage return as character references, so they read back unchanged;
-// a block text holding "]]>" is split over two adjacent CDATA sections,
-// which the reader joins again.
+// a block text holding "]]>" is split after the "]]" over adjacent CDATA
+// sections, which the reader joins again.
 std::string serialize(const Node& document, std::string_view lineEnd);
 
 // A parse that failed: expat's error code and position (line from 1, column
@@ -57,7 +57,8 @@ struct ParseError {
 };
 
 // Parses a whole file with expat, keeping whitespace between elements as text
-// nodes and each CDATA section as a node (adjacent sections as one), and
+// nodes and each CDATA section as a node (a section ending in "]]" and the
+// one right after it starting with ">" as one, as the writer splits them), and
 // checking namespace prefixes as a namespace-aware parser does. Returns the
 // document, or nullptr with `error` filled.
 NodePtr parse(const PyExpat_CAPI& expat, std::string_view bytes, unsigned long hashSalt, ParseError& error);

@@ -63,7 +63,9 @@ def test_on_windows_every_line_ends_with_cr_lf(parser, tmp_path, monkeypatch):
 
 
 VALUES = ["a & b", "<tag>", 'say "hi"', "it's", "tab\there", "two\nlines", "cr\rlf\r\n", "中文 ✓", "", " x "]
-TEXTS = ["line 1\nline <2> & 3", "ends in ]]>", "]]>]]>", "中文\n", "x]]>y]]"]
+TEXTS = ["line 1\nline <2> & 3", "ends in ]]>", "]]>]]>", "中文\n", "x]]>y]]",
+         # the CDATA end marker at either end, several times, next to more brackets and signs
+         "]]>starts", "]]>", "]]]>>", "a]]>]]>b", ">]]>]]", "]]>\n]]>\n]]]]>>>"]
 
 
 def test_standard_readers_read_what_is_written(parser, tmp_path):
@@ -127,7 +129,10 @@ HAND_EDITED = """<?xml version="1.0" encoding="utf-8"?>
 <!-- saved by hand -->
 <zuvo4.1>
   <Two><![CDATA[first]]> <![CDATA[second]]></Two>
-  <Joined><![CDATA[one]]><![CDATA[two]]></Joined>
+  <Later><![CDATA[one]]><![CDATA[two]]></Later>
+  <Split><![CDATA[a]]]]><![CDATA[>b]]></Split>
+  <NoGt><![CDATA[a]]]]><![CDATA[b]]></NoGt>
+  <NoBrackets><![CDATA[a]]><![CDATA[>b]]></NoBrackets>
   <Plain>no cdata here</Plain>
   <Odd><p1/><x v="y"/><!-- note --><p9 v="9"/><p1 v="a"><inner v="deep"/></p1><p2 v="b"/><p3 v="c"/>
     <p4 v="d"/><p5 v="e"/><p6 v="f"/><p7 v="g"/><p8 v="h"/></Odd>
@@ -139,13 +144,22 @@ HAND_EDITED = """<?xml version="1.0" encoding="utf-8"?>
 def test_hand_edited_files(tmp_path):
     path = tmp_path / "hand.zuvo"
     path.write_text(HAND_EDITED, encoding="utf-8")
-    assert blocks_of(str(path)) == [
+    blocks = blocks_of(str(path))
+    assert blocks == [
         ("Two", [], "second"),
-        ("Joined", [], "onetwo"),  # adjacent sections are one text, as the writer splits "]]>"
+        ("Later", [], "two"),
+        ("Split", [], "a]]>b"),  # only the writer's split of "]]>" is joined
+        ("NoGt", [], "b"),
+        ("NoBrackets", [], ">b"),
         ("Plain", [], None),
         ("Odd", ["", "y", "9", "a", "b", "c", "d", "e", "f", "g", "h"], None),
         ("Ent", [], None),
     ]
+    # Saved again, the sections of a block stay apart and the split text stays whole.
+    p = mCode.ZUVOParser()
+    p.openXML(str(path))
+    p.saveXML(str(path))
+    assert blocks_of(str(path)) == blocks
 
 
 def test_the_views_of_the_document(parser, tmp_path):
