@@ -8,12 +8,18 @@ constexpr const char* kCapsule = "zuvo.Zuhtml.render";
 
 void destroyRender(PyObject* capsule) { delete static_cast<Render*>(PyCapsule_GetPointer(capsule, kCapsule)); }
 
-// The parser's dict: the render is the parser's business alone, so its
-// entry is read and written past any attribute hooks of a subclass.
-py::dict ownDict(const py::handle& parser) {
-    PyObject* dict = PyObject_GenericGetDict(parser.ptr(), nullptr);
-    if (!dict) throw py::error_already_set();
-    return py::reinterpret_steal<py::dict>(dict);
+// The parser's attribute that holds the render under way, read without
+// an AttributeError when absent. Only through attribute access: taking the
+// instance's dict would make it a plain dict for good, and the base
+// parser's own attribute reads slower.
+PyObject* heldRender(const py::handle& parser) {
+    PyObject* found = nullptr;
+#if PY_VERSION_HEX >= 0x030D0000
+    if (PyObject_GetOptionalAttr(parser.ptr(), "_zuvo_render"_k.ptr(), &found) < 0) throw py::error_already_set();
+#else
+    if (_PyObject_LookupAttr(parser.ptr(), "_zuvo_render"_k.ptr(), &found) < 0) throw py::error_already_set();
+#endif
+    return found;
 }
 
 }  // namespace
@@ -60,32 +66,30 @@ bool Render::inGroup(const py::handle& tag, const py::handle& group) const {
 }
 
 Render* renderOf(const py::handle& parser) {
-    PyObject* found = PyDict_GetItemWithError(ownDict(parser).ptr(), "_render"_k.ptr());  // the dict keeps it
-    if (!found) {
-        if (PyErr_Occurred()) throw py::error_already_set();
-        return nullptr;
-    }
-    if (!PyCapsule_IsValid(found, kCapsule)) return nullptr;
-    return static_cast<Render*>(PyCapsule_GetPointer(found, kCapsule));
+    py::object found = py::reinterpret_steal<py::object>(heldRender(parser));
+    if (!found || !PyCapsule_IsValid(found.ptr(), kCapsule)) return nullptr;
+    // The parser holds the capsule for as long as the render lasts.
+    return static_cast<Render*>(PyCapsule_GetPointer(found.ptr(), kCapsule));
 }
 
 RenderScope::RenderScope(const py::handle& parser, std::unique_ptr<Render> render)
-    : dict_(ownDict(parser)), render_(render.get()) {
+    : parser_(py::reinterpret_borrow<py::object>(parser)), render_(render.get()) {
     PyObject* capsule = PyCapsule_New(render_, kCapsule, destroyRender);
     if (!capsule) throw py::error_already_set();
     render.release();
     held_ = py::reinterpret_steal<py::object>(capsule);
-    before_ = py::reinterpret_borrow<py::object>(PyDict_GetItemWithError(dict_.ptr(), "_render"_k.ptr()));
-    if (PyErr_Occurred() || PyDict_SetItem(dict_.ptr(), "_render"_k.ptr(), held_.ptr()) < 0)
-        throw py::error_already_set();
+    // A render of this parser already under way (one started from inside
+    // a handler) comes back afterwards.
+    before_ = py::reinterpret_steal<py::object>(heldRender(parser));
+    if (before_ && !PyCapsule_IsValid(before_.ptr(), kCapsule)) before_ = py::object();
+    if (PyObject_GenericSetAttr(parser.ptr(), "_zuvo_render"_k.ptr(), held_.ptr()) < 0) throw py::error_already_set();
 }
 
 RenderScope::~RenderScope() {
     // Nothing here may throw: the scope also ends while a handler's
     // exception travels to the caller.
-    const int rc = before_ ? PyDict_SetItem(dict_.ptr(), "_render"_k.ptr(), before_.ptr())
-                           : PyDict_DelItem(dict_.ptr(), "_render"_k.ptr());
-    if (rc < 0) PyErr_Clear();
+    if (PyObject_GenericSetAttr(parser_.ptr(), "_zuvo_render"_k.ptr(), before_ ? before_.ptr() : nullptr) < 0)
+        PyErr_Clear();
     *render_ = Render();
 }
 

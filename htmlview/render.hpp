@@ -47,7 +47,8 @@ decltype(auto) withRender(const py::handle& parser, Body&& body) {
     return body(idle);
 }
 
-// Makes `render` the one under way on `parser` (its attribute `_render`)
+// Makes `render` the one under way on `parser` (its attribute
+// `_zuvo_render`)
 // while the scope lasts; the one before comes back afterwards, and this
 // one ends idle, so a handle kept past the render reaches nothing stale.
 class RenderScope {
@@ -58,8 +59,7 @@ public:
     RenderScope& operator=(const RenderScope&) = delete;
 
 private:
-    py::dict dict_;  // the parser's
-    py::object held_, before_;
+    py::object parser_, held_, before_;
     Render* render_;
 };
 
