@@ -119,6 +119,51 @@ bool colourAccepted(const Render& r, const py::handle& self, const py::handle& c
     return ok;
 }
 
+// The decimal integer an ASCII text spells, or none: `isdigit` and `int`
+// agree on ASCII digits, so no Python call is needed there.
+bool asciiDecimal(std::string_view digits, long long& out) {
+    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    long long n = 0;
+    for (char c : digits) {
+        if (n > (LLONG_MAX - (c - '0')) / 10) {
+            out = LLONG_MAX;
+            return true;
+        }
+        n = n * 10 + (c - '0');
+    }
+    out = n;
+    return true;
+}
+
+// The font size of a "font-size" value: pixels ("20px") pushed as they are,
+// percentages taken of the default size, anything else the default. Sizes
+// beyond what X can draw (arguments.hpp, fontSize) are the default as well.
+long long fontSizeOf(const py::handle& value, long long base) {
+    if (!PyUnicode_Check(value.ptr())) return base;
+    long long n = 0, size = base;
+    auto percent = [&] {
+        return n > 1000000 ? LLONG_MAX : static_cast<long long>(static_cast<double>(n) * base / 100.0);
+    };
+    if (PyUnicode_IS_ASCII(value.ptr())) {
+        const std::string_view v(reinterpret_cast<const char*>(PyUnicode_DATA(value.ptr())),
+                                 static_cast<std::size_t>(PyUnicode_GET_LENGTH(value.ptr())));
+        if (v.ends_with("px") && asciiDecimal(v.substr(0, v.size() - 2), n))
+            size = n;
+        else if (v.ends_with('%') && asciiDecimal(v.substr(0, v.size() - 1), n))
+            size = percent();
+    } else {
+        py::str v = py::reinterpret_borrow<py::str>(value);
+        const auto len = static_cast<py::ssize_t>(py::len(v));
+        auto number = [&](py::ssize_t cut) { return decimalValue(v[py::slice(0, len - cut, 1)], n); };
+        if (truth(call1(v, "endswith"_k, "px"_k)) && number(2))
+            size = n;
+        else if (truth(call1(v, "endswith"_k, "%"_k)) && number(1))
+            size = percent();
+    }
+    return (size > 1000 || size < -1000) ? base : size;
+}
+
 }  // namespace
 
 py::object elementName(const py::handle& tag) {
@@ -199,55 +244,6 @@ Attrs readAttrs(const py::handle& attrs) {
         });
     return out;
 }
-
-namespace {
-
-// The decimal integer an ASCII text spells, or none: `isdigit` and `int`
-// agree on ASCII digits, so no Python call is needed there.
-bool asciiDecimal(std::string_view digits, long long& out) {
-    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return false;
-    long long n = 0;
-    for (char c : digits) {
-        if (n > (LLONG_MAX - (c - '0')) / 10) {
-            out = LLONG_MAX;
-            return true;
-        }
-        n = n * 10 + (c - '0');
-    }
-    out = n;
-    return true;
-}
-
-// The font size of a "font-size" value: pixels ("20px") pushed as they are,
-// percentages taken of the default size, anything else the default. Sizes
-// beyond what X can draw (arguments.hpp, fontSize) are the default as well.
-long long fontSizeOf(const py::handle& value, long long base) {
-    if (!PyUnicode_Check(value.ptr())) return base;
-    long long n = 0, size = base;
-    auto percent = [&] {
-        return n > 1000000 ? LLONG_MAX : static_cast<long long>(static_cast<double>(n) * base / 100.0);
-    };
-    if (PyUnicode_IS_ASCII(value.ptr())) {
-        const std::string_view v(reinterpret_cast<const char*>(PyUnicode_DATA(value.ptr())),
-                                 static_cast<std::size_t>(PyUnicode_GET_LENGTH(value.ptr())));
-        if (v.ends_with("px") && asciiDecimal(v.substr(0, v.size() - 2), n))
-            size = n;
-        else if (v.ends_with('%') && asciiDecimal(v.substr(0, v.size() - 1), n))
-            size = percent();
-    } else {
-        py::str v = py::reinterpret_borrow<py::str>(value);
-        const auto len = static_cast<py::ssize_t>(py::len(v));
-        auto number = [&](py::ssize_t cut) { return decimalValue(v[py::slice(0, len - cut, 1)], n); };
-        if (truth(call1(v, "endswith"_k, "px"_k)) && number(2))
-            size = n;
-        else if (truth(call1(v, "endswith"_k, "%"_k)) && number(1))
-            size = percent();
-    }
-    return (size > 1000 || size < -1000) ? base : size;
-}
-
-}  // namespace
 
 void parseStyles(Render& r, const py::handle& self, const py::handle& tag, const Declared& style,
                  const py::handle& href) {

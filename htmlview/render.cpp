@@ -65,11 +65,10 @@ bool Render::inGroup(const py::handle& tag, const py::handle& group) const {
     return in == 1;
 }
 
-Render* renderOf(const py::handle& parser) {
-    py::object found = py::reinterpret_steal<py::object>(heldRender(parser));
-    if (!found || !PyCapsule_IsValid(found.ptr(), kCapsule)) return nullptr;
-    // The parser holds the capsule for as long as the render lasts.
-    return static_cast<Render*>(PyCapsule_GetPointer(found.ptr(), kCapsule));
+Render* renderOf(const py::handle& parser, py::object& holder) {
+    holder = py::reinterpret_steal<py::object>(heldRender(parser));
+    if (!holder || !PyCapsule_IsValid(holder.ptr(), kCapsule)) return nullptr;
+    return static_cast<Render*>(PyCapsule_GetPointer(holder.ptr(), kCapsule));
 }
 
 RenderScope::RenderScope(const py::handle& parser, std::unique_ptr<Render> render)

@@ -36,21 +36,23 @@ struct Render {
     bool inGroup(const py::handle& tag, const py::handle& group) const;
 };
 
-// The render under way on `parser`, or null.
-Render* renderOf(const py::handle& parser);
+// The render under way on `parser`, or null; `holder` keeps it alive while
+// the caller uses it, whatever a handler does to the parser meanwhile.
+Render* renderOf(const py::handle& parser, py::object& holder);
 
 // Calls `body` with the render under way on `parser`, or with an idle one.
 template <class Body>
 decltype(auto) withRender(const py::handle& parser, Body&& body) {
-    if (Render* r = renderOf(parser)) return body(*r);
+    py::object holder;
+    if (Render* r = renderOf(parser, holder)) return body(*r);
     Render idle;
     return body(idle);
 }
 
 // Makes `render` the one under way on `parser` (its attribute
-// `_zuvo_render`)
-// while the scope lasts; the one before comes back afterwards, and this
-// one ends idle, so a handle kept past the render reaches nothing stale.
+// `_zuvo_render`) while the scope lasts; the one before comes back
+// afterwards, and this one ends idle, so a handle kept past the render
+// reaches nothing stale.
 class RenderScope {
 public:
     RenderScope(const py::handle& parser, std::unique_ptr<Render> render);

@@ -15,61 +15,6 @@ py::object lastOpen(const py::handle& self) {
     return tags.empty() ? py::none() : py::object(tags[py::len(tags) - 1]);
 }
 
-}  // namespace
-
-bool stripping(const py::handle& self) { return py::bool_(self.attr("strip"_k)); }
-
-void snapshot(Render& r, const py::handle& self) {
-    py::dict snap = topValues(r.stacksOf(self));
-    py::object tags = self.attr("_w_tags"_k);
-    if (PyObject_SetItem(tags.ptr(), r.shadow.endIndex(r.tkOf(self)).ptr(), snap.ptr()) < 0)
-        throw py::error_already_set();
-}
-
-// --- white space and line ends -------------------------------------------
-
-void removeLastSpace(Render& r, const TkCalls& tk) {
-    if (textIs(r.shadow.getText(tk, "end-2c", "end-1c"), " ")) r.shadow.deleteLast(tk);
-}
-
-void newLine(Render& r, const py::handle& self, bool twice) {
-    TkCalls tk = r.tkOf(self);
-    // The last two characters, read once: when both are text (no picture
-    // among them), they answer every question below.
-    py::str two = r.shadow.getText(tk, "end-3c", "end-1c");
-    if (py::len(two) == 2 && PyUnicode_ReadChar(two.ptr(), 1) == ' ') {
-        r.shadow.deleteLast(tk);
-        two = r.shadow.getText(tk, "end-3c", "end-1c");
-    } else if (py::len(two) != 2) {
-        removeLastSpace(r, tk);
-        two = r.shadow.getText(tk, "end-3c", "end-1c");
-    }
-    if (textIs(two, "\n\n")) return;
-    const bool endsInNewLine = py::len(two) == 2 ? PyUnicode_ReadChar(two.ptr(), 1) == '\n'
-                                                 : textIs(r.shadow.getText(tk, "end-2c", "end-1c"), "\n");
-    if (endsInNewLine) {
-        if (twice) r.shadow.insert(tk, py::str("\n"));
-    } else {
-        r.shadow.insert(tk, py::str(twice ? "\n\n" : "\n"));
-    }
-}
-
-py::str collapseSpaces(py::object data) {
-    py::handle two = "  "_k, one = " "_k;
-    while (truth(call1(data, "__contains__"_k, two))) data = call2(data, "replace"_k, two, one);
-    return data;
-}
-
-void rstripText(Render& r, const py::handle& self) {
-    TkCalls tk = r.tkOf(self);
-    for (int i = 0; i < 3; ++i) {
-        py::str last = r.shadow.getText(tk, "end-2c", "end-1c");
-        if (textIs(last, " ") || textIs(last, "\n")) r.shadow.deleteLast(tk);
-    }
-}
-
-namespace {
-
 // Text as it flows in a paragraph: line ends and tabs are spaces, a space
 // ends it, and runs of spaces are one.
 // With `lstrip`, the white space at its start (as str.lstrip() sees it)
@@ -174,7 +119,7 @@ void insertPicture(Render& r, const py::handle& self, const py::handle& src, con
     r.shadow.insertPicture(tk, py::str(photo));
 }
 
-// --- start tags ---------------------------------------------------------------
+// --- lists ------------------------------------------------------------------
 
 py::list tabStops(long long n) {
     py::list tabs;
@@ -234,6 +179,59 @@ bool allSpace(const py::handle& text) {
 
 }  // namespace
 
+bool stripping(const py::handle& self) { return py::bool_(self.attr("strip"_k)); }
+
+void snapshot(Render& r, const py::handle& self) {
+    py::dict snap = topValues(r.stacksOf(self));
+    py::object tags = self.attr("_w_tags"_k);
+    if (PyObject_SetItem(tags.ptr(), r.shadow.endIndex(r.tkOf(self)).ptr(), snap.ptr()) < 0)
+        throw py::error_already_set();
+}
+
+// --- white space and line ends -------------------------------------------
+
+void removeLastSpace(Render& r, const TkCalls& tk) {
+    if (textIs(r.shadow.getText(tk, "end-2c", "end-1c"), " ")) r.shadow.deleteLast(tk);
+}
+
+void newLine(Render& r, const py::handle& self, bool twice) {
+    TkCalls tk = r.tkOf(self);
+    // The last two characters, read once: when both are text (no picture
+    // among them), they answer every question below.
+    py::str two = r.shadow.getText(tk, "end-3c", "end-1c");
+    if (py::len(two) == 2 && PyUnicode_ReadChar(two.ptr(), 1) == ' ') {
+        r.shadow.deleteLast(tk);
+        two = r.shadow.getText(tk, "end-3c", "end-1c");
+    } else if (py::len(two) != 2) {
+        removeLastSpace(r, tk);
+        two = r.shadow.getText(tk, "end-3c", "end-1c");
+    }
+    if (textIs(two, "\n\n")) return;
+    const bool endsInNewLine = py::len(two) == 2 ? PyUnicode_ReadChar(two.ptr(), 1) == '\n'
+                                                 : textIs(r.shadow.getText(tk, "end-2c", "end-1c"), "\n");
+    if (endsInNewLine) {
+        if (twice) r.shadow.insert(tk, py::str("\n"));
+    } else {
+        r.shadow.insert(tk, py::str(twice ? "\n\n" : "\n"));
+    }
+}
+
+py::str collapseSpaces(py::object data) {
+    py::handle two = "  "_k, one = " "_k;
+    while (truth(call1(data, "__contains__"_k, two))) data = call2(data, "replace"_k, two, one);
+    return data;
+}
+
+void rstripText(Render& r, const py::handle& self) {
+    TkCalls tk = r.tkOf(self);
+    for (int i = 0; i < 3; ++i) {
+        py::str last = r.shadow.getText(tk, "end-2c", "end-1c");
+        if (textIs(last, " ") || textIs(last, "\n")) r.shadow.deleteLast(tk);
+    }
+}
+
+// --- tags and text -----------------------------------------------------------
+
 void startTag(Render& r, const py::handle& self, py::object tag, const py::handle& rawAttrs) {
     tag = elementName(tag);
     const Attrs attrs = readAttrs(rawAttrs);
@@ -271,8 +269,6 @@ void startTag(Render& r, const py::handle& self, py::object tag, const py::handl
     }
     snapshot(r, self);
 }
-
-// --- text and end tags -----------------------------------------------------------
 
 void data(Render& r, const py::handle& self, py::object text) {
     TkCalls tk = r.tkOf(self);
