@@ -51,6 +51,10 @@ std::list<GuiQueue::Call> GuiQueue::takePending(const Key& key) {
 }
 
 void GuiQueue::append(const py::handle& function, Args&& bound, bool newest) {
+    if (idle_) {
+        idle_ = false;
+        busySince_ = Clock::now();
+    }
     const std::uint64_t seq = nextSeq_++;
     PyObject* control = bound[0].ptr();
     calls_.push_back({py::reinterpret_borrow<py::object>(function), std::move(bound), newest, seq});
@@ -100,13 +104,20 @@ void GuiQueue::drain() {
     // may bring the drain back in; the drain that runs goes on.
     if (draining_) return;
     draining_ = true;
-    const Clock::time_point start = Clock::now();
+    Clock::time_point slice = Clock::now();
+    Clock::duration spent{};
     // Calls queued from now on wait for the next drain, so a feed faster
     // than the GUI cannot keep it here.
     const std::uint64_t end = nextSeq_;
     bool ran = false;
     while (!calls_.empty() && !closed_ && calls_.front().seq < end) {
-        if (ran && Clock::now() - start >= kBudget) break;
+        if (ran && Clock::now() - slice >= kBudget) {
+            if (!yieldTurn) break;
+            spent += Clock::now() - slice;
+            yieldTurn();
+            slice = Clock::now();
+            continue;
+        }
         std::list<Call> call;
         call.splice(call.end(), calls_, calls_.begin());
         Call& c = call.front();
@@ -136,16 +147,21 @@ void GuiQueue::drain() {
         }
     }
     draining_ = false;
-    const double tookMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    const Clock::time_point now = Clock::now();
+    spent += now - slice;
     if (calls_.empty() || closed_) {
         woken_ = false;
+        idle_ = true;
         lastOf_.clear();
     } else {
         // The wake-up stays taken: what came meanwhile runs after the rest.
         woken_ = true;
-        const double rest = tookMs > kRestAfterMs ? std::max(kShortestRestMs, kRest * (tookMs - kRestOffsetMs)) : 0;
+        const double tookMs = std::chrono::duration<double, std::milli>(spent).count();
+        double rest = 0;
+        if (tookMs > kRestAfterMs && now - busySince_ > kSustained)
+            rest = std::clamp(kRest * (tookMs - kRestOffsetMs), kShortestRestMs, kLongestRestMs);
         if (rest >= 1 && wakeLater)
-            wakeLater(std::min(kLongestRestMs, static_cast<int>(rest)));
+            wakeLater(static_cast<int>(rest));
         else if (wake)
             wake();
     }

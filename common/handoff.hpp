@@ -19,10 +19,9 @@
 // where a later call of the same control already waits behind it (a clearing
 // port followed by an adding one) does it move to the end, after that call.
 // A drain runs the calls that were pending when it started, never drops one
-// for a newer call behind it, and stops once it has used its time budget;
-// the rest wait for the next turn of the toolkit's event loop, after its
-// input, timers and repaints, and after a long drain for a rest of about
-// as long as the drain. So the window keeps answering however slow a
+// for a newer call behind it, and gives the toolkit a turn (input, timers,
+// repaints) whenever it has used its time budget. A slow display fed for
+// long gets a rest after each drain of about as long as the drain. So the window keeps answering however slow a
 // display is to draw, and a display fed faster than it draws keeps
 // drawing.
 //
@@ -49,23 +48,24 @@ enum class Pending { Newest, Every };
 class GuiQueue {
 public:
     using Clock = std::chrono::steady_clock;
-    // A drain stops taking calls after this long: about a frame, so a few
-    // displays fed together take turns drain by drain.
+    // A drain takes a turn of the toolkit after this long: about a frame,
+    // so a few displays fed together take turns and input, timers and
+    // repaints go through between them.
     static constexpr Clock::duration kBudget = std::chrono::milliseconds(20);
-    // The toolkit's rest after a drain of D ms: none up to kRestAfterMs,
-    // where one turn of the event loop between drains lets input, due
-    // timers and repaints through; past it kRest * (D - kRestOffsetMs), and
-    // at least kShortestRestMs, so that a timer of 50 ms ticks in the rest
-    // too. A display that takes most of a second to draw thus leaves the
-    // toolkit a little longer than itself and such a timer keeps ten ticks
-    // a second, while plots of tens of ms keep their full rate.
-    static constexpr double kRestAfterMs = 50;
+    // A feed that has kept the queue busy for longer than kSustained, with
+    // a drain of D > kRestAfterMs (a display that takes most of a second to
+    // draw), leaves the toolkit a rest of kRest * (D - kRestOffsetMs) ms,
+    // at least kShortestRestMs and at most kLongestRestMs: a little longer
+    // than the drain itself, so a timer of 50 ms keeps ten ticks a second
+    // and the display still shows a new payload every two seconds. A
+    // backlog that clears within kSustained, and plots of tens of ms
+    // however long fed, get no rest and keep their full rate.
+    static constexpr Clock::duration kSustained = std::chrono::seconds(1);
+    static constexpr double kRestAfterMs = 100;
     static constexpr double kRestOffsetMs = 40;
-    static constexpr double kRest = 1.25;
+    static constexpr double kRest = 1.3;
     static constexpr double kShortestRestMs = 60;
-    // No rest is longer: a display that takes seconds to draw still shows
-    // its newest payload within a few seconds.
-    static constexpr int kLongestRestMs = 1500;
+    static constexpr double kLongestRestMs = 1500;
 
     // The thread that runs the GUI: the one that makes the queue.
     GuiQueue();
@@ -76,6 +76,12 @@ public:
     // Asks for a drain after `ms` milliseconds, from the GUI thread. None
     // given: `wake`.
     std::function<void(int ms)> wakeLater;
+    // Lets the toolkit handle what it has pending, in the middle of a drain
+    // (Qt: processEvents); a drain then goes on with the calls it took. None
+    // given: a drain that has used its budget ends and wakes the GUI again,
+    // behind what the toolkit has to do (Tk, whose `update` goes on to the
+    // next drain).
+    std::function<void()> yieldTurn;
     // Runs on the GUI thread after each drain (Tk: the pending redisplay,
     // which never gets an idle moment while a feed keeps the queue busy).
     std::function<void()> settle;
@@ -119,6 +125,8 @@ private:
     bool closed_ = false;
     bool woken_ = false;
     bool draining_ = false;
+    bool idle_ = true;                 // nothing queued since the last drain that emptied the queue
+    Clock::time_point busySince_{};    // when the queue last got a call while idle
     std::uint64_t nextSeq_ = 0;
     std::list<Call> calls_;
     std::map<Key, std::list<Call>::iterator> newest_;

@@ -70,6 +70,10 @@ std::shared_ptr<GuiQueue> makeQueue(const py::object& app) {
     rest.attr("setSingleShot"_k)(true);
     rest.attr("timeout"_k).attr("connect"_k)(drain);
     queue->wakeLater = [rest](int ms) { rest.attr("start"_k)(ms); };
+    // Between the slices of a drain Qt handles its input, timers and
+    // repaints; so a drain that `processEvents` runs ends within that call.
+    py::object processEvents = G("QApplication"_k).attr("processEvents"_k);
+    queue->yieldTurn = [processEvents] { processEvents(); };
     py::object close = makeCallable("_close", {}, [weak]() {
         if (auto q = weak.lock()) q->close();
     });

@@ -160,7 +160,7 @@ def test_a_monitor_keeps_every_call_in_order_without_blocking_the_window():
                 mon.setValue2DM(0, t, np.sin(t / 10) + k, ylow=-1, yhigh=501)
                 time.sleep(0.001)
         def check():
-            if len(firsts) >= 500 and not worker.is_alive():
+            if len(set(firsts)) >= 500 and not worker.is_alive():
                 win.destroy()
             else:
                 win.after(5, check)
