@@ -10,15 +10,75 @@
 
 namespace zuvo::codegen {
 
+// How a generated script writes one kind: the line's form.
+enum class Shape : unsigned char {
+    None,          // no line in any script
+    Visible,       // a control placed in the window: alias.Class(win,x,y,w,h,parameter text)
+    Block,         // a processing block: alias.Class(), no geometry, no parameter text
+    Generator,     // a block whose parameter text is its whole argument list: alias.Class(parameter text)
+    FixedArgs,     // a device opened with fixed arguments: alias.Class(100,4096)
+    UserFunction,  // a function stub for the user to fill in, in the stub section
+};
+
+// The rows that one script kind writes otherwise, as bits of ScriptLine::flags.
+enum ScriptFlag : unsigned {
+    kTkOnly = 1u << 0,            // the Qt scripts write no line and no registration for it
+    kQtOnly = 1u << 1,            // the Tk scripts know no such code
+    kQtComboBoxToo = 1u << 2,     // Qt writes a zu.ZuComboBox line with the same object and arguments after it
+    kQtPlotCommentToo = 1u << 3,  // Qt writes the zu.ZuPlot construction after it, commented out
+};
+
+// A text replaced in the argument tail of a Qt line, where the Qt class
+// takes the default parameters in another form.
+struct ParamRewrite {
+    const char* search = nullptr;
+    const char* replacement = nullptr;
+};
+
+// What one used slot of a kind adds to a generated script.
+struct ScriptLine {
+    Shape shape = Shape::None;
+    const char* alias = nullptr;     // the module alias the class is reached through
+    const char* imports = nullptr;   // an import line written before each line of the kind; nullptr: none
+    bool registered = false;         // the window rescaler resizes it
+    unsigned flags = 0;              // ScriptFlag bits
+    const char* cls = nullptr;       // the class constructed, when not the kind's class name
+    const char* stubArgs = nullptr;  // user functions: the stub's argument list
+    const char* qtClass = nullptr;   // Qt constructs zu.<qtClass> instead, without the import line
+    ParamRewrite qtRewrite{};
+
+    // Copies with one exception more, so that a table row reads as the
+    // common case and what it does otherwise.
+    constexpr ScriptLine withFlags(unsigned more) const {
+        ScriptLine s = *this;
+        s.flags |= more;
+        return s;
+    }
+    constexpr ScriptLine constructing(const char* scriptClass) const {
+        ScriptLine s = *this;
+        s.cls = scriptClass;
+        return s;
+    }
+    constexpr ScriptLine onQt(const char* qtScriptClass, ParamRewrite rewrite = {}) const {
+        ScriptLine s = *this;
+        s.qtClass = qtScriptClass;
+        s.qtRewrite = rewrite;
+        return s;
+    }
+};
+
 // One kind of control, block or user function.
 struct ControlKind {
     int code;              // the designer's control type code
     const char* palette;   // the name the designer's palette shows
     const char* word;      // instance names begin with it; nullptr: never placed
-    const char* cls;       // the class a generated script constructs
+    const char* cls;       // the class name the designer shows for it
     int w, h;              // default size in design pixels
     const char* params;    // default constructor arguments after the geometry, as source text
     const char* callback;  // user functions: the statement copying their arguments; else nullptr
+    ScriptLine script;
+
+    const char* scriptClass() const { return script.cls ? script.cls : cls; }
 };
 
 std::span<const ControlKind> controlKinds();

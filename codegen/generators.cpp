@@ -6,6 +6,7 @@
 // slot is computed as y0 - 30, so the lists hold their values after a normal
 // return and after an error alike. Every error raised while a used slot is
 // read names that slot.
+#include "catalogue.hpp"
 #include "codegen.hpp"
 
 #include <array>
@@ -188,121 +189,25 @@ bool isZero(const py::handle& v) {
 }
 
 // ---------------------------------------------------------------------------
-// The control line table.
+// The catalogue's rows, as the scripts of one toolkit know them.
 
-enum class Shape { V, B, G, F, U };
+// A kind without a line, and a Qt-only kind in a Tk script, is no row: its
+// slot adds nothing, not even a registration.
+bool knownTo(const ControlKind& k, bool qt) {
+    return k.script.shape != Shape::None && (qt || !(k.script.flags & kQtOnly));
+}
 
-struct Row {
-    int code;
-    const char* alias;  // module alias of the class; nullptr for the shapes without one
-    const char* cls;    // class, or a stub's argument list for shape U
-    Shape shape;
-    const char* imports;  // the import line written before the row's line
-    bool registered;
-};
-
-constexpr const char* kAudio = "import zuvo.zuvoAudio as zuAudio";
-constexpr const char* kSound = "import zuvo.zuvoSimpleAudio as ply";
-constexpr const char* kCamera = "import zuvo.zuOpenCV as zucv";
-constexpr const char* kSerial = "import zuvo.zuvoSerial as comDriver";
-
-constexpr Row kRows[] = {
-    {1, "zu", "ZuButton", Shape::V, nullptr, true},
-    {101, "zu", "ZuHButtonGroup", Shape::V, nullptr, true},
-    {102, "zu", "ZuVButtonGroup", Shape::V, nullptr, true},
-    {2, "zu", "ZuLabel", Shape::V, nullptr, true},
-    {3, "zu", "ZuEntry", Shape::V, nullptr, true},
-    {4, "zu", "ZuHScale", Shape::V, nullptr, true},
-    {5, "zu", "ZuVScale", Shape::V, nullptr, true},
-    {6, "zu", "ZuRadioBut", Shape::V, nullptr, true},
-    {81, "zu", "ZuRadioBut", Shape::V, nullptr, true},
-    {7, "zu", "ZuCheckButton", Shape::V, nullptr, true},
-    {82, "zu", "ZuCheckButton", Shape::V, nullptr, true},
-    {8, "zu", "ZuListBox", Shape::V, nullptr, true},
-    {9, "zu", "ZuComboBox", Shape::V, nullptr, true},
-    {10, "zu", "ZuText", Shape::V, nullptr, true},
-    {11, "zu", "ZuSpinBox", Shape::V, nullptr, true},
-    {12, "zu", "ZuIcon", Shape::V, nullptr, true},
-    {13, "zu", "ZuProgress", Shape::V, nullptr, true},
-    {80, "zu", "ZuProgress", Shape::V, nullptr, true},
-    {14, "zu", "ZuOptionMenu", Shape::V, nullptr, true},
-    {30, "zu", "ZuKnob", Shape::V, nullptr, true},
-    {83, "zu", "ZuGKnob", Shape::V, nullptr, true},
-    {31, "zu", "ZuRuler", Shape::V, nullptr, true},
-    {32, "zu", "ZuHSlider", Shape::V, nullptr, true},
-    {33, "zu", "ZuVSlider", Shape::V, nullptr, true},
-    {34, "zu", "ZuGauge", Shape::V, nullptr, true},
-    {35, "zu", "ZuSwitch", Shape::V, nullptr, true},
-    {36, "zu", "ZuDigital", Shape::V, nullptr, true},
-    {37, "zu", "ZuTab", Shape::V, nullptr, true},
-    {84, "zu", "ZuNoteBook", Shape::V, nullptr, true},
-    {39, "zu", "ZuLamp", Shape::V, nullptr, true},
-    {40, "zu", "ZuHRuler", Shape::V, nullptr, true},
-    {41, "zu", "ZuGButton", Shape::V, nullptr, true},
-    {42, "zu", "ZuList", Shape::V, nullptr, true},
-    {51, "zu", "ZuPlot", Shape::V, nullptr, true},
-    {52, "zu", "ZuPlotBar", Shape::V, nullptr, true},
-    {53, "zu", "ZuPlotPie", Shape::V, nullptr, true},
-    {54, "zu", "ZuPlot3D", Shape::V, nullptr, true},
-    {55, "zu", "ZuPlotSurface", Shape::V, nullptr, true},
-    {57, "zu", "ZuPlotContour", Shape::V, nullptr, true},
-    {56, "zu", "ZuPlotPolar", Shape::V, nullptr, true},
-    {58, "zu", "ZuPlotFast", Shape::V, nullptr, true},
-    {59, "zu", "ZuStem", Shape::V, nullptr, true},
-    {60, "zu", "ZuSemilogX", Shape::V, nullptr, true},
-    {61, "zu", "ZuSemilogY", Shape::V, nullptr, true},
-    {62, "zu", "ZuLoglog", Shape::V, nullptr, true},
-    {300, "dsp", "ZuSpectrum", Shape::B, nullptr, false},
-    {301, "dsp", "ZuWavePar", Shape::B, nullptr, false},
-    {70, "zu", "ZuTimer", Shape::V, nullptr, true},
-    {71, "zuAudio", "ZuRecorder", Shape::V, kAudio, true},
-    {72, "ply", "ZuPlay", Shape::V, kSound, true},
-    {77, "ply", "ZuPlayX", Shape::V, kSound, true},
-    {78, "zu", "ZuSubPlot", Shape::V, nullptr, true},
-    {79, "dsp", "ZuGenerator", Shape::G, nullptr, false},
-    {200, nullptr, "v", Shape::U, nullptr, false},
-    {201, nullptr, "txt", Shape::U, nullptr, false},
-    {202, nullptr, "tDataArray,xDataArray", Shape::U, nullptr, false},
-    {203, nullptr, "dx,xDataArray", Shape::U, nullptr, false},
-    {204, nullptr, "xImage", Shape::U, nullptr, false},
-    {205, nullptr, "xDataArray,yDataArray,zDataArray", Shape::U, nullptr, false},
-    {90, "zu", "ZuImage", Shape::V, nullptr, true},
-    {91, "zu", "ZuFileBut", Shape::V, nullptr, true},
-    {92, "zu", "ZuwaterFall", Shape::V, nullptr, true},
-    {93, "zu", "ZuColormesh", Shape::V, nullptr, true},
-    {94, "dsp", "ZuSpectgram", Shape::B, nullptr, false},
-    {95, "dsp", "ZuPdfCdf", Shape::B, nullptr, false},
-    {96, "dsp", "ZuCorr", Shape::B, nullptr, false},
-    {97, "dsp", "ZuTester", Shape::B, nullptr, false},
-    {98, "dsp", "ZuFilter", Shape::B, nullptr, false},
-    {99, "zu", "ZuFigure", Shape::V, nullptr, true},
-    {401, "zu", "ZuMonitor", Shape::V, nullptr, true},
-    {402, "zu", "ZuScatter", Shape::V, nullptr, true},
-    {405, "zu", "ZuSubImages", Shape::V, nullptr, true},
-    {406, "zucv", "ZuCameraCV", Shape::V, kCamera, true},
-    {407, "zucv", "ZuVideoCV", Shape::V, kCamera, true},
-    {408, "zu", "ZuScript", Shape::V, nullptr, true},
-    {411, "comDriver", "ZuArduino", Shape::F, kSerial, true},
-};
-static_assert(std::size(kRows) == 76);
-
-// Two codes that only the Qt scripts know.
-constexpr Row kQtOnly[] = {
-    {409, "zu", "ZuMeshFast", Shape::V, nullptr, true},
-    {410, "zu", "ZuArrayX", Shape::V, nullptr, true},
-};
-
-// Rows by code, for the Tk scripts and for the Qt scripts (which add their
-// own two codes).
 struct RowIndex {
-    std::array<const Row*, 1000> tk{}, qt{};
+    std::array<const ControlKind*, 1000> tk{}, qt{};
     RowIndex() {
-        for (const Row& r : kRows) tk[r.code] = qt[r.code] = &r;
-        for (const Row& r : kQtOnly) qt[r.code] = &r;
+        for (const ControlKind& k : controlKinds()) {
+            if (knownTo(k, false)) tk.at(k.code) = &k;
+            if (knownTo(k, true)) qt.at(k.code) = &k;
+        }
     }
 };
 
-const Row* rowOfCode(long long code, bool qt) {
+const ControlKind* rowOfCode(long long code, bool qt) {
     static const RowIndex index;
     if (code < 0 || code >= 1000) return nullptr;
     return (qt ? index.qt : index.tk)[code];
@@ -311,7 +216,7 @@ const Row* rowOfCode(long long code, bool qt) {
 // The row of a type code, by the interpreter's numeric equality (7 and 7.0
 // select row 7). A code that cannot be ordered against integers (a text) is
 // a TypeError, as the range test of the registration makes it.
-const Row* rowOf(const py::handle& t, bool qt) {
+const ControlKind* rowOf(const py::handle& t, bool qt) {
     PyObject* o = t.ptr();
     if (PyLong_Check(o)) {
         int overflow = 0;
@@ -328,16 +233,12 @@ const Row* rowOf(const py::handle& t, bool qt) {
         const int r = PyObject_RichCompareBool(o, py::int_(bound).ptr(), Py_GE);
         if (r < 0) throw py::error_already_set();
     }
-    auto equals = [&](int code) {
-        const int eq = PyObject_RichCompareBool(o, py::int_(code).ptr(), Py_EQ);
+    for (const ControlKind& k : controlKinds()) {
+        if (!knownTo(k, qt)) continue;
+        const int eq = PyObject_RichCompareBool(o, py::int_(k.code).ptr(), Py_EQ);
         if (eq < 0) throw py::error_already_set();
-        return eq == 1;
-    };
-    for (const Row& r : kRows)
-        if (equals(r.code)) return &r;
-    if (qt)
-        for (const Row& r : kQtOnly)
-            if (equals(r.code)) return &r;
+        if (eq == 1) return &k;
+    }
     return nullptr;
 }
 
@@ -356,25 +257,6 @@ struct Lines {
     long n = 0;
     std::string controls, stubs, registration, tail;
     bool anyRegistered = false;
-};
-
-struct Rewrite {
-    int code;
-    std::string_view search, replacement;
-};
-
-constexpr Rewrite kRewrites[] = {
-    {36, "'#000000','#00ffaa',0,2,22", "cb='#000000',cf='#00ffaa',L=8,val=10.5"},
-    {37, "'#dddddd','#888888','#000000',4,0", "'#dddddd','#888888','#000000','A,B,C,D'"},
-    {51, "'','#003355','#000000','#ffffff','#00eeff','#ffff00',0,0,0,0,0,0", "0,0,0,0,0,0,0"},
-    {71, "44100,8192,200,11", "Fs=44100,nChunk=4"},
-    {72, "'#00aacc','#eeee00',11,200,''", "cb='#00aacc',cf='#eeee00',fsize=11,mfile='',mShow=1,nChunk=4"},
-    {77, "'#00aacc','#eeee00','ffmpeg511',11,200,''", "cb='#00aacc',cf='#eeee00',fsize=11,mfile='',mShow=0,nChunk=4"},
-};
-
-// Where a Qt script writes another class than the Tk table: code, class.
-constexpr std::pair<int, const char*> kQtClasses[] = {
-    {36, "ZuLCDNumber"}, {37, "ZuNoteBook"}, {51, "ZuPlotFast"}, {71, "ZuRecorder"}, {72, "ZuPlay"}, {77, "ZuPlay"},
 };
 
 constexpr std::string_view kPlotComment =
@@ -404,7 +286,7 @@ void appendLowered(std::string& out, const py::handle& y0) {
 
 void emitSlot(Lines& out, const Design& d, int i, Kind kind) {
     const bool qt = kind == Kind::Qt;
-    const Row* row = rowOf(item(d.type, i), qt);
+    const ControlKind* row = rowOf(item(d.type, i), qt);
     const std::string_view name = textOf(item(d.name, i), "the instance name");
     const std::string_view par = textOf(item(d.par, i), "the parameter text");
 
@@ -423,7 +305,8 @@ void emitSlot(Lines& out, const Design& d, int i, Kind kind) {
     tail += par;
     tail += ")\n";
     if (!row) return;
-    if (qt && row->code == 58) return;  // the Qt scripts write no fast plot of this code
+    const ScriptLine& line = row->script;
+    if (qt && (line.flags & kTkOnly)) return;
 
     const bool flat = kind == Kind::Flat;
     auto object = [&](std::string& to) {
@@ -431,25 +314,25 @@ void emitSlot(Lines& out, const Design& d, int i, Kind kind) {
         to += name;
     };
 
-    if (row->registered) {
+    if (line.registered) {
         out.anyRegistered = true;
         out.registration += flat ? "mWidSize.addZuWidget(m" : "        self.mWidSize.addZuWidget(self.m";
         out.registration += name;
         out.registration += ")\n";
     }
 
-    std::string_view alias = row->alias ? row->alias : "";
-    std::string_view cls = row->cls;
-    const char* imports = row->imports;
+    std::string_view alias = line.alias ? line.alias : "";
+    std::string_view cls = row->scriptClass();
+    const char* imports = line.imports;
     if (qt) {
-        for (const auto& [code, qtClass] : kQtClasses)
-            if (code == row->code) {
-                alias = "zu";
-                cls = qtClass;
-                imports = nullptr;
-            }
-        for (const Rewrite& r : kRewrites)
-            if (r.code == row->code) replaceAll(tail, r.search, r.replacement);
+        // A Qt class of the control module stands in for the Tk class and
+        // for the device module's.
+        if (line.qtClass) {
+            alias = "zu";
+            cls = line.qtClass;
+            imports = nullptr;
+        }
+        if (line.qtRewrite.search) replaceAll(tail, line.qtRewrite.search, line.qtRewrite.replacement);
     }
     std::string& to = out.controls;
     if (imports) {
@@ -457,37 +340,43 @@ void emitSlot(Lines& out, const Design& d, int i, Kind kind) {
         to += imports;
         to += '\n';
     }
+    auto construct = [&] {
+        object(to);
+        (((to += '=') += alias) += '.') += cls;
+    };
     const char* parent = qt ? "(self.win," : "(win,";
-    switch (row->shape) {
-        case Shape::V:
-            object(to);
-            ((to += '=') += alias) += '.';
-            ((to += cls) += parent) += tail;
-            if (qt && row->code == 14) {
+    switch (line.shape) {
+        case Shape::None:
+            break;
+        case Shape::Visible:
+            construct();
+            (to += parent) += tail;
+            if (qt && (line.flags & kQtComboBoxToo)) {
                 object(to);
                 ((to += "=zu.ZuComboBox") += parent) += tail;
             }
-            if (qt && row->code == 51) ((to += "        #self.m") += name) += kPlotComment;
+            if (qt && (line.flags & kQtPlotCommentToo)) ((to += "        #self.m") += name) += kPlotComment;
             break;
-        case Shape::B:
-            object(to);
-            ((to += "=dsp.") += cls) += "()\n";
+        case Shape::Block:
+            construct();
+            to += "()\n";
             break;
-        case Shape::G:
-            object(to);
-            ((to += "=dsp.ZuGenerator(") += par) += ")\n";
+        case Shape::Generator:
+            construct();
+            ((to += '(') += par) += ")\n";
             break;
-        case Shape::F:
-            object(to);
-            to += "=comDriver.ZuArduino(100,4096)\n";
+        case Shape::FixedArgs:
+            // The serial board's polling period and buffer length.
+            construct();
+            to += "(100,4096)\n";
             break;
-        case Shape::U: {
+        case Shape::UserFunction: {
             std::string& s = out.stubs;
             if (flat) {
-                ((((s += "def m") += name) += '(') += cls) += "):\n #==";
+                ((((s += "def m") += name) += '(') += line.stubArgs) += "):\n #==";
                 (s += name) += "\n print(\"data ready\")\n\n";
             } else {
-                ((((s += "    def m") += name) += "(self,") += cls) += "):\n        #==";
+                ((((s += "    def m") += name) += "(self,") += line.stubArgs) += "):\n        #==";
                 (s += name) += "\n        print(\"data ready\")\n\n";
             }
             break;

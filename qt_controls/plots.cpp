@@ -26,27 +26,28 @@ using charts::isInt;
 
 enum class Curve { Line, Stem, Bar };
 
+// What sets one plot class apart; the defaults are the log-axis plots'.
 struct Kind {
-    const char* name;
+    const char* name;  // the class name
     // The Axes (and pop-out) method that draws the data.
     const char* method;
-    Curve curve;
+    Curve curve = Curve::Line;
     // addValue2D and addValue2DX, kept in tt and xx for the pop-out.
-    bool overlays;
+    bool overlays = false;
     // An update shows a fixed pair times the zoom factor (else unscaled).
-    bool zoomedUpdates;
+    bool zoomedUpdates = false;
     // fx and fy are made last, after the buttons (else before the limits).
-    bool factorsLast;
+    bool factorsLast = true;
     // setValue2DX and the Fast aliases.
-    bool sampledPorts;
+    bool sampledPorts = true;
 };
 
-const Kind kPlot{"ZuPlot", "plot", Curve::Line, true, true, false, true};
-const Kind kStem{"ZuStem", "stem", Curve::Stem, false, false, true, true};
-const Kind kSemilogX{"ZuSemilogX", "semilogx", Curve::Line, false, false, true, true};
-const Kind kSemilogY{"ZuSemilogY", "semilogy", Curve::Line, false, false, true, true};
-const Kind kLoglog{"ZuLoglog", "loglog", Curve::Line, false, false, true, true};
-const Kind kBar{"ZuPlotBar", "bar", Curve::Bar, false, false, true, false};
+const Kind kPlot{.name = "ZuPlot", .method = "plot", .overlays = true, .zoomedUpdates = true, .factorsLast = false};
+const Kind kStem{.name = "ZuStem", .method = "stem", .curve = Curve::Stem};
+const Kind kSemilogX{.name = "ZuSemilogX", .method = "semilogx"};
+const Kind kSemilogY{.name = "ZuSemilogY", .method = "semilogy"};
+const Kind kLoglog{.name = "ZuLoglog", .method = "loglog"};
+const Kind kBar{.name = "ZuPlotBar", .method = "bar", .curve = Curve::Bar, .sampledPorts = false};
 
 struct Axis {
     const char* lo;
