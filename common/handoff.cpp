@@ -158,7 +158,7 @@ void GuiQueue::drain() {
         woken_ = true;
         const double tookMs = std::chrono::duration<double, std::milli>(spent).count();
         double rest = 0;
-        if (tookMs > kRestAfterMs && now - busySince_ > kSustained)
+        if (tookMs > kSlowMs || (tookMs > kRestAfterMs && now - busySince_ > kSustained))
             rest = std::clamp(kRest * (tookMs - kRestOffsetMs), kShortestRestMs, kLongestRestMs);
         if (rest >= 1 && wakeLater)
             wakeLater(static_cast<int>(rest));

@@ -52,18 +52,20 @@ public:
     // so a few displays fed together take turns and input, timers and
     // repaints go through between them.
     static constexpr Clock::duration kBudget = std::chrono::milliseconds(20);
-    // A feed that has kept the queue busy for longer than kSustained, with
-    // a drain of D > kRestAfterMs (a display that takes most of a second to
-    // draw), leaves the toolkit a rest of kRest * (D - kRestOffsetMs) ms,
-    // at least kShortestRestMs and at most kLongestRestMs: a little longer
-    // than the drain itself, so a timer of 50 ms keeps ten ticks a second
-    // and the display still shows a new payload every two seconds. A
-    // backlog that clears within kSustained, and plots of tens of ms
-    // however long fed, get no rest and keep their full rate.
-    static constexpr Clock::duration kSustained = std::chrono::seconds(1);
+    // After a drain of D > kRestAfterMs, where a display takes long to
+    // draw, the toolkit gets a rest of kRest * (D - kRestOffsetMs) ms, at
+    // least kShortestRestMs and at most kLongestRestMs: about as long as the
+    // drain, so a timer of 50 ms keeps ten ticks a second while a display
+    // of most of a second still shows a new payload every two seconds. A
+    // drain under kSlowMs rests only once the feed has kept the queue busy
+    // for kSustained: a backlog that clears within it runs straight through
+    // (as `update` or `processEvents` called once expects), and plots of
+    // tens of ms get no rest however long they are fed.
     static constexpr double kRestAfterMs = 100;
+    static constexpr double kSlowMs = 300;
+    static constexpr Clock::duration kSustained = std::chrono::seconds(1);
     static constexpr double kRestOffsetMs = 40;
-    static constexpr double kRest = 1.3;
+    static constexpr double kRest = 1.1;
     static constexpr double kShortestRestMs = 60;
     static constexpr double kLongestRestMs = 1500;
 
