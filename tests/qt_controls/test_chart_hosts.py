@@ -275,6 +275,9 @@ def test_scatter_bad_sets_change_nothing(sc):
 
 
 def test_scatter_double_clicks_each_open_a_figure_with_one_colour_bar(sc, popouts):
+    sc.xlow, sc.xhigh = 0, 5
+    double_click(sc.chart)  # nothing stored: nothing to show, limits or not
+    assert popouts() == []
     sc.setValue3DC([1, 2, 3], [1, 2, 3], [1, 2, 3])
     sc.addValue3DC([1, 2], [2, 1], [5, 6])
     sc.addValue2D([0, 1], [1, 0])
