@@ -149,7 +149,8 @@ def test_pop_out_opens_a_window_of_lines_per_double_click(tk_win, monkeypatch):
     figures = plt.get_fignums()
     from mpl_toolkits.mplot3d import Axes3D
     real, drawn = Axes3D.plot3D, []
-    monkeypatch.setattr(Axes3D, "plot3D", lambda ax, *a, **kw: drawn.append(a) or real(ax, *a, **kw))
+    monkeypatch.setattr(Axes3D, "plot3D",
+                        lambda ax, *a, **kw: (ax is p.ax or drawn.append(a), real(ax, *a, **kw))[1])
     assert press(p, True) is None  # before data: the stored integers, one point
     p.addValue3D(*HELIX)
     p.setValue3D(1, 2, 3)  # integers again: the picture stays, the overlays go
