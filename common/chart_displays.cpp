@@ -314,21 +314,14 @@ void drawPoints(const py::object& fig, const py::object& ax, const Look3D& look,
     addPoints(ax, x, y, z, c, s);
 }
 
-bool anyPoints(const py::object& x, const py::object& xx) {
-    if (!isInteger(x)) return true;
-    for (py::handle v : xx)
-        if (!isInteger(v)) return true;
-    return false;
-}
-
 void pointsPopOut(const py::object& fig, const py::object& x, const py::object& y, const py::object& z,
                   const py::object& xx, const py::object& yy, const py::object& zz) {
     py::object ax = fig.attr("add_subplot"_k)("projection"_a = "3d");
-    if (!isInteger(x)) ax.attr("plot3D"_k)(x, y, z);
+    ax.attr("plot3D"_k)(x, y, z);
     const auto n = std::min({py::len(xx), py::len(yy), py::len(zz)});
     for (std::size_t i = 0; i < n; ++i) {
         py::object k = py::int_(i);
-        if (!isInteger(xx[k])) ax.attr("plot3D"_k)(xx[k], yy[k], zz[k]);
+        ax.attr("plot3D"_k)(xx[k], yy[k], zz[k]);
     }
 }
 

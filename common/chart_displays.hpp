@@ -98,12 +98,9 @@ void drawPoints(const py::object& fig, const py::object& ax, const Look3D& look,
 // Draws one more checked data set over what `ax` shows.
 void addPoints(const py::object& ax, const py::object& x, const py::object& y, const py::object& z, const py::object& c,
                const py::object& s);
-// Whether a pop-out has anything to show: a data set or an overlay that is
-// not the integer placeholder.
-bool anyPoints(const py::object& x, const py::object& xx);
-// The pop-out: the data set (unless still the integer placeholder) and the
-// overlays xx[i], yy[i], zz[i] as lines in matplotlib's colour cycle, on new
-// 3-D axes of `fig`.
+// The pop-out: the data set (the integer placeholder too, a single point
+// before any data) and the overlays xx[i], yy[i], zz[i] as lines in
+// matplotlib's colour cycle, on new 3-D axes of `fig`.
 void pointsPopOut(const py::object& fig, const py::object& x, const py::object& y, const py::object& z,
                   const py::object& xx, const py::object& yy, const py::object& zz);
 

@@ -148,6 +148,13 @@ py::object traceBand(const py::object& self, const py::object& M, const py::obje
     requireColour(c, "c");
     py::object np = G("np"_k);
     py::object T = self.attr("T"_k), wn = self.attr("wn"_k);
+    // An automatic span or range is the largest or smallest sample: an empty
+    // array has none.
+    auto empty = [&](const py::object& v) { return toInt(np.attr("size"_k)(v)) == 0; };
+    if (T.equal(py::int_(0)) && empty(t))
+        refuseValue("t", "must hold at least one sample while the span is automatic (T = 0)", t);
+    if (ylow.equal(yhigh) && empty(y))
+        refuseValue("y", "must hold at least one sample while the range is automatic (ylow = yhigh)", y);
     py::object vt = T, shownSpan = py::none();
     if (T.equal(py::int_(0))) vt = shownSpan = np.attr("max"_k)(t);
     py::object lo, span;
@@ -201,6 +208,10 @@ void addMonitorPorts(Class& c, SpanLabel showSpan) {
           {"self", "M", "dt", "y", {"c", yellow}, {"x0", zero}, {"ylow", zero}, {"yhigh", zero}, {"cl", zero}},
           [](Self self, Arg<"M"> M, Arg<"dt"> dt, Arg<"y"> y, Arg<"c"> c, Arg<"x0"> x0, Arg<"ylow"> ylow,
              Arg<"yhigh"> yhigh, Arg<"cl"> cl) {
+              // Its abscissas come from y: an empty y under an automatic span
+              // is refused by its own name.
+              if (py::len(y) == 0 && py::object(self.attr("T"_k)).equal(py::int_(0)))
+                  refuseValue("y", "must hold at least one sample while the span is automatic (T = 0)", y);
               py::object t = G("np"_k).attr("arange"_k)(py::len(y)) * dt;
               self.attr("setValue2DM"_k)(M, t, y, c, x0, ylow, yhigh, cl);
           });

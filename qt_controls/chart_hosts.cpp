@@ -214,9 +214,11 @@ void defineZuScatter() {
         });
     charts::addScatterPorts(c);
     addSizedPanelResize(c);
-    // Every stored set again, in a figure of its own with one colour bar.
+    // Every stored set again, in a figure of its own with one colour bar;
+    // with nothing stored no figure opens.
     c.def("setInner", {"self", "event"}, [](Self self, Arg<"event"> event) -> py::object {
         if (!doubleClick(event)) return py::int_(0);
+        if (toInt(self.attr("add"_k)) <= 0 && toInt(self.attr("add1"_k)) <= 0) return py::none();
         popOutFigure([&](const py::object& fig) { charts::replayScatter(self, fig, fig.attr("add_subplot"_k)(111)); });
         return py::none();
     });

@@ -178,7 +178,6 @@ void define3D() {
         if (!doubleClick(event)) return py::int_(0);
         py::object x = self.attr("x"_k), y = self.attr("y"_k), z = self.attr("z"_k);
         py::object xx = self.attr("xx"_k), yy = self.attr("yy"_k), zz = self.attr("zz"_k);
-        if (!charts::anyPoints(x, xx)) return py::none();  // nothing drawn yet
         popOutFigure([&](const py::object& fig) { charts::pointsPopOut(fig, x, y, z, xx, yy, zz); });
         return py::none();
     });

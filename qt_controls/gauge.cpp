@@ -6,6 +6,9 @@
 
 #include "kernels/dial.hpp"
 
+#include <cmath>
+#include <optional>
+
 namespace zuvo::qt {
 
 namespace {
@@ -26,6 +29,30 @@ struct LabelBox {
 };
 constexpr LabelBox kLabels[6] = {{-85, -5, true}, {-85, -5, true}, {-80, 5, true},
                                  {0, 5, false},   {5, -5, false},  {5, -5, false}};
+
+// Where the pointer stands for the stored value, or nothing when the
+// attributes (which a script may replace) give no place: every finite value
+// has one, however far outside the range.
+std::optional<double> pointerShare(const py::object& self, double scale) {
+    auto v = realOf(self.attr("v"_k)), lo = realOf(self.attr("vmin"_k)), hi = realOf(self.attr("vmax"_k));
+    if (!v || !lo || !hi || *hi == *lo) return std::nullopt;
+    if (!std::isfinite(*v) || !std::isfinite(*lo) || !std::isfinite(*hi)) return std::nullopt;
+    return kernels::dialShare(*v, *lo, *hi, scale);
+}
+
+// A value the pointer can show: any finite number, refused before it is
+// stored (a paint would leave NaN or an infinity out, far from its sender).
+void requireShown(const py::handle& v, const char* name) {
+    if (!std::isfinite(number(v, name))) refuseValue(name, "must be a finite number", v);
+}
+
+void addDialSetter(Class& c) {
+    c.def("setValueSingle", {"self", "v"}, [](Self self, Arg<"v"> v) {
+        requireShown(v, "v");
+        self.attr("v"_k) = v;
+        self.attr("repaint"_k)();
+    });
+}
 
 void paint(const py::object& self, const py::object& event) {
     py::object painter = startPaint(self, event);
@@ -66,8 +93,8 @@ void paint(const py::object& self, const py::object& event) {
         }
     }
     painter.attr("setPen"_k)(pen(self.attr("cf2"_k), py::int_(4)));
-    if (auto span = spanOf(self)) {
-        const auto tip = dialPoint(x0, y0, r4, gaugeNeedleAngle(span->offset, span->range));
+    if (auto share = pointerShare(self, 300)) {
+        const auto tip = dialPoint(x0, y0, r4, gaugeNeedleAngle(*share));
         if (drawable({tip.x, tip.y})) line(trunc(x0), trunc(y0), trunc(tip.x), trunc(tip.y));
     }
     painter.attr("setBrush"_k)(brush(cf));
@@ -94,6 +121,7 @@ void defineZuGauge() {
              Arg<"mhigh"> mhigh, Arg<"val"> val, Arg<"st"> st, Arg<"fsize"> fsize) {
               const Geometry g = p.checked(true);
               requireScale(mlow, mhigh, val);
+              requireShown(val, "val");
               py::list labels = sixLabels(txt);
               p.open(g);
               const py::object& self = p.f.self;
@@ -105,7 +133,7 @@ void defineZuGauge() {
               self.attr("t1"_k) = labels;
           });
     c.def("paintEvent", {"self", "event"}, [](Self self, Arg<"event"> event) { paint(self, event); });
-    addValueSetter(c, true);
+    addDialSetter(c);
     // Square at every size, as the lamp: the dial is laid out from the
     // width, and an unequal height would push the ticks off the face.
     addPaintedResize(c, true);

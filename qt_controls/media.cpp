@@ -380,7 +380,15 @@ void defineZuTimer() {
               py::object timer = G("QTimer"_k)();
               self.attr("timer"_k) = timer;
               timer.attr("setInterval"_k)(interval);
-              timer.attr("timeout"_k).attr("connect"_k)(self.attr("onTimer"_k));
+              // Qt's ticks run onTimer behind the guard; a script that calls
+              // onTimer itself gets a consumer's exception. The slot holds the
+              // control weakly, as a bound method's connection would.
+              py::object tick = makeCallable("ZuTimer.onTimer", {}, [control = py::weakref(self)] {
+                  py::object me = control();
+                  if (!me.is_none()) me.attr("onTimer"_k)();
+              });
+              setGuarded(tick);
+              timer.attr("timeout"_k).attr("connect"_k)(tick);
               ports.open(self);
           });
     c.def("setValueSingle", {"self", "v"}, [](Self self, Arg<"v"> v) {
@@ -419,7 +427,6 @@ void defineZuTimer() {
     addResize(c);
     py::object cls = c.finish();
     inputPorts(cls, {{"setValueSingle", Pending::Every}, {"setVSOnOff", Pending::Every}});
-    guardHandlers(cls, {"onTimer"});
 }
 
 // --- ZuAudioIn -------------------------------------------------------------

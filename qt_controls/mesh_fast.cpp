@@ -171,6 +171,9 @@ void defineZuMeshFast() {
         if (!resizeCanvas(self, w, h, self.attr("cb"_k), Rect{0, 0, 0, 0}, Rect{0, 0, 0, 0})) return;
         self.attr("ww"_k) = now.ww;
         self.attr("hh"_k) = now.hh;
+        // The outline is drawn again as construction drew it, not in the
+        // pen of the last band's segment that the painter still holds.
+        self.attr("pt"_k).attr("setPen"_k)(G("QPen"_k)());
         drawBackground(self);
         self.attr("pt"_k).attr("drawPixmap"_k)(G("QRect"_k)(19, 17, now.ww + 8, now.hh + 6), picture);
         self.attr("pix1"_k) = self.attr("canvas"_k).attr("copy"_k)(21, 18, now.ww + 10, now.hh + 8);

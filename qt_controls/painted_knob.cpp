@@ -7,6 +7,9 @@
 
 #include "kernels/dial.hpp"
 
+#include <cmath>
+#include <optional>
+
 namespace zuvo::qt {
 
 namespace {
@@ -23,6 +26,30 @@ long long sideOf(const py::object& self) {
 using kernels::dialPoint;
 using kernels::knobDialAngle;
 using kernels::knobPointerAt;
+
+// Where the pointer stands for the stored value, or nothing when the
+// attributes (which a script may replace) give no place: every finite value
+// has one, however far outside the range.
+std::optional<double> pointerShare(const py::object& self, double scale) {
+    auto v = realOf(self.attr("v"_k)), lo = realOf(self.attr("vmin"_k)), hi = realOf(self.attr("vmax"_k));
+    if (!v || !lo || !hi || *hi == *lo) return std::nullopt;
+    if (!std::isfinite(*v) || !std::isfinite(*lo) || !std::isfinite(*hi)) return std::nullopt;
+    return kernels::dialShare(*v, *lo, *hi, scale);
+}
+
+// A value the pointer can show: any finite number, refused before it is
+// stored (a paint would leave NaN or an infinity out, far from its sender).
+void requireShown(const py::handle& v, const char* name) {
+    if (!std::isfinite(number(v, name))) refuseValue(name, "must be a finite number", v);
+}
+
+void addDialSetter(Class& c) {
+    c.def("setValueSingle", {"self", "v"}, [](Self self, Arg<"v"> v) {
+        requireShown(v, "v");
+        self.attr("v"_k) = v;
+        self.attr("repaint"_k)();
+    });
+}
 
 void paint(const py::object& self, const py::object& event) {
     py::object painter = startPaint(self, event);
@@ -47,9 +74,8 @@ void paint(const py::object& self, const py::object& event) {
     gradient.attr("setColorAt"_k)(1.0, QColor(self.attr("cb1"_k)));
     painter.attr("setBrush"_k)(G("QBrush"_k)(gradient));
     painter.attr("drawEllipse"_k)(8, 8, W - 16, W - 16);
-    if (auto span = spanOf(self)) {
-        const double pointer = 270 * span->offset / span->range;
-        const auto p = dialPoint(c, c, (w - 42) / 2, knobDialAngle(pointer));
+    if (auto pointer = pointerShare(self, 270)) {
+        const auto p = dialPoint(c, c, (w - 42) / 2, knobDialAngle(*pointer));
         if (drawable({p.x - 6, p.y - 6})) {
             painter.attr("setBrush"_k)(brush(self.attr("cf1"_k)));
             painter.attr("drawEllipse"_k)(trunc(p.x) - 6, trunc(p.y) - 6, 12, 12);
@@ -91,6 +117,7 @@ void defineZuGKnob() {
                   Arg<"mhigh"> mhigh, Arg<"val"> val, Arg<"fsize">) {
               const Geometry g = p.checked(true);
               requireScale(mlow, mhigh, val);
+              requireShown(val, "val");
               p.open(g);
               const py::object& self = p.f.self;
               storeColours(self, {{"cb", cb}, {"cb1", cb1}, {"cf", cf}, {"cf1", cf1}});
@@ -105,7 +132,7 @@ void defineZuGKnob() {
         self.attr("state"_k) = true;
     });
     c.def("mouseMoveEvent", {"self", "e"}, [](Self self, Arg<"e"> e) { mouseMove(self, e); });
-    addValueSetter(c, true);
+    addDialSetter(c);
     c.def("mouseReleaseEvent", {"self", "e"}, [](Self self, Arg<"e"> e) {
         requireEvent(e, "QMouseEvent"_k, "must be a QMouseEvent");
         self.attr("state"_k) = false;

@@ -10,16 +10,24 @@ using namespace pybind11::literals;
 
 namespace {
 
-// Rows or columns of a grid `span` pixels long: the span is divided by
-// their number (0 is Python's division error), and each gets a pixel at
-// least, which also bounds how many cells are made.
-long long lineCount(const py::handle& v, const char* name, const py::int_& span) {
+// Rows or columns of a grid: the grid's size is divided by their number (0
+// is Python's division error). A cell may come out 0 pixels wide or high.
+long long lineCount(const py::handle& v, const char* name) {
     const long long n = integer(v, name);
     if (n == 0) refuse(PyExc_ZeroDivisionError, std::string(name) + " must not be 0, the grid's size is divided by it");
-    const long long most = std::max(1LL, span.cast<long long>());
-    if (n < 0 || n > most)
-        refuseValue(name, "must be from 1 to " + std::to_string(most) + " (cells of at least one pixel)", v);
+    if (n < 0) refuseValue(name, "must be at least 1", v);
     return n;
+}
+
+// Tk's placer settles every cell again whenever one moves, so laying a grid
+// out takes time that grows with the square of its cells: 10000 take some
+// seconds, the most allowed here about twenty, 100000 some ten minutes.
+constexpr long long kMostCells = 16384;
+
+void requireCellCount(long long rows, long long cols) {
+    if (rows > kMostCells / cols)
+        refuse(PyExc_ValueError, "N * M must be at most " + std::to_string(kMostCells) + " cells, got " +
+                                     std::to_string(rows) + " * " + std::to_string(cols));
 }
 
 struct Cells {
@@ -69,7 +77,8 @@ void defineZuList() {
           [](Frame f, Arg<"cb"> cb, Arg<"cf"> cf, Arg<"N"> N, Arg<"M"> M, Arg<"fsize"> fsize) {
               const py::object &self = f.self, &win = f.win;
               const Geometry g = f.scaled();
-              const long long rows = lineCount(N, "N", g.h), cols = lineCount(M, "M", g.w);
+              const long long rows = lineCount(N, "N"), cols = lineCount(M, "M");
+              requireCellCount(rows, cols);
               const py::int_ fs(fontSize(fsize, "fsize"));
               requireTkColours(win, {{cb, "cb"}, {cf, "cf"}});
               const py::str bg = tkText(cb), fg = tkText(cf);

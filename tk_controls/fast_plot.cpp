@@ -132,6 +132,14 @@ struct Prepared2DX {
     Trace trace;
 };
 
+// Equal x limits give the abscissas no width to spread over: every pixel x
+// divides by their difference.
+void requireXSpan(const View& view) {
+    if (view.xmax == view.xmin)
+        refuse(PyExc_ValueError, "xlow and xhigh must differ, the span shown divides every abscissa; got " +
+                                     shortRepr(py::float_(view.xmin)) + " for both");
+}
+
 Prepared2DX prepare2DX(const py::object& dx, const py::object& x, const View& view) {
     Prepared2DX p;
     py::object column = sampleColumn(x);
@@ -139,6 +147,7 @@ Prepared2DX prepare2DX(const py::object& dx, const py::object& x, const View& vi
         p.ignored = true;
         return p;
     }
+    requireXSpan(view);
     const double d = number(dx, "dx");
     if (!(d > 0) || !std::isfinite(d)) refuseValue("dx", "must be a positive finite number", dx);
     Doubles v = samples(column, "x");
@@ -163,16 +172,20 @@ void store2DX(const py::object& self, const Prepared2DX& p) {
     showTrace(self, p.trace);
 }
 
-void setValue2D(const py::object& self, const py::object& t, const py::object& x) {
+// `input`: a 2D input, refused under equal x limits; a redraw of the stored
+// window (a press, a resize) then shows no trace.
+void setValue2D(const py::object& self, const py::object& t, const py::object& x, bool input) {
     py::object column = sampleColumn(x);
     if (column.is_none()) return;
+    const View view = viewOf(self);
+    if (input) requireXSpan(view);
     Doubles v = valuesOf(column, "x");
     Doubles a = samples(t, "t");
     const auto n = static_cast<std::size_t>(v.size());
     if (static_cast<std::size_t>(a.size()) < n)
         refuse(PyExc_ValueError,
                "t holds " + std::to_string(a.size()) + " abscissas, x " + std::to_string(n) + " samples");
-    const Trace trace = tracePairs(a.data(), v.data(), n, viewOf(self));
+    const Trace trace = tracePairs(a.data(), v.data(), n, view);
     self.attr("N"_k) = py::int_(n);
     self.attr("x"_k) = column;
     self.attr("t"_k) = t;
@@ -259,7 +272,7 @@ void drawBackGround(const py::object& self) {
 
 void redraw(const py::object& self) {
     drawBackGround(self);
-    setValue2D(self, self.attr("t"_k), self.attr("x"_k));
+    setValue2D(self, self.attr("t"_k), self.attr("x"_k), false);
 }
 
 struct Nav {
@@ -441,7 +454,7 @@ void defineZuPlotFast() {
         const Prepared2DX p = prepare2DX(dx, x, viewOf(self));
         if (!p.ignored) store2DX(self, p);
     });
-    c.def("setValue2D", {"self", "t", "x"}, [](Self self, Arg<"t"> t, Arg<"x"> x) { setValue2D(self, t, x); });
+    c.def("setValue2D", {"self", "t", "x"}, [](Self self, Arg<"t"> t, Arg<"x"> x) { setValue2D(self, t, x, true); });
     c.def("resize", {"self", "rx", "ry"}, [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) {
         const Geometry g =
             scaleGeometry(self.attr("x0"_k), self.attr("y0"_k), self.attr("w0"_k), self.attr("h0"_k), rx, ry);

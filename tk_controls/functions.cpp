@@ -25,24 +25,28 @@ void defineFloatCut() {
     });
 }
 
-// Opens a window with the text and a scroll bar, and runs its event loop
-// until that loop ends.
+py::object openTextWindow(const py::object& master, const py::object& t, const py::object& w, const py::object& h,
+                          const py::object& d) {
+    // A window beyond the screen's 16-bit range ends the process in X.
+    const long long wide = screenLines(w, "w"), high = screenLines(h, "h");
+    const py::str title = tkText(t), shown = tkText(d);
+    py::object top = master.is_none() ? G("tk"_k).attr("Toplevel"_k)() : G("tk"_k).attr("Toplevel"_k)(master);
+    top.attr("title"_k)(title);
+    top.attr("geometry"_k)(std::to_string(wide) + "x" + std::to_string(high));
+    py::object bar = G("Scrollbar"_k)(top, "orient"_a = G("VERTICAL"_k));
+    py::object text = G("Text"_k)(top, "yscrollcommand"_a = bar.attr("set"_k), "font"_a = 12, "state"_a = "normal",
+                                  "relief"_a = G("GROOVE"_k));
+    bar.attr("pack"_k)("side"_a = G("RIGHT"_k), "fill"_a = G("Y"_k));
+    bar.attr("config"_k)("command"_a = text.attr("yview"_k));
+    text.attr("pack"_k)("fill"_a = G("BOTH"_k), "expand"_a = 1);
+    text.attr("insert"_k)(G("INSERT"_k), shown);
+    return top;
+}
+
+// Opens the text window and runs its event loop until that loop ends.
 void defineTextWindow() {
     def("textWindow", {"t", "w", "h", "d"}, [](Arg<"t"> t, Arg<"w"> w, Arg<"h"> h, Arg<"d"> d) {
-        // A window beyond the screen's 16-bit range ends the process in X.
-        const long long wide = screenLines(w, "w"), high = screenLines(h, "h");
-        const py::str title = tkText(t), shown = tkText(d);
-        py::object top = G("tk"_k).attr("Toplevel"_k)();
-        top.attr("title"_k)(title);
-        top.attr("geometry"_k)(std::to_string(wide) + "x" + std::to_string(high));
-        py::object bar = G("Scrollbar"_k)(top, "orient"_a = G("VERTICAL"_k));
-        py::object text = G("Text"_k)(top, "yscrollcommand"_a = bar.attr("set"_k), "font"_a = 12, "state"_a = "normal",
-                                      "relief"_a = G("GROOVE"_k));
-        bar.attr("pack"_k)("side"_a = G("RIGHT"_k), "fill"_a = G("Y"_k));
-        bar.attr("config"_k)("command"_a = text.attr("yview"_k));
-        text.attr("pack"_k)("fill"_a = G("BOTH"_k), "expand"_a = 1);
-        text.attr("insert"_k)(G("INSERT"_k), shown);
-        top.attr("mainloop"_k)();
+        openTextWindow(py::none(), t, w, h, d).attr("mainloop"_k)();
         return py::int_(1);
     });
 }

@@ -13,4 +13,10 @@ void defineFloatCut();
 void defineTextWindow();
 void defineInsertButton();
 
+// textWindow's window, without its event loop: a Toplevel of `master` (of
+// the default root when None) titled t, w by h pixels, showing d in a text
+// with a scroll bar. w and h are checked before anything is made.
+py::object openTextWindow(const py::object& master, const py::object& t, const py::object& w, const py::object& h,
+                          const py::object& d);
+
 }  // namespace zuvo::tk

@@ -102,17 +102,17 @@ void drawStyledFace(const py::object& self, const Canvas&) {
 struct Needle {
     double cx, cy, x, y;
 };
-Needle needleFor(double w, double h, const Span& s, const py::handle& v, const char* name) {
-    const double theta = gaugeNeedleAngle(s.offset, s.range);
-    requireDrawable({theta}, v, name);
+Needle needleFor(double w, double h, const py::handle& lo, const py::handle& hi, const py::handle& v,
+                 const char* name) {
+    const double theta = gaugeNeedleAngle(dialShareOf(lo, hi, v, 300, name));
     const double cx = w / 2, cy = h / 2;
     auto tip = dialPoint(cx, cy, (w - 50) / 2, theta);
     requireDrawable({tip.x, tip.y}, v, name);
     return {cx, cy, tip.x, tip.y};
 }
 Needle needleFor(const py::object& self, const py::handle& v) {
-    const Span s = spanOf(self, v);
-    return needleFor(number(self.attr("w"_k), "w"), number(self.attr("h"_k), "h"), s, v, "v");
+    const double w = number(self.attr("w"_k), "w"), h = number(self.attr("h"_k), "h");
+    return needleFor(w, h, self.attr("vmin"_k), self.attr("vmax"_k), v, "v");
 }
 
 // Needle, then hub over it: both stay on top of the face.
@@ -149,9 +149,8 @@ void defineZuGauge() {
               py::list labels = labelItems(txt, style < 0 ? 0 : 6);
               const py::int_ fs(fontSize(fsize, "fsize"));
               requireRange(mlow, mhigh);
-              const Span span = spanOf(mlow, mhigh, val);
               const Geometry g = squared(f.scaled());
-              const Needle needle = needleFor(toFloat(g.w), toFloat(g.h), span, val, "val");
+              const Needle needle = needleFor(toFloat(g.w), toFloat(g.h), mlow, mhigh, val, "val");
               py::object bg = win.attr("cget"_k)("bg");
 
               storePlacement(self, g);

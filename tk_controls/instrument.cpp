@@ -1,6 +1,8 @@
 // The shape the canvas-drawn instruments share (instrument.hpp).
 #include "instrument.hpp"
 
+#include "kernels/dial.hpp"
+
 #include <cmath>
 
 namespace zuvo::tk {
@@ -70,6 +72,19 @@ Span spanOf(const py::handle& lo, const py::handle& hi, const py::handle& v, con
 
 Span spanOf(const py::object& self, const py::handle& v, const char* name) {
     return spanOf(self.attr("vmin"_k), self.attr("vmax"_k), v, name);
+}
+
+double dialShareOf(const py::handle& lo, const py::handle& hi, const py::handle& v, double scale, const char* name) {
+    const double x = number(v, name);
+    if (!std::isfinite(x)) refuseValue(name, "must be a finite number", v);
+    const double vmin = number(lo, "vmin"), vmax = number(hi, "vmax");
+    if (vmax == vmin)
+        refuse(PyExc_ZeroDivisionError,
+               "vmax must differ from vmin, the range divides the drawing; both are " + shortRepr(lo));
+    if (!std::isfinite(vmin) || !std::isfinite(vmax))
+        refuseValue(name, "must lie within a finite distance of the range " + shortRepr(lo) + " to " + shortRepr(hi),
+                    v);
+    return kernels::dialShare(x, vmin, vmax, scale);
 }
 
 void requireDrawable(std::initializer_list<double> coords, const py::handle& v, const char* name) {

@@ -64,6 +64,11 @@ Span spanOf(const py::object& self, const py::handle& v, const char* name = "v")
 // The same for a range not stored yet (a constructor's mlow, mhigh, val).
 Span spanOf(const py::handle& vmin, const py::handle& vmax, const py::handle& v, const char* name = "val");
 
+// scale (v - vmin) / (vmax - vmin): the angle of a pointer on its circle,
+// which has a place for every finite v. v must be a finite real number, the
+// range real, finite and not empty (ZeroDivisionError).
+double dialShareOf(const py::handle& vmin, const py::handle& vmax, const py::handle& v, double scale, const char* name);
+
 // Coordinates computed for v must be finite: a value so far outside the
 // range that its drawing leaves the plane is refused.
 void requireDrawable(std::initializer_list<double> coords, const py::handle& v, const char* name = "v");

@@ -64,14 +64,14 @@ void drawKnobFace(const py::object& self, const Canvas& cv, bool gradient) {
 void drawPlainFace(const py::object& self, const Canvas& cv) { drawKnobFace(self, cv, false); }
 void drawShadedFace(const py::object& self, const Canvas& cv) { drawKnobFace(self, cv, true); }
 
-// The pointer angle for v: 270 (v - vmin) / (vmax - vmin).
-double knobAngleOf(const Span& s, const py::handle& v, const char* name) {
-    const double a = 270 * s.offset / s.range;
-    requireDrawable({a}, v, name);
-    return a;
+// The pointer angle for v: 270 (v - vmin) / (vmax - vmin), unclamped.
+double knobAngleOf(const py::handle& lo, const py::handle& hi, const py::handle& v, const char* name) {
+    return dialShareOf(lo, hi, v, 270, name);
 }
 
-double knobAngleOf(const py::object& self, const py::handle& v) { return knobAngleOf(spanOf(self, v), v, "v"); }
+double knobAngleOf(const py::object& self, const py::handle& v) {
+    return knobAngleOf(self.attr("vmin"_k), self.attr("vmax"_k), v, "v");
+}
 
 // Where the pointer dot goes for pointer angle a (0 lower left, 270 lower
 // right), at the stored size; checked before anything changes.
@@ -132,7 +132,7 @@ void defineKnob(const Knob& k) {
         py::list labels = labelItems(txt, 2);
         const py::int_ fs(fontSize(fsize, "fsize"));
         requireRange(mlow, mhigh);
-        const double angle = knobAngleOf(spanOf(mlow, mhigh, val), val, "val");
+        const double angle = knobAngleOf(mlow, mhigh, val, "val");
         const Geometry g = squared(f.scaled());
         py::object bg = win.attr("cget"_k)("bg");
 

@@ -45,7 +45,6 @@ void defineZuPlot3D() {
         if (!chart::doubleClick(event)) return py::int_(0);
         py::object x = self.attr("x"_k), y = self.attr("y"_k), z = self.attr("z"_k);
         py::object xx = self.attr("xx"_k), yy = self.attr("yy"_k), zz = self.attr("zz"_k);
-        if (!charts::anyPoints(x, xx)) return py::none();  // nothing drawn yet
         chart::openPopOut(self, [&](const py::object& fig) { charts::pointsPopOut(fig, x, y, z, xx, yy, zz); });
         return py::none();
     });

@@ -40,9 +40,11 @@ void defineZuScatter() {
         self.attr("h1"_k) = g.h;
         place(self.attr("chart"_k).attr("get_tk_widget"_k)(), g);
     });
-    // Every stored set again, in a window of this interpreter, not pyplot's.
+    // Every stored set again, in a window of this interpreter, not pyplot's;
+    // with nothing stored there is nothing to show, so no window opens.
     c.def("setInner", {"self", "event"}, [](Self self, Arg<"event"> event) -> py::object {
         if (!py::object(event.attr("dblclick"_k)).equal(py::bool_(true))) return py::int_(0);
+        if (toInt(self.attr("add"_k)) <= 0 && toInt(self.attr("add1"_k)) <= 0) return py::none();
         popOutWindow(self.attr("chart"_k).attr("get_tk_widget"_k)(),
                      [&](const py::object& fig) { charts::replayScatter(self, fig, fig.attr("add_subplot"_k)(111)); });
         return py::none();

@@ -17,9 +17,10 @@ void addGridResize(Class& c) {
     });
 }
 
-// More axes leave no readable room on any screen, and laying them out
-// takes matplotlib seconds.
-constexpr long long kMostAxes = 64;
+// matplotlib takes some 50 ms an axes to make, lay out and draw a grid:
+// 1024 axes hold the window some twenty seconds at first and five at every
+// draw, and more would hang it for minutes.
+constexpr long long kMostAxes = 1024;
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cmath>
+#include <limits>
 
 namespace zuvo::kernels {
 
@@ -36,8 +37,22 @@ inline double knobPointerAt(double cx, double cy, double x, double y) {
     return a;
 }
 
-// A gauge's needle: the dial angle 150 - 300 f of the fraction f of the range,
-// computed as 300 - 300 (v - vmin) / (vmax - vmin), less 150.
-inline double gaugeNeedleAngle(double offset, double range) { return 300 - 300 * offset / range - 150; }
+// scale (v - lo) / (hi - lo): where v stands in the range, as a pointer
+// angle, for any finite v, lo and hi (hi != lo). A pointer on its circle has
+// a place for every such value: where a double overflows on the way, the
+// angle is taken in long double (whose range holds every such quotient)
+// less whole turns of the drawing, 2 pi / kDegree degrees each.
+inline double dialShare(double v, double lo, double hi, double scale) {
+    static_assert(std::numeric_limits<long double>::max_exponent >= 4 * std::numeric_limits<double>::max_exponent);
+    const double offset = v - lo, range = hi - lo, a = scale * offset / range;
+    if (std::isfinite(offset) && std::isfinite(range) && std::isfinite(a)) return a;
+    const long double turn = 2 * 3.141592653589793238462643383279502884L / kDegree;
+    const long double wide = scale * (static_cast<long double>(v) - lo) / (static_cast<long double>(hi) - lo);
+    return static_cast<double>(std::fmod(wide, turn));
+}
+
+// A gauge's needle: the dial angle 150 - 300 f of the fraction f of the
+// range, from share = dialShare(v, vmin, vmax, 300) as 300 - share - 150.
+inline double gaugeNeedleAngle(double share) { return 300 - share - 150; }
 
 }  // namespace zuvo::kernels

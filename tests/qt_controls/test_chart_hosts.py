@@ -1,6 +1,7 @@
 """The figure host, the strip-chart monitor and the scatter display of the
 Qt module, against plain matplotlib doing the same; pop-outs by real double
 clicks, each in a figure of its own."""
+import re
 import threading
 
 import matplotlib.pyplot as plt
@@ -180,8 +181,34 @@ def test_monitor_overlays_and_clearfig(mon):
     assert len(mon.ax.get_lines()) == 15
 
 
+@pytest.mark.parametrize("call, message", [
+    (lambda m: m.setValue2D1([], []),
+     "ZuMonitor.setValue2DM: t must hold at least one sample while the span is automatic (T = 0), got []"),
+    (lambda m: m.setValue2DM(1, np.arange(3.0), np.array([])),
+     "ZuMonitor.setValue2DM: y must hold at least one sample while the range is automatic (ylow = yhigh), got "),
+    (lambda m: m.setValue2DX2(0.1, []),
+     "ZuMonitor.setValue2DXM: y must hold at least one sample while the span is automatic (T = 0), got []"),
+])
+def test_monitor_empty_samples_under_an_automatic_scale_are_refused_by_name(mon, call, message):
+    with pytest.raises(ValueError, match="^" + re.escape(message)):
+        call(mon)
+    mon.setXWidth(5)
+    mon.setValue2D1(np.array([]), np.array([]), ylow=-1, yhigh=1)  # fixed scales: an empty trace draws nothing
+
+
+def test_monitor_nan_samples_are_drawn_as_gaps(mon):
+    t, y = np.arange(4.0), np.array([0.0, np.nan, 1.0, 2.0])
+    mon.setValue2DM(0, t, y, ylow=0, yhigh=2)
+    np.testing.assert_allclose(mon.ccc[0].get_ydata(), [7.5, np.nan, 8.75, 10])
+    mon.setValue2D2(t, y)  # an automatic range over a NaN spans nothing: no error, nothing visible
+    assert np.isnan(mon.ccc[1].get_ydata()).all()
+
+
 @pytest.mark.parametrize("call, error", [
     (lambda m, t, y: m.setValue2D1(t, y[:-1]), ValueError),
+    (lambda m, t, y: m.setValue2D1([], []), ValueError),
+    (lambda m, t, y: m.setValue2D1(t, y[:0], ylow=0, yhigh=0), ValueError),
+    (lambda m, t, y: m.setValue2DX1(0.1, []), ValueError),
     (lambda m, t, y: m.setValue2DM(256, t, y), IndexError),
     (lambda m, t, y: m.setValue2DM(-257, t, y), IndexError),
     (lambda m, t, y: m.setValue2D1(t, y, "no colour"), ValueError),
@@ -275,6 +302,9 @@ def test_scatter_bad_sets_change_nothing(sc):
 
 
 def test_scatter_double_clicks_each_open_a_figure_with_one_colour_bar(sc, popouts):
+    sc.xlow, sc.xhigh = 0, 5
+    double_click(sc.chart)  # nothing stored: nothing to show, limits or not
+    assert popouts() == []
     sc.setValue3DC([1, 2, 3], [1, 2, 3], [1, 2, 3])
     sc.addValue3DC([1, 2], [2, 1], [5, 6])
     sc.addValue2D([0, 1], [1, 0])

@@ -348,12 +348,23 @@ def test_a_line_plot_pop_out_beside_a_mesh_chart_shows_only_its_own_figure(win, 
     assert shown is not contour.fig and len(shown.axes[0].lines) == 1
 
 
-@pytest.mark.parametrize("cls", ["ZuPlotPie", "ZuPlot3D", "ZuPlotSurface", "ZuPlotContour"])
+@pytest.mark.parametrize("cls", ["ZuPlotPie", "ZuPlotSurface", "ZuPlotContour"])
 def test_a_double_click_before_data_opens_nothing(win, cls, process_settings):
     p = make(cls, win)
     figures = plt.get_fignums()
     double_click(p)
     assert process_settings == [] and plt.get_fignums() == figures
+
+
+def test_a_3d_pop_out_draws_the_stored_integers(win, process_settings):
+    p = make("ZuPlot3D", win)
+    double_click(p)  # before data
+    p.addValue3D(*HELIX)
+    p.setValue3D(1, 2, 3)  # integers again: the overlays go
+    double_click(p)
+    drawn = [[tuple(np.ravel(d).tolist() for d in line.get_data_3d()) for line in f.axes[0].lines]
+             for f in process_settings]
+    assert drawn == [[([0], [0], [0])], [([1], [2], [3])]]
 
 
 def test_a_pop_out_that_cannot_draw_leaves_no_figure_and_the_handler_returns(win, hook_errors, process_settings):

@@ -70,6 +70,31 @@ def test_resize_keeps_the_gauge_square_and_restores(win):
     assert g.geometry().getRect() == (20, 30, 160, 160) and (g.x0, g.y0, g.w, g.h) == (20, 30, 160, 160)
 
 
+@pytest.mark.parametrize("mlow, mhigh, v, fraction", [
+    (0, 100, 1e16, None),  # far outside the range
+    (-1e308, 7e307, 1e308, 20 / 17),  # v - mlow beyond a double
+    (0, 1e-300, 1e300, None),  # a share beyond a double: somewhere on the circle
+])
+def test_any_finite_value_has_a_place_on_the_circle(win, mlow, mhigh, v, fraction):
+    g = zu.ZuGauge(win, 0, 0, 160, 160, mlow=mlow, mhigh=mhigh, val=40)
+    g.setValueSingle(v)
+    x, y = needle_end(g)
+    assert abs(math.hypot(x - 80, y - 80) - 55) <= 3 and g.v == v
+    if fraction is not None:
+        ex, ey = expected_end(160, fraction)
+        assert abs(x - ex) <= 2 and abs(y - ey) <= 2
+
+
+@pytest.mark.parametrize("v", [float("nan"), float("inf")])
+def test_values_with_no_place_are_refused(win, v):
+    g = zu.ZuGauge(win, 0, 0, 160, 160, val=50)
+    with pytest.raises(ValueError, match=f"^ZuGauge.setValueSingle: v must be a finite number, got {v}$"):
+        g.setValueSingle(v)
+    with pytest.raises(ValueError, match=f"^ZuGauge.__init__: val must be a finite number, got {v}$"):
+        zu.ZuGauge(win, 0, 0, 160, 160, val=v)
+    assert g.v == 50
+
+
 @pytest.mark.parametrize("kw, kind, text", [
     ({"mlow": 3, "mhigh": 3.0}, ZeroDivisionError, "mlow and mhigh must differ, got 3 for both"),
     ({"txt": "a,b,c"}, IndexError, "txt must hold six label texts separated by ',', got 'a,b,c'"),

@@ -70,13 +70,30 @@ def test_timer_commands(win, commands, st):
     t.stop()
 
 
-def test_a_raising_consumer_ends_only_its_tick(win, hook_errors):
+def test_a_raising_consumer_ends_only_its_tick_and_reaches_a_direct_caller(win, hook_errors):
     t = zu.ZuTimer(win, 0, 0, 50, 20, msec=10)
     t.addCallBackSingle(lambda v: 1 / 0)
     t.start()
     assert wait_until(lambda: t.sum >= 2)
     t.stop()
     assert hook_errors and all(isinstance(e, ZeroDivisionError) for e in hook_errors)
+    ticks, reported = t.sum, len(hook_errors)
+    with pytest.raises(ZeroDivisionError):
+        t.onTimer()
+    assert t.sum == ticks + 1 and len(hook_errors) == reported
+
+
+def test_a_dropped_timer_stops_ticking(win):
+    import gc
+    t = zu.ZuTimer(win, 0, 0, 50, 20, msec=10)
+    seen = []
+    t.addCallBackSingle(seen.append)
+    t.start()
+    assert wait_until(lambda: seen)
+    del t
+    gc.collect()
+    count = len(seen)
+    assert not wait_until(lambda: len(seen) > count, ms=200)
 
 
 def test_a_worker_start_runs_on_the_gui_thread(win):

@@ -82,8 +82,10 @@ def test_a_refused_frame_draws_nothing(mesh):
 
 
 def test_after_resize_frames_draw_in_the_new_size(mesh):
+    ring = mesh.canvas.toImage().pixelColor(200, 0).getRgb()
     mesh.setValue2D([1000, 3000], np.array([1.0, 1.0]))
     mesh.resize(2, 1.5)
+    assert mesh.canvas.toImage().pixelColor(400, 0).getRgb() == ring  # the outline as constructed
     assert mesh.ax.geometry().getRect() == (20, 30, 800, 450)
     assert mesh.t1.geometry().getRect() == (740, 56, 60, 20) and mesh.but.geometry().getRect() == (740, 156, 60, 20)
     assert (mesh.canvas.width(), mesh.canvas.height(), mesh.ww, mesh.hh) == (800, 450, 760, 410)

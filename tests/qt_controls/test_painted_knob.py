@@ -131,6 +131,26 @@ def test_a_bad_value_is_refused_and_bad_attributes_never_break_a_paint(knob, hoo
     assert blob(knob, DOT) == (26, 81, 37, 92) and hook_errors == []
 
 
+@pytest.mark.parametrize("v", [1e16, -1e300, 1.7e308])
+def test_any_finite_value_has_a_place_on_the_circle(win, knob, v):
+    knob.setValueSingle(v)
+    x0, y0, x1, y1 = blob(knob, DOT)
+    assert abs(((x0 + x1) / 2 - 60) ** 2 + ((y0 + y1) / 2 - 60) ** 2 - 39 ** 2) < 200 and knob.v == v
+    far = zu.ZuGKnob(win, 0, 0, 120, 120, mlow=-1e308, mhigh=7e307, val=1e308)  # v - mlow beyond a double
+    far.show()
+    knob.setValueSingle(100 * 20 / 17)  # the same share of the plain range
+    assert blob(far, DOT) == blob(knob, DOT)
+
+
+@pytest.mark.parametrize("v", [float("nan"), float("inf"), -float("inf")])
+def test_values_with_no_place_are_refused(win, knob, v):
+    with pytest.raises(ValueError, match=f"^ZuGKnob.setValueSingle: v must be a finite number, got {v}$"):
+        knob.setValueSingle(v)
+    assert knob.v == 20
+    with pytest.raises(ValueError, match=f"^ZuGKnob.__init__: val must be a finite number, got {v}$"):
+        zu.ZuGKnob(win, 0, 0, 120, 120, val=v)
+
+
 def test_a_side_set_beyond_the_screen_is_reported_not_drawn(knob, hook_errors):
     knob.w = 10 ** 12
     knob.grab()

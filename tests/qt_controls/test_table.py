@@ -78,3 +78,22 @@ def test_recolour_and_resize(win):
     assert t.ax.styleSheet() == "QTableWidget::item {color:#000000; background-color:#eeeeff;}"
     t.resize(2, 2)
     assert geometry(t.ax) == (100, 0, 300, 180) and t.ax.columnWidth(0) == 37
+
+
+@pytest.mark.parametrize("kw, text", [
+    # Qt's headers lay out in int pixels: more rows loop for minutes in Qt.
+    (dict(N=10**8), r"N must be at most \d+, the rows of \d+ pixels a table can lay out, got 100000000"),
+    (dict(M=10**8), r"M must be at most \d+, the columns of \d+ pixels a table can lay out, got 100000000"),
+    # More cells than Qt's item array holds crash in Qt.
+    (dict(N=2**15, M=2**14), r"N \* M must be at most 268435447, the cells a table can hold, got 32768 \* 16384"),
+])
+def test_sizes_qt_cannot_hold_are_refused_before_a_widget_exists(win, kw, text):
+    before = len(win.children())
+    with pytest.raises(ValueError, match=f"^ZuList.__init__: {text}$"):
+        zu.ZuList(win, 0, 0, 300, 90, **kw)
+    assert len(win.children()) == before
+
+
+def test_a_wide_table_is_made_at_once(win):
+    t = zu.ZuList(win, 0, 0, 300, 90, N=2, M=200_000)  # each width repainting the header took half a minute
+    assert t.ax.columnCount() == 200_000 and t.ax.columnWidth(199_999) == 0 and t.ax.updatesEnabled()

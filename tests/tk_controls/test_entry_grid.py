@@ -82,13 +82,23 @@ def test_resize_places_the_same_cells_at_the_new_scale(tk_win):
     assert placed(g.ax) == (20, 20, 600, 90) and placed(g.axx[11]) == (450, 60, 150, 30)
 
 
+def test_cells_may_be_zero_pixels(tk_win):
+    g = zu.ZuList(tk_win, 0, 0, 3, 2, N=4, M=5)
+    pump(tk_win)
+    assert len(g.axx) == 20 and placed(g.axx[19]) == (0, 0, 0, 0)
+    g.resize(10, 10)
+    pump(tk_win)
+    assert placed(g.axx[19]) == (24, 15, 6, 5)
+
+
 @pytest.mark.parametrize("bad, error", [
     (dict(N=0), ZeroDivisionError), (dict(M=0), ZeroDivisionError), (dict(N=-2), ValueError),
-    (dict(N=91), ValueError), (dict(M=2**40), ValueError), (dict(N=2.0), TypeError),
+    (dict(N=129, M=128), ValueError), (dict(M=2**40), ValueError), (dict(N=2.0), TypeError),
     (dict(cb="nocolour"), ValueError), (dict(fsize=None), TypeError),
 ])
 def test_refused_construction_makes_no_frame(tk_win, bad, error):
     before = len(tk_win.winfo_children())
-    with pytest.raises(error, match="ZuList.__init__: " + next(iter(bad))):
+    name = "N \\* M" if bad.get("M", 0) > 100 else next(iter(bad))
+    with pytest.raises(error, match="ZuList.__init__: " + name):
         grid(tk_win, **bad)
     assert len(tk_win.winfo_children()) == before

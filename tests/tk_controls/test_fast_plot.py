@@ -213,6 +213,21 @@ def test_placeholders_and_two_dimensional_input(plot):
     assert plot.L == line and plot.N == 160
 
 
+def test_equal_x_limits_refuse_inputs_by_name(plot, tk_win):
+    plot.setValue2DX(1 / 8000, np.linspace(-1, 1, 160))
+    picture = plot.ax.coords(plot.L)
+    plot.xmin = plot.xmax = 0.05  # the labels show it; inputs have no width to spread over
+    for call in (lambda: plot.setValue2DX(1 / 8000, np.zeros(160)),
+                 lambda: plot.setValue2D(np.arange(3.0), np.zeros(3))):
+        with pytest.raises(ValueError,
+                           match=r"^ZuPlotFast.setValue2DX?: xlow and xhigh must differ, .* got 0.05 for both$"):
+            call()
+    assert plot.ax.coords(plot.L) == picture and plot.N == 160
+    with pytest.raises(ValueError, match="^ZuPlotFast.__init__: xlow and xhigh must differ"):
+        zu.ZuPlotFast(tk_win, 0, 0, 700, 200, xlow=0.05, xhigh=0.05, dx=1 / 8000, yarray=np.zeros(4))
+    zu.ZuPlotFast(tk_win, 0, 0, 700, 200, xlow=0.05, xhigh=0.05)  # no input yet: no failure
+
+
 def test_constructor_refuses_before_making_anything(tk_win):
     before = len(tk_win.winfo_children())
     for kw in ({"cf3": "nocolour"}, {"xhigh": float("nan")}, {"dx": 0, "yarray": np.zeros(4)},

@@ -1,6 +1,7 @@
 """The dial gauge: the face read back from its canvas, the needle for values in
 and outside the range, resize, and refused arguments that change nothing."""
 import math
+from fractions import Fraction
 
 import pytest
 
@@ -144,6 +145,24 @@ def test_gauge_needle_for_values_in_and_outside_the_range(tk_win, v, theta):
     assert g.getValueSingle() is v and g.v is v
 
 
+@pytest.mark.parametrize("mlow, mhigh, v", [
+    (0, 100, 1e16),  # far outside the range
+    (-1e308, 7e307, 1e308),  # v - mlow beyond a double
+    (0, 1e-300, 1e300),  # a share beyond a double: somewhere on the circle
+])
+def test_gauge_any_finite_value_has_a_place_on_the_circle(tk_win, mlow, mhigh, v):
+    g = zu.ZuGauge(tk_win, 0, 0, 120, 120, mlow=mlow, mhigh=mhigh, val=v)
+    g.setValueSingle(0)
+    g.setValueSingle(v)
+    x, y = g.ax.coords(g.L1)[2:]
+    assert math.hypot(x - 60, y - 60) == pytest.approx(35) and g.v == v
+    share = 300 * (Fraction(v) - Fraction(mlow)) / (Fraction(mhigh) - Fraction(mlow))
+    if share < 360:
+        assert (x, y) == pytest.approx(dial(60, 35, 300 - float(share) - 150))
+    elif v == 1e16:
+        assert (x, y) == pytest.approx(dial(60, 35, 300 - 300 * (v - mlow) / (mhigh - mlow) - 150))
+
+
 def test_gauge_updates_replace_only_needle_and_hub(gauge):
     ax = gauge.ax
     face = ax.find_all()[:-2]
@@ -215,7 +234,6 @@ def test_gauge_without_face_style_draws_needle_only(tk_win):
         ({"mlow": 5, "mhigh": 5}, ZeroDivisionError, "mhigh must differ from mlow"),
         ({"val": "20"}, TypeError, "val must be"),
         ({"val": math.nan}, ValueError, "val must be a finite number"),
-        ({"val": 1e307}, ValueError, "val puts the drawing beyond any screen"),
         ({"mhigh": math.inf}, ValueError, "mhigh must be a finite number"),
         ({"txt": "1,2,3,4,5"}, IndexError, "txt must hold at least 6 items"),
         ({"txt": "1,2,3,4,5", "st": 0}, IndexError, "txt"),
@@ -233,7 +251,7 @@ def test_gauge_bad_construction_makes_nothing(tk_win, kwargs, err, match):
 
 @pytest.mark.parametrize(
     "v, err",
-    [("50", TypeError), (None, TypeError), (math.inf, ValueError), (math.nan, ValueError), (1e307, ValueError)],
+    [("50", TypeError), (None, TypeError), (math.inf, ValueError), (math.nan, ValueError)],
 )
 def test_gauge_bad_value_keeps_picture_and_value(gauge, v, err):
     before, items = picture(gauge), gauge.ax.find_all()

@@ -1,5 +1,6 @@
 """Rotary and gradient knobs: the drawing, a real drag, the ports, refused input."""
 import math
+from fractions import Fraction
 import tkinter as tk
 from types import SimpleNamespace
 
@@ -134,6 +135,25 @@ def test_set_value_draws_only_and_keeps_the_object(tk_win):
     assert len(set(k.ax.find_all()) - items) == 1  # still one pointer
 
 
+@pytest.mark.parametrize("mlow, mhigh, v", [
+    (0, 100, 1e16),  # far outside the range
+    (-1e308, 7e307, 1e308),  # v - mlow beyond a double
+    (0, 1e-300, 1e300),  # a share beyond a double: somewhere on the circle
+])
+@pytest.mark.parametrize("cls", ["ZuKnob", "ZuGKnob"])
+def test_any_finite_value_has_a_place_on_the_circle(tk_win, cls, mlow, mhigh, v):
+    k = getattr(zu, cls)(tk_win, 0, 0, 120, 120, mlow=mlow, mhigh=mhigh, val=v)
+    k.setValueSingle(0)
+    k.setValueSingle(v)
+    x, y = dot(k)
+    assert math.hypot(x - 60, y - 60) == pytest.approx(25) and k.v == v
+    share = 270 * (Fraction(v) - Fraction(mlow)) / (Fraction(mhigh) - Fraction(mlow))
+    if share < 360:
+        assert dot(k) == dot_at(k, float(share))
+    elif v == 1e16:
+        assert dot(k) == dot_at(k, 270 * (v - mlow) / (mhigh - mlow))
+
+
 @pytest.mark.parametrize("kwargs, error, name", [
     ({"mlow": 5, "mhigh": 5}, ZeroDivisionError, "mhigh"),
     ({"txt": "no comma"}, IndexError, "txt"),
@@ -153,7 +173,7 @@ def test_constructor_refuses_before_drawing(tk_win, cls, kwargs, error, name):
 @pytest.mark.parametrize("call, error", [
     (lambda k: k.setValueSingle("50"), TypeError),
     (lambda k: k.setValueSingle(float("inf")), ValueError),
-    (lambda k: k.setValueSingle(1e308), ValueError),
+    (lambda k: k.setValueSingle(float("nan")), ValueError),
     (lambda k: k.drawButton(None), TypeError),
     (lambda k: (setattr(k, "vmax", k.vmin), k.setValueSingle(3))[1], ZeroDivisionError),
     (lambda k: (setattr(k, "vmax", k.vmin), k.resize(2, 2))[1], ZeroDivisionError),

@@ -144,10 +144,20 @@ def test_refused_settings_leave_nothing_made_or_changed(tk_win):
     assert p.ax.lines and p.ax.xaxis._axinfo["grid"]["color"] == "#bbbbbb"
 
 
-def test_pop_out_opens_a_window_of_lines_per_double_click(tk_win):
+def test_pop_out_opens_a_window_of_lines_per_double_click(tk_win, monkeypatch):
     p = make(tk_win)
     figures = plt.get_fignums()
-    assert press(p, True) is None and toplevels(tk_win) == []  # nothing drawn yet
+    from mpl_toolkits.mplot3d import Axes3D
+    real, drawn = Axes3D.plot3D, []
+    monkeypatch.setattr(Axes3D, "plot3D",
+                        lambda ax, *a, **kw: (ax is p.ax or drawn.append(a), real(ax, *a, **kw))[1])
+    assert press(p, True) is None  # before data: the stored integers, one point
+    p.addValue3D(*HELIX)
+    p.setValue3D(1, 2, 3)  # integers again: the picture stays, the overlays go
+    press(p, True)
+    assert drawn == [(0, 0, 0), (1, 2, 3)] and len(toplevels(tk_win)) == 2
+    for w in toplevels(tk_win):
+        w.destroy()
     p.setValue3D(*HELIX, s=2)
     p.addValue3D(*HELIX, s=1)
     p.addValue3D(*HELIX)

@@ -66,6 +66,18 @@ def test_double_click_replays_coloured_then_plain_sets(sc, tk_win, monkeypatch):
     assert len(opened) == 1
 
 
+def test_double_click_with_empty_stores_opens_nothing(sc, tk_win):
+    sc.xlow, sc.xhigh = 0, 5
+    before = set(tk_win.winfo_children())
+
+    class Press:
+        dblclick = True
+
+    assert sc.setInner(Press()) is None
+    pump(tk_win)
+    assert set(tk_win.winfo_children()) == before
+
+
 @pytest.mark.parametrize("kw", [{"cmap": "no such map"}, {"cb1": "nope"}, {"xlow": "a"}])
 def test_bad_construction(tk_win, kw):
     with pytest.raises((ValueError, TypeError)):

@@ -80,7 +80,7 @@ def test_fixed_grid_shapes(tk_win, n, m, cells):
             s.plot(1, T, T)
 
 
-@pytest.mark.parametrize("n, m", [(1, 1), (1, 3), (2, 2), (3, 3), (3, 6)])
+@pytest.mark.parametrize("n, m", [(1, 1), (1, 3), (2, 2), (3, 3), (3, 6), (9, 9)])
 def test_pyplot_grid_shapes_in_row_order(tk_win, n, m):
     s = sub_plots(tk_win, n, m)
     assert s.fig.number in plt.get_fignums() and not hasattr(s, "style")
@@ -234,7 +234,8 @@ def test_resize_scales_from_the_constructed_geometry(tk_win, make):
     (lambda w: sub_plot(w, N=-2, M=-2), ValueError, "N and M must be numbers of rows and columns"),
     (lambda w: zu.ZuSubPlot(w, 0, 0, 0, 100), ValueError, "at least 1 x 1 pixels"),
     (lambda w: sub_plots(w, 0, 2), ValueError, "N must be"),
-    (lambda w: sub_plots(w, 2, 10**9), ValueError, "at most 64 axes"),
+    (lambda w: sub_plots(w, 2, 10**9), ValueError, "at most 1024 axes"),
+    (lambda w: sub_plots(w, 33, 32), ValueError, "at most 1024 axes"),
     (lambda w: zu.ZuSubPlots(w, 0, 0, 10, 10, *COLOURS[:4], N=1, M=1), TypeError, "cf3"),
 ])
 def test_bad_construction_makes_nothing(tk_win, make, error, message):
