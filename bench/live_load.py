@@ -238,6 +238,41 @@ loop()
 print(json.dumps({"refreshes": min(map(len, shown)) / SECONDS}))
 """
 
+# The worker's side of a careful user's instrument: each spectrum goes into a
+# queue; the GUI thread takes the newest every 10 ms and shows it (`show`).
+PEER_FEED = """
+spectra = queue.Queue()
+running = [True]
+def work():
+    k = 0
+    while running[0]:
+        x = 0.6 * np.sin(2 * np.pi * 100 * t + k / 18 * np.pi)
+        spectra.put(np.abs(np.fft.rfft(x)) * 2 / n)
+        k += 10
+        time.sleep(0.02)
+refreshes = [0]
+def poll():
+    a = None
+    while True:
+        try:
+            a = spectra.get_nowait()
+        except queue.Empty:
+            break
+    if a is not None:
+        show(a)
+        refreshes[0] += 1
+worker = threading.Thread(target=work)
+every(10, poll)
+def stop():
+    running[0] = False
+    worker.join()
+    quit()
+worker.start()
+later(int(SECONDS * 1000), stop)
+loop()
+print(json.dumps({"refreshes": refreshes[0] / SECONDS}))
+"""
+
 # The careful user's instrument: the same chain in plain numpy and
 # matplotlib, the worker handing each spectrum over through a queue.
 CHAIN_PEER = """
@@ -265,25 +300,7 @@ for k in range(2):
     ax.set_ylim(0, 1)
     ax.grid(True)
     figs.append([fig, canvas, ax, line, None])
-spectra = queue.Queue()
-running = [True]
-def work():
-    k = 0
-    while running[0]:
-        x = 0.6 * np.sin(2 * np.pi * 100 * t + k / 18 * np.pi)
-        spectra.put(np.abs(np.fft.rfft(x)) * 2 / n)
-        k += 10
-        time.sleep(0.02)
-refreshes = [0]
-def poll():
-    a = None
-    while True:
-        try:
-            a = spectra.get_nowait()
-        except queue.Empty:
-            break
-    if a is None:
-        return
+def show(a):
     for entry in figs:
         fig, canvas, ax, line, bg = entry
         line.set_ydata(a)
@@ -296,18 +313,8 @@ def poll():
             canvas.blit(ax.bbox)
         else:
             canvas.draw()
-    refreshes[0] += 1
-worker = threading.Thread(target=work)
-every(10, poll)
-def stop():
-    running[0] = False
-    worker.join()
-    quit()
-worker.start()
-later(int(SECONDS * 1000), stop)
-loop()
-print(json.dumps({"refreshes": refreshes[0] / SECONDS}))
-"""
+""" + PEER_FEED
+
 
 CHAIN_PYQTGRAPH = """
 import queue
@@ -324,40 +331,12 @@ for k in range(2):
     c = pg.PlotCurveItem(pen=pg.mkPen(width=1))
     w.addItem(c)
     curves.append(c)
-spectra = queue.Queue()
-running = [True]
-def work():
-    k = 0
-    while running[0]:
-        x = 0.6 * np.sin(2 * np.pi * 100 * t + k / 18 * np.pi)
-        spectra.put(np.abs(np.fft.rfft(x)) * 2 / n)
-        k += 10
-        time.sleep(0.02)
-refreshes = [0]
-def poll():
-    a = None
-    while True:
-        try:
-            a = spectra.get_nowait()
-        except queue.Empty:
-            break
-    if a is None:
-        return
+def show(a):
     for c in curves:
         c.setData(f, a)
     app.processEvents()
-    refreshes[0] += 1
-worker = threading.Thread(target=work)
-every(10, poll)
-def stop():
-    running[0] = False
-    worker.join()
-    quit()
-worker.start()
-later(int(SECONDS * 1000), stop)
-loop()
-print(json.dumps({"refreshes": refreshes[0] / SECONDS}))
-"""
+""" + PEER_FEED
+
 
 
 def child(toolkit, body, tree=ROOT, one_core=False, extra=""):

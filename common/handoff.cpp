@@ -5,6 +5,7 @@
 #include <pythread.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace zuvo {
 
@@ -232,6 +233,11 @@ std::shared_ptr<GuiQueue> guiOf(const py::handle& control) {
 
 void checkRealV(const Args& bound) {
     if (bound.size() > 1) requireNumber(bound[1], "v");
+}
+
+void checkFiniteV(const Args& bound) {
+    if (bound.size() > 1 && !std::isfinite(number(bound[1], "v")))
+        refuseValue("v", "must be a finite number", bound[1]);
 }
 
 void checkIntegerV(const Args& bound) {

@@ -127,8 +127,8 @@ private:
     bool closed_ = false;
     bool woken_ = false;
     bool draining_ = false;
-    bool idle_ = true;                 // nothing queued since the last drain that emptied the queue
-    Clock::time_point busySince_{};    // when the queue last got a call while idle
+    bool idle_ = true;               // nothing queued since the last drain that emptied the queue
+    Clock::time_point busySince_{};  // when the queue last got a call while idle
     std::uint64_t nextSeq_ = 0;
     std::list<Call> calls_;
     std::map<Key, std::list<Call>::iterator> newest_;
@@ -148,8 +148,10 @@ std::shared_ptr<GuiQueue> guiOf(const py::handle& control);
 // raises as the port's body would, so a worker's bad payload fails in the
 // worker and nothing is queued.
 using PortCheck = void (*)(const Args& bound);
-// The first check of a port whose `v` must be a real number, or an integer.
+// The first check of a port whose `v` must be a real number, a finite one,
+// or an integer.
 void checkRealV(const Args& bound);
+void checkFiniteV(const Args& bound);
 void checkIntegerV(const Args& bound);
 
 // Makes the method `name` of class `cls` an input port with the hand-off.

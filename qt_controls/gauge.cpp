@@ -137,7 +137,7 @@ void defineZuGauge() {
     // Square at every size, as the lamp: the dial is laid out from the
     // width, and an unequal height would push the ticks off the face.
     addPaintedResize(c, true);
-    finishPainted(c, {"paintEvent"});
+    finishPainted(c, {"paintEvent"}, &checkFiniteV);
 }
 
 }  // namespace zuvo::qt

@@ -143,7 +143,7 @@ void defineZuGKnob() {
     c.def("paintEvent", {"self", "event"}, [](Self self, Arg<"event"> event) { paint(self, event); });
     c.port("addCallBackSingle", "callBack");
     addPaintedResize(c, true);
-    finishPainted(c, {"mousePressEvent", "mouseMoveEvent", "mouseReleaseEvent", "paintEvent"});
+    finishPainted(c, {"mousePressEvent", "mouseMoveEvent", "mouseReleaseEvent", "paintEvent"}, &checkFiniteV);
 }
 
 }  // namespace zuvo::qt

@@ -1,5 +1,6 @@
 """Drive Tk widgets as a person would; start child processes that a test
 can interrupt and that never outlive it."""
+import json
 import os
 import signal
 import subprocess
@@ -40,6 +41,18 @@ def python_child(code, env=None, **kwargs):
     kwargs = dict(dict(cwd=ROOT, text=True, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                        stderr=subprocess.PIPE), **kwargs)
     return subprocess.Popen([sys.executable, "-c", code], env=env, process_group=0, **kwargs)
+
+
+def json_child(code, env=None, timeout=90):
+    """Runs `python -c code` to its end (see python_child); it must succeed
+    and print a JSON line last. Returns its standard error and that line."""
+    proc = python_child(code, env)
+    try:
+        out, err = proc.communicate(timeout=timeout)
+    finally:
+        end_child(proc, True)
+    assert proc.returncode == 0, err
+    return err, json.loads(out.strip().splitlines()[-1])
 
 
 def end_child(proc, leads_group):

@@ -1,14 +1,10 @@
 """A live Qt instrument under load: workers that feed displays faster than
 they draw. Each case runs in a process of its own and reads outcomes (draw
 counts, timer gaps, what reached the display), never sleeps."""
-import json
 import os
-import subprocess
-import sys
 import textwrap
-from pathlib import Path
 
-ROOT = Path(__file__).resolve().parents[2]
+from tests.helpers import json_child
 
 PRELUDE = """
 import json, sys, threading, time
@@ -17,6 +13,7 @@ from PyQt5.QtCore import QTimer
 from PyQt5.QtWidgets import QApplication, QWidget
 app = QApplication([])
 import zuvo.zuvoQTControlls as zq
+
 win = QWidget()
 win.resize(760, 720)
 ticks = []
@@ -34,11 +31,8 @@ def counted(display, draws):
 
 
 def run_child(body, timeout=90):
-    env = dict(os.environ, PYTHONPATH=str(ROOT), QT_QPA_PLATFORM="offscreen")
-    proc = subprocess.run([sys.executable, "-c", PRELUDE + textwrap.dedent(body)], capture_output=True, text=True,
-                          env=env, timeout=timeout, stdin=subprocess.DEVNULL, start_new_session=True)
-    assert proc.returncode == 0, proc.stderr
-    return proc.stderr, json.loads(proc.stdout.strip().splitlines()[-1])
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    return json_child(PRELUDE + textwrap.dedent(body), env, timeout)
 
 
 def test_three_plots_fed_together_all_keep_drawing_and_the_application_answers():

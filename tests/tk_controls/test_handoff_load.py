@@ -2,23 +2,20 @@
 they draw. Each case runs in a process of its own with the real TkAgg
 back end and reads outcomes (draw counts, timer gaps, the screen), never
 sleeps."""
-import json
 import os
 import shutil
-import subprocess
-import sys
 import textwrap
-from pathlib import Path
 
 import pytest
 
-ROOT = Path(__file__).resolve().parents[2]
+from tests.helpers import json_child
 
 PRELUDE = """
 import json, subprocess, sys, threading, time, tkinter as tk
 import numpy as np
 import zuvo.zuvoControlls as zu
 import zuvo.zuvoDSP as dsp
+
 win = tk.Tk()
 win.geometry("760x720+0+0")
 ticks = []
@@ -38,11 +35,7 @@ def gaps_ms():
 
 def run_child(body, timeout=90):
     env = {k: v for k, v in os.environ.items() if k != "MPLBACKEND"}  # the real TkAgg back end
-    env["PYTHONPATH"] = str(ROOT)
-    proc = subprocess.run([sys.executable, "-c", PRELUDE + textwrap.dedent(body)], capture_output=True, text=True,
-                          env=env, timeout=timeout, stdin=subprocess.DEVNULL, start_new_session=True)
-    assert proc.returncode == 0, proc.stderr
-    return proc.stderr, json.loads(proc.stdout.strip().splitlines()[-1])
+    return json_child(PRELUDE + textwrap.dedent(body), env, timeout)
 
 
 def test_three_plots_fed_together_all_keep_drawing_and_the_window_answers():
