@@ -68,12 +68,13 @@ void checkSameLength(const py::object& t, const py::object& x) {
                "t and x must be of equal length, got " + std::to_string(nt) + " and " + std::to_string(nx));
 }
 
-void requireSamples(const py::object& v, const char* name, long maxDims) {
+void requireSamples(const py::object& v, const char* name, long maxDims, bool nanRefused) {
     py::object a = asArray(v);
     if (a.is_none()) refuseValue(name, "must be an array of values of one shape", v);
     if (py::object(a.attr("ndim"_k)).cast<long>() > maxDims)
         refuseValue(name, maxDims == 1 ? "must be one-dimensional" : "must have one or two dimensions", v);
     if (py::object(a.attr("size"_k)).cast<long long>() == 0) refuseValue(name, "must hold at least one sample", v);
+    if (!nanRefused) return;
     // Only floating and complex arrays can hold a NaN; an object array (of
     // Python numbers, say) is asked through numpy's float conversion.
     const std::string kind = py::str(a.attr("dtype"_k).attr("kind"_k));

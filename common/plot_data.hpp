@@ -27,8 +27,9 @@ void requireCurve(const py::object& t, const py::object& x);
 // Refuses t and x of different lengths (when both have one).
 void checkSameLength(const py::object& t, const py::object& x);
 // Refuses samples matplotlib would draw as nothing or refuse half-way: more
-// dimensions than `maxDims`, no sample at all, a NaN sample.
-void requireSamples(const py::object& v, const char* name, long maxDims);
+// dimensions than `maxDims`, no sample at all, and (when `nanRefused`) a NaN
+// sample. A curve takes NaN as a gap.
+void requireSamples(const py::object& v, const char* name, long maxDims, bool nanRefused = true);
 
 // Refuses a curve format that matplotlib would refuse only when it draws,
 // after the axes have been cleared: judged by matplotlib's own parser.

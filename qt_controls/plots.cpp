@@ -39,14 +39,17 @@ struct Kind {
     bool factorsLast;
     // setValue2DX and the Fast aliases.
     bool sampledPorts;
+    // A NaN sample is drawn as matplotlib draws it (a gap in the curve), as
+    // the Tk log plots draw it; else it is refused.
+    bool nanDrawn;
 };
 
-const Kind kPlot{"ZuPlot", "plot", Curve::Line, true, true, false, true};
-const Kind kStem{"ZuStem", "stem", Curve::Stem, false, false, true, true};
-const Kind kSemilogX{"ZuSemilogX", "semilogx", Curve::Line, false, false, true, true};
-const Kind kSemilogY{"ZuSemilogY", "semilogy", Curve::Line, false, false, true, true};
-const Kind kLoglog{"ZuLoglog", "loglog", Curve::Line, false, false, true, true};
-const Kind kBar{"ZuPlotBar", "bar", Curve::Bar, false, false, true, false};
+const Kind kPlot{"ZuPlot", "plot", Curve::Line, true, true, false, true, false};
+const Kind kStem{"ZuStem", "stem", Curve::Stem, false, false, true, true, false};
+const Kind kSemilogX{"ZuSemilogX", "semilogx", Curve::Line, false, false, true, true, true};
+const Kind kSemilogY{"ZuSemilogY", "semilogy", Curve::Line, false, false, true, true, true};
+const Kind kLoglog{"ZuLoglog", "loglog", Curve::Line, false, false, true, true, true};
+const Kind kBar{"ZuPlotBar", "bar", Curve::Bar, false, false, true, false, false};
 
 struct Axis {
     const char* lo;
@@ -98,8 +101,8 @@ void checkUpdate(const py::object& self, const Kind& k, const py::object& t, con
     charts::requireCurve(t, x);
     charts::checkSameLength(t, x);
     const long dims = k.curve == Curve::Line ? 2 : 1;
-    charts::requireSamples(t, "t", dims);
-    charts::requireSamples(x, "x", dims);
+    charts::requireSamples(t, "t", dims, !k.nanDrawn);
+    charts::requireSamples(x, "x", dims, !k.nanDrawn);
     charts::requirePlotColour(self.attr("cf1"_k), "cf1");
     charts::requirePlotColour(self.attr("cf2"_k), "cf2");
     requireDataColour(k, self.attr("cf3"_k));

@@ -464,14 +464,21 @@ void addFastPorts(Class& c) {
 
 namespace {
 
-// plot(t, x, c or cf3[, linewidth=lw]): returns the list of lines.
-py::object drawCurve(const py::object& self, const py::object& t, const py::object& x, const py::object& c,
-                     const py::object& lw) {
-    requireCurve(t, x);
+// The curve style of c and lw, refused before anything is stored or drawn.
+void checkStyle(const py::object& self, const py::object& c, const py::object& lw) {
+    if (c.is_none())
+        requireFormat(self.attr("cf3"_k), "cf3");
+    else
+        requireFormat(c, "c");
     // Agg cannot draw a line of any width (1e308 runs it out of memory);
     // no screen shows one wider than its 16-bit range.
     if (!lw.is_none() && !(std::fabs(number(lw, "lw")) <= 32767.0))
         refuseValue("lw", "must be a line width of at most 32767 points", lw);
+}
+
+// plot(t, x, c or cf3[, linewidth=lw]) of checked data: returns the list of lines.
+py::object drawCurve(const py::object& self, const py::object& t, const py::object& x, const py::object& c,
+                     const py::object& lw) {
     py::object fmt = c.is_none() ? py::object(self.attr("cf3"_k)) : c;
     py::object plotFn = self.attr("ax"_k).attr("plot"_k);
     if (lw.is_none()) return plotFn(t, x, fmt);
@@ -486,10 +493,7 @@ const auto replace = [](Self self, Arg<"t"> t, Arg<"x"> x, Arg<"c"> c, Arg<"lw">
     if (storedOnly(self, t, x)) return;
     // Everything that can refuse the data runs before the picture is touched.
     requireCurve(t, x);
-    if (c.is_none())
-        requireFormat(self.attr("cf3"_k), "cf3");
-    else
-        requireFormat(c, "c");
+    checkStyle(self, c, lw);
     const bool autoT = !isFixed(self, kHorizontal);
     const bool autoX = !isFixed(self, kVertical);
     std::optional<Limits> tRange, xRange;
@@ -525,6 +529,9 @@ void addPorts(Class& c, const Traits&) {
     addFastPorts(c);
     c.def("addValue2D", {"self", "t", "x", {"c", none}, {"lw", none}},
           [](Self self, Arg<"t"> t, Arg<"x"> x, Arg<"c"> c, Arg<"lw"> lw) {
+              requireCurve(t, x);
+              checkStyle(self, c, lw);
+              checkSameLength(t, x);
               drawCurve(self, t, x, c, lw);
               overlaid(self, t, x);
               self.attr("add"_k) = 1;
@@ -535,6 +542,8 @@ void addPorts(Class& c, const Traits&) {
           });
     c.def("addValue2D1", {"self", "t", "x", "c"}, [](Self self, Arg<"t"> t, Arg<"x"> x, Arg<"c"> c) {
         requireCurve(t, x);
+        requireFormat(c, "c");
+        checkSameLength(t, x);
         self.attr("ax"_k).attr("plot"_k)(t, x, c);
         overlaid(self, t, x);
     });
