@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace zuvo::tk::plot {
 
@@ -319,6 +320,14 @@ void storeScales(const py::object& self, const py::object& xscale, const py::obj
     self.attr("yscale"_k) = yscale;
 }
 
+void requireTable(const py::object& t, const py::object& x) {
+    for (auto [v, name] : {std::pair{&t, "t"}, std::pair{&x, "x"}}) {
+        py::object a = asArray(*v);
+        if (!a.is_none() && py::object(a.attr("ndim"_k)).cast<long>() > 2)
+            refuseValue(name, "must have one or two dimensions", *v);
+    }
+}
+
 bool storedOnly(const py::object& self, const py::object& t, const py::object& x) {
     if (!isInt(x)) return false;
     self.attr("t"_k) = t;
@@ -493,6 +502,7 @@ const auto replace = [](Self self, Arg<"t"> t, Arg<"x"> x, Arg<"c"> c, Arg<"lw">
     if (storedOnly(self, t, x)) return;
     // Everything that can refuse the data runs before the picture is touched.
     requireCurve(t, x);
+    requireTable(t, x);
     checkStyle(self, c, lw);
     const bool autoT = !isFixed(self, kHorizontal);
     const bool autoX = !isFixed(self, kVertical);
@@ -530,6 +540,7 @@ void addPorts(Class& c, const Traits&) {
     c.def("addValue2D", {"self", "t", "x", {"c", none}, {"lw", none}},
           [](Self self, Arg<"t"> t, Arg<"x"> x, Arg<"c"> c, Arg<"lw"> lw) {
               requireCurve(t, x);
+              requireTable(t, x);
               checkStyle(self, c, lw);
               checkSameLength(t, x);
               drawCurve(self, t, x, c, lw);
@@ -552,6 +563,7 @@ void addPorts(Class& c, const Traits&) {
     c.def("setValue2D_old", {"self", "t", "x"}, [](Self self, Arg<"t"> t, Arg<"x"> x) {
         if (storedOnly(self, t, x)) return;
         requireCurve(t, x);
+        requireTable(t, x);
         requireFormat(self.attr("cf3"_k), "cf3");
         checkSameLength(t, x);
         replaceFitted(self, t, x, drawPlain, false);

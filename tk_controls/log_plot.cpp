@@ -21,13 +21,7 @@ enum class Placeholder { Stored, EmptyFrame };
 void checkCurve(const py::object& self, const py::object& t, const py::object& x) {
     requireCurve(t, x);
     checkSameLength(t, x);
-    // matplotlib draws one curve per column of a table and refuses more
-    // dimensions only once the axes have been cleared.
-    for (auto [v, name] : {std::pair{&t, "t"}, std::pair{&x, "x"}}) {
-        py::object a = asArray(*v);
-        if (!a.is_none() && py::object(a.attr("ndim"_k)).cast<long>() > 2)
-            refuseValue(name, "must have one or two dimensions", *v);
-    }
+    requireTable(t, x);
     if (py::len(x) == 0) refuseValue("x", "must hold at least one sample", x);
     requireFormat(self.attr("cf3"_k), "cf3");
 }
