@@ -148,4 +148,38 @@ py::object curvePopOut(const py::object& fig, const char* draw, const py::object
     return ax;
 }
 
+namespace {
+
+const char* const kDrawnMark = "_zuvoDrawn";
+
+}  // namespace
+
+bool plainSeries(const py::object& v) {
+    if (isText(v)) return false;
+    py::object a = asArray(v);
+    // A subclass (a masked array, say) may draw otherwise than its values.
+    if (a.is_none() || !py::type::handle_of(a).is(G("np"_k).attr("ndarray"_k))) return false;
+    if (py::object(a.attr("ndim"_k)).cast<long>() != 1) return false;
+    const std::string kind = py::str(a.attr("dtype"_k).attr("kind"_k));
+    return kind == "f" || kind == "i" || kind == "u" || kind == "b";
+}
+
+bool reusable(const py::object& ax, const py::object& line, const py::object& mark) {
+    if (line.is_none() || !py::hasattr(line, kDrawnMark)) return false;
+    if (!py::object(line.attr(kDrawnMark)).equal(mark)) return false;
+    if (!py::object(line.attr("axes"_k)).is(ax)) return false;
+    py::object lines = ax.attr("lines"_k);
+    if (py::len(lines) != 1 || !py::object(lines[py::int_(0)]).is(line)) return false;
+    for (const char* kind : {"collections", "patches", "texts", "images", "tables", "artists"})
+        if (py::len(ax.attr(kind)) != 0) return false;
+    return ax.attr("get_legend"_k)().is_none();
+}
+
+void markDrawn(const py::object& line, const py::object& mark) { py::setattr(line, kDrawnMark, mark); }
+
+void moveCurve(const py::object& ax, const py::object& line, const py::object& t, const py::object& x) {
+    line.attr("set_data"_k)(t, x);
+    ax.attr("relim"_k)();
+}
+
 }  // namespace zuvo::charts

@@ -511,21 +511,40 @@ const auto replace = [](Self self, Arg<"t"> t, Arg<"x"> x, Arg<"c"> c, Arg<"lw">
     if (autoX) xRange = autoRange(x, true, "x");
     checkSameLength(t, x);
 
+    py::object ax = self.attr("ax"_k);
+    auto showLimits = [&] {
+        if (!autoX) applyFixed(self, kVertical);
+        if (!autoT)
+            applyFixed(self, kHorizontal);
+        else if (tRange)
+            applyPair(ax, kHorizontal, tRange->lo, tRange->hi);
+        if (autoX && xRange) ax.attr("set_ylim"_k)(xRange->lo, xRange->hi);
+    };
+    // The style the curve is drawn in; an axis made logarithmic after the
+    // curve, or one left to matplotlib's fit, is drawn anew every time.
+    const py::object mark = py::make_tuple(c.is_none() ? py::object(self.attr("cf3"_k)) : c, lw, self.attr("cf2"_k));
+    const bool linear = !pyEquals(self.attr("xscale"_k), 1) && !pyEquals(self.attr("yscale"_k), 1);
+    const bool ranged = (!autoT || tRange) && (!autoX || xRange);
+    py::object line = self.attr("ccc"_k);
+    const bool inPlace = linear && ranged && charts::plainSeries(t) && charts::plainSeries(x) &&
+                         charts::reusable(ax, line, mark);
+
     self.attr("t"_k) = t;
     self.attr("x"_k) = x;
     self.attr("add"_k) = 0;
-    py::object ax = self.attr("ax"_k);
-    ax.attr("clear"_k)();
-    grid(self);
-    if (!autoX) applyFixed(self, kVertical);
-    if (!autoT)
-        applyFixed(self, kHorizontal);
-    else if (tRange)
-        applyPair(ax, kHorizontal, tRange->lo, tRange->hi);
-    if (autoX && xRange) ax.attr("set_ylim"_k)(xRange->lo, xRange->hi);
-    self.attr("ccc"_k) = py::none();  // the old line went with the clear
-    self.attr("ccc"_k) = drawCurve(self, t, x, c, lw)[py::int_(0)];
-    setLogScales(self);
+    if (inPlace) {
+        showLimits();
+        charts::moveCurve(ax, line, t, x);
+    } else {
+        ax.attr("clear"_k)();
+        grid(self);
+        showLimits();
+        self.attr("ccc"_k) = py::none();  // the old line went with the clear
+        line = drawCurve(self, t, x, c, lw)[py::int_(0)];
+        self.attr("ccc"_k) = line;
+        setLogScales(self);
+        if (linear && ranged) charts::markDrawn(line, mark);
+    }
     replaced(self);
 };
 
