@@ -141,6 +141,40 @@ void showStored(const py::object& self, const py::object& ax, const Axis& a, boo
     ax.attr(key(a.setter))(py::make_tuple(lo, hi));
 }
 
+bool logarithmic(const Kind& k, const Axis& a) {
+    const std::string method = k.method;
+    return method == "loglog" || method == std::string("semilog") + a.name;
+}
+
+// A logarithmic axis shows a stored pair the same way whatever its scale
+// was when the pair was applied only while both limits are positive.
+bool positivePair(const py::object& self, const Axis& a) {
+    for (const char* name : {a.lo, a.hi}) {
+        const double v = PyFloat_AsDouble(py::object(self.attr(key(name))).ptr());
+        if (PyErr_Occurred()) {
+            PyErr_Clear();
+            return false;
+        }
+        if (!(v > 0)) return false;
+    }
+    return true;
+}
+
+// The curve of the last full update, where new data may move it in place
+// (charts::reusable); else None.
+py::object movableCurve(const py::object& self, const Kind& k, const py::object& ax, const py::object& t,
+                        const py::object& x, const py::object& mark) {
+    if (k.curve != Curve::Line || !charts::plainSeries(t) || !charts::plainSeries(x)) return py::none();
+    py::object lines = ax.attr("lines"_k);
+    if (py::len(lines) != 1) return py::none();
+    py::object line = lines[py::int_(0)];
+    if (!charts::reusable(ax, line, mark)) return py::none();
+    for (const Axis* a : {&kX, &kY})
+        if (logarithmic(k, *a) && differ(self.attr(key(a->lo)), self.attr(key(a->hi))) && !positivePair(self, *a))
+            return py::none();
+    return line;
+}
+
 void update(const py::object& self, const Kind& k, const py::object& t, const py::object& x) {
     if (isInt(x)) {
         self.attr("t"_k) = t;
@@ -148,15 +182,35 @@ void update(const py::object& self, const Kind& k, const py::object& t, const py
         return;
     }
     checkUpdate(self, k, t, x);
+    py::object ax = self.attr("ax"_k);
+    // The style the curve is drawn in.
+    const py::object mark =
+        py::make_tuple(k.method, self.attr("cf3"_k), self.attr("cf2"_k), self.attr("title"_k), self.attr("cf1"_k));
+    py::object line = movableCurve(self, k, ax, t, x, mark);
     self.attr("t"_k) = t;
     self.attr("x"_k) = x;
-    py::object ax = self.attr("ax"_k);
-    ax.attr("clear"_k)();
-    showStored(self, ax, kX, k.zoomedUpdates);
-    showStored(self, ax, kY, k.zoomedUpdates);
-    ax.attr("set_title"_k)(self.attr("title"_k), "color"_a = self.attr("cf1"_k));
-    drawData(self, k, t, x);
-    grid(self);
+    if (!line.is_none()) {
+        // The clear would hand an axis without a fixed pair back to
+        // matplotlib's fit, also one a zoom button has set since.
+        for (const Axis* a : {&kX, &kY}) {
+            if (differ(self.attr(key(a->lo)), self.attr(key(a->hi))))
+                showStored(self, ax, *a, k.zoomedUpdates);
+            else
+                ax.attr(a == &kX ? "set_autoscalex_on"_k : "set_autoscaley_on"_k)(true);
+        }
+        charts::moveCurve(ax, line, t, x);
+        ax.attr("autoscale_view"_k)();
+    } else {
+        ax.attr("clear"_k)();
+        showStored(self, ax, kX, k.zoomedUpdates);
+        showStored(self, ax, kY, k.zoomedUpdates);
+        ax.attr("set_title"_k)(self.attr("title"_k), "color"_a = self.attr("cf1"_k));
+        drawData(self, k, t, x);
+        grid(self);
+        py::object lines = ax.attr("lines"_k);
+        if (k.curve == Curve::Line && py::len(lines) == 1 && charts::plainSeries(t) && charts::plainSeries(x))
+            charts::markDrawn(lines[py::int_(0)], mark);
+    }
     self.attr("chart"_k).attr("draw"_k)();
     if (k.overlays) {
         self.attr("tt"_k) = py::list();

@@ -526,8 +526,8 @@ const auto replace = [](Self self, Arg<"t"> t, Arg<"x"> x, Arg<"c"> c, Arg<"lw">
     const bool linear = !pyEquals(self.attr("xscale"_k), 1) && !pyEquals(self.attr("yscale"_k), 1);
     const bool ranged = (!autoT || tRange) && (!autoX || xRange);
     py::object line = self.attr("ccc"_k);
-    const bool inPlace = linear && ranged && charts::plainSeries(t) && charts::plainSeries(x) &&
-                         charts::reusable(ax, line, mark);
+    const bool inPlace =
+        linear && ranged && charts::plainSeries(t) && charts::plainSeries(x) && charts::reusable(ax, line, mark);
 
     self.attr("t"_k) = t;
     self.attr("x"_k) = x;
