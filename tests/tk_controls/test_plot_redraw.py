@@ -103,3 +103,52 @@ def test_a_moved_curve_keeps_the_ports_attributes(tk_win):
     p.setValue2D(T, x)
     assert p.ccc is line and p.t is T and p.x is x and (p.add, p.tt, p.xx) == (0, [], [])
     assert np.array_equal(line.get_ydata(), x)
+
+
+# The log plots: positive data, and the ports and limits they have.
+P = T + 0.01
+
+
+def positive(k):
+    return wave(k) + 3
+
+
+LOG_SEQUENCES = {
+    "automatic limits": [lambda p, k=k: p.setValue2D(P, positive(k)) for k in range(4)],
+    "fixed limits": [lambda p: p.setXlim(0.05, 0.8), lambda p: p.setYlim(1, 8)]
+                    + [lambda p, k=k: p.setValue2D(P, positive(k)) for k in range(3)],
+    "overlays and fast ports": [lambda p: p.setValue2D(P, positive(0)), lambda p: p.addValue2D(P, positive(1)),
+                                lambda p: p.setValue2D(P, positive(2)), lambda p: p.setValue2DFast(P, positive(3)),
+                                lambda p: p.setValue2D(P, positive(0)), lambda p: p.setValue2DX(0.5, positive(1)),
+                                lambda p: p.setValue2D(P, positive(2))],
+    "buttons and crosshair": [lambda p: p.setValue2D(P, positive(0)), lambda p: p.upDown11(None),
+                              lambda p: p.setValue2D(P, positive(1)), lambda p: p.leftDown21(None),
+                              lambda p: p.setValue2D(P, positive(2)), crosshair, lambda p: p.delCursor(),
+                              lambda p: p.setValue2D(P, positive(3)), lambda p: p.resetDown1(None),
+                              lambda p: p.resetDown2(None), lambda p: p.setValue2D(P, positive(0))],
+    "resize": [lambda p: p.setValue2D(P, positive(0)), lambda p: p.resize(1.25, 1.5),
+               lambda p: p.setValue2D(P, positive(1)), lambda p: p.resize(1, 1), lambda p: p.setValue2D(P, positive(2))],
+    "limits the axes cannot show": [lambda p: p.setValue2D(P, positive(0)), lambda p: p.setYlim(-1, 8),
+                                    lambda p: p.setValue2D(P, positive(1)), lambda p: p.setXlim(-2, 0.5),
+                                    lambda p: p.setValue2D(P, positive(2)), lambda p: p.setValue2D(P, -positive(2)),
+                                    lambda p: p.setValue2D(P, positive(3))],
+}
+
+
+@pytest.mark.parametrize("cls", ["ZuSemilogX", "ZuSemilogY", "ZuLoglog"])
+@pytest.mark.parametrize("name", LOG_SEQUENCES)
+def test_the_log_plots_picture_is_that_of_the_full_path(tk_win, cls, name):
+    fast, full = (getattr(zu, cls)(tk_win, 0, y, 700, 210) for y in (0, 300))
+    tk_win.update()
+    moved = 0
+    for i, step in enumerate(LOG_SEQUENCES[name]):
+        full_path(full)
+        before = list(fast.ax.lines)
+        step(fast)
+        step(full)
+        moved += before != [] and list(fast.ax.lines) == before and "setValue2D" in step.__code__.co_names
+        tk_win.update()
+        assert observed(fast) == observed(full), f"{cls}, {name}, step {i}"
+    # A negative lower limit on a logarithmic vertical axis is drawn anew every time.
+    if name != "limits the axes cannot show" or cls == "ZuSemilogX":
+        assert moved, "the fast path was never taken"
