@@ -182,4 +182,58 @@ void moveCurve(const py::object& ax, const py::object& line, const py::object& t
     ax.attr("relim"_k)();
 }
 
+// Finite plain samples: stems of them bound the axes' data limits as their
+// marker line and base line do, so refitting the lines refits the stems.
+bool finiteSeries(const py::object& v) {
+    if (!charts::plainSeries(v)) return false;
+    return G("np"_k).attr("isfinite"_k)(v).attr("all"_k)().cast<bool>();
+}
+
+// The stems of the last full replace (marker line, stem lines, base line),
+// where new data may move them in place (as charts::reusable tells for a
+// curve); else None.
+py::object movableStems(const py::object& ax, const py::object& mark) {
+    py::object containers = ax.attr("containers"_k);
+    if (py::len(containers) != 1) return py::none();
+    py::object stems = containers[py::int_(0)];
+    if (py::len(stems) != 3) return py::none();
+    py::object marker = stems[py::int_(0)], lines = stems[py::int_(1)], base = stems[py::int_(2)];
+    if (!py::hasattr(marker, kDrawnMark) || !py::object(marker.attr(kDrawnMark)).equal(mark)) return py::none();
+    py::object drawn = ax.attr("lines"_k), collections = ax.attr("collections"_k);
+    if (py::len(drawn) != 2 || !py::object(drawn[py::int_(0)]).is(marker) || !py::object(drawn[py::int_(1)]).is(base))
+        return py::none();
+    if (py::len(collections) != 1 || !py::object(collections[py::int_(0)]).is(lines)) return py::none();
+    for (const char* kind : {"patches", "texts", "images", "tables", "artists"})
+        if (py::len(ax.attr(kind)) != 0) return py::none();
+    return ax.attr("get_legend"_k)().is_none() ? stems : py::none();
+}
+
+// The segments matplotlib's stem draws: from 0 up to each sample.
+namespace {
+
+py::object stemSegments(const py::object& t, const py::object& x) {
+    Doubles tv(t), xv(x);
+    const auto n = static_cast<std::size_t>(tv.size());
+    py::array_t<double> segments({n, std::size_t{2}, std::size_t{2}});
+    double* out = segments.mutable_data();
+    for (std::size_t i = 0; i < n; ++i) {
+        out[4 * i] = tv.data()[i];
+        out[4 * i + 1] = 0;
+        out[4 * i + 2] = tv.data()[i];
+        out[4 * i + 3] = xv.data()[i];
+    }
+    return segments;
+}
+
+}  // namespace
+
+void moveStems(const py::object& ax, const py::object& stems, const py::object& t, const py::object& x) {
+    py::object np = G("np"_k);
+    stems[py::int_(0)].attr("set_data"_k)(t, x);
+    stems[py::int_(1)].attr("set_segments"_k)(stemSegments(t, x));
+    stems[py::int_(2)].attr("set_data"_k)(py::make_tuple(np.attr("min"_k)(t), np.attr("max"_k)(t)),
+                                          py::make_tuple(0, 0));
+    ax.attr("relim"_k)();
+}
+
 }  // namespace zuvo::charts

@@ -78,4 +78,15 @@ void markDrawn(const py::object& line, const py::object& mark);
 // them for a new line.
 void moveCurve(const py::object& ax, const py::object& line, const py::object& t, const py::object& x);
 
+// The stems of matplotlib's stem (marker line, stem lines, base line) move
+// the same way, for finite plain samples: then their data limits are those
+// of the marker and base lines alone, which relim refits.
+bool finiteSeries(const py::object& v);
+// The stem container of the last full replace, still marked with `mark` and
+// alone on `ax`; else None.
+py::object movableStems(const py::object& ax, const py::object& mark);
+// Moves the stems to (t, x), from 0 up as stem draws them, and refits the
+// axes' data limits.
+void moveStems(const py::object& ax, const py::object& stems, const py::object& t, const py::object& x);
+
 }  // namespace zuvo::charts

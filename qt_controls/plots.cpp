@@ -186,10 +186,12 @@ void update(const py::object& self, const Kind& k, const py::object& t, const py
     // The style the curve is drawn in.
     const py::object mark =
         py::make_tuple(k.method, self.attr("cf3"_k), self.attr("cf2"_k), self.attr("title"_k), self.attr("cf1"_k));
+    const bool finiteStems = k.curve == Curve::Stem && charts::finiteSeries(t) && charts::finiteSeries(x);
+    py::object stems = finiteStems ? charts::movableStems(ax, mark) : py::none();
     py::object line = movableCurve(self, k, ax, t, x, mark);
     self.attr("t"_k) = t;
     self.attr("x"_k) = x;
-    if (!line.is_none()) {
+    if (!line.is_none() || !stems.is_none()) {
         // The clear would hand an axis without a fixed pair back to
         // matplotlib's fit, also one a zoom button has set since.
         for (const Axis* a : {&kX, &kY}) {
@@ -198,7 +200,10 @@ void update(const py::object& self, const Kind& k, const py::object& t, const py
             else
                 ax.attr(a == &kX ? "set_autoscalex_on"_k : "set_autoscaley_on"_k)(true);
         }
-        charts::moveCurve(ax, line, t, x);
+        if (stems.is_none())
+            charts::moveCurve(ax, line, t, x);
+        else
+            charts::moveStems(ax, stems, t, x);
         ax.attr("autoscale_view"_k)();
     } else {
         ax.attr("clear"_k)();
@@ -210,6 +215,8 @@ void update(const py::object& self, const Kind& k, const py::object& t, const py
         py::object lines = ax.attr("lines"_k);
         if (k.curve == Curve::Line && py::len(lines) == 1 && charts::plainSeries(t) && charts::plainSeries(x))
             charts::markDrawn(lines[py::int_(0)], mark);
+        py::object containers = ax.attr("containers"_k);
+        if (finiteStems && py::len(containers) == 1) charts::markDrawn(containers[py::int_(0)][py::int_(0)], mark);
     }
     self.attr("chart"_k).attr("draw"_k)();
     if (k.overlays) {

@@ -35,6 +35,14 @@ def observed(p):
             bytes(p.chart.buffer_rgba()))
 
 
+def table(p, x):
+    """Two curves, where the class draws them (the stem plot refuses them)."""
+    try:
+        p.setValue2D(T, x)
+    except ValueError as e:
+        assert p.__class__.__name__ == "ZuStem" and "one-dimensional" in str(e)
+
+
 COMMON = {
     "automatic limits": [lambda p, k=k: p.setValue2D(T, wave(k)) for k in range(4)],
     "fixed limits": [lambda p: p.setXlim(0.2, 0.8), lambda p: p.setYlim(1, 5)]
@@ -53,7 +61,7 @@ COMMON = {
                lambda p: p.setValue2D(T, wave(3)), lambda p: p.setValue2D(T, wave(0))],
     "odd data": [lambda p: p.setValue2D(T, wave(0)), lambda p: p.setValue2D(T[:1], np.ones(1)),
                  lambda p: p.setValue2D(T[:5], np.full(5, 2.0)), lambda p: p.setValue2D(list(T[:50]), list(wave(1)[:50])),
-                 lambda p: p.setValue2D(T, 0), lambda p: p.setValue2D(T, np.vstack([wave(1), wave(2)]).T),
+                 lambda p: p.setValue2D(T, 0), lambda p: table(p, np.vstack([wave(1), wave(2)]).T),
                  lambda p: p.setValue2D(T, wave(2)), lambda p: p.setValue2D(T, -np.ones(N)),
                  lambda p: p.setValue2D(T, wave(3))],
     "non-positive limits": [lambda p: p.setValue2D(T, wave(0)), lambda p: p.setYlim(-1, 5),
@@ -64,7 +72,7 @@ OVERLAYS = [lambda p: p.setValue2D(T, wave(0)), lambda p: p.addValue2D(T, wave(2
             lambda p: p.setValue2D(T, wave(1)), lambda p: p.addValue2DX(0.001, wave(3)),
             lambda p: p.setValue2D(T, wave(2)), lambda p: p.setValue2D(T, wave(3))]
 CASES = [(cls, name) for cls in ["ZuPlot", "ZuSemilogX", "ZuSemilogY", "ZuLoglog"] for name in COMMON]
-CASES += [("ZuPlot", "overlays")]
+CASES += [("ZuPlot", "overlays")] + [("ZuStem", name) for name in COMMON if name != "non-positive limits"]
 
 
 @pytest.mark.parametrize("cls, name", CASES)
@@ -77,13 +85,16 @@ def test_the_picture_is_that_of_the_full_path(win, cls, name):
     moved = 0
     for i, step in enumerate(steps):
         full_path(full)
-        before = list(fast.ax.lines)
+        before = list(fast.ax.lines) + list(fast.ax.collections)
         step(fast)
         step(full)
         QApplication.processEvents()
-        moved += before != [] and list(fast.ax.lines) == before and "setValue2D" in str(step.__code__.co_names)
+        after = list(fast.ax.lines) + list(fast.ax.collections)
+        moved += before != [] and after == before and "setValue2D" in str(step.__code__.co_names)
         fast.chart.draw()
         full.chart.draw()
         assert observed(fast) == observed(full), f"{cls}, {name}, step {i}"
+        segments = [[s.tobytes() for c in p.ax.collections for s in c.get_segments()] for p in (fast, full)]
+        assert segments[0] == segments[1], f"{cls}, {name}, step {i}"
     if name != "non-positive limits" or cls in ("ZuPlot", "ZuSemilogX"):
         assert moved, "the fast path was never taken"

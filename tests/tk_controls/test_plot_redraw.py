@@ -152,3 +152,32 @@ def test_the_log_plots_picture_is_that_of_the_full_path(tk_win, cls, name):
     # A negative lower limit on a logarithmic vertical axis is drawn anew every time.
     if name != "limits the axes cannot show" or cls == "ZuSemilogX":
         assert moved, "the fast path was never taken"
+
+
+STEM_SEQUENCE = [
+    lambda p: p.setValue2D(T, wave(0)), lambda p: p.setValue2D(T, wave(1)), lambda p: p.addValue2D(T, wave(2)),
+    lambda p: p.setValue2D(T, wave(2)), lambda p: p.setValue2DXFast(0.5, wave(3)), lambda p: p.upDown11(None),
+    lambda p: p.setValue2D(T, wave(0)), crosshair, lambda p: p.setValue2D(T, wave(1)), lambda p: p.delCursor(),
+    lambda p: p.setValue2D(T, wave(2)), lambda p: p.setXlim(0.2, 0.7), lambda p: p.setValue2D(T, wave(3)),
+    lambda p: p.resize(1.25, 1.5), lambda p: p.setValue2D(T, wave(0)), lambda p: p.resize(1, 1),
+    lambda p: p.setValue2D(T[:1], np.ones(1)), lambda p: p.setValue2D(T, np.where(T > 0.5, np.nan, T)),
+    lambda p: p.setValue2D(T, wave(1)), lambda p: setattr(p, "cf3", "r"), lambda p: p.setValue2D(T, wave(2)),
+    lambda p: p.setValue2D(T, wave(3)), lambda p: setattr(p, "yscale", 1), lambda p: p.setValue2D(T, wave(0) + 3),
+]
+
+
+def test_the_stem_plots_picture_is_that_of_the_full_path(tk_win):
+    fast, full = (zu.ZuStem(tk_win, 0, y, 700, 210) for y in (0, 300))
+    tk_win.update()
+    moved = 0
+    for i, step in enumerate(STEM_SEQUENCE):
+        full_path(full)
+        before = list(fast.ax.collections)
+        step(fast)
+        step(full)
+        moved += before != [] and list(fast.ax.collections) == before and "setValue2D" in step.__code__.co_names
+        tk_win.update()
+        assert observed(fast) == observed(full), f"step {i}"
+        segments = [[s.tobytes() for s in p.ax.collections[0].get_segments()] for p in (fast, full)]
+        assert segments[0] == segments[1], f"step {i}"
+    assert moved >= 3
