@@ -152,6 +152,17 @@ namespace {
 
 const char* const kDrawnMark = "_zuvoDrawn";
 
+// A colour given as an array compares element-wise, which has no truth
+// value: such a style never counts as the same.
+bool markedWith(const py::object& artist, const py::object& mark) {
+    if (!py::hasattr(artist, kDrawnMark)) return false;
+    try {
+        return py::object(artist.attr(kDrawnMark)).equal(mark);
+    } catch (py::error_already_set&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 bool plainSeries(const py::object& v) {
@@ -165,8 +176,7 @@ bool plainSeries(const py::object& v) {
 }
 
 bool reusable(const py::object& ax, const py::object& line, const py::object& mark) {
-    if (line.is_none() || !py::hasattr(line, kDrawnMark)) return false;
-    if (!py::object(line.attr(kDrawnMark)).equal(mark)) return false;
+    if (line.is_none() || !markedWith(line, mark)) return false;
     if (!py::object(line.attr("axes"_k)).is(ax)) return false;
     py::object lines = ax.attr("lines"_k);
     if (py::len(lines) != 1 || !py::object(lines[py::int_(0)]).is(line)) return false;
@@ -182,23 +192,18 @@ void moveCurve(const py::object& ax, const py::object& line, const py::object& t
     ax.attr("relim"_k)();
 }
 
-// Finite plain samples: stems of them bound the axes' data limits as their
-// marker line and base line do, so refitting the lines refits the stems.
 bool finiteSeries(const py::object& v) {
     if (!charts::plainSeries(v)) return false;
     return G("np"_k).attr("isfinite"_k)(v).attr("all"_k)().cast<bool>();
 }
 
-// The stems of the last full replace (marker line, stem lines, base line),
-// where new data may move them in place (as charts::reusable tells for a
-// curve); else None.
 py::object movableStems(const py::object& ax, const py::object& mark) {
     py::object containers = ax.attr("containers"_k);
     if (py::len(containers) != 1) return py::none();
     py::object stems = containers[py::int_(0)];
     if (py::len(stems) != 3) return py::none();
     py::object marker = stems[py::int_(0)], lines = stems[py::int_(1)], base = stems[py::int_(2)];
-    if (!py::hasattr(marker, kDrawnMark) || !py::object(marker.attr(kDrawnMark)).equal(mark)) return py::none();
+    if (!markedWith(marker, mark)) return py::none();
     py::object drawn = ax.attr("lines"_k), collections = ax.attr("collections"_k);
     if (py::len(drawn) != 2 || !py::object(drawn[py::int_(0)]).is(marker) || !py::object(drawn[py::int_(1)]).is(base))
         return py::none();
@@ -208,9 +213,9 @@ py::object movableStems(const py::object& ax, const py::object& mark) {
     return ax.attr("get_legend"_k)().is_none() ? stems : py::none();
 }
 
-// The segments matplotlib's stem draws: from 0 up to each sample.
 namespace {
 
+// The segments matplotlib's stem draws: from 0 up to each sample.
 py::object stemSegments(const py::object& t, const py::object& x) {
     Doubles tv(t), xv(x);
     const auto n = static_cast<std::size_t>(tv.size());
