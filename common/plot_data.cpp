@@ -68,12 +68,13 @@ void checkSameLength(const py::object& t, const py::object& x) {
                "t and x must be of equal length, got " + std::to_string(nt) + " and " + std::to_string(nx));
 }
 
-void requireSamples(const py::object& v, const char* name, long maxDims) {
+void requireSamples(const py::object& v, const char* name, long maxDims, bool nanRefused) {
     py::object a = asArray(v);
     if (a.is_none()) refuseValue(name, "must be an array of values of one shape", v);
     if (py::object(a.attr("ndim"_k)).cast<long>() > maxDims)
         refuseValue(name, maxDims == 1 ? "must be one-dimensional" : "must have one or two dimensions", v);
     if (py::object(a.attr("size"_k)).cast<long long>() == 0) refuseValue(name, "must hold at least one sample", v);
+    if (!nanRefused) return;
     // Only floating and complex arrays can hold a NaN; an object array (of
     // Python numbers, say) is asked through numpy's float conversion.
     const std::string kind = py::str(a.attr("dtype"_k).attr("kind"_k));
@@ -145,6 +146,99 @@ py::object curvePopOut(const py::object& fig, const char* draw, const py::object
     }
     ax.attr("grid"_k)();
     return ax;
+}
+
+namespace {
+
+const char* const kDrawnMark = "_zuvoDrawn";
+
+// A colour given as an array compares element-wise, which has no truth
+// value: such a style never counts as the same.
+bool markedWith(const py::object& artist, const py::object& mark) {
+    if (!py::hasattr(artist, kDrawnMark)) return false;
+    try {
+        return py::object(artist.attr(kDrawnMark)).equal(mark);
+    } catch (py::error_already_set&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+bool plainSeries(const py::object& v) {
+    if (isText(v)) return false;
+    py::object a = asArray(v);
+    // A subclass (a masked array, say) may draw otherwise than its values.
+    if (a.is_none() || !py::type::handle_of(a).is(G("np"_k).attr("ndarray"_k))) return false;
+    if (py::object(a.attr("ndim"_k)).cast<long>() != 1) return false;
+    const std::string kind = py::str(a.attr("dtype"_k).attr("kind"_k));
+    return kind == "f" || kind == "i" || kind == "u" || kind == "b";
+}
+
+bool reusable(const py::object& ax, const py::object& line, const py::object& mark) {
+    if (line.is_none() || !markedWith(line, mark)) return false;
+    if (!py::object(line.attr("axes"_k)).is(ax)) return false;
+    py::object lines = ax.attr("lines"_k);
+    if (py::len(lines) != 1 || !py::object(lines[py::int_(0)]).is(line)) return false;
+    for (const char* kind : {"collections", "patches", "texts", "images", "tables", "artists"})
+        if (py::len(ax.attr(kind)) != 0) return false;
+    return ax.attr("get_legend"_k)().is_none();
+}
+
+void markDrawn(const py::object& line, const py::object& mark) { py::setattr(line, kDrawnMark, mark); }
+
+void moveCurve(const py::object& ax, const py::object& line, const py::object& t, const py::object& x) {
+    line.attr("set_data"_k)(t, x);
+    ax.attr("relim"_k)();
+}
+
+bool finiteSeries(const py::object& v) {
+    if (!charts::plainSeries(v)) return false;
+    return G("np"_k).attr("isfinite"_k)(v).attr("all"_k)().cast<bool>();
+}
+
+py::object movableStems(const py::object& ax, const py::object& mark) {
+    py::object containers = ax.attr("containers"_k);
+    if (py::len(containers) != 1) return py::none();
+    py::object stems = containers[py::int_(0)];
+    if (py::len(stems) != 3) return py::none();
+    py::object marker = stems[py::int_(0)], lines = stems[py::int_(1)], base = stems[py::int_(2)];
+    if (!markedWith(marker, mark)) return py::none();
+    py::object drawn = ax.attr("lines"_k), collections = ax.attr("collections"_k);
+    if (py::len(drawn) != 2 || !py::object(drawn[py::int_(0)]).is(marker) || !py::object(drawn[py::int_(1)]).is(base))
+        return py::none();
+    if (py::len(collections) != 1 || !py::object(collections[py::int_(0)]).is(lines)) return py::none();
+    for (const char* kind : {"patches", "texts", "images", "tables", "artists"})
+        if (py::len(ax.attr(kind)) != 0) return py::none();
+    return ax.attr("get_legend"_k)().is_none() ? stems : py::none();
+}
+
+namespace {
+
+// The segments matplotlib's stem draws: from 0 up to each sample.
+py::object stemSegments(const py::object& t, const py::object& x) {
+    Doubles tv(t), xv(x);
+    const auto n = static_cast<std::size_t>(tv.size());
+    py::array_t<double> segments({n, std::size_t{2}, std::size_t{2}});
+    double* out = segments.mutable_data();
+    for (std::size_t i = 0; i < n; ++i) {
+        out[4 * i] = tv.data()[i];
+        out[4 * i + 1] = 0;
+        out[4 * i + 2] = tv.data()[i];
+        out[4 * i + 3] = xv.data()[i];
+    }
+    return segments;
+}
+
+}  // namespace
+
+void moveStems(const py::object& ax, const py::object& stems, const py::object& t, const py::object& x) {
+    py::object np = G("np"_k);
+    stems[py::int_(0)].attr("set_data"_k)(t, x);
+    stems[py::int_(1)].attr("set_segments"_k)(stemSegments(t, x));
+    stems[py::int_(2)].attr("set_data"_k)(py::make_tuple(np.attr("min"_k)(t), np.attr("max"_k)(t)),
+                                          py::make_tuple(0, 0));
+    ax.attr("relim"_k)();
 }
 
 }  // namespace zuvo::charts

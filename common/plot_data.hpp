@@ -27,8 +27,9 @@ void requireCurve(const py::object& t, const py::object& x);
 // Refuses t and x of different lengths (when both have one).
 void checkSameLength(const py::object& t, const py::object& x);
 // Refuses samples matplotlib would draw as nothing or refuse half-way: more
-// dimensions than `maxDims`, no sample at all, a NaN sample.
-void requireSamples(const py::object& v, const char* name, long maxDims);
+// dimensions than `maxDims`, no sample at all, and (when `nanRefused`) a NaN
+// sample. A curve takes NaN as a gap.
+void requireSamples(const py::object& v, const char* name, long maxDims, bool nanRefused = true);
 
 // Refuses a curve format that matplotlib would refuse only when it draws,
 // after the axes have been cleared: judged by matplotlib's own parser.
@@ -54,5 +55,38 @@ py::object abscissa(const py::object& dx, const py::object& x);
 // place of values draws no curve. Returns the axes.
 py::object curvePopOut(const py::object& fig, const char* draw, const py::object& t, const py::object& x,
                        const py::object& tt, const py::object& xx);
+
+// --- redrawing a curve in place ----------------------------------------------
+//
+// A replace clears the axes and draws them anew. When only the data change,
+// the same picture comes from moving the curve's points (Line2D.set_data),
+// setting the limits the replace would set, and rendering: about half the
+// time. The picture is the same only when the axes hold what the last full
+// replace left there. That replace marks its line with the style it was
+// drawn in; a later replace reuses the line only while the mark matches
+// and the line is the axes' only artist (no overlay, no crosshair), and
+// only for data that plot would draw as one plain curve.
+
+// v is a one-dimensional array (or sequence) of plain numbers: plot draws
+// it as one curve, with no units and no mask.
+bool plainSeries(const py::object& v);
+// `line` is still marked with `mark` and is the only artist on `ax`.
+bool reusable(const py::object& ax, const py::object& line, const py::object& mark);
+// Marks a line freshly drawn by a full replace.
+void markDrawn(const py::object& line, const py::object& mark);
+// Moves the line's points, and keeps the axes' data limits as plot leaves
+// them for a new line.
+void moveCurve(const py::object& ax, const py::object& line, const py::object& t, const py::object& x);
+
+// The stems of matplotlib's stem (marker line, stem lines, base line) move
+// the same way, for finite plain samples: then their data limits are those
+// of the marker and base lines alone, which relim refits.
+bool finiteSeries(const py::object& v);
+// The stem container of the last full replace, still marked with `mark` and
+// alone on `ax`; else None.
+py::object movableStems(const py::object& ax, const py::object& mark);
+// Moves the stems to (t, x), from 0 up as stem draws them, and refits the
+// axes' data limits.
+void moveStems(const py::object& ax, const py::object& stems, const py::object& t, const py::object& x);
 
 }  // namespace zuvo::charts

@@ -40,14 +40,22 @@ struct Kind {
     bool factorsLast = true;
     // setValue2DX and the Fast aliases.
     bool sampledPorts = true;
+    // A NaN sample is drawn as matplotlib draws it (a gap in the curve), as
+    // the Tk log plots draw it; else it is refused.
+    bool nanDrawn = true;
 };
 
-const Kind kPlot{.name = "ZuPlot", .method = "plot", .overlays = true, .zoomedUpdates = true, .factorsLast = false};
-const Kind kStem{.name = "ZuStem", .method = "stem", .curve = Curve::Stem};
+const Kind kPlot{.name = "ZuPlot",
+                 .method = "plot",
+                 .overlays = true,
+                 .zoomedUpdates = true,
+                 .factorsLast = false,
+                 .nanDrawn = false};
+const Kind kStem{.name = "ZuStem", .method = "stem", .curve = Curve::Stem, .nanDrawn = false};
 const Kind kSemilogX{.name = "ZuSemilogX", .method = "semilogx"};
 const Kind kSemilogY{.name = "ZuSemilogY", .method = "semilogy"};
 const Kind kLoglog{.name = "ZuLoglog", .method = "loglog"};
-const Kind kBar{.name = "ZuPlotBar", .method = "bar", .curve = Curve::Bar, .sampledPorts = false};
+const Kind kBar{.name = "ZuPlotBar", .method = "bar", .curve = Curve::Bar, .sampledPorts = false, .nanDrawn = false};
 
 struct Axis {
     const char* lo;
@@ -99,8 +107,8 @@ void checkUpdate(const py::object& self, const Kind& k, const py::object& t, con
     charts::requireCurve(t, x);
     charts::checkSameLength(t, x);
     const long dims = k.curve == Curve::Line ? 2 : 1;
-    charts::requireSamples(t, "t", dims);
-    charts::requireSamples(x, "x", dims);
+    charts::requireSamples(t, "t", dims, !k.nanDrawn);
+    charts::requireSamples(x, "x", dims, !k.nanDrawn);
     charts::requirePlotColour(self.attr("cf1"_k), "cf1");
     charts::requirePlotColour(self.attr("cf2"_k), "cf2");
     requireDataColour(k, self.attr("cf3"_k));
@@ -139,6 +147,40 @@ void showStored(const py::object& self, const py::object& ax, const Axis& a, boo
     ax.attr(key(a.setter))(py::make_tuple(lo, hi));
 }
 
+bool logarithmic(const Kind& k, const Axis& a) {
+    const std::string method = k.method;
+    return method == "loglog" || method == std::string("semilog") + a.name;
+}
+
+// A logarithmic axis shows a stored pair the same way whatever its scale
+// was when the pair was applied only while both limits are positive.
+bool positivePair(const py::object& self, const Axis& a) {
+    for (const char* name : {a.lo, a.hi}) {
+        const double v = PyFloat_AsDouble(py::object(self.attr(key(name))).ptr());
+        if (PyErr_Occurred()) {
+            PyErr_Clear();
+            return false;
+        }
+        if (!(v > 0)) return false;
+    }
+    return true;
+}
+
+// The curve of the last full update, where new data may move it in place
+// (charts::reusable); else None.
+py::object movableCurve(const py::object& self, const Kind& k, const py::object& ax, const py::object& t,
+                        const py::object& x, const py::object& mark) {
+    if (k.curve != Curve::Line || !charts::plainSeries(t) || !charts::plainSeries(x)) return py::none();
+    py::object lines = ax.attr("lines"_k);
+    if (py::len(lines) != 1) return py::none();
+    py::object line = lines[py::int_(0)];
+    if (!charts::reusable(ax, line, mark)) return py::none();
+    for (const Axis* a : {&kX, &kY})
+        if (logarithmic(k, *a) && differ(self.attr(key(a->lo)), self.attr(key(a->hi))) && !positivePair(self, *a))
+            return py::none();
+    return line;
+}
+
 void update(const py::object& self, const Kind& k, const py::object& t, const py::object& x) {
     if (isInt(x)) {
         self.attr("t"_k) = t;
@@ -146,15 +188,42 @@ void update(const py::object& self, const Kind& k, const py::object& t, const py
         return;
     }
     checkUpdate(self, k, t, x);
+    py::object ax = self.attr("ax"_k);
+    // The style the curve is drawn in.
+    const py::object mark =
+        py::make_tuple(k.method, self.attr("cf3"_k), self.attr("cf2"_k), self.attr("title"_k), self.attr("cf1"_k));
+    const bool finiteStems = k.curve == Curve::Stem && charts::finiteSeries(t) && charts::finiteSeries(x);
+    py::object stems = finiteStems ? charts::movableStems(ax, mark) : py::none();
+    py::object line = movableCurve(self, k, ax, t, x, mark);
     self.attr("t"_k) = t;
     self.attr("x"_k) = x;
-    py::object ax = self.attr("ax"_k);
-    ax.attr("clear"_k)();
-    showStored(self, ax, kX, k.zoomedUpdates);
-    showStored(self, ax, kY, k.zoomedUpdates);
-    ax.attr("set_title"_k)(self.attr("title"_k), "color"_a = self.attr("cf1"_k));
-    drawData(self, k, t, x);
-    grid(self);
+    if (!line.is_none() || !stems.is_none()) {
+        // The clear would hand an axis without a fixed pair back to
+        // matplotlib's fit, also one a zoom button has set since.
+        for (const Axis* a : {&kX, &kY}) {
+            if (differ(self.attr(key(a->lo)), self.attr(key(a->hi))))
+                showStored(self, ax, *a, k.zoomedUpdates);
+            else
+                ax.attr(a == &kX ? "set_autoscalex_on"_k : "set_autoscaley_on"_k)(true);
+        }
+        if (stems.is_none())
+            charts::moveCurve(ax, line, t, x);
+        else
+            charts::moveStems(ax, stems, t, x);
+        ax.attr("autoscale_view"_k)();
+    } else {
+        ax.attr("clear"_k)();
+        showStored(self, ax, kX, k.zoomedUpdates);
+        showStored(self, ax, kY, k.zoomedUpdates);
+        ax.attr("set_title"_k)(self.attr("title"_k), "color"_a = self.attr("cf1"_k));
+        drawData(self, k, t, x);
+        grid(self);
+        py::object lines = ax.attr("lines"_k);
+        if (k.curve == Curve::Line && py::len(lines) == 1 && charts::plainSeries(t) && charts::plainSeries(x))
+            charts::markDrawn(lines[py::int_(0)], mark);
+        py::object containers = ax.attr("containers"_k);
+        if (finiteStems && py::len(containers) == 1) charts::markDrawn(containers[py::int_(0)][py::int_(0)], mark);
+    }
     self.attr("chart"_k).attr("draw"_k)();
     if (k.overlays) {
         self.attr("tt"_k) = py::list();

@@ -63,17 +63,18 @@ def drag_scale(app, value):
 
 
 def test_moving_the_scale_changes_both_plots_at_once(app):
-    wave_before, spectrum_before = app.wave.ccc, app.spectrum.ccc
+    # New data may move the same line: its points tell what is drawn.
+    wave_before, spectrum_before = app.wave.ccc.get_ydata().copy(), app.spectrum.ccc.get_ydata().copy()
     assert dominant_frequency(1 / 44100, app.wave.x) == pytest.approx(100, abs=11)
     drag_scale(app, 500)
     assert app.scale.v == 500 and app.generator.F == 500
 
-    assert app.wave.ccc is not wave_before
+    assert not np.array_equal(app.wave.ccc.get_ydata(), wave_before)
     t, x = app.wave.ccc.get_data()
     np.testing.assert_allclose(t, np.arange(4096) / 44100)
     np.testing.assert_allclose(x, 0.6 * np.sin(2 * np.pi * 500 * t), atol=1e-12)
 
-    assert app.spectrum.ccc is not spectrum_before
+    assert not np.array_equal(app.spectrum.ccc.get_ydata(), spectrum_before)
     f, amp = app.spectrum.ccc.get_data()
     assert f[np.argmax(amp)] == pytest.approx(500, abs=44100 / 4096)
     assert app.spectrum.ax.get_xlim() == (0, 2000)
@@ -101,10 +102,11 @@ def test_turning_the_knob_sets_the_frequency_and_redraws_the_meters(app):
 def test_start_makes_the_plots_run_and_stop_halts_them(app):
     click(app.button.ax)
     assert app.generator.st == 1
-    drawn = app.wave.ccc, app.spectrum.ccc
+    drawn = app.wave.ccc.get_ydata().copy(), app.spectrum.ccc.get_ydata().copy()
     run_until(app.win, lambda: app.generator.dP >= 20)
     assert app.generator.dP >= 20
-    assert app.wave.ccc is not drawn[0] and app.spectrum.ccc is not drawn[1]
+    assert not np.array_equal(app.wave.ccc.get_ydata(), drawn[0])
+    assert not np.array_equal(app.spectrum.ccc.get_ydata(), drawn[1])
 
     click(app.button.ax)
     assert app.generator.st == 0

@@ -66,10 +66,17 @@ def wait_for(widget, done, limit=5.0):
 def test_play_shows_each_block_and_its_spectrum_and_stop_ends_the_sound(app, sound, tone):
     path, signal = tone
     app.player.setValueString(path)
-    wave, spectrum = app.wave.ccc, app.spectrum.ccc
+    # New data may move the same line: its points tell what is drawn.
+    def points(plot):
+        return None if plot.ccc is None else plot.ccc.get_ydata().copy()
+
+    def redrawn(plot, before):
+        return plot.ccc is not None and (before is None or not np.array_equal(plot.ccc.get_ydata(), before))
+
+    wave, spectrum = points(app.wave), points(app.spectrum)
     click(app.play.ax)
     assert app.player.st == 1 and len(sound.played) == 1 and sound.played[0][1] is app.player.dataPlay
-    assert wait_for(app.win, lambda: app.wave.ccc is not wave and app.spectrum.ccc is not spectrum)
+    assert wait_for(app.win, lambda: redrawn(app.wave, wave) and redrawn(app.spectrum, spectrum))
 
     t, x = app.wave.ccc.get_data()
     block = app.player.sum - 1  # the block the last tick delivered: 200 ms, 1600 samples

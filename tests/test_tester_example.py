@@ -40,14 +40,17 @@ def test_first_test_is_shown_before_anything_is_touched(app):
 
 
 @pytest.mark.parametrize("index", [0, 1, 3, 2])
-def test_each_button_runs_its_excitation(app, index):
+def test_each_button_runs_its_excitation(app, index, monkeypatch):
     tester = app.tester
-    before = app.excitation.ccc, app.response.ccc, app.spectrum.ccc
+    # New data may move the same line (and a button may show the data shown
+    # before): each plot must have drawn.
+    plots, drawn = (app.excitation, app.response, app.spectrum), []
+    for plot in plots:
+        monkeypatch.setattr(plot.chart, "draw", lambda plot=plot, real=plot.chart.draw: (drawn.append(plot), real()))
     click(app.buttons.ax[index])
     pump(app.win)
     assert tester.mt == index
-    assert app.excitation.ccc is not before[0] and app.response.ccc is not before[1]
-    assert app.spectrum.ccc is not before[2]
+    assert all(plot in drawn for plot in plots)
     _, x = shown(app.excitation)
     np.testing.assert_array_equal(x, tester.F)
     if index == 0:

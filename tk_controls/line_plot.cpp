@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace zuvo::tk::plot {
 
@@ -319,6 +320,14 @@ void storeScales(const py::object& self, const py::object& xscale, const py::obj
     self.attr("yscale"_k) = yscale;
 }
 
+void requireTable(const py::object& t, const py::object& x) {
+    for (auto [v, name] : {std::pair{&t, "t"}, std::pair{&x, "x"}}) {
+        py::object a = asArray(*v);
+        if (!a.is_none() && py::object(a.attr("ndim"_k)).cast<long>() > 2)
+            refuseValue(name, "must have one or two dimensions", *v);
+    }
+}
+
 bool storedOnly(const py::object& self, const py::object& t, const py::object& x) {
     if (!isInt(x)) return false;
     self.attr("t"_k) = t;
@@ -464,14 +473,21 @@ void addFastPorts(Class& c) {
 
 namespace {
 
-// plot(t, x, c or cf3[, linewidth=lw]): returns the list of lines.
-py::object drawCurve(const py::object& self, const py::object& t, const py::object& x, const py::object& c,
-                     const py::object& lw) {
-    requireCurve(t, x);
+// The curve style of c and lw, refused before anything is stored or drawn.
+void checkStyle(const py::object& self, const py::object& c, const py::object& lw) {
+    if (c.is_none())
+        requireFormat(self.attr("cf3"_k), "cf3");
+    else
+        requireFormat(c, "c");
     // Agg cannot draw a line of any width (1e308 runs it out of memory);
     // no screen shows one wider than its 16-bit range.
     if (!lw.is_none() && !(std::fabs(number(lw, "lw")) <= 32767.0))
         refuseValue("lw", "must be a line width of at most 32767 points", lw);
+}
+
+// plot(t, x, c or cf3[, linewidth=lw]) of checked data: returns the list of lines.
+py::object drawCurve(const py::object& self, const py::object& t, const py::object& x, const py::object& c,
+                     const py::object& lw) {
     py::object fmt = c.is_none() ? py::object(self.attr("cf3"_k)) : c;
     py::object plotFn = self.attr("ax"_k).attr("plot"_k);
     if (lw.is_none()) return plotFn(t, x, fmt);
@@ -486,10 +502,8 @@ const auto replace = [](Self self, Arg<"t"> t, Arg<"x"> x, Arg<"c"> c, Arg<"lw">
     if (storedOnly(self, t, x)) return;
     // Everything that can refuse the data runs before the picture is touched.
     requireCurve(t, x);
-    if (c.is_none())
-        requireFormat(self.attr("cf3"_k), "cf3");
-    else
-        requireFormat(c, "c");
+    requireTable(t, x);
+    checkStyle(self, c, lw);
     const bool autoT = !isFixed(self, kHorizontal);
     const bool autoX = !isFixed(self, kVertical);
     std::optional<Limits> tRange, xRange;
@@ -497,21 +511,40 @@ const auto replace = [](Self self, Arg<"t"> t, Arg<"x"> x, Arg<"c"> c, Arg<"lw">
     if (autoX) xRange = autoRange(x, true, "x");
     checkSameLength(t, x);
 
+    py::object ax = self.attr("ax"_k);
+    auto showLimits = [&] {
+        if (!autoX) applyFixed(self, kVertical);
+        if (!autoT)
+            applyFixed(self, kHorizontal);
+        else if (tRange)
+            applyPair(ax, kHorizontal, tRange->lo, tRange->hi);
+        if (autoX && xRange) ax.attr("set_ylim"_k)(xRange->lo, xRange->hi);
+    };
+    // The style the curve is drawn in; an axis made logarithmic after the
+    // curve, or one left to matplotlib's fit, is drawn anew every time.
+    const py::object mark = py::make_tuple(c.is_none() ? py::object(self.attr("cf3"_k)) : c, lw, self.attr("cf2"_k));
+    const bool linear = !pyEquals(self.attr("xscale"_k), 1) && !pyEquals(self.attr("yscale"_k), 1);
+    const bool ranged = (!autoT || tRange) && (!autoX || xRange);
+    py::object line = self.attr("ccc"_k);
+    const bool inPlace =
+        linear && ranged && charts::plainSeries(t) && charts::plainSeries(x) && charts::reusable(ax, line, mark);
+
     self.attr("t"_k) = t;
     self.attr("x"_k) = x;
     self.attr("add"_k) = 0;
-    py::object ax = self.attr("ax"_k);
-    ax.attr("clear"_k)();
-    grid(self);
-    if (!autoX) applyFixed(self, kVertical);
-    if (!autoT)
-        applyFixed(self, kHorizontal);
-    else if (tRange)
-        applyPair(ax, kHorizontal, tRange->lo, tRange->hi);
-    if (autoX && xRange) ax.attr("set_ylim"_k)(xRange->lo, xRange->hi);
-    self.attr("ccc"_k) = py::none();  // the old line went with the clear
-    self.attr("ccc"_k) = drawCurve(self, t, x, c, lw)[py::int_(0)];
-    setLogScales(self);
+    if (inPlace) {
+        showLimits();
+        charts::moveCurve(ax, line, t, x);
+    } else {
+        ax.attr("clear"_k)();
+        grid(self);
+        showLimits();
+        self.attr("ccc"_k) = py::none();  // the old line went with the clear
+        line = drawCurve(self, t, x, c, lw)[py::int_(0)];
+        self.attr("ccc"_k) = line;
+        setLogScales(self);
+        if (linear && ranged) charts::markDrawn(line, mark);
+    }
     replaced(self);
 };
 
@@ -525,6 +558,10 @@ void addPorts(Class& c, const Traits&) {
     addFastPorts(c);
     c.def("addValue2D", {"self", "t", "x", {"c", none}, {"lw", none}},
           [](Self self, Arg<"t"> t, Arg<"x"> x, Arg<"c"> c, Arg<"lw"> lw) {
+              requireCurve(t, x);
+              requireTable(t, x);
+              checkStyle(self, c, lw);
+              checkSameLength(t, x);
               drawCurve(self, t, x, c, lw);
               overlaid(self, t, x);
               self.attr("add"_k) = 1;
@@ -535,6 +572,8 @@ void addPorts(Class& c, const Traits&) {
           });
     c.def("addValue2D1", {"self", "t", "x", "c"}, [](Self self, Arg<"t"> t, Arg<"x"> x, Arg<"c"> c) {
         requireCurve(t, x);
+        requireFormat(c, "c");
+        checkSameLength(t, x);
         self.attr("ax"_k).attr("plot"_k)(t, x, c);
         overlaid(self, t, x);
     });
@@ -543,6 +582,7 @@ void addPorts(Class& c, const Traits&) {
     c.def("setValue2D_old", {"self", "t", "x"}, [](Self self, Arg<"t"> t, Arg<"x"> x) {
         if (storedOnly(self, t, x)) return;
         requireCurve(t, x);
+        requireTable(t, x);
         requireFormat(self.attr("cf3"_k), "cf3");
         checkSameLength(t, x);
         replaceFitted(self, t, x, drawPlain, false);

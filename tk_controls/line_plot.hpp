@@ -175,6 +175,10 @@ using charts::isInt;
 using charts::requireCurve;
 using charts::requireFormat;
 
+// matplotlib draws one curve per column of a table and refuses more
+// dimensions only once the axes have been cleared: refused first.
+void requireTable(const py::object& t, const py::object& x);
+
 // Draws one data set into the plot's axes.
 using Draw = void (*)(const py::object& self, const py::object& t, const py::object& x);
 

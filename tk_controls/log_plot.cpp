@@ -21,13 +21,7 @@ enum class Placeholder { Stored, EmptyFrame };
 void checkCurve(const py::object& self, const py::object& t, const py::object& x) {
     requireCurve(t, x);
     checkSameLength(t, x);
-    // matplotlib draws one curve per column of a table and refuses more
-    // dimensions only once the axes have been cleared.
-    for (auto [v, name] : {std::pair{&t, "t"}, std::pair{&x, "x"}}) {
-        py::object a = asArray(*v);
-        if (!a.is_none() && py::object(a.attr("ndim"_k)).cast<long>() > 2)
-            refuseValue(name, "must have one or two dimensions", *v);
-    }
+    requireTable(t, x);
     if (py::len(x) == 0) refuseValue("x", "must hold at least one sample", x);
     requireFormat(self.attr("cf3"_k), "cf3");
 }
@@ -56,6 +50,25 @@ std::vector<Kept> keptLimits(const py::object& self, const Traits& tr) {
     return kept;
 }
 
+// The curve of the last full replace, where new data may move it in place
+// (charts::reusable); else None. A stored pair its axis cannot show is
+// left to matplotlib's fit of a fresh curve: drawn anew.
+py::object movableCurve(const py::object& self, const Traits& tr, const py::object& ax, const std::vector<Kept>& kept,
+                        const py::object& t, const py::object& x, const py::object& mark) {
+    if (!charts::plainSeries(t) || !charts::plainSeries(x)) return py::none();
+    py::object lines = ax.attr("lines"_k);
+    if (py::len(lines) != 1) return py::none();
+    py::object line = lines[py::int_(0)];
+    if (!charts::reusable(ax, line, mark)) return py::none();
+    for (const Kept& k : kept) {
+        const Scale scale = ruleOf(tr, *k.axis).scale;
+        if (scale != Scale::Linear &&
+            !kernels::showable(scale, {number(k.pair.lo, k.axis->lo), number(k.pair.hi, k.axis->hi)}))
+            return py::none();
+    }
+    return line;
+}
+
 // Clears, shows the stored limits and the curve (or, for a placeholder, the
 // empty axes at their scales), and renders once.
 void replace(const py::object& self, const Traits& tr, Placeholder placeholder, const py::object& t,
@@ -68,9 +81,29 @@ void replace(const py::object& self, const Traits& tr, Placeholder placeholder, 
     if (!empty) checkCurve(self, t, x);
     const std::vector<Kept> kept = keptLimits(self, tr);
 
+    py::object ax = self.attr("ax"_k);
+    // The style the curve is drawn in.
+    const py::object mark = py::make_tuple(curveCall(tr), self.attr("cf3"_k), self.attr("cf2"_k));
+    py::object line = empty ? py::none() : movableCurve(self, tr, ax, kept, t, x, mark);
     self.attr("t"_k) = t;
     self.attr("x"_k) = x;
-    self.attr("ax"_k).attr("clear"_k)();
+    if (!line.is_none()) {
+        for (const Axis* axis : {&kHorizontal, &kVertical}) {
+            // The clear would hand an axis without a shown pair back to
+            // matplotlib's fit, also one a button has set since.
+            if (!isFixed(self, *axis)) ax.attr(axis->name == 'x' ? "set_autoscalex_on"_k : "set_autoscaley_on"_k)(true);
+        }
+        for (const Kept& k : kept) {
+            self.attr(key(k.axis->lo)) = k.pair.lo;
+            self.attr(key(k.axis->hi)) = k.pair.hi;
+            showPair(self, tr, *k.axis, k.pair.lo, k.pair.hi);
+        }
+        charts::moveCurve(ax, line, t, x);
+        ax.attr("autoscale_view"_k)();
+        replaced(self);
+        return;
+    }
+    ax.attr("clear"_k)();
     for (const Kept& k : kept) {
         self.attr(key(k.axis->lo)) = k.pair.lo;
         self.attr(key(k.axis->hi)) = k.pair.hi;
@@ -81,6 +114,9 @@ void replace(const py::object& self, const Traits& tr, Placeholder placeholder, 
     else
         drawCurve(self, tr, t, x);
     grid(self);
+    py::object lines = ax.attr("lines"_k);
+    if (!empty && py::len(lines) == 1 && charts::plainSeries(t) && charts::plainSeries(x))
+        charts::markDrawn(lines[py::int_(0)], mark);
     replaced(self);
 }
 

@@ -26,12 +26,40 @@ void checkStemData(const py::object& t, const py::object& x) {
     if (py::len(x) == 0) refuseValue("x", "must hold at least one sample", x);
 }
 
+// A replace; new data of the same style on linear axes move the stems in
+// place of a clear and rebuild (see charts::reusable), the axes refitted
+// as the rebuild fits them.
+void replaceStems(const py::object& self, const py::object& t, const py::object& x) {
+    py::object ax = self.attr("ax"_k);
+    const py::object mark = py::make_tuple(self.attr("cf3"_k), self.attr("cf2"_k));
+    const bool linear = !pyEquals(self.attr("xscale"_k), 1) && !pyEquals(self.attr("yscale"_k), 1);
+    const bool plain = linear && charts::finiteSeries(t) && charts::finiteSeries(x);
+    py::object stems = plain ? charts::movableStems(ax, mark) : py::none();
+    if (stems.is_none()) {
+        replaceFitted(self, t, x, drawStems, true);
+        py::object containers = ax.attr("containers"_k);
+        if (plain && py::len(containers) == 1) charts::markDrawn(containers[py::int_(0)][py::int_(0)], mark);
+        return;
+    }
+    self.attr("t"_k) = t;
+    self.attr("x"_k) = x;
+    for (const Axis* axis : {&kHorizontal, &kVertical}) {
+        if (isFixed(self, *axis))
+            ax.attr(key(axis->setter))(py::make_tuple(self.attr(key(axis->lo)), self.attr(key(axis->hi))));
+        else
+            ax.attr(axis->name == 'x' ? "set_autoscalex_on"_k : "set_autoscaley_on"_k)(true);
+    }
+    charts::moveStems(ax, stems, t, x);
+    ax.attr("autoscale_view"_k)();
+    replaced(self);
+}
+
 void addPorts(Class& c, const Traits&) {
     c.def("setValue2D", {"self", "t", "x"}, [](Self self, Arg<"t"> t, Arg<"x"> x) {
         if (storedOnly(self, t, x)) return;
         checkStemData(t, x);
         requireFormat(self.attr("cf3"_k), "cf3");
-        replaceFitted(self, t, x, drawStems, true);
+        replaceStems(self, t, x);
     });
     c.def("addValue2D", {"self", "t", "x"}, [](Self self, Arg<"t"> t, Arg<"x"> x) {
         checkStemData(t, x);

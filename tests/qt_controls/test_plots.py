@@ -210,7 +210,6 @@ def test_each_double_click_opens_a_figure_of_its_own(pane, shows):
 @pytest.mark.parametrize("args, error", [
     (([1, 2, 3], [1.0, 2.0]), ValueError),         # unequal lengths
     (([], []), ValueError),                          # empty
-    (([1, 2], [1.0, np.nan]), ValueError),           # a NaN sample
     (("ab", [1.0, 2.0]), TypeError),                 # a text as abscissa
     (([1, 2], np.zeros((2, 2, 2))), ValueError),     # too many dimensions
 ])
@@ -223,6 +222,20 @@ def test_bad_data_is_refused_before_anything_changes(pane, name, args, error):
     assert (p.t, p.x, list(p.ax.get_children())) == before
     p.setValue2D([1, 2, 3], [1.0, 2.0, 3.0])
     assert list(p.t) == [1, 2, 3]
+
+
+@pytest.mark.parametrize("name", CLASSES)
+def test_a_nan_sample_is_a_gap_on_the_log_plots_and_refused_by_the_others(pane, name):
+    p = getattr(zu, name)(pane, 0, 0, 700, 210, "T", xarray=[1, 2], yarray=[3.0, 4.0])
+    t, x = np.arange(1.0, 5.0), np.array([1.0, np.nan, 3.0, 4.0])
+    if name.startswith(("ZuSemilog", "ZuLoglog")):
+        p.setValue2D(t, x)  # as matplotlib draws it, like the infinite sample
+        assert p.x is x and np.isnan(p.ax.lines[0].get_ydata()[1])
+    else:
+        before = (p.t, p.x, list(p.ax.get_children()))
+        with pytest.raises(ValueError, match=f"{name}.setValue2D: x must hold no NaN sample"):
+            p.setValue2D(t, x)
+        assert (p.t, p.x, list(p.ax.get_children())) == before
 
 
 def test_a_rejected_colour_or_limit_is_refused_and_the_next_update_shows(pane):

@@ -238,8 +238,11 @@ def test_buttons_start_from_the_shown_range_of_an_automatic_logarithmic_axis(tk_
     shown = p.ax.get_ylim()
     click(p.ax1)
     assert (p.x1, p.x2) == pytest.approx(np.array(shown) / 1.25) and p.ax.get_ylim() == pytest.approx((p.x1, p.x2))
-    click(p.ax5)  # reset to the automatic range
-    assert (p.x1, p.x2) == (0, 0) and p.ax.get_ylim() == pytest.approx(shown)
+    zoomed = p.ax.get_ylim()
+    click(p.ax5)  # reset to the equal constructor pair: the view waits for the next replace
+    assert (p.x1, p.x2) == (0, 0) and p.ax.get_ylim() == zoomed and p.line2 == 0
+    p.setValue2D(np.arange(1.0, 101.0), np.arange(1.0, 101.0) ** 2)
+    assert p.ax.get_ylim() == pytest.approx(shown)
 
 
 def test_reset_restores_the_constructor_pair_even_one_a_logarithmic_axis_cannot_show(tk_win):
