@@ -9,6 +9,7 @@
 // that span nothing (a field may make them equal) give no scale, and such
 // updates move the picture without a curve. A field text that does not
 // convert keeps the value it had.
+#include "controls.hpp"
 #include "fast_displays.hpp"
 
 #include <algorithm>

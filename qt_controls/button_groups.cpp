@@ -1,7 +1,8 @@
 // A column or a row of push buttons made from an item list text; a click on
 // button k reports the base number `val` plus k.
-#include "controls_b.hpp"
+#include "controls.hpp"
 #include "frame.hpp"
+#include "qt_arguments.hpp"
 #include "qt_side.hpp"
 
 namespace zuvo::qt {
@@ -13,14 +14,6 @@ struct Layout {
     bool row;
     const char* style;
 };
-
-// A point size Qt draws: below 1 Qt ignores it with only a warning, and
-// glyphs thousands of points high exhaust the font engine.
-py::int_ pointSize(const py::handle& v, const char* name) {
-    const long long n = integer(v, name);
-    if (n < 1 || n > 1000) refuseValue(name, "must be a font size from 1 to 1000 points", v);
-    return py::int_(n);
-}
 
 // Button k's rectangle in the group's rectangle `g` of `m` buttons: a
 // column of full-width buttons with a 1-pixel gap below each, or a row of
@@ -57,7 +50,7 @@ void defineGroup(const Layout& layout) {
               const py::object& self = f.self;
               requireParent(f.win, "win");
               py::list labels = items(txt, "txt");
-              const py::int_ points = pointSize(fSize, "fSize");
+              const py::int_ points = fontPoints(fSize, "fSize");
               requireNumber(val, "val");
               Geometry g = f.store();
               self.attr("bg"_k) = cb;

@@ -1,6 +1,8 @@
 // Push buttons that send one fixed value `v` at every click: on a plain
 // colour, on a two-colour gradient, or showing a picture.
-#include "controls_e.hpp"
+#include "controls.hpp"
+#include "qt_side.hpp"
+#include "text_controls.hpp"
 
 namespace zuvo::qt {
 

@@ -2,8 +2,9 @@
 // they draw is common/charts.hpp's, shared with the Tk twins; this file adds
 // the Qt panel, labels and pop-outs.
 #include "charts.hpp"
-#include "controls_h.hpp"
+#include "controls.hpp"
 #include "figure_panel.hpp"
+#include "qt_side.hpp"
 
 #include <utility>
 

@@ -1,10 +1,9 @@
 // The Qt pie, polar, 3-D, surface and contour displays on the figure panel. What
 // they draw is common/chart_displays.*, shared with their Tk twins; this
 // file adds the panel, the GUI hand-off of their ports and the pop-outs.
-#include "chart_plots.hpp"
-
 #include "chart_displays.hpp"
 #include "chart_steps.hpp"
+#include "controls.hpp"
 #include "figure_panel.hpp"
 #include "frame.hpp"
 #include "qt_side.hpp"

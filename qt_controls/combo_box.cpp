@@ -1,6 +1,8 @@
 // A drop-down list of items on a QComboBox; every change of the current
 // item, by the user or by setValueSingle, reports its index and its text.
-#include "controls_c.hpp"
+#include "controls.hpp"
+#include "item_controls.hpp"
+#include "qt_side.hpp"
 
 namespace zuvo::qt {
 

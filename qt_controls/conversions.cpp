@@ -1,9 +1,10 @@
 // Pixel arrays and Qt images, both ways, and the colour tables of the
 // colour-mapped displays.
+#include "controls.hpp"
 #include "conversions.hpp"
+#include "shared.hpp"
 
 #include "kernels/ramp.hpp"
-#include "shared.hpp"
 
 #include <array>
 #include <climits>

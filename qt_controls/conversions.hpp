@@ -1,5 +1,5 @@
-// Pixel arrays and Qt images, both ways, and the colour tables of the
-// colour-mapped displays.
+// Pixel arrays and Pillow images as Qt images, for the picture displays and
+// cv2Qimage (conversions.cpp).
 #pragma once
 
 #include "pyfunc.hpp"
@@ -14,9 +14,5 @@ bool isPillowImage(const py::handle& v);
 // frame as Qt lays it out) or of a Pillow image; `fourBytes`, when given,
 // tells whether it is in the 32-bit format a pixmap may share.
 py::object pixelImage(const py::handle& image, bool* fourBytes);
-
-void defineCv2Qimage();
-void defineQimage2CV();
-void defineGradientColor();
 
 }  // namespace zuvo::qt

@@ -1,7 +1,9 @@
 // A one-line text field: finishing an edit (Return, Enter, or the focus
 // leaving) sends the text to the String consumers and then, when it is a
 // number, its value to the Single consumers. The setters only show.
-#include "controls_e.hpp"
+#include "controls.hpp"
+#include "qt_side.hpp"
+#include "text_controls.hpp"
 
 namespace zuvo::qt {
 

@@ -1,6 +1,7 @@
 // What the two chart displays share: the chart with its axes, the
 // container, the limits, the colours, the overlay buttons, and points that
 // reach a series without a Python object per sample.
+#include "controls.hpp"
 #include "fast_displays.hpp"
 
 #include <cmath>

@@ -1,6 +1,6 @@
-// The fast displays of the Qt module: the chart plot and the chart
-// waterfall (Qt Charts), the scrolling colour mesh and the stacked curves
-// (a painter on a pixmap), and what the two chart displays share.
+// What the fast displays of the Qt module share: the chart plot and the
+// chart waterfall (Qt Charts), the scrolling colour mesh and the stacked
+// curves (a painter on a pixmap).
 #pragma once
 
 #include "frame.hpp"
@@ -13,11 +13,6 @@
 #include <vector>
 
 namespace zuvo::qt {
-
-void defineZuPlotFast();
-void defineZuWaterFallFast();
-void defineZuMeshFast();
-void defineZuArrayX();
 
 // --- the chart displays ----------------------------------------------------
 

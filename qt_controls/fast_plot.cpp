@@ -6,10 +6,11 @@
 // An update is checked whole before the chart changes: a refused input
 // (an empty curve among them, which has no range) leaves the last curve
 // and the axes as they were.
+#include "controls.hpp"
 #include "fast_displays.hpp"
+#include "qt_side.hpp"
 
 #include "../tk_controls/kernels/columns.hpp"
-#include "controls_e.hpp"
 
 #include <cmath>
 

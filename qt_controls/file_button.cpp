@@ -1,6 +1,9 @@
 // A button that opens the open-file dialog, filtered by one extension, and
 // sends the path the user accepts; a cancelled dialog sends nothing.
-#include "controls_e.hpp"
+#include "controls.hpp"
+#include "qt_arguments.hpp"
+#include "qt_side.hpp"
+#include "text_controls.hpp"
 
 namespace zuvo::qt {
 

@@ -7,6 +7,7 @@
 #include "control_frame.hpp"
 #include "ports.hpp"
 #include "pyfunc.hpp"
+#include "qt_arguments.hpp"
 #include "shared.hpp"
 
 #include <initializer_list>
@@ -33,6 +34,12 @@ void addSetStyleSheet(Class& c);
 
 // A default font of `points` points: the family stays the application's.
 py::object pointFont(const py::handle& points);
+// A font of `v` points, checked as fontPoints does.
+inline py::object fontOf(const py::handle& v, const char* name) { return pointFont(fontPoints(v, name)); }
+// A default font of `points` points for the widget (pointFont).
+inline void setPointSize(const py::object& widget, int points) {
+    widget.attr("setFont"_k)(pointFont(py::int_(points)));
+}
 
 // Qt ends the process when a widget is made before the QApplication: every
 // constructor refuses that first (RuntimeError).

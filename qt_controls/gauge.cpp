@@ -2,7 +2,8 @@
 // bottom, low end at 7 o'clock, high end at 5 o'clock, with green, yellow
 // and red zones at fixed shares of the scale. The radii come from the width
 // alone.
-#include "controls_f.hpp"
+#include "controls.hpp"
+#include "painted.hpp"
 
 #include "kernels/dial.hpp"
 

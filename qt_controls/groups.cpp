@@ -1,7 +1,10 @@
 // Check-box and radio-button groups: items made from an item list text,
 // joined in one exclusive group; checking an item reports its index and
 // its text.
-#include "controls_d.hpp"
+#include "controls.hpp"
+#include "frame.hpp"
+#include "qt_arguments.hpp"
+#include "qt_side.hpp"
 
 namespace zuvo::qt {
 

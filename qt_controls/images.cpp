@@ -1,8 +1,10 @@
 // Picture displays: one picture in a label, and a grid of pictures in
 // labels. Every payload becomes a pixmap before anything changes, so a
 // refused one leaves the display showing, and holding, what it had.
-#include "controls_g.hpp"
+#include "controls.hpp"
 #include "conversions.hpp"
+#include "frame.hpp"
+#include "qt_side.hpp"
 
 namespace zuvo::qt {
 

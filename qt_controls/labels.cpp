@@ -1,6 +1,8 @@
 // Two text displays: a bold, centred label that shows what it is sent, and
 // an editable plain-text box whose text is read back on request.
-#include "controls_e.hpp"
+#include "controls.hpp"
+#include "qt_side.hpp"
+#include "text_controls.hpp"
 
 namespace zuvo::qt {
 

@@ -1,6 +1,7 @@
 // A lamp: one ringed circle whose fill tells the state 0, 1 or 2. Any other
 // state draws nothing, so a lamp can be switched off by a value.
-#include "controls_f.hpp"
+#include "controls.hpp"
+#include "painted.hpp"
 
 namespace zuvo::qt {
 

@@ -1,5 +1,8 @@
 // A digital read-out on a QLCDNumber: it shows the value last handed to it.
-#include "controls_c.hpp"
+#include "controls.hpp"
+#include "frame.hpp"
+#include "qt_arguments.hpp"
+#include "qt_side.hpp"
 
 namespace zuvo::qt {
 

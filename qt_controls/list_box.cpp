@@ -1,6 +1,8 @@
 // A list of items on a QListWidget; a click on an item reports its row and
 // its text.
-#include "controls_c.hpp"
+#include "controls.hpp"
+#include "item_controls.hpp"
+#include "qt_side.hpp"
 
 namespace zuvo::qt {
 

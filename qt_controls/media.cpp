@@ -4,11 +4,9 @@
 // arrives there from a device or a decoder is checked before any state
 // changes, so a buffer that cannot be read is refused and the next one is
 // handled as usual.
-#include "media.hpp"
-
-#include "controls_c.hpp"
-#include "controls_e.hpp"
+#include "controls.hpp"
 #include "frame.hpp"
+#include "qt_arguments.hpp"
 #include "qt_side.hpp"
 
 #include <cmath>

@@ -6,6 +6,7 @@
 // A frame is checked before it scrolls anything. Limits that span nothing
 // (equal, as a field can set them) give no scale: such frames scroll and
 // draw no band. A field text that is no number keeps the limit it had.
+#include "controls.hpp"
 #include "fast_displays.hpp"
 
 #include <algorithm>

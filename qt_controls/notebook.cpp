@@ -1,6 +1,9 @@
 // Tabbed empty pages on a QTabWidget; every change of the current tab, by
 // the user or by a setter, reports the tab's index.
-#include "controls_c.hpp"
+#include "controls.hpp"
+#include "frame.hpp"
+#include "qt_arguments.hpp"
+#include "qt_side.hpp"
 
 namespace zuvo::qt {
 

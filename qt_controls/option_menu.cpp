@@ -1,7 +1,8 @@
 // A tool button showing the current item of a list, with a menu of at most
 // its first ten items; a choice reports the index, then the text.
-#include "controls_e.hpp"
-#include "controls_g.hpp"
+#include "controls.hpp"
+#include "frame.hpp"
+#include "qt_side.hpp"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "controls_f.hpp"
+#include "painted.hpp"
 
 #include <cmath>
 #include <limits>
@@ -46,10 +46,6 @@ std::vector<Param> paintedParams(std::initializer_list<Param> own) {
     p.emplace_back("rx", 1);
     p.emplace_back("ry", 1);
     return p;
-}
-
-void requireEvent(const py::handle& event, py::handle kind, const char* must) {
-    if (!py::isinstance(event, G(kind))) refuseType("event", must, event);
 }
 
 void requireRange(const py::handle& mlow, const py::handle& mhigh) {

@@ -3,7 +3,8 @@
 // (mlow) over the top to lower right (mhigh). A press starts a drag, moves
 // turn the knob, and the release ends the drag and reports the value. The
 // drawing and the mouse keep the size of construction.
-#include "controls_f.hpp"
+#include "controls.hpp"
+#include "painted.hpp"
 
 #include "kernels/dial.hpp"
 
@@ -74,7 +75,7 @@ void paint(const py::object& self, const py::object& event) {
     gradient.attr("setColorAt"_k)(1.0, QColor(self.attr("cb1"_k)));
     painter.attr("setBrush"_k)(G("QBrush"_k)(gradient));
     painter.attr("drawEllipse"_k)(8, 8, W - 16, W - 16);
-    if (auto pointer = pointerShare(self, 270)) {
+    if (auto pointer = pointerShare(self, kernels::kKnobSweep)) {
         const auto p = dialPoint(c, c, (w - 42) / 2, knobDialAngle(*pointer));
         if (drawable({p.x - 6, p.y - 6})) {
             painter.attr("setBrush"_k)(brush(self.attr("cf1"_k)));
@@ -91,10 +92,10 @@ void mouseMove(const py::object& self, const py::object& event) {
     const double x = event.attr("x"_k)().cast<double>(), y = event.attr("y"_k)().cast<double>();
     const double a = knobPointerAt(c, c, x, y);
     // Below the centre, between the two ends, the knob stays where it was.
-    if (a > 270) return;
+    if (a > kernels::kKnobSweep) return;
     auto lo = realOf(self.attr("vmin"_k)), hi = realOf(self.attr("vmax"_k));
     if (!lo || !hi) return;
-    self.attr("v"_k) = py::float_(a / 270 * (*hi - *lo) + *lo);
+    self.attr("v"_k) = py::float_(kernels::knobValueAt(a, *lo, *hi));
     self.attr("repaint"_k)();
 }
 

@@ -5,12 +5,13 @@
 // zoom buttons zoom from the range on screen, about zero, as the Tk line
 // plots do: an axis in automatic range zooms too, and reSet gives it its
 // automatic range back.
-#include "plots.hpp"
-
 #include "chart_displays.hpp"
 #include "chart_steps.hpp"
+#include "controls.hpp"
 #include "figure_panel.hpp"
 #include "plot_data.hpp"
+#include "qt_arguments.hpp"
+#include "qt_side.hpp"
 
 #include <cmath>
 #include <string>

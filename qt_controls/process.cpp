@@ -1,8 +1,7 @@
 // ZuQProcess: one external program at a time, its standard output handed on
 // as bytes, its standard error printed. Everything after the start is driven
 // by the process's Qt signals.
-#include "process.hpp"
-
+#include "controls.hpp"
 #include "qt_side.hpp"
 #include "shared.hpp"
 

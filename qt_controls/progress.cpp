@@ -1,6 +1,6 @@
 // A progress bar from 0 to 100, set by its input ports and styled from a
 // fixed template.
-#include "controls_b.hpp"
+#include "controls.hpp"
 #include "frame.hpp"
 #include "qt_side.hpp"
 

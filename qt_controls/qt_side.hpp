@@ -7,6 +7,7 @@
 #include "pyfunc.hpp"
 
 #include <initializer_list>
+#include <string>
 #include <utility>
 
 namespace zuvo::qt {
@@ -34,5 +35,14 @@ void inputPorts(const py::object& cls, std::initializer_list<InputPort> ports);
 // The methods of a class that Qt calls (slots connected to signals, paint,
 // mouse and resize events): each runs behind the exception guard.
 void guardHandlers(const py::object& cls, std::initializer_list<const char*> methods);
+
+// The slot of a change signal: the value the signal carries is dropped,
+// and onChanged() reads the widget itself.
+inline py::object changeSlot(const py::object& self, const std::string& owner) {
+    py::object slot =
+        makeCallable(owner + ".onChanged", {"*args"}, [self](Arg<"args">) { self.attr("onChanged"_k)(); });
+    setGuarded(slot);
+    return slot;
+}
 
 }  // namespace zuvo::qt

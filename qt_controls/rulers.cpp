@@ -2,7 +2,8 @@
 // value shown as a column filled from the bottom (ZuRuler) or as a pointer
 // above a horizontal scale (ZuHRuler). Everything is drawn from the
 // widget's current size, so a resize redraws the scale to fit.
-#include "controls_f.hpp"
+#include "controls.hpp"
+#include "painted.hpp"
 
 namespace zuvo::qt {
 

@@ -2,7 +2,10 @@
 // change, made by the user or through setValueSingle, goes to the Single
 // consumers. The vertical scale shows mhigh at the top, so every value
 // crossing its ports is inverted.
-#include "controls_d.hpp"
+#include "controls.hpp"
+#include "frame.hpp"
+#include "qt_arguments.hpp"
+#include "qt_side.hpp"
 
 namespace zuvo::qt {
 

@@ -1,9 +1,10 @@
 // An editor of user Python text, compiled as it changes and run on request
 // (common/script.hpp holds what the text sees and gives back, as the Tk
 // box has it).
-#include "controls_e.hpp"
-#include "controls_g.hpp"
+#include "controls.hpp"
+#include "qt_side.hpp"
 #include "script.hpp"
+#include "text_controls.hpp"
 
 namespace zuvo::qt {
 

@@ -2,8 +2,9 @@
 // panel. What they draw is common/spectral_displays.cpp's, shared with the
 // Tk twins; this file adds the panel and the pop-outs.
 #include "../common/spectral_displays.hpp"
-#include "controls_i.hpp"
+#include "controls.hpp"
 #include "figure_panel.hpp"
+#include "qt_side.hpp"
 
 #include <utility>
 

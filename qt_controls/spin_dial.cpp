@@ -1,7 +1,10 @@
 // A whole-number spin box with centred text, and a dial with visible
 // notches: every change of the widget's value, by the user or through
 // setValueSingle, goes to the Single consumers.
-#include "controls_d.hpp"
+#include "controls.hpp"
+#include "frame.hpp"
+#include "qt_arguments.hpp"
+#include "qt_side.hpp"
 
 namespace zuvo::qt {
 

@@ -2,8 +2,9 @@
 // figure panel. Its per-axes operations are common/sub_plots.hpp's, shared
 // with the Tk grid; this file adds the panel.
 #include "../common/sub_plots.hpp"
-#include "controls_i.hpp"
+#include "controls.hpp"
 #include "figure_panel.hpp"
+#include "qt_side.hpp"
 
 namespace zuvo::qt {
 

@@ -2,8 +2,9 @@
 // a round knob at the left (off) or the right (on). A press flips it and
 // reports 0 when it has just been switched on, 1 when switched off, which is
 // what a block reads as start and stop.
-#include "controls_b.hpp"
+#include "controls.hpp"
 #include "frame.hpp"
+#include "qt_arguments.hpp"
 #include "qt_side.hpp"
 
 namespace zuvo::qt {
@@ -14,12 +15,6 @@ namespace {
 // switch is its own widget, where the other controls place `ax`.
 void placeSelf(const py::object& self, const py::object& rx, const py::object& ry) {
     place(self, scaledFromStored(self, rx, ry));
-}
-
-// PyQt5 passes None on to Qt's own handlers as a null event, which they
-// dereference: only a real event reaches the base class.
-void requireEvent(const py::handle& event, py::handle kind, const char* must) {
-    if (!py::isinstance(event, G(kind))) refuseType("event", must, event);
 }
 
 void paint(const py::object& self, const py::object& event) {

@@ -1,7 +1,8 @@
 // A table of text cells that scripts write and read, and the user edits.
-#include "controls_c.hpp"
-#include "controls_e.hpp"
-#include "controls_g.hpp"
+#include "controls.hpp"
+#include "frame.hpp"
+#include "qt_arguments.hpp"
+#include "qt_side.hpp"
 
 #include <algorithm>
 #include <string>

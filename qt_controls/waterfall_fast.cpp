@@ -4,6 +4,7 @@
 //
 // A frame is checked whole before any layer changes, so a refused one
 // neither draws nor advances the rotation.
+#include "controls.hpp"
 #include "fast_displays.hpp"
 
 #include <cmath>

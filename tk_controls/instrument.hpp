@@ -17,6 +17,7 @@
 #pragma once
 
 #include "frame.hpp"
+#include "kernels/dial.hpp"
 
 #include <functional>
 #include <initializer_list>
@@ -56,10 +57,7 @@ void requireRange(const py::handle& mlow, const py::handle& mhigh);
 // Where v lies in the stored range (vmin, vmax): v - vmin and vmax - vmin.
 // v must be a finite real number (TypeError, ValueError), the stored range
 // valid as above.
-struct Span {
-    double offset, range;
-    double fraction() const { return offset / range; }
-};
+using kernels::Span;
 Span spanOf(const py::object& self, const py::handle& v, const char* name = "v");
 // The same for a range not stored yet (a constructor's mlow, mhigh, val).
 Span spanOf(const py::handle& vmin, const py::handle& vmax, const py::handle& v, const char* name = "val");

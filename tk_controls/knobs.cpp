@@ -66,7 +66,7 @@ void drawShadedFace(const py::object& self, const Canvas& cv) { drawKnobFace(sel
 
 // The pointer angle for v: 270 (v - vmin) / (vmax - vmin), unclamped.
 double knobAngleOf(const py::handle& lo, const py::handle& hi, const py::handle& v, const char* name) {
-    return dialShareOf(lo, hi, v, 270, name);
+    return dialShareOf(lo, hi, v, kernels::kKnobSweep, name);
 }
 
 double knobAngleOf(const py::object& self, const py::handle& v) {
@@ -184,11 +184,11 @@ void defineKnob(const Knob& k) {
         const double w = number(self.attr("w"_k), "w"), h = number(self.attr("h"_k), "h");
         const double x = number(event.attr("x"_k), "event.x"), y = number(event.attr("y"_k), "event.y");
         const double a = kernels::knobPointerAt(w / 2, h / 2, x, y);
-        if (!(a <= 270)) return;  // the dead gap below the centre
+        if (!(a <= kernels::kKnobSweep)) return;  // the dead gap below the centre
         const py::float_ angle(a);
         drawPointer(self, angle, a);
         const double vmin = number(self.attr("vmin"_k), "vmin"), vmax = number(self.attr("vmax"_k), "vmax");
-        self.attr("v"_k) = py::float_(a / 270 * (vmax - vmin) + vmin);
+        self.attr("v"_k) = py::float_(kernels::knobValueAt(a, vmin, vmax));
     });
     c.def("mouseUp", {"self", "event"}, [](Self self, Arg<"event">) { endDrag(self); });
     c.def("setValueSingle", {"self", "v"}, [](Self self, Arg<"v"> v) {

@@ -18,6 +18,12 @@ struct Point {
     double x, y;
 };
 
+// Where a value lies in its range (lo, hi): v - lo and hi - lo.
+struct Span {
+    double offset, range;
+    double fraction() const { return offset / range; }
+};
+
 // The point at radius r and dial angle theta around (cx, cy); theta counts
 // counter-clockwise from straight up (90 is 9 o'clock).
 inline Point dialPoint(double cx, double cy, double r, double theta) {
@@ -28,6 +34,10 @@ inline Point dialPoint(double cx, double cy, double r, double theta) {
 // A knob's pointer angle: 0 at the lower-left end, clockwise over the top
 // (135) to the lower-right end (270).
 inline double knobDialAngle(double pointer) { return 135 - pointer; }
+
+// A knob's pointer sweeps this many degrees from the range's low end to its
+// high end.
+inline constexpr double kKnobSweep = 270;
 
 // The knob's pointer angle of the mouse at (x, y) around (cx, cy), in
 // [0, 360): above 270 lies the dead gap below the centre.
@@ -50,6 +60,10 @@ inline double dialShare(double v, double lo, double hi, double scale) {
     const long double wide = scale * (static_cast<long double>(v) - lo) / (static_cast<long double>(hi) - lo);
     return static_cast<double>(std::fmod(wide, turn));
 }
+
+// The value a knob's pointer angle stands for: the inverse of its pointer
+// angle dialShare(v, lo, hi, kKnobSweep).
+inline double knobValueAt(double pointer, double lo, double hi) { return pointer / kKnobSweep * (hi - lo) + lo; }
 
 // A gauge's needle: the dial angle 150 - 300 f of the fraction f of the
 // range, from share = dialShare(v, vmin, vmax, 300) as 300 - share - 150.

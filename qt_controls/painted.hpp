@@ -1,6 +1,6 @@
-// The painted instruments of the Qt module (bar meters, dial gauge, lamp)
-// and the gradient knob, and what they share: each is its own QWidget,
-// frameless and translucent, painting everything in paintEvent.
+// What the painted instruments of the Qt module (bar meters, dial gauge,
+// lamp) and the gradient knob share: each is its own QWidget, frameless and
+// translucent, painting everything in paintEvent.
 //
 // A paint never raises for the numbers it is given: a range or a value that
 // cannot be drawn leaves the indicator out and a missing label blank, so a
@@ -9,6 +9,7 @@
 #pragma once
 
 #include "frame.hpp"
+#include "kernels/dial.hpp"
 #include "qt_side.hpp"
 
 #include <array>
@@ -16,12 +17,6 @@
 #include <string_view>
 
 namespace zuvo::qt {
-
-void defineZuGKnob();
-void defineZuRuler();
-void defineZuHRuler();
-void defineZuGauge();
-void defineZuLamp();
 
 // The constructor's lead and trail of a painted control: its parent is
 // named `parent`, not `win`. Bound as the common frame is, so the control
@@ -51,10 +46,6 @@ Geometry storedGeometry(const py::object& self, const py::object& rx, const py::
 // Call it after every check: a refused argument leaves no child behind.
 void makePainted(const Frame& f, const Geometry& g);
 
-// PyQt5 passes None on to Qt's own handlers as a null event, which they
-// dereference: only a real event of `kind` goes on.
-void requireEvent(const py::handle& event, py::handle kind, const char* must);
-
 // mlow and mhigh of a scale: real numbers whose difference is finite and
 // not 0. Equal bounds are the ZeroDivisionError the drawing would raise.
 void requireRange(const py::handle& mlow, const py::handle& mhigh);
@@ -83,9 +74,7 @@ py::object finishPainted(Class& c, std::initializer_list<const char*> handlers, 
 std::optional<double> realOf(const py::handle& v);
 // (v - vmin) and (vmax - vmin) of the stored value and range, when all
 // three are real numbers and the range is not 0.
-struct Span {
-    double offset, range;
-};
+using kernels::Span;
 std::optional<Span> spanOf(const py::object& self);
 // Whether every coordinate fits a Qt int after truncation.
 bool drawable(std::initializer_list<double> coords);

@@ -1,27 +1,31 @@
-// The choice groups (check boxes, radio buttons) and the value controls
-// (scroll-bar scales, sliders, spin box, dial) of the Qt module, and what
-// they share: whole numbers for Qt's int setters, and the slot that turns a
-// widget's change signal into the control's onChanged().
+// The argument checks of the Qt controls. Every value goes through these
+// before Qt sees it: PyQt5 refuses a float, an int beyond C int or a wrong
+// kind only after the control has changed (and a constructor would leave its
+// widget in the window).
 #pragma once
 
-#include "frame.hpp"
-#include "qt_side.hpp"
+#include "arguments.hpp"
+#include "pyfunc.hpp"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <string>
 
 namespace zuvo::qt {
 
-void defineZuCheckButton();
-void defineZuRadioBut();
-void defineZuHScale();
-void defineZuVScale();
-void defineZuHSlider();
-void defineZuVSlider();
-void defineZuSpinBox();
-void defineZuKnob();
+// An integer a Qt int parameter takes.
+inline int qtInt(const py::handle& v, const char* name) {
+    const long long n = integer(v, name);
+    if (n < INT_MIN || n > INT_MAX) refuseValue(name, "must be an integer from -2147483648 to 2147483647", v);
+    return static_cast<int>(n);
+}
+
+// A row, item or tab index: any integer. One beyond C int names no item,
+// as every index outside the items does, so it is given to Qt as -1.
+inline int qtIndex(const py::handle& v, const char* name) {
+    const long long n = integer(v, name);
+    return n < INT_MIN || n > INT_MAX ? -1 : static_cast<int>(n);
+}
 
 // A value for a QAbstractSlider or QSpinBox: any real number, rounded to
 // the nearest whole number (halves away from zero). Entries and knobs
@@ -45,8 +49,8 @@ inline py::int_ qtBound(const py::handle& v, const char* name) {
     return py::int_(static_cast<long long>(r));
 }
 
-// A point size for an item or box font: Qt ignores one below 1 with only
-// a warning, and glyphs thousands of points high exhaust the font engine.
+// A point size for a control's font: Qt ignores one below 1 with only a
+// warning, and glyphs thousands of points high exhaust the font engine.
 inline py::int_ fontPoints(const py::handle& v, const char* name) {
     const long long n = integer(v, name);
     if (n < 1 || n > 1000) refuseValue(name, "must be a font size from 1 to 1000 points", v);
@@ -60,13 +64,15 @@ inline py::int_ qtStep(double step) {
     return py::int_(static_cast<long long>(std::clamp(r, 1.0, static_cast<double>(INT_MAX))));
 }
 
-// The slot of a change signal: the value the signal carries is dropped,
-// and onChanged() reads the widget itself.
-inline py::object changeSlot(const py::object& self, const std::string& owner) {
-    py::object slot =
-        makeCallable(owner + ".onChanged", {"*args"}, [self](Arg<"args">) { self.attr("onChanged"_k)(); });
-    setGuarded(slot);
-    return slot;
+// A text as Qt's text setters take it: a str, nothing else.
+inline void requireText(const py::handle& v, const char* name) {
+    if (!PyUnicode_Check(v.ptr())) refuseType(name, "must be a text", v);
+}
+
+// PyQt5 passes None on to Qt's own handlers as a null event, which they
+// dereference: only a real event of `kind` goes on.
+inline void requireEvent(const py::handle& event, py::handle kind, const char* must) {
+    if (!py::isinstance(event, G(kind))) refuseType("event", must, event);
 }
 
 }  // namespace zuvo::qt

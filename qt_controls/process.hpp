@@ -1,8 +1,0 @@
-// The external-process runner.
-#pragma once
-
-namespace zuvo::qt {
-
-void defineZuQProcess();
-
-}  // namespace zuvo::qt
