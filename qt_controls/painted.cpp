@@ -120,6 +120,25 @@ std::optional<Span> spanOf(const py::object& self) {
     return Span{*v - *lo, *hi - *lo};
 }
 
+std::optional<double> pointerShare(const py::object& self, double scale) {
+    auto v = realOf(self.attr("v"_k)), lo = realOf(self.attr("vmin"_k)), hi = realOf(self.attr("vmax"_k));
+    if (!v || !lo || !hi || *hi == *lo) return std::nullopt;
+    if (!std::isfinite(*v) || !std::isfinite(*lo) || !std::isfinite(*hi)) return std::nullopt;
+    return kernels::dialShare(*v, *lo, *hi, scale);
+}
+
+void requireShown(const py::handle& v, const char* name) {
+    if (!std::isfinite(number(v, name))) refuseValue(name, "must be a finite number", v);
+}
+
+void addDialSetter(Class& c) {
+    c.def("setValueSingle", {"self", "v"}, [](Self self, Arg<"v"> v) {
+        requireShown(v, "v");
+        self.attr("v"_k) = v;
+        self.attr("repaint"_k)();
+    });
+}
+
 bool drawable(std::initializer_list<double> coords) {
     for (double c : coords)
         if (!(c > -2147483648.0 && c < 2147483648.0)) return false;

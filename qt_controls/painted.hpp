@@ -76,6 +76,17 @@ std::optional<double> realOf(const py::handle& v);
 // three are real numbers and the range is not 0.
 using kernels::Span;
 std::optional<Span> spanOf(const py::object& self);
+// The dial instruments (gradient knob, gauge): where the pointer stands for
+// the stored value, scale (v - vmin) / (vmax - vmin), or nothing when the
+// attributes (which a script may replace) give no place: every finite value
+// has one, however far outside the range.
+std::optional<double> pointerShare(const py::object& self, double scale);
+// A value the pointer can show: any finite number, refused before it is
+// stored (a paint would leave NaN or an infinity out, far from its sender).
+void requireShown(const py::handle& v, const char* name);
+// setValueSingle(v) of a dial: v checked as requireShown, stored, and
+// painted at once.
+void addDialSetter(Class& c);
 // Whether every coordinate fits a Qt int after truncation.
 bool drawable(std::initializer_list<double> coords);
 // int() of Python: truncation toward zero (only of drawable coordinates).

@@ -28,30 +28,6 @@ using kernels::dialPoint;
 using kernels::knobDialAngle;
 using kernels::knobPointerAt;
 
-// Where the pointer stands for the stored value, or nothing when the
-// attributes (which a script may replace) give no place: every finite value
-// has one, however far outside the range.
-std::optional<double> pointerShare(const py::object& self, double scale) {
-    auto v = realOf(self.attr("v"_k)), lo = realOf(self.attr("vmin"_k)), hi = realOf(self.attr("vmax"_k));
-    if (!v || !lo || !hi || *hi == *lo) return std::nullopt;
-    if (!std::isfinite(*v) || !std::isfinite(*lo) || !std::isfinite(*hi)) return std::nullopt;
-    return kernels::dialShare(*v, *lo, *hi, scale);
-}
-
-// A value the pointer can show: any finite number, refused before it is
-// stored (a paint would leave NaN or an infinity out, far from its sender).
-void requireShown(const py::handle& v, const char* name) {
-    if (!std::isfinite(number(v, name))) refuseValue(name, "must be a finite number", v);
-}
-
-void addDialSetter(Class& c) {
-    c.def("setValueSingle", {"self", "v"}, [](Self self, Arg<"v"> v) {
-        requireShown(v, "v");
-        self.attr("v"_k) = v;
-        self.attr("repaint"_k)();
-    });
-}
-
 void paint(const py::object& self, const py::object& event) {
     py::object painter = startPaint(self, event);
     const long long W = sideOf(self);

@@ -2,7 +2,6 @@
 #include "controls.hpp"
 #include "frame.hpp"
 #include "qt_arguments.hpp"
-#include "qt_side.hpp"
 
 #include <algorithm>
 #include <string>
