@@ -51,7 +51,6 @@ void defineZuScript() {
     script::addDoScript(c, script::Runs::CurrentText);
     addResize(c);
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValueString", Pending::Newest}});
     guardHandlers(cls, {"onChanged"});
 }
 

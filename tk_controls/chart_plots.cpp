@@ -233,7 +233,8 @@ void defineBar() {
         placeBar(self, g);
         self.attr("setBorder"_k)(g.w, g.h);
     });
-    c.finish();
+    py::object cls = c.finish();
+    inputPorts(cls, {{"setValue2D", Pending::Newest}, {"setXlim", Pending::Newest}, {"setYlim", Pending::Newest}});
 }
 
 // --- ZuPlotPie -------------------------------------------------------------------
@@ -272,7 +273,8 @@ void definePie() {
     });
     c.def("resize", {"self", "rx", "ry"},
           [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) { placeCanvas(self, scaledFromStored(self, rx, ry)); });
-    c.finish();
+    py::object cls = c.finish();
+    inputPorts(cls, {{"setValue2DStringSingle", Pending::Newest}, {"setValue2D", Pending::Newest}});
 }
 
 // --- ZuPlotPolar -----------------------------------------------------------------
@@ -314,7 +316,8 @@ void definePolar() {
     });
     c.def("resize", {"self", "rx", "ry"},
           [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) { placeCanvas(self, scaledFromStored(self, rx, ry)); });
-    c.finish();
+    py::object cls = c.finish();
+    inputPorts(cls, {{"setValue2D", Pending::Newest}, {"addValue2D", Pending::Every}});
 }
 
 // --- ZuPlotSurface and ZuPlotContour ----------------------------------------------
@@ -345,7 +348,8 @@ void defineSurface() {
     });
     c.def("resize", {"self", "rx", "ry"},
           [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) { placeFramed(self, scaledFromStored(self, rx, ry)); });
-    c.finish();
+    py::object cls = c.finish();
+    inputPorts(cls, {{"setValue3D", Pending::Newest}});
 }
 
 void defineContour() {
@@ -381,7 +385,8 @@ void defineContour() {
     });
     c.def("resize", {"self", "rx", "ry"},
           [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) { placeFramed(self, scaledFromStored(self, rx, ry)); });
-    c.finish();
+    py::object cls = c.finish();
+    inputPorts(cls, {{"setValue3D", Pending::Newest}});
 }
 
 }  // namespace

@@ -54,7 +54,8 @@ void defineZuComboBox() {
     });
     c.port("addCallBackString", "callBack1");
     addResize(c);
-    c.finish();
+    py::object cls = c.finish();
+    inputPorts(cls, {{"setValueSingle", Pending::Newest, &checkIntegerV}, {"updateItems", Pending::Newest}});
 }
 
 }  // namespace zuvo::tk

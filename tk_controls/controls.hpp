@@ -4,6 +4,9 @@
 #pragma once
 
 #include "frame.hpp"
+#include "handoff.hpp"
+
+#include <initializer_list>
 
 namespace zuvo::tk {
 
@@ -63,8 +66,22 @@ void defineZuMonitor();
 void defineZuScatter();
 void defineZuSubImages();
 void defineZuScript();
-// Makes the controls' input ports hand worker calls to the Tk thread; after
-// every class is defined.
+// Makes every control join the hand-off queue of its Tk interpreter, so that
+// a worker's call of its input ports runs on the Tk thread.
 void defineHandOff();
+
+// The input ports of a class: called from a worker, each hands its call to
+// the Tk thread (common/handoff.hpp). A class lists them right after it is
+// made, as `inputPorts(cls, {{"setValueSingle", Pending::Newest}})`. A port
+// whose calls each change what is there (a start/stop toggle, an overlaid
+// curve) loses none of them (Pending::Every). A check, where given, is what
+// the port's body refuses first; a worker's call runs it before queuing, so
+// the worker sees the error.
+struct InputPort {
+    const char* method;
+    Pending mode;
+    PortCheck check = nullptr;
+};
+void inputPorts(const py::object& cls, std::initializer_list<InputPort> ports);
 
 }  // namespace zuvo::tk

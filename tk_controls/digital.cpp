@@ -75,7 +75,8 @@ void defineZuDigital() {
     });
     addGetter(c, "getValueSingle", "v"_k);
     addResize(c);
-    c.finish();
+    py::object cls = c.finish();
+    inputPorts(cls, {{"setValueSingle", Pending::Newest}});
 }
 
 }  // namespace zuvo::tk

@@ -75,7 +75,8 @@ void defineZuEntry() {
     });
     c.port("addCallBackSingle", "callBack");
     addResize(c);
-    c.finish();
+    py::object cls = c.finish();
+    inputPorts(cls, {{"setValueString", Pending::Newest}, {"setValueSingle", Pending::Newest}});
 }
 
 }  // namespace zuvo::tk

@@ -463,7 +463,8 @@ void defineZuPlotFast() {
         place(self.attr("ax"_k), g);
         redraw(self);
     });
-    c.finish();
+    py::object cls = c.finish();
+    inputPorts(cls, {{"setValue2D", Pending::Newest}, {"setValue2DX", Pending::Newest}});
 }
 
 }  // namespace zuvo::tk

@@ -94,7 +94,8 @@ void defineZuFigure() {
         py::object chart = self.attr("chart"_k);
         place(chart.is_none() ? py::object(self.attr("ax"_k)) : py::object(chart.attr("get_tk_widget"_k)()), g);
     });
-    c.finish();
+    py::object cls = c.finish();
+    inputPorts(cls, {{"setValueFig", Pending::Newest}});
 }
 
 }  // namespace zuvo::tk

@@ -188,7 +188,8 @@ void defineZuGauge() {
                       const Needle n = needleFor(self, self.attr("v"_k));
                       return [self, n] { placeNeedle(self, n); };
                   }});
-    c.finish();
+    py::object cls = c.finish();
+    inputPorts(cls, {{"setValueSingle", Pending::Newest, &checkFiniteV}});
 }
 
 }  // namespace zuvo::tk

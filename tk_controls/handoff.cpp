@@ -1,7 +1,8 @@
 // The Tk side of the GUI hand-off (common/handoff.hpp): one queue per Tk
 // interpreter, woken through a pipe that Tcl watches (or polled where Tcl
 // cannot watch pipes), closed when the interpreter's root window is
-// destroyed; and the table of the controls' input ports.
+// destroyed; and `inputPorts`, with which each control class names its
+// input ports.
 #include "controls.hpp"
 #include "handoff.hpp"
 #include "line_plot.hpp"
@@ -165,150 +166,12 @@ void attachControl(const Frame& f) {
     }
 }
 
-struct PortRow {
-    const char* cls;
-    const char* method;
-    Pending mode;
-    PortCheck check = nullptr;
-};
-
 }  // namespace
 
-void defineHandOff() {
-    setFrameHook(&attachControl);
-    // Every input port of a control. A port whose calls each change what
-    // is there (a start/stop toggle, an overlaid curve) loses none of them.
-    // A check, where given, is what the port's body refuses first; a
-    // worker's call runs it before queuing, so the worker sees the error.
-    constexpr Pending N = Pending::Newest, E = Pending::Every;
-    const PortRow rows[] = {
-        {"ZuHScale", "setValueSingle", N},
-        {"ZuVScale", "setValueSingle", N},
-        {"ZuEntry", "setValueString", N},
-        {"ZuEntry", "setValueSingle", N},
-        {"ZuLabel", "setValueSingle", N},
-        {"ZuLabel", "setValueString", N},
-        {"ZuProgress", "Run", N},
-        {"ZuProgress", "stop", N},
-        {"ZuProgress", "setVSOnOff", N},
-        {"ZuProgress", "setVSPosition", N},
-        {"ZuTimer", "setValueSingle", E},
-        {"ZuSpinBox", "setValueSingle", N},
-        {"ZuComboBox", "setValueSingle", N, &checkIntegerV},
-        {"ZuComboBox", "updateItems", N},
-        {"ZuListBox", "setValueSingle", N, &checkIntegerV},
-        {"ZuListBox", "updateItems", N},
-        {"ZuText", "setValueString", N},
-        {"ZuPlot", "setValue2D", N},
-        {"ZuPlot", "setValue2DX", N},
-        {"ZuPlot", "setValue2DFast", N},
-        {"ZuPlot", "setValue2DXFast", N},
-        {"ZuPlot", "setValue2D_old", N},
-        {"ZuPlot", "addValue2D", E},
-        {"ZuPlot", "addValue2DX", E},
-        {"ZuPlot", "addValue2D1", E},
-        {"ZuPlot", "addValue2DX1", E},
-        {"ZuPlot", "setXlim", N},
-        {"ZuPlot", "setYlim", N},
-        {"ZuPlotBar", "setValue2D", N},
-        {"ZuPlotBar", "setXlim", N},
-        {"ZuPlotBar", "setYlim", N},
-        {"ZuPlotPie", "setValue2DStringSingle", N},
-        {"ZuPlotPie", "setValue2D", N},
-        {"ZuPlotPolar", "setValue2D", N},
-        {"ZuPlotPolar", "addValue2D", E},
-        {"ZuPlot3D", "setValue3D", N},
-        {"ZuPlot3D", "addValue3D", E},
-        {"ZuPlotSurface", "setValue3D", N},
-        {"ZuPlotContour", "setValue3D", N},
-        {"ZuStem", "setValue2D", N},
-        {"ZuStem", "setValue2DX", N},
-        {"ZuStem", "setValue2DFast", N},
-        {"ZuStem", "setValue2DXFast", N},
-        {"ZuStem", "addValue2D", E},
-        {"ZuStem", "addValue2DX", E},
-        {"ZuStem", "setXlim", N},
-        {"ZuStem", "setYlim", N},
-        {"ZuSemilogX", "setValue2D", N},
-        {"ZuSemilogX", "setValue2DX", N},
-        {"ZuSemilogX", "setValue2DFast", N},
-        {"ZuSemilogX", "setValue2DXFast", N},
-        {"ZuSemilogX", "addValue2D", E},
-        {"ZuSemilogX", "addValue2DX", E},
-        {"ZuSemilogX", "setXlim", N},
-        {"ZuSemilogX", "setYlim", N},
-        {"ZuSemilogY", "setValue2D", N},
-        {"ZuSemilogY", "setValue2DX", N},
-        {"ZuSemilogY", "setValue2DFast", N},
-        {"ZuSemilogY", "setValue2DXFast", N},
-        {"ZuSemilogY", "addValue2D", E},
-        {"ZuSemilogY", "addValue2DX", E},
-        {"ZuSemilogY", "setXlim", N},
-        {"ZuSemilogY", "setYlim", N},
-        {"ZuLoglog", "setValue2D", N},
-        {"ZuLoglog", "setValue2DX", N},
-        {"ZuLoglog", "setValue2DFast", N},
-        {"ZuLoglog", "setValue2DXFast", N},
-        {"ZuLoglog", "addValue2D", E},
-        {"ZuLoglog", "addValue2DX", E},
-        {"ZuLoglog", "setXlim", N},
-        {"ZuLoglog", "setYlim", N},
-        {"ZuKnob", "setValueSingle", N, &checkFiniteV},
-        {"ZuGKnob", "setValueSingle", N, &checkFiniteV},
-        {"ZuRuler", "setValueSingle", N, &checkFiniteV},
-        {"ZuHRuler", "setValueSingle", N, &checkFiniteV},
-        {"ZuHSlider", "setValueSingle", N, &checkFiniteV},
-        {"ZuVSlider", "setValueSingle", N, &checkFiniteV},
-        {"ZuGauge", "setValueSingle", N, &checkFiniteV},
-        {"ZuDigital", "setValueSingle", N},
-        {"ZuInfo", "setValueString", N},
-        {"ZuOptionMenu", "updateItems", N},
-        {"ZuLamp", "setValueSingle", N, &checkRealV},
-        {"ZuLamp", "setValueColor", N},
-        {"ZuPlotFast", "setValue2D", N},
-        {"ZuPlotFast", "setValue2DX", N},
-        {"ZuSubPlot", "setValue2D1", N},
-        {"ZuSubPlot", "setValue2D2", N},
-        {"ZuSubPlot", "setValue2D3", N},
-        {"ZuSubPlot", "setValue2D4", N},
-        {"ZuSubPlot", "setValue2DX", E},
-        {"ZuwaterFall", "setValue3D", N},
-        {"ZuwaterFall", "addFrame", E},
-        {"ZuSpecgram", "setValue2DX", N},
-        {"ZuSpecgram", "setXLim", N},
-        {"ZuSpecgram", "setYLim", N},
-        {"ZuSpecgram", "setPosition", N},
-        {"ZuImage", "setValueString", N},
-        {"ZuImage", "setValueImgArray", N},
-        {"ZuImage", "setValueImArray", N},
-        {"ZuImage", "setValueImage", N},
-        {"ZuColormesh", "setValue3D", N},
-        {"ZuColormesh", "setXlim", N},
-        {"ZuColormesh", "setYlim", N},
-        {"ZuColormesh", "setCmap", N},
-        {"ZuFigure", "setValueFig", N},
-        {"ZuMonitor", "setValue2D1", N},
-        {"ZuMonitor", "setValue2D2", N},
-        {"ZuMonitor", "setValue2D3", N},
-        {"ZuMonitor", "setValue2D4", N},
-        {"ZuMonitor", "setValue2DX1", N},
-        {"ZuMonitor", "setValue2DX2", N},
-        {"ZuMonitor", "setValue2DX3", N},
-        {"ZuMonitor", "setValue2DX4", N},
-        {"ZuMonitor", "setValue2DM", E},
-        {"ZuMonitor", "setValue2DXM", E},
-        {"ZuScatter", "setValue3DC", N},
-        {"ZuScatter", "addValue3DC", E},
-        {"ZuScatter", "setValue2D", N},
-        {"ZuScatter", "addValue2D", E},
-        {"ZuSubImages", "setValueImage", N},
-        {"ZuSubImages", "setValueImage1", N},
-        {"ZuSubImages", "setValueImage2", N},
-        {"ZuSubImages", "setValueImage3", N},
-        {"ZuSubImages", "setValueImageK", E},
-        {"ZuSubImages", "setValueImgArrayK", E},
-    };
-    for (const PortRow& r : rows) makeInputPort(G(key(r.cls)), r.method, r.mode, r.check);
+void defineHandOff() { setFrameHook(&attachControl); }
+
+void inputPorts(const py::object& cls, std::initializer_list<InputPort> ports) {
+    for (const InputPort& p : ports) makeInputPort(cls, p.method, p.mode, p.check);
 }
 
 }  // namespace zuvo::tk

@@ -168,7 +168,11 @@ void defineZuImage() {
         place(self.attr("ax"_k), g);
         showOnCanvas(self, pic, g.w, g.h);
     });
-    c.finish();
+    py::object cls = c.finish();
+    inputPorts(cls, {{"setValueString", Pending::Newest},
+                     {"setValueImgArray", Pending::Newest},
+                     {"setValueImArray", Pending::Newest},
+                     {"setValueImage", Pending::Newest}});
 }
 
 // --- the grid of pictures ----------------------------------------------------
@@ -232,7 +236,13 @@ void defineZuSubImages() {
           [](Self self, Arg<"k"> k) -> py::object { return py::list(self.attr("pilImage"_k))[gridCell(self, k)]; });
     c.def("resize", {"self", "rx", "ry"},
           [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) { layoutCells(self, scaledFromStored(self, rx, ry)); });
-    c.finish();
+    py::object cls = c.finish();
+    inputPorts(cls, {{"setValueImage", Pending::Newest},
+                     {"setValueImage1", Pending::Newest},
+                     {"setValueImage2", Pending::Newest},
+                     {"setValueImage3", Pending::Newest},
+                     {"setValueImageK", Pending::Every},
+                     {"setValueImgArrayK", Pending::Every}});
 }
 
 py::object popOutWindow(const py::object& widget, const std::function<void(const py::object& fig)>& draw) {

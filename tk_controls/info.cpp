@@ -35,7 +35,8 @@ void defineZuInfo() {
         openTextWindow(root, py::str("信息窗口"), py::int_(600), py::int_(400), self.attr("txt"_k));
     });
     c.def("setValueString", {"self", "t"}, [](Self self, Arg<"t"> t) { self.attr("txt"_k) = t; });
-    c.finish();
+    py::object cls = c.finish();
+    inputPorts(cls, {{"setValueString", Pending::Newest}});
 }
 
 }  // namespace zuvo::tk

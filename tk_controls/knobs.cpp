@@ -204,7 +204,8 @@ void defineKnob(const Knob& k) {
                   .face = k.face,
                   .drawFace = k.gradient ? &drawShadedFace : &drawPlainFace,
                   .prepareMoving = &preparePointer});
-    c.finish();
+    py::object cls = c.finish();
+    inputPorts(cls, {{"setValueSingle", Pending::Newest, &checkFiniteV}});
 }
 
 }  // namespace

@@ -96,7 +96,8 @@ void defineZuLabel() {
         canvas.attr("delete"_k)("all");
         drawVertical(self, canvas, g, fs);
     });
-    c.finish();
+    py::object cls = c.finish();
+    inputPorts(cls, {{"setValueSingle", Pending::Newest}, {"setValueString", Pending::Newest}});
 }
 
 }  // namespace zuvo::tk

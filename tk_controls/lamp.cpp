@@ -105,7 +105,8 @@ void defineZuLamp() {
     addRedraw(
         c,
         {.positionBaseApart = false, .square = false, .face = {}, .drawFace = &noFace, .prepareMoving = &prepareLamp});
-    c.finish();
+    py::object cls = c.finish();
+    inputPorts(cls, {{"setValueSingle", Pending::Newest, &checkRealV}, {"setValueColor", Pending::Newest}});
 }
 
 }  // namespace zuvo::tk

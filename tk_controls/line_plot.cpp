@@ -1,6 +1,7 @@
 // ZuPlot: a matplotlib figure on a Tk canvas with axis buttons, a crosshair
 // and a pop-out window; and the frame every line plot stands on.
 #include "line_plot.hpp"
+#include "controls.hpp"
 #include "instrument.hpp"
 
 #include "../common/kernels/plot_range.hpp"
@@ -451,7 +452,7 @@ void plainConstructor(Class& c, const Traits& t) {
           });
 }
 
-void define(const Traits& t) {
+py::object define(const Traits& t) {
     Class c(t.name);
     t.constructor(c, t);
     addFrameMethods(c, t);
@@ -459,7 +460,16 @@ void define(const Traits& t) {
     addAxisButtons(c, t);
     addCrosshair(c, t);
     addPopOut(c, t);
-    c.finish();
+    py::object cls = c.finish();
+    inputPorts(cls, {{"setValue2D", Pending::Newest},
+                     {"setValue2DX", Pending::Newest},
+                     {"setValue2DFast", Pending::Newest},
+                     {"setValue2DXFast", Pending::Newest},
+                     {"addValue2D", Pending::Every},
+                     {"addValue2DX", Pending::Every},
+                     {"setXlim", Pending::Newest},
+                     {"setYlim", Pending::Newest}});
+    return cls;
 }
 
 void addFastPorts(Class& c) {
@@ -611,6 +621,10 @@ const Traits kLinePlot{
 
 namespace zuvo::tk {
 
-void defineZuPlot() { plot::define(plot::kLinePlot); }
+void defineZuPlot() {
+    py::object cls = plot::define(plot::kLinePlot);
+    inputPorts(
+        cls, {{"setValue2D_old", Pending::Newest}, {"addValue2D1", Pending::Every}, {"addValue2DX1", Pending::Every}});
+}
 
 }  // namespace zuvo::tk

@@ -90,8 +90,9 @@ struct Traits {
 
 const AxisRule& ruleOf(const Traits& t, const Axis& axis);
 
-// Builds the class described by `t` and binds it in the module.
-void define(const Traits& t);
+// Builds the class described by `t`, with the input ports every plot has,
+// binds it in the module and returns it.
+py::object define(const Traits& t);
 
 // --- the constructor -------------------------------------------------------
 

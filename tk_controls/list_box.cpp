@@ -64,7 +64,8 @@ void defineZuListBox() {
         for (py::handle item : tkTexts(list)) ax.attr("insert"_k)("end", item);
     });
     addResize(c);
-    c.finish();
+    py::object cls = c.finish();
+    inputPorts(cls, {{"setValueSingle", Pending::Newest, &checkIntegerV}, {"updateItems", Pending::Newest}});
 }
 
 }  // namespace zuvo::tk

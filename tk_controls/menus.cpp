@@ -157,7 +157,8 @@ void defineOptionMenu() {
         self.attr("variable"_k).attr("set"_k)(labels[static_cast<std::size_t>(kept.value_or(0))]);
     });
     addResize(c);
-    c.finish();
+    py::object cls = c.finish();
+    inputPorts(cls, {{"updateItems", Pending::Newest}});
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // the canvas's draw().
 #include "chart_displays.hpp"
 #include "chart_plots.hpp"
+#include "controls.hpp"
 #include "line_plot.hpp"
 
 namespace zuvo::tk {
@@ -50,7 +51,8 @@ void defineZuPlot3D() {
     });
     c.def("resize", {"self", "rx", "ry"},
           [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) { chart::placeFramed(self, scaledFromStored(self, rx, ry)); });
-    c.finish();
+    py::object cls = c.finish();
+    inputPorts(cls, {{"setValue3D", Pending::Newest}, {"addValue3D", Pending::Every}});
 }
 
 }  // namespace zuvo::tk

@@ -58,7 +58,11 @@ void defineZuProgress() {
     });
     c.def("getVSPosition", {"self"}, [](Self self) { return self.attr("ax"_k).attr("cget"_k)("value"); });
     addResize(c);
-    c.finish();
+    py::object cls = c.finish();
+    inputPorts(cls, {{"Run", Pending::Newest},
+                     {"stop", Pending::Newest},
+                     {"setVSOnOff", Pending::Newest},
+                     {"setVSPosition", Pending::Newest}});
 }
 
 }  // namespace zuvo::tk

@@ -231,7 +231,8 @@ void defineMeter(const Meter& m) {
                       const Shape xy = movingShape(m, self, self.attr("v"_k));
                       return [m, self, xy] { replaceMoving(m, self, xy); };
                   }});
-    c.finish();
+    py::object cls = c.finish();
+    inputPorts(cls, {{"setValueSingle", Pending::Newest, &checkFiniteV}});
 }
 
 }  // namespace

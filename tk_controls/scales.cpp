@@ -61,7 +61,8 @@ void defineScale(const char* name, const char* orient) {
     addGetter(c, "getValueSingle", "v"_k);
     c.port("addCallBackSingle", "callBack");
     addResize(c);
-    c.finish();
+    py::object cls = c.finish();
+    inputPorts(cls, {{"setValueSingle", Pending::Newest}});
 }
 
 }  // namespace

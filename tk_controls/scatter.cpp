@@ -49,7 +49,11 @@ void defineZuScatter() {
                      [&](const py::object& fig) { charts::replayScatter(self, fig, fig.attr("add_subplot"_k)(111)); });
         return py::none();
     });
-    c.finish();
+    py::object cls = c.finish();
+    inputPorts(cls, {{"setValue3DC", Pending::Newest},
+                     {"addValue3DC", Pending::Every},
+                     {"setValue2D", Pending::Newest},
+                     {"addValue2D", Pending::Every}});
 }
 
 }  // namespace zuvo::tk

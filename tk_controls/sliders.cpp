@@ -191,7 +191,8 @@ void defineSlider(const Slider& k) {
         drawMoving(self, m);
     });
     c.def("mouseUp", {"self", "event"}, [](Self self, Arg<"event">) { endDrag(self); });
-    c.finish();
+    py::object cls = c.finish();
+    inputPorts(cls, {{"setValueSingle", Pending::Newest, &checkFiniteV}});
 }
 
 }  // namespace

@@ -179,7 +179,8 @@ void defineZuwaterFall() {
         popOut(self, [&](const py::object& fig) { charts::waterfall3D(fig, tt, ff, Z); });
         return py::none();
     });
-    c.finish();
+    py::object cls = c.finish();
+    inputPorts(cls, {{"setValue3D", Pending::Newest}, {"addFrame", Pending::Every}});
 }
 
 // --- ZuColormesh --------------------------------------------------------------------
@@ -271,7 +272,11 @@ void defineZuColormesh() {
         placeChart(self, g);
         placeMeshButtons(self, g);
     });
-    c.finish();
+    py::object cls = c.finish();
+    inputPorts(cls, {{"setValue3D", Pending::Newest},
+                     {"setXlim", Pending::Newest},
+                     {"setYlim", Pending::Newest},
+                     {"setCmap", Pending::Newest}});
 }
 
 }  // namespace zuvo::tk

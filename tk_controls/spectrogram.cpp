@@ -3,6 +3,7 @@
 #include "../common/kernels/plot_axis.hpp"
 #include "chart_displays.hpp"
 #include "chart_plots.hpp"
+#include "controls.hpp"
 #include "instrument.hpp"
 #include "line_plot.hpp"
 
@@ -377,7 +378,11 @@ void defineZuSpecgram() {
         setLimit(self, self.attr("x1"_k), self.attr("x2"_k), self.attr("y1"_k), self.attr("y2"_k));
         self.attr("chart"_k).attr("draw"_k)();
     });
-    c.finish();
+    py::object cls = c.finish();
+    inputPorts(cls, {{"setValue2DX", Pending::Newest},
+                     {"setXLim", Pending::Newest},
+                     {"setYLim", Pending::Newest},
+                     {"setPosition", Pending::Newest}});
 }
 
 }  // namespace zuvo::tk

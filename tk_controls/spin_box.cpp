@@ -99,7 +99,8 @@ void defineZuSpinBox() {
     });
     c.port("addCallBackSingle", "callBack");
     addResize(c);
-    c.finish();
+    py::object cls = c.finish();
+    inputPorts(cls, {{"setValueSingle", Pending::Newest}});
 }
 
 }  // namespace zuvo::tk

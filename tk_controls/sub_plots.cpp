@@ -55,7 +55,12 @@ void defineZuSubPlot() {
           });
     subplots::addOperations(c, true);
     addGridResize(c);
-    c.finish();
+    py::object cls = c.finish();
+    inputPorts(cls, {{"setValue2D1", Pending::Newest},
+                     {"setValue2D2", Pending::Newest},
+                     {"setValue2D3", Pending::Newest},
+                     {"setValue2D4", Pending::Newest},
+                     {"setValue2DX", Pending::Every}});
 }
 
 void defineZuSubPlots() {

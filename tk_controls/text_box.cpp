@@ -32,7 +32,8 @@ void defineZuText() {
     });
     addGetter(c, "getValueString", "data"_k);
     addResize(c);
-    c.finish();
+    py::object cls = c.finish();
+    inputPorts(cls, {{"setValueString", Pending::Newest}});
 }
 
 }  // namespace zuvo::tk

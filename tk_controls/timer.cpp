@@ -72,7 +72,8 @@ void defineZuTimer() {
     });
     c.port("addCallBackSingle", "callBack");
     addResize(c);
-    c.finish();
+    py::object cls = c.finish();
+    inputPorts(cls, {{"setValueSingle", Pending::Every}});
 }
 
 }  // namespace zuvo::tk
