@@ -248,4 +248,8 @@ void makeInputPort(const py::object& cls, const char* name, Pending mode, PortCh
     setGate(cls.attr(key(name)), std::make_shared<PortGate>(mode, check));
 }
 
+void inputPorts(const py::object& cls, std::initializer_list<InputPort> ports) {
+    for (const InputPort& p : ports) makeInputPort(cls, p.method, p.mode, p.check);
+}
+
 }  // namespace zuvo

@@ -35,6 +35,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <list>
 #include <map>
 #include <memory>
@@ -156,5 +157,16 @@ void checkIntegerV(const Args& bound);
 
 // Makes the method `name` of class `cls` an input port with the hand-off.
 void makeInputPort(const py::object& cls, const char* name, Pending mode, PortCheck check = nullptr);
+
+// The input ports of a class, listed right after it is made, on either
+// toolkit: `inputPorts(cls, {{"setValueSingle", Pending::Newest, &checkRealV}})`.
+// A port whose calls each change what is there (a start/stop toggle, an
+// overlaid curve) loses none of them (Pending::Every).
+struct InputPort {
+    const char* method;
+    Pending mode;
+    PortCheck check = nullptr;
+};
+void inputPorts(const py::object& cls, std::initializer_list<InputPort> ports);
 
 }  // namespace zuvo

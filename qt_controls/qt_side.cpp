@@ -98,10 +98,6 @@ void attachToApplication(const py::object& block) {
 
 void defineQtSide() { setFrameHook(&attachControl); }
 
-void inputPorts(const py::object& cls, std::initializer_list<InputPort> ports) {
-    for (const InputPort& p : ports) makeInputPort(cls, p.method, p.mode, p.check);
-}
-
 void guardHandlers(const py::object& cls, std::initializer_list<const char*> methods) {
     for (const char* method : methods) setGuarded(cls.attr(key(method)));
 }

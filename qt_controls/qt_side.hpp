@@ -20,17 +20,9 @@ void defineQtSide();
 // so that a worker's call of its input ports runs on the GUI thread.
 void attachToApplication(const py::object& block);
 
-// The input ports of a class: called from a worker, each hands its call to
-// the GUI thread (common/handoff.hpp). A class lists them right after it is
-// made, as `inputPorts(cls, {{"setValueSingle", Pending::Newest}})`; a
-// port may name the check that its body makes first (common/handoff.hpp),
-// which a worker's call then runs before queuing.
-struct InputPort {
-    const char* method;
-    Pending mode;
-    PortCheck check = nullptr;
-};
-void inputPorts(const py::object& cls, std::initializer_list<InputPort> ports);
+// A class lists its input ports right after it is made, with `inputPorts`
+// (common/handoff.hpp).
+using zuvo::inputPorts;
 
 // The methods of a class that Qt calls (slots connected to signals, paint,
 // mouse and resize events): each runs behind the exception guard.

@@ -70,18 +70,8 @@ void defineZuScript();
 // a worker's call of its input ports runs on the Tk thread.
 void defineHandOff();
 
-// The input ports of a class: called from a worker, each hands its call to
-// the Tk thread (common/handoff.hpp). A class lists them right after it is
-// made, as `inputPorts(cls, {{"setValueSingle", Pending::Newest}})`. A port
-// whose calls each change what is there (a start/stop toggle, an overlaid
-// curve) loses none of them (Pending::Every). A check, where given, is what
-// the port's body refuses first; a worker's call runs it before queuing, so
-// the worker sees the error.
-struct InputPort {
-    const char* method;
-    Pending mode;
-    PortCheck check = nullptr;
-};
-void inputPorts(const py::object& cls, std::initializer_list<InputPort> ports);
+// A class lists its input ports right after it is made, with `inputPorts`
+// (common/handoff.hpp).
+using zuvo::inputPorts;
 
 }  // namespace zuvo::tk

@@ -170,8 +170,4 @@ void attachControl(const Frame& f) {
 
 void defineHandOff() { setFrameHook(&attachControl); }
 
-void inputPorts(const py::object& cls, std::initializer_list<InputPort> ports) {
-    for (const InputPort& p : ports) makeInputPort(cls, p.method, p.mode, p.check);
-}
-
 }  // namespace zuvo::tk
