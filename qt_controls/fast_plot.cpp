@@ -8,7 +8,7 @@
 // and the axes as they were.
 #include "fast_displays.hpp"
 
-#include "../tk_controls/kernels/columns.hpp"
+#include "common/kernels/columns.hpp"
 #include "controls_e.hpp"
 
 #include <cmath>

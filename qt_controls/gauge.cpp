@@ -4,7 +4,7 @@
 // alone.
 #include "controls_f.hpp"
 
-#include "kernels/dial.hpp"
+#include "common/kernels/dial.hpp"
 
 #include <cmath>
 #include <optional>

@@ -5,7 +5,7 @@
 // drawing and the mouse keep the size of construction.
 #include "controls_f.hpp"
 
-#include "kernels/dial.hpp"
+#include "common/kernels/dial.hpp"
 
 #include <cmath>
 #include <optional>

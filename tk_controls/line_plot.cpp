@@ -3,7 +3,7 @@
 #include "line_plot.hpp"
 #include "instrument.hpp"
 
-#include "../common/kernels/plot_range.hpp"
+#include "common/kernels/plot_range.hpp"
 
 #include <cmath>
 #include <string>
