@@ -11,34 +11,11 @@ namespace zuvo {
 
 namespace {
 
-// Wakes a sleeping worker; a worker of another kind (a stand-in a test put
-// in the module) simply ends after its sleep.
-void wake(const py::object& worker) {
-    if (auto w = wakerOf(worker)) w->wake();
-}
+bool isTimeIntervalThread(const py::handle& t) { return py::isinstance(t, G("timeIntervalThread"_k)); }
 
 // Stops every worker of this module and waits up to `patience` seconds in
 // all for them to end their current tick.
-void stopWorkers(double patience) {
-    py::object threading = py::module_::import("threading");
-    py::object cls = G("timeIntervalThread"_k);
-    py::list mine;
-    for (py::handle t : threading.attr("enumerate"_k)()) {
-        if (!py::isinstance(t, cls)) continue;
-        py::object worker = py::reinterpret_borrow<py::object>(t);
-        worker.attr("st"_k) = 1;
-        wake(worker);
-        mine.append(worker);
-    }
-    if (patience <= 0.0) return;
-    py::object monotonic = py::module_::import("time").attr("monotonic"_k);
-    const double deadline = toFloat(monotonic()) + patience;
-    for (py::handle t : mine) {
-        const double left = deadline - toFloat(monotonic());
-        if (left < 0.0) break;
-        t.attr("join"_k)(left);
-    }
-}
+void stopWorkers(double patience) { stopThreads(patience, &isTimeIntervalThread); }
 
 }  // namespace
 
@@ -82,12 +59,16 @@ void defineTimeIntervalThread() {
 void startWorker(const py::object& owner, const std::function<void()>& beforeStart) {
     py::object msec = owner.attr("msec"_k);
     requirePeriod(msec, "msec");
-    py::object worker = G("timeIntervalThread"_k)(msec, owner.attr("timeIntervalEvent"_k));
+    launchWorker(owner, G("timeIntervalThread"_k)(msec, owner.attr("timeIntervalEvent"_k)), beforeStart);
+}
+
+void launchWorker(const py::object& owner, const py::object& worker, const std::function<void()>& beforeStart) {
     py::object oldSt = owner.attr("st"_k);
     py::object oldRec = py::getattr(owner, "Rec", py::none());
     const bool hadRec = py::hasattr(owner, "Rec");
-    // Running before the thread exists, so that a first tick (msec 0) that
-    // fails already finds the block marked as running and can unmark it.
+    // Running before the thread exists, so that a first tick (msec 0) or a
+    // worker that fails at once already finds the owner marked as running
+    // with it and can unmark it.
     owner.attr("st"_k) = 1;
     owner.attr("Rec"_k) = worker;
     try {
@@ -105,9 +86,31 @@ void startWorker(const py::object& owner, const std::function<void()>& beforeSta
 
 void stopWorker(const py::object& owner) {
     owner.attr("st"_k) = 0;
-    py::object worker = owner.attr("Rec"_k);
+    requestStop(owner.attr("Rec"_k));
+}
+
+void requestStop(const py::object& worker) {
     worker.attr("st"_k) = 1;
-    wake(worker);
+    if (auto w = wakerOf(worker)) w->wake();
+}
+
+void stopThreads(double patience, bool (*isMine)(const py::handle& thread)) {
+    py::object threading = py::module_::import("threading");
+    py::list mine;
+    for (py::handle t : threading.attr("enumerate"_k)()) {
+        if (!isMine(t)) continue;
+        py::object worker = py::reinterpret_borrow<py::object>(t);
+        requestStop(worker);
+        mine.append(worker);
+    }
+    if (patience <= 0.0) return;
+    py::object monotonic = py::module_::import("time").attr("monotonic"_k);
+    const double deadline = toFloat(monotonic()) + patience;
+    for (py::handle t : mine) {
+        const double left = deadline - toFloat(monotonic());
+        if (left < 0.0) break;
+        t.attr("join"_k)(left);
+    }
 }
 
 void runTick(const py::object& owner, const std::function<void()>& body) {

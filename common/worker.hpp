@@ -24,8 +24,23 @@ void defineTimeIntervalThread();
 // dropped.
 void startWorker(const py::object& owner, const std::function<void()>& beforeStart = {});
 
+// The start of any worker thread an owner keeps in `Rec`: marks the owner
+// running with `worker` (st = 1, Rec = worker), runs `beforeStart`, starts
+// the thread; if either raises, st and Rec are put back as they were.
+void launchWorker(const py::object& owner, const py::object& worker, const std::function<void()>& beforeStart = {});
+
 // Marks `owner` stopped and asks its worker to end (st = 0, Rec.st = 1).
 void stopWorker(const py::object& owner);
+
+// Asks `worker` to end (st = 1) and wakes it from its sleep; a worker of
+// another kind (a stand-in a test put in the module) simply ends after its
+// sleep.
+void requestStop(const py::object& worker);
+
+// Asks every thread that `isMine` accepts to end (requestStop), then waits up
+// to `patience` seconds in all for them to finish what they hold: the
+// module's side of registerWorkerExit.
+void stopThreads(double patience, bool (*isMine)(const py::handle& thread));
 
 // One tick of `owner`, run by its worker. A stopped worker that has already
 // been replaced by a newer start still delivers its last tick after waking;

@@ -10,7 +10,7 @@
 #include "fast_displays.hpp"
 #include "qt_side.hpp"
 
-#include "../tk_controls/kernels/columns.hpp"
+#include "common/kernels/columns.hpp"
 
 #include <cmath>
 

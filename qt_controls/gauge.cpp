@@ -5,7 +5,7 @@
 #include "controls.hpp"
 #include "painted.hpp"
 
-#include "kernels/dial.hpp"
+#include "common/kernels/dial.hpp"
 
 #include <cmath>
 #include <optional>

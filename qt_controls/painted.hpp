@@ -9,7 +9,7 @@
 #pragma once
 
 #include "frame.hpp"
-#include "kernels/dial.hpp"
+#include "common/kernels/dial.hpp"
 #include "qt_side.hpp"
 
 #include <array>

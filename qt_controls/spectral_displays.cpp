@@ -1,7 +1,7 @@
 // The colour mesh ZuColormesh and the waterfall ZuwaterFall on the figure
 // panel. What they draw is common/spectral_displays.cpp's, shared with the
 // Tk twins; this file adds the panel and the pop-outs.
-#include "../common/spectral_displays.hpp"
+#include "common/spectral_displays.hpp"
 #include "controls.hpp"
 #include "figure_panel.hpp"
 #include "qt_side.hpp"

@@ -1,7 +1,7 @@
 // The sub-plot grid ZuSubPlot: a fixed grid of up to eight axes on the
 // figure panel. Its per-axes operations are common/sub_plots.hpp's, shared
 // with the Tk grid; this file adds the panel.
-#include "../common/sub_plots.hpp"
+#include "common/sub_plots.hpp"
 #include "controls.hpp"
 #include "figure_panel.hpp"
 #include "qt_side.hpp"

@@ -3,7 +3,7 @@
 // in common/charts.cpp, shared with the Qt displays of the same names.
 #include "chart_plots.hpp"
 #include "chart_displays.hpp"
-#include "../common/kernels/plot_axis.hpp"
+#include "common/kernels/plot_axis.hpp"
 #include "controls.hpp"
 #include "instrument.hpp"
 #include "line_plot.hpp"

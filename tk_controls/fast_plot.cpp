@@ -2,7 +2,7 @@
 // one polyline drawn straight on a Tk canvas, with no figure in the drawing
 // path. Seven labels move the window's edges, zoom the value range and
 // restore both. A dense window is reduced to one stroke per pixel column
-// (kernels/columns.hpp).
+// (common/kernels/columns.hpp).
 //
 // Every input is read and its vertices computed before the old trace is
 // deleted, so a refused input leaves the last picture; a window with nothing
@@ -11,7 +11,7 @@
 #include "controls.hpp"
 #include "instrument.hpp"
 
-#include "kernels/columns.hpp"
+#include "common/kernels/columns.hpp"
 
 #include <cmath>
 #include <string>

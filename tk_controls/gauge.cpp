@@ -5,7 +5,7 @@
 #include "controls.hpp"
 #include "instrument.hpp"
 
-#include "kernels/dial.hpp"
+#include "common/kernels/dial.hpp"
 
 namespace zuvo::tk {
 

@@ -4,7 +4,7 @@
 // The geometry and colours are computed first, then drawn in one go.
 #include "functions.hpp"
 
-#include "kernels/gradient.hpp"
+#include "common/kernels/gradient.hpp"
 
 #include <algorithm>
 #include <cctype>

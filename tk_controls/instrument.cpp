@@ -1,7 +1,7 @@
 // The shape the canvas-drawn instruments share (instrument.hpp).
 #include "instrument.hpp"
 
-#include "kernels/dial.hpp"
+#include "common/kernels/dial.hpp"
 
 #include <cmath>
 

@@ -17,7 +17,7 @@
 #pragma once
 
 #include "frame.hpp"
-#include "kernels/dial.hpp"
+#include "common/kernels/dial.hpp"
 
 #include <functional>
 #include <initializer_list>

@@ -4,7 +4,7 @@
 #include "controls.hpp"
 #include "instrument.hpp"
 
-#include "../common/kernels/plot_range.hpp"
+#include "common/kernels/plot_range.hpp"
 
 #include <cmath>
 #include <string>

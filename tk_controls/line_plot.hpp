@@ -4,7 +4,7 @@
 // is one Traits record, which the plot's own file supplies.
 #pragma once
 
-#include "../common/kernels/plot_axis.hpp"
+#include "common/kernels/plot_axis.hpp"
 #include "arguments.hpp"
 #include "control_frame.hpp"
 #include "functions.hpp"

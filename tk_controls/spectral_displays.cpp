@@ -5,7 +5,7 @@
 // dialogs and the pop-out windows.
 #include "spectral_displays.hpp"
 
-#include "../common/spectral_displays.hpp"
+#include "common/spectral_displays.hpp"
 #include "chart_displays.hpp"
 #include "controls.hpp"
 #include "instrument.hpp"

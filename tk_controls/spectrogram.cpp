@@ -1,6 +1,6 @@
 // ZuSpecgram: the spectrogram of a sampled signal as a decibel colour mesh,
 // with a column of axis buttons and a position bar over the figure.
-#include "../common/kernels/plot_axis.hpp"
+#include "common/kernels/plot_axis.hpp"
 #include "chart_displays.hpp"
 #include "chart_plots.hpp"
 #include "controls.hpp"

@@ -3,7 +3,7 @@
 #include "chart_displays.hpp"
 #include "controls.hpp"
 
-#include "../common/sub_plots.hpp"
+#include "common/sub_plots.hpp"
 
 namespace zuvo::tk {
 

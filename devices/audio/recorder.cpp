@@ -14,7 +14,7 @@
 #include "arguments.hpp"
 #include "recorder.hpp"
 #include "shared.hpp"
-#include "sound/status_label.hpp"
+#include "status_label.hpp"
 
 namespace zuvo::audio {
 

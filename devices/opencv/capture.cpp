@@ -27,21 +27,7 @@ void start(const py::object& block, const Commands& c) {
     py::object worker = c.make(block);
     worker.attr("_block"_k) = block;
     if (c.afterPrevious && hadRec) worker.attr("_after"_k) = rec;
-    py::object oldSt = block.attr("st"_k);
-    // Marked as started before the thread exists, so that a worker failing
-    // at once finds itself the block's newest and can unmark it.
-    block.attr("st"_k) = 1;
-    block.attr("Rec"_k) = worker;
-    try {
-        worker.attr("start"_k)();
-    } catch (...) {
-        block.attr("st"_k) = oldSt;
-        if (hadRec)
-            block.attr("Rec"_k) = rec;
-        else
-            py::delattr(block, "Rec"_k);
-        throw;
-    }
+    launchWorker(block, worker);
 }
 
 void stop(const py::object& block) {
@@ -51,24 +37,7 @@ void stop(const py::object& block) {
 
 // Asks every running worker of this module to end, then waits up to
 // `patience` seconds in all for them to finish the frame in hand.
-void stopAll(double patience) {
-    py::object threading = py::module_::import("threading");
-    py::list mine;
-    for (py::handle t : threading.attr("enumerate"_k)()) {
-        if (!isWorker(t)) continue;
-        py::object worker = py::reinterpret_borrow<py::object>(t);
-        requestStop(worker);
-        mine.append(worker);
-    }
-    if (patience <= 0.0) return;
-    py::object monotonic = py::module_::import("time").attr("monotonic"_k);
-    const double deadline = toFloat(monotonic()) + patience;
-    for (py::handle t : mine) {
-        const double left = deadline - toFloat(monotonic());
-        if (left < 0.0) break;
-        t.attr("join"_k)(left);
-    }
-}
+void stopAll(double patience) { stopThreads(patience, &isWorker); }
 
 }  // namespace
 
@@ -83,11 +52,6 @@ void pause(const py::object& worker, double seconds) {
         w->sleep(seconds);
     else
         G("time"_k).attr("sleep"_k)(seconds);
-}
-
-void requestStop(const py::object& worker) {
-    worker.attr("st"_k) = 1;
-    if (auto w = wakerOf(worker)) w->wake();
 }
 
 bool running(const py::object& worker) {

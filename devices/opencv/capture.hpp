@@ -9,6 +9,7 @@
 #pragma once
 
 #include "shared.hpp"
+#include "worker.hpp"
 
 #include <functional>
 
@@ -33,9 +34,6 @@ void initWorker(const py::object& self);
 // with the interpreter lock released; a stop request ends the sleep at once.
 // Holds no Python object while it sleeps.
 void pause(const py::object& worker, double seconds);
-
-// Asks `worker` to end (st = 1) and wakes it.
-void requestStop(const py::object& worker);
 
 // True while `worker` runs and no stop has been asked for.
 bool running(const py::object& worker);

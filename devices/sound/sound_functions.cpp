@@ -5,7 +5,7 @@
 
 #include "arguments.hpp"
 #include "wav.hpp"
-#include "sample_kernels.hpp"
+#include "kernels/samples.hpp"
 #include "shared.hpp"
 #include "sound.hpp"
 

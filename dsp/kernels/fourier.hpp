@@ -30,8 +30,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "parallel.hpp"
-#include "simd.hpp"
+#include "common/kernels/parallel.hpp"
+#include "common/kernels/simd.hpp"
 #include "sincos.hpp"
 
 namespace zuvo::kernels {

@@ -30,7 +30,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "parallel.hpp"
+#include "common/kernels/parallel.hpp"
 
 // The modal sum is a multiply-add loop over paths that the compiler
 // vectorises; where the toolchain can pick a function body by CPU at load

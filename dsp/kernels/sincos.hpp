@@ -22,7 +22,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "simd.hpp"
+#include "common/kernels/simd.hpp"
 
 namespace zuvo::kernels {
 

@@ -10,7 +10,7 @@
 #include <limits>
 #include <vector>
 
-#include "simd.hpp"
+#include "common/kernels/simd.hpp"
 
 namespace zuvo::kernels {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <limits>
 
-#include "simd.hpp"
+#include "common/kernels/simd.hpp"
 
 namespace zuvo::kernels {
 

@@ -5,6 +5,9 @@ import time
 
 import cv2
 import numpy as np
+import pytest
+
+import zuvo.zuOpenCV as zucv
 
 W, H = 64, 48
 STEP = 6  # grey level per frame number: frame k (from 1) is grey k * STEP
@@ -37,6 +40,40 @@ def number_of(picture, order="RGB"):
     edge = a[:, -MARK // 2:]
     mirrored = (edge[:, :, red] - edge[:, :, 1]).mean() > 100
     return round(a[:, MARK:-MARK].mean() / STEP), bool(mirrored)
+
+
+def workers():
+    """The capture workers alive now."""
+    return [t for t in threading.enumerate() if isinstance(t, (zucv.cameraThread, zucv.videoThread))]
+
+
+@pytest.fixture(autouse=True)
+def no_worker_left():
+    """Every test ends its capture workers (an autouse fixture wherever it
+    is imported)."""
+    yield
+    for w in workers():
+        w.stop()
+        w.join(2)
+    assert workers() == []
+
+
+class Got:
+    """A consumer that keeps every picture it is given, with the time."""
+
+    def __init__(self):
+        self.calls = []
+
+    def __call__(self, picture):
+        self.calls.append((time.monotonic(), picture))
+
+    @property
+    def pictures(self):
+        return [p for _, p in self.calls]
+
+    @property
+    def numbers(self):
+        return [number_of(p)[0] for p in self.pictures]
 
 
 def read_all(path):

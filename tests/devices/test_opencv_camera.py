@@ -11,22 +11,9 @@ from PIL import Image
 
 import zuvo.zuOpenCV as zucv
 
-from .opencv_media import FakeCV2, number_of, read_all, write_video
+from .opencv_media import FakeCV2, Got, no_worker_left, number_of, read_all, workers, write_video  # noqa: F401  (fixture)
 
 FRAMES = []
-
-
-def workers():
-    return [t for t in threading.enumerate() if isinstance(t, (zucv.cameraThread, zucv.videoThread))]
-
-
-@pytest.fixture(autouse=True)
-def no_worker_left():
-    yield
-    for w in workers():
-        w.stop()
-        w.join(2)
-    assert workers() == []
 
 
 @pytest.fixture(scope="module", autouse=True)
@@ -39,25 +26,6 @@ def lib(monkeypatch):
     fake = FakeCV2(FRAMES, fps=200)
     monkeypatch.setattr(zucv, "cv2", fake)
     return fake
-
-
-@pytest.fixture
-def thread_errors(monkeypatch):
-    seen = []
-    monkeypatch.setattr(threading, "excepthook", lambda args: seen.append(args.exc_value))
-    return seen
-
-
-class Got:
-    def __init__(self):
-        self.calls = []
-
-    def __call__(self, picture):
-        self.calls.append((time.monotonic(), picture))
-
-    @property
-    def pictures(self):
-        return [p for _, p in self.calls]
 
 
 def run_for(block, seconds, start=0, stop=1):

@@ -10,22 +10,9 @@ from PIL import Image
 
 import zuvo.zuOpenCV as zucv
 
-from .opencv_media import FakeCV2, number_of, write_video
+from .opencv_media import FakeCV2, Got, no_worker_left, number_of, workers, write_video  # noqa: F401  (fixture)
 
 FPS = 100  # 40 frames play in 0.4 s
-
-
-def workers():
-    return [t for t in threading.enumerate() if isinstance(t, (zucv.cameraThread, zucv.videoThread))]
-
-
-@pytest.fixture(autouse=True)
-def no_worker_left():
-    yield
-    for w in workers():
-        w.stop()
-        w.join(2)
-    assert workers() == []
 
 
 @pytest.fixture(scope="module")
@@ -36,29 +23,6 @@ def clip(tmp_path_factory):
 @pytest.fixture(scope="module")
 def short(tmp_path_factory):
     return write_video(tmp_path_factory.mktemp("video") / "short.avi", frames=6, fps=FPS)
-
-
-@pytest.fixture
-def thread_errors(monkeypatch):
-    seen = []
-    monkeypatch.setattr(threading, "excepthook", lambda args: seen.append(args.exc_value))
-    return seen
-
-
-class Got:
-    def __init__(self):
-        self.calls = []
-
-    def __call__(self, picture):
-        self.calls.append((time.monotonic(), picture))
-
-    @property
-    def pictures(self):
-        return [p for _, p in self.calls]
-
-    @property
-    def numbers(self):
-        return [number_of(p)[0] for p in self.pictures]
 
 
 def play(video, start=0):

@@ -19,8 +19,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "../../dsp/kernels/parallel.hpp"
-#include "../../dsp/kernels/simd.hpp"
+#include "common/kernels/parallel.hpp"
+#include "common/kernels/simd.hpp"
 
 namespace zuvo::kernels {
 

@@ -1,6 +1,6 @@
-// The status label of the device blocks with a widget (the players here, the
-// recorder of zuvoAudio): a Tk label on the control frame, placed with Tk's
-// `place`. The Tk controls' own frame helpers live in zuvoControlls only.
+// The status label of the device blocks with a widget (the players of
+// zuvoSimpleAudio, the recorder of zuvoAudio): a Tk label on the control
+// frame, placed with Tk's `place`. The Tk controls' own frame helpers live in zuvoControlls only.
 #pragma once
 
 #include "arguments.hpp"
