@@ -56,17 +56,35 @@ void requireRange(const py::handle& mlow, const py::handle& mhigh) {
         refuse(PyExc_ValueError, "mhigh - mlow must be finite, got " + shortRepr(mlow) + " and " + shortRepr(mhigh));
 }
 
-Span spanOf(const py::handle& lo, const py::handle& hi, const py::handle& v, const char* name) {
+namespace {
+
+// A value and its range as numbers: the value finite, the range not empty
+// (it divides the drawing).
+struct Ranged {
+    double x, vmin, vmax;
+};
+
+Ranged rangedValue(const py::handle& lo, const py::handle& hi, const py::handle& v, const char* name) {
     const double x = number(v, name);
     if (!std::isfinite(x)) refuseValue(name, "must be a finite number", v);
     const double vmin = number(lo, "vmin"), vmax = number(hi, "vmax");
     if (vmax == vmin)
         refuse(PyExc_ZeroDivisionError,
                "vmax must differ from vmin, the range divides the drawing; both are " + shortRepr(lo));
-    Span s{x - vmin, vmax - vmin};
+    return {x, vmin, vmax};
+}
+
+[[noreturn]] void refuseFarFrom(const py::handle& lo, const py::handle& hi, const py::handle& v, const char* name) {
+    refuseValue(name, "must lie within a finite distance of the range " + shortRepr(lo) + " to " + shortRepr(hi), v);
+}
+
+}  // namespace
+
+Span spanOf(const py::handle& lo, const py::handle& hi, const py::handle& v, const char* name) {
+    const Ranged r = rangedValue(lo, hi, v, name);
+    Span s{r.x - r.vmin, r.vmax - r.vmin};
     if (!std::isfinite(s.offset) || !std::isfinite(s.range) || !std::isfinite(s.fraction()))
-        refuseValue(name, "must lie within a finite distance of the range " + shortRepr(lo) + " to " + shortRepr(hi),
-                    v);
+        refuseFarFrom(lo, hi, v, name);
     return s;
 }
 
@@ -75,16 +93,9 @@ Span spanOf(const py::object& self, const py::handle& v, const char* name) {
 }
 
 double dialShareOf(const py::handle& lo, const py::handle& hi, const py::handle& v, double scale, const char* name) {
-    const double x = number(v, name);
-    if (!std::isfinite(x)) refuseValue(name, "must be a finite number", v);
-    const double vmin = number(lo, "vmin"), vmax = number(hi, "vmax");
-    if (vmax == vmin)
-        refuse(PyExc_ZeroDivisionError,
-               "vmax must differ from vmin, the range divides the drawing; both are " + shortRepr(lo));
-    if (!std::isfinite(vmin) || !std::isfinite(vmax))
-        refuseValue(name, "must lie within a finite distance of the range " + shortRepr(lo) + " to " + shortRepr(hi),
-                    v);
-    return kernels::dialShare(x, vmin, vmax, scale);
+    const Ranged r = rangedValue(lo, hi, v, name);
+    if (!std::isfinite(r.vmin) || !std::isfinite(r.vmax)) refuseFarFrom(lo, hi, v, name);
+    return kernels::dialShare(r.x, r.vmin, r.vmax, scale);
 }
 
 void requireDrawable(std::initializer_list<double> coords, const py::handle& v, const char* name) {

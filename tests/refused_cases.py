@@ -1,0 +1,79 @@
+"""The cases both toolkits' tables of refused data-port arguments share, and
+the check that a refused call leaves a plot as it was: its attributes (by
+identity, lists by their items) and its axes' contents and limits."""
+import numpy as np
+import pytest
+
+T = np.arange(1.0, 9.0)
+X = T ** 2
+INF, NAN = float("inf"), float("nan")
+LABELS = list("abcdefgh")
+MESH = np.meshgrid(np.arange(4.0), np.arange(3.0))
+Z = MESH[0] + MESH[1]
+
+# Bad arguments of the curve ports; each refused with the port's own message.
+CURVE = [(T, X[:3]), (T, "abc"), ("ab", X), (np.array([]), np.array([])), (T, np.ones((8, 2, 2)))]
+SAMPLED = [("0.1", X), (None, X), (0.1, "abc"), (0.1, 3)]
+LIMITS = [("1", 2), (1, NAN), (None, 1), (-INF, 1)]
+POINTS = [(T, T, T[:3]), (T, "abc", T), (T, T, T, "notacolour"), (T, T, T, "zz", 1), (T, T, np.ones((8, 2)))]
+MESHES = [(MESH[0], MESH[1], Z[:2]), (MESH[0], MESH[1], np.arange(4.0)), ("ab", MESH[1], Z)]
+
+# The charts' rows, the same on both toolkits.
+CHART_ROWS = [
+    ("ZuPlotBar", {}, (T, X), {"setValue2D": [(T, X[:3]), (T, "abc"), (np.ones((2, 2)), np.ones((2, 2)))],
+                               "setXlim": LIMITS, "setYlim": LIMITS}),
+    ("ZuPlotPie", {}, (LABELS, X), {"setValue2D": [(LABELS, -X), (LABELS[:3], X), (LABELS, [1, NAN] * 4),
+                                                   ("abcdefgh", X), (LABELS, "abc")],
+                                    "setValue2DStringSingle": [(LABELS, -X)]}),
+    ("ZuPlotPolar", {}, (T, X), {"setValue2D": CURVE[:3], "addValue2D": CURVE[:3]}),
+    ("ZuPlot3D", {}, (T, T, X), {"setValue3D": POINTS, "addValue3D": POINTS}),
+    ("ZuPlotSurface", {}, (*MESH, Z), {"setValue3D": MESHES}),
+    ("ZuPlotContour", {}, (*MESH, Z), {"setValue3D": MESHES}),
+]
+SPOILT_COLOUR = ["ZuPlot", "ZuStem", "ZuSemilogX", "ZuLoglog", "ZuPlotBar", "ZuPlotPolar"]
+
+
+def cases(table):
+    return [pytest.param(cls, kwargs, good, port, args, id=f"{cls}{'-fixed' if kwargs else ''}-{port}-{i}")
+            for cls, kwargs, good, ports in table for port, bad in ports.items() for i, args in enumerate(bad)]
+
+
+def state(p):
+    attrs = {k: (v, list(v) if isinstance(v, list) else None) for k, v in vars(p).items()}
+    axes = [(ax, list(ax.get_children()), ax.get_xlim(), ax.get_ylim()) for ax in p.fig.axes]
+    return attrs, axes
+
+
+def same(a, b):
+    (attrs_a, axes_a), (attrs_b, axes_b) = a, b
+    assert attrs_a.keys() == attrs_b.keys()
+    for k in attrs_a:
+        (va, la), (vb, lb) = attrs_a[k], attrs_b[k]
+        assert va is vb, k
+        assert (la is None and lb is None) or (len(la) == len(lb) and all(x is y for x, y in zip(la, lb))), k
+    assert len(axes_a) == len(axes_b)
+    for (ax_a, ch_a, xl_a, yl_a), (ax_b, ch_b, xl_b, yl_b) in zip(axes_a, axes_b):
+        assert ax_a is ax_b and xl_a == xl_b and yl_a == yl_b
+        assert len(ch_a) == len(ch_b) and all(x is y for x, y in zip(ch_a, ch_b))
+
+
+def refused_changes_nothing(p, cls, good, port, args):
+    """Shows good data (and an overlay where the plot takes one), then a
+    refused call of `port` must leave the plot as it was."""
+    setter = "setValue3D" if len(good) == 3 else "setValue2D"
+    getattr(p, setter)(*good)
+    if hasattr(p, "addValue2D") and len(good) == 2:
+        p.addValue2D(*good)  # an overlay, so that a replace has lists to empty
+    before = state(p)
+    with pytest.raises((ValueError, TypeError), match=rf"^{cls}\.\w+: "):
+        getattr(p, port)(*args)
+    same(before, state(p))
+
+
+def spoilt_colour_changes_nothing(p, cls):
+    p.setValue2D(T, X)
+    p.cf3 = "nocolour"
+    before = state(p)
+    with pytest.raises(ValueError, match=rf"^{cls}\.setValue2D: cf3 must be "):
+        p.setValue2D(T, 2 * X)
+    same(before, state(p))
