@@ -87,6 +87,12 @@ double number(const py::handle& v, const char* name) {
     return d;
 }
 
+double finiteNumber(const py::handle& v, const char* name) {
+    const double d = number(v, name);
+    if (!std::isfinite(d)) refuseValue(name, "must be a finite number", v);
+    return d;
+}
+
 long long integer(const py::handle& v, const char* name, long long minimum) {
     PyObject* i = PyNumber_Index(v.ptr());
     if (!i) {

@@ -44,6 +44,8 @@ std::string shortRepr(const py::handle& v);
 // value or None. `number` returns float(v); `requireNumber` only checks, for
 // values that are stored as they were given.
 double number(const py::handle& v, const char* name);
+// A real number that is neither NaN nor infinite.
+double finiteNumber(const py::handle& v, const char* name);
 void requireNumber(const py::handle& v, const char* name);
 bool isRealNumber(const py::handle& v);
 

@@ -5,7 +5,6 @@
 #include <pythread.h>
 
 #include <algorithm>
-#include <cmath>
 
 namespace zuvo {
 
@@ -236,8 +235,7 @@ void checkRealV(const Args& bound) {
 }
 
 void checkFiniteV(const Args& bound) {
-    if (bound.size() > 1 && !std::isfinite(number(bound[1], "v")))
-        refuseValue("v", "must be a finite number", bound[1]);
+    if (bound.size() > 1) finiteNumber(bound[1], "v");
 }
 
 void checkIntegerV(const Args& bound) {

@@ -21,9 +21,9 @@
 // A drain runs the calls that were pending when it started, never drops one
 // for a newer call behind it, and gives the toolkit a turn (input, timers,
 // repaints) whenever it has used its time budget. A slow display fed for
-// long gets a rest after each drain of about as long as the drain. So the window keeps answering however slow a
-// display is to draw, and a display fed faster than it draws keeps
-// drawing.
+// long gets a rest after each drain of about as long as the drain. So the
+// window keeps answering however slow a display is to draw, and a display
+// fed faster than it draws keeps drawing.
 //
 // This file is the toolkit-neutral part. A toolkit supplies a GuiQueue's
 // wake-ups, its error report and its end-of-drain step, and attaches each

@@ -127,9 +127,7 @@ std::optional<double> pointerShare(const py::object& self, double scale) {
     return kernels::dialShare(*v, *lo, *hi, scale);
 }
 
-void requireShown(const py::handle& v, const char* name) {
-    if (!std::isfinite(number(v, name))) refuseValue(name, "must be a finite number", v);
-}
+void requireShown(const py::handle& v, const char* name) { finiteNumber(v, name); }
 
 void addDialSetter(Class& c) {
     c.def("setValueSingle", {"self", "v"}, [](Self self, Arg<"v"> v) {

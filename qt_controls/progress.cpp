@@ -20,8 +20,7 @@ constexpr const char* kStyle =
 // that overshoots shows a full (or empty) bar instead. PyQt5 takes only
 // ints, so a position from a knob or a scale (a float) is converted here.
 py::int_ position(const py::handle& v, const char* name) {
-    const double d = number(v, name);
-    if (!std::isfinite(d)) refuseValue(name, "must be a finite number", v);
+    const double d = finiteNumber(v, name);
     return py::int_(static_cast<long long>(std::trunc(std::clamp(d, 0.0, 100.0))));
 }
 

@@ -32,12 +32,6 @@ struct View {
     kernels::ValueAxis values() const { return {ymin, ymax, kTop + hh(), hh()}; }
 };
 
-double finite(const py::handle& v, const char* name) {
-    const double d = number(v, name);
-    if (!std::isfinite(d)) refuseValue(name, "must be a finite number", v);
-    return d;
-}
-
 View viewOf(const py::object& self) {
     return {number(self.attr("xmin"_k), "xmin"), number(self.attr("xmax"_k), "xmax"),
             number(self.attr("ymin"_k), "ymin"), number(self.attr("ymax"_k), "ymax"),
@@ -337,8 +331,12 @@ void defineZuPlotFast() {
               const py::object &self = f.self, &win = f.win;
               requireTkColours(win, {{cb1, "cb1"}, {cb2, "cb2"}, {cf1, "cf1"}, {cf2, "cf2"}, {cf3, "cf3"}});
               const py::int_ fs(fontSize(fsize, "fsize"));
-              const View view{
-                  finite(xlow, "xlow"), finite(xhigh, "xhigh"), finite(ylow, "ylow"), finite(yhigh, "yhigh"), 0, 0};
+              const View view{finiteNumber(xlow, "xlow"),
+                              finiteNumber(xhigh, "xhigh"),
+                              finiteNumber(ylow, "ylow"),
+                              finiteNumber(yhigh, "yhigh"),
+                              0,
+                              0};
               const Geometry g = f.scaled();
               View sized = view;
               sized.w = toFloat(g.w);

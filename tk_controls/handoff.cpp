@@ -1,11 +1,9 @@
 // The Tk side of the GUI hand-off (common/handoff.hpp): one queue per Tk
 // interpreter, woken through a pipe that Tcl watches (or polled where Tcl
 // cannot watch pipes), closed when the interpreter's root window is
-// destroyed; and `inputPorts`, with which each control class names its
-// input ports.
+// destroyed.
 #include "controls.hpp"
 #include "handoff.hpp"
-#include "line_plot.hpp"
 #include "platform.hpp"
 
 #include <fcntl.h>
@@ -97,7 +95,7 @@ std::shared_ptr<GuiQueue> makeQueue(const py::object& root) {
         pipe->write = fds[1];
         queue->wake = [pipe] { pipe->poke(); };
         queue->wakeLater = [tkapp, command, later](int ms) { *later = tkapp.attr("call"_k)("after", ms, command); };
-        tkapp.attr("createcommand"_k)(command, makeCallable("_drain", {}, [weak, pipe, later]() {
+        tkapp.attr("createcommand"_k)(command, makeCallable("_drain", {}, [weak, later]() {
                                           *later = py::none();
                                           if (auto q = weak.lock()) q->drain();
                                       }));

@@ -65,8 +65,7 @@ struct Ranged {
 };
 
 Ranged rangedValue(const py::handle& lo, const py::handle& hi, const py::handle& v, const char* name) {
-    const double x = number(v, name);
-    if (!std::isfinite(x)) refuseValue(name, "must be a finite number", v);
+    const double x = finiteNumber(v, name);
     const double vmin = number(lo, "vmin"), vmax = number(hi, "vmax");
     if (vmax == vmin)
         refuse(PyExc_ZeroDivisionError,

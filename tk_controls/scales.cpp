@@ -9,10 +9,6 @@ using namespace pybind11::literals;
 
 namespace {
 
-void requireFinite(const py::object& v, const char* name) {
-    if (!std::isfinite(number(v, name))) refuseValue(name, "must be a finite number", v);
-}
-
 void defineScale(const char* name, const char* orient) {
     Class c(name);
     auto ports = c.ports();
@@ -26,8 +22,8 @@ void defineScale(const char* name, const char* orient) {
               Geometry g = f.store();
               storeColours(self, cb, cf);
               // Tk's scale never finishes laying out an infinite range or step.
-              requireFinite(mlow, "mlow");
-              requireFinite(mhigh, "mhigh");
+              finiteNumber(mlow, "mlow");
+              finiteNumber(mhigh, "mhigh");
               py::object resolution = (mhigh - mlow) / py::int_(100);
               if (!std::isfinite(toFloat(resolution)))
                   refuse(PyExc_ValueError, "mhigh - mlow must be finite, got " + shortRepr(mhigh - mlow));

@@ -91,11 +91,7 @@ void drawHorizontalTrack(const py::object& self, const Canvas& cv) { drawTrack(s
 void drawVerticalTrack(const py::object& self, const Canvas& cv) { drawTrack(self, cv, true); }
 
 // dh and dw are halved into T and R, kept as real numbers.
-py::float_ half(const py::handle& v, const char* name) {
-    const double d = number(v, name);
-    if (!std::isfinite(d)) refuseValue(name, "must be a finite number", v);
-    return py::float_(d / 2);
-}
+py::float_ half(const py::handle& v, const char* name) { return py::float_(finiteNumber(v, name) / 2); }
 
 void defineSlider(const Slider& k) {
     Class c(k.name);
