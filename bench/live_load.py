@@ -49,6 +49,10 @@ def loop():
     win.mainloop()
 def quit():
     win.destroy()
+def pump():
+    win.update()
+def report_errors(f):
+    win.report_callback_exception = f
 import zuvo.zuvoControlls as zu
 """
 
@@ -71,6 +75,10 @@ def loop():
     app.exec_()
 def quit():
     app.quit()
+def pump():
+    app.processEvents()
+def report_errors(f):
+    sys.excepthook = f
 import zuvo.zuvoQTControlls as zu
 """
 
@@ -116,34 +124,38 @@ draws = [[], [], []]
 for p, d in zip(plots, draws):
     counted(p, d)
 running = [True]
+sent = [0]
 t = np.arange(4096) / 44100
 def work():
-    k = 0
     while running[0]:
-        k += 1
-        x = np.sin(2 * np.pi * 100 * t + k / 10) + k
+        sent[0] += 1
+        x = np.sin(2 * np.pi * 100 * t + sent[0] / 10) + sent[0]
         for p in plots:
             p.setValue2D(t, x)
         time.sleep(0.05)
 threads = [threading.Thread(target=work)]
-if TOOLKIT == "tk":
+if TOOLKIT == "tk" and WATCH:
     threads.append(threading.Thread(target=watch_screen, args=(lambda: running[0],)))
-else:
+elif TOOLKIT == "qt":
     keep = count_paints([p.chart for p in plots])
 every(10, lambda: ticks.append(time.monotonic()))
+told = []
 def stop():
     running[0] = False
     for th in threads:
         th.join()
+    told.append(time.monotonic())
     quit()
 start = time.monotonic()
 for th in threads:
     th.start()
-later(5000, stop)
+later(int(SECONDS * 1000), stop)
 loop()
-seconds = 5.0
+ended = time.monotonic()
 repaints = len(screen_changes()) if TOOLKIT == "tk" else len(paints)
-print(json.dumps({"draws": [len(d) for d in draws], "gap": longest_gap_ms(), "repaints": repaints / seconds}))
+print(json.dumps({"draws": [len(d) for d in draws], "gap": longest_gap_ms(), "repaints": repaints / SECONDS,
+                  "seconds": told[0] - start, "close": ended - told[0], "sent": sent[0],
+                  "last": [float(p.x[0]) for p in plots]}))
 """
 
 BAR_CHAIN = """
@@ -211,6 +223,29 @@ worker.start()
 loop()
 print(json.dumps({"reached": len(set(firsts)), "in_order": firsts == sorted(firsts), "gap": longest_gap_ms(),
                   "seconds": time.monotonic() - start}))
+"""
+
+# A worker sends values a port refuses: each must raise in the worker, and
+# nothing reaches the GUI thread.
+BAD_PAYLOAD = """
+knob = zu.ZuGKnob(win, 0, 0, 120, 120)
+combo = zu.ZuComboBox(win, 0, 130, 120, 30)
+before = knob.v
+raised, reported = [], []
+report_errors(lambda *exc: reported.append(str(exc[1])))
+def work():
+    for port, bad in ((knob.setValueSingle, "abc"), (combo.setValueSingle, 1.5)):
+        try:
+            port(bad)
+            raised.append(None)
+        except Exception as e:
+            raised.append([type(e).__name__, str(e)])
+worker = threading.Thread(target=work)
+worker.start()
+worker.join()
+for _ in range(5):
+    pump()
+print(json.dumps({"raised": raised, "reported": reported, "kept": knob.v == before}))
 """
 
 CHAIN_ZUVO = """
@@ -339,19 +374,29 @@ def show(a):
 
 
 
-def child(toolkit, body, tree=ROOT, one_core=False, extra=""):
+def program(toolkit, body, one_core=False, extra=""):
+    """The text of a child program: `body` after the toolkit's prelude
+    (`win`, `zu`, `every`, `later`, `loop`, `quit`, `pump`,
+    `report_errors`) and the counters of COMMON."""
     head = ""
     if one_core:
         # Before numpy loads, so its thread pools see one core too.
         head = ("import os\ncpu = sorted(os.sched_getaffinity(0))[-1]\nos.sched_setaffinity(0, {cpu})\n"
                 "os.environ.update(OMP_NUM_THREADS='1', OPENBLAS_NUM_THREADS='1')\n")
-    code = head + f"TOOLKIT = {toolkit!r}\n" + extra + COMMON + (TK if toolkit == "tk" else QT) + body
-    env = {k: v for k, v in os.environ.items() if k != "MPLBACKEND"}
+    return textwrap.dedent(head + f"TOOLKIT = {toolkit!r}\n" + extra + COMMON + (TK if toolkit == "tk" else QT) + body)
+
+
+def environment(toolkit, tree=ROOT):
+    env = {k: v for k, v in os.environ.items() if k != "MPLBACKEND"}  # the toolkit's real back end
     env["PYTHONPATH"] = str(tree)
     if toolkit == "qt":
         env.setdefault("QT_QPA_PLATFORM", "offscreen")
-    proc = subprocess.run([sys.executable, "-c", textwrap.dedent(code)], capture_output=True, text=True, env=env,
-                          cwd=tree, timeout=180, stdin=subprocess.DEVNULL)
+    return env
+
+
+def child(toolkit, body, tree=ROOT, one_core=False, extra=""):
+    proc = subprocess.run([sys.executable, "-c", program(toolkit, body, one_core, extra)], capture_output=True,
+                          text=True, env=environment(toolkit, tree), cwd=tree, timeout=180, stdin=subprocess.DEVNULL)
     if proc.returncode != 0:
         return {"error": proc.stderr.strip().splitlines()[-1:] or ["failed"]}
     return json.loads(proc.stdout.strip().splitlines()[-1])
@@ -368,7 +413,7 @@ def trees():
 def overload():
     for toolkit in ("tk", "qt"):
         for name, tree in trees():
-            m = child(toolkit, THREE_PLOTS, tree)
+            m = child(toolkit, THREE_PLOTS, tree, extra="SECONDS = 5.0\nWATCH = True\n")
             print(f"{toolkit} {name:<14} three plots at 20 Hz, 5 s: draws {m.get('draws')}, longest 10 ms timer wait "
                   f"{m.get('gap')} ms, repaints {m.get('repaints', float('nan')):.1f}/s {m.get('error', '')}")
             m = child(toolkit, BAR_CHAIN, tree)

@@ -2,6 +2,7 @@
 
 #include "arguments.hpp"
 #include "control_frame.hpp"
+#include "handoff.hpp"
 #include "names.hpp"
 #include "shared.hpp"
 
@@ -227,6 +228,19 @@ void addMonitorPorts(Class& c, SpanLabel showSpan) {
                   self.attr("setValue2DXM"_k)(n, dt, y, c, x0, ylow, yhigh);
               });
     }
+}
+
+void monitorInputPorts(const py::object& cls) {
+    inputPorts(cls, {{"setValue2D1", Pending::Newest},
+                     {"setValue2D2", Pending::Newest},
+                     {"setValue2D3", Pending::Newest},
+                     {"setValue2D4", Pending::Newest},
+                     {"setValue2DX1", Pending::Newest},
+                     {"setValue2DX2", Pending::Newest},
+                     {"setValue2DX3", Pending::Newest},
+                     {"setValue2DX4", Pending::Newest},
+                     {"setValue2DM", Pending::Every},
+                     {"setValue2DXM", Pending::Every}});
 }
 
 // --- scatter ---------------------------------------------------------------

@@ -63,6 +63,9 @@ using SpanLabel = void (*)(const py::object& self, const py::str& text);
 // chart drawn), setValue2DXM, and the band ports setValue2D1..4 and
 // setValue2DX1..4 on them.
 void addMonitorPorts(Class& c, SpanLabel showSpan);
+// Those ports as input ports of the finished class: a trace replaces its
+// band, and every call of setValue2DM and setValue2DXM is kept.
+void monitorInputPorts(const py::object& cls);
 
 // --- scatter display ---
 // The scatter display's own constructor arguments: colours, colour map,

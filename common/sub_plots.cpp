@@ -2,6 +2,7 @@
 
 #include "arguments.hpp"
 #include "chart_displays.hpp"
+#include "handoff.hpp"
 #include "names.hpp"
 #include "shared.hpp"
 
@@ -232,6 +233,14 @@ void addOperations(Class& c, bool styled) {
         c.def(kind, {"self", "k", "t", "x"},
               [kind](Self self, Arg<"k"> k, Arg<"t"> t, Arg<"x"> x) { drawCurve(self, kind, indexOf(self, k), t, x); });
     c.def("draw", {"self"}, [](Self self) { render(self); });
+}
+
+void inputPortsOf(const py::object& cls) {
+    inputPorts(cls, {{"setValue2D1", Pending::Newest},
+                     {"setValue2D2", Pending::Newest},
+                     {"setValue2D3", Pending::Newest},
+                     {"setValue2D4", Pending::Newest},
+                     {"setValue2DX", Pending::Every}});
 }
 
 }  // namespace zuvo::subplots

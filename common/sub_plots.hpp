@@ -56,5 +56,8 @@ py::list addAxes(const py::object& fig, const Shape& shape, const py::object& cb
 // matplotlib refuses leaves the axes and `curve` as they were; an automatic
 // axis then ranges over the curve shown, not over the removed ones.
 void addOperations(Class& c, bool styled);
+// The input ports of a finished class of four axes: each setValue2Dn
+// replaces its axes' curve; every call of setValue2DX is kept.
+void inputPortsOf(const py::object& cls);
 
 }  // namespace zuvo::subplots

@@ -179,16 +179,7 @@ void defineZuMonitor() {
         placeLabels(self, g);
     });
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValue2D1", Pending::Newest},
-                     {"setValue2D2", Pending::Newest},
-                     {"setValue2D3", Pending::Newest},
-                     {"setValue2D4", Pending::Newest},
-                     {"setValue2DX1", Pending::Newest},
-                     {"setValue2DX2", Pending::Newest},
-                     {"setValue2DX3", Pending::Newest},
-                     {"setValue2DX4", Pending::Newest},
-                     {"setValue2DM", Pending::Every},
-                     {"setValue2DXM", Pending::Every}});
+    charts::monitorInputPorts(cls);
     guardHandlers(cls, {"setInner"});
 }
 

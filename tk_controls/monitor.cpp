@@ -107,16 +107,7 @@ void defineZuMonitor() {
         placeAt(canvas, x0 + 2, y0 + 10, 18, std::max(0LL, h - 40));
     });
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValue2D1", Pending::Newest},
-                     {"setValue2D2", Pending::Newest},
-                     {"setValue2D3", Pending::Newest},
-                     {"setValue2D4", Pending::Newest},
-                     {"setValue2DX1", Pending::Newest},
-                     {"setValue2DX2", Pending::Newest},
-                     {"setValue2DX3", Pending::Newest},
-                     {"setValue2DX4", Pending::Newest},
-                     {"setValue2DM", Pending::Every},
-                     {"setValue2DXM", Pending::Every}});
+    charts::monitorInputPorts(cls);
 }
 
 }  // namespace zuvo::tk

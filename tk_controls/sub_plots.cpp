@@ -56,11 +56,7 @@ void defineZuSubPlot() {
     subplots::addOperations(c, true);
     addGridResize(c);
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValue2D1", Pending::Newest},
-                     {"setValue2D2", Pending::Newest},
-                     {"setValue2D3", Pending::Newest},
-                     {"setValue2D4", Pending::Newest},
-                     {"setValue2DX", Pending::Every}});
+    subplots::inputPortsOf(cls);
 }
 
 void defineZuSubPlots() {

@@ -2,12 +2,12 @@
 they draw. Each case runs in a process of its own with the real TkAgg
 back end and reads outcomes (draw counts, timer gaps, the screen), never
 sleeps."""
-import os
 import shutil
 import textwrap
 
 import pytest
 
+from bench.live_load import BAD_PAYLOAD, MONITOR, THREE_PLOTS, environment, program
 from tests.helpers import json_child
 
 PRELUDE = """
@@ -22,57 +22,20 @@ ticks = []
 def tick(ms):
     ticks.append(time.monotonic())
     win.after(ms, tick, ms)
-def counted(display, draws):
-    real = display.chart.draw
-    def draw():
-        draws.append(time.monotonic())
-        real()
-    display.chart.draw = draw
-def gaps_ms():
-    return [round((b - a) * 1000) for a, b in zip(ticks, ticks[1:])]
 """
 
 
 def run_child(body, timeout=90):
-    env = {k: v for k, v in os.environ.items() if k != "MPLBACKEND"}  # the real TkAgg back end
-    return json_child(PRELUDE + textwrap.dedent(body), env, timeout)
+    return json_child(PRELUDE + textwrap.dedent(body), environment("tk"), timeout)
+
+
+def live_child(body, extra=""):
+    """One of the live instruments that bench/live_load measures, on Tk."""
+    return json_child(program("tk", body, extra=extra), environment("tk"))
 
 
 def test_three_plots_fed_together_all_keep_drawing_and_the_window_answers():
-    stderr, out = run_child("""
-        plots = [zu.ZuPlot(win, 30, 10 + 235 * k, 700, 210) for k in range(3)]
-        draws = [[], [], []]
-        for p, d in zip(plots, draws):
-            counted(p, d)
-        running = True
-        t = np.arange(4096) / 44100
-        def work():
-            k = 0
-            while running:
-                k += 1
-                x = np.sin(2 * np.pi * 100 * t + k / 10) + k
-                for p in plots:
-                    p.setValue2D(t, x)
-                time.sleep(0.05)
-            sent.append(k)
-        sent = []
-        worker = threading.Thread(target=work)
-        def close():
-            global running
-            running = False
-            worker.join()
-            told.append(time.monotonic())
-            win.after(0, win.destroy)
-        told = []
-        tick(10)
-        worker.start()
-        start = time.monotonic()
-        win.after(4000, close)
-        win.mainloop()
-        ended = time.monotonic()
-        print(json.dumps({"draws": [len(d) for d in draws], "seconds": told[0] - start, "gap": max(gaps_ms()),
-                          "close": ended - told[0], "last": [float(p.x[0]) for p in plots], "sent": sent[0]}))
-    """)
+    stderr, out = live_child(THREE_PLOTS, "SECONDS = 4.0\nWATCH = False\n")
     counts = out["draws"]
     assert min(counts) >= max(counts) / 2 and min(counts) >= 5 * out["seconds"], out
     assert out["gap"] <= 250 and out["close"] < 1, out
@@ -140,35 +103,9 @@ def test_a_display_slower_than_its_feed_reaches_the_screen_and_timers_keep_ticki
 
 
 def test_a_monitor_keeps_every_call_in_order_without_blocking_the_window():
-    stderr, out = run_child("""
-        mon = zu.ZuMonitor(win, 30, 10, 700, 210)
-        real = mon.chart.draw
-        firsts = []
-        def draw():
-            firsts.append(float(mon.ccc[0].get_ydata()[0]))
-            real()
-        def work():
-            t = np.arange(200.0)
-            for k in range(500):
-                mon.setValue2DM(0, t, np.sin(t / 10) + k, ylow=-1, yhigh=501)
-                time.sleep(0.001)
-        def check():
-            if len(set(firsts)) >= 500 and not worker.is_alive():
-                win.destroy()
-            else:
-                win.after(5, check)
-        worker = threading.Thread(target=work)
-        tick(10)
-        mon.chart.draw = draw
-        worker.start()
-        win.after(5, check)
-        win.after(60000, win.destroy)
-        win.mainloop()
-        print(json.dumps({"firsts": firsts, "gap": max(gaps_ms())}))
-    """)
+    stderr, out = live_child(MONITOR)
     # Every call reached the display, in the order it was made.
-    firsts = out["firsts"]
-    assert len(set(firsts)) == 500 and firsts == sorted(firsts), out
+    assert out["reached"] == 500 and out["in_order"], out
     assert out["gap"] <= 250, out
     assert stderr == ""
 
@@ -212,27 +149,7 @@ def test_controls_of_a_destroyed_toplevel_or_frame_are_dropped_quietly():
 
 
 def test_a_bad_payload_raises_in_the_worker_that_sent_it():
-    stderr, out = run_child("""
-        knob = zu.ZuKnob(win, 0, 0, 120, 120)
-        before = knob.v
-        combo = zu.ZuComboBox(win, 0, 130, 120, 30)
-        raised = []
-        def work():
-            for port, bad in ((knob.setValueSingle, "abc"), (combo.setValueSingle, 1.5)):
-                try:
-                    port(bad)
-                    raised.append(None)
-                except Exception as e:
-                    raised.append([type(e).__name__, str(e)])
-        reported = []
-        win.report_callback_exception = lambda *exc: reported.append(str(exc[1]))
-        worker = threading.Thread(target=work)
-        worker.start()
-        worker.join()
-        for _ in range(5):
-            win.update()
-        print(json.dumps({"raised": raised, "reported": reported, "kept": knob.v == before}))
-    """)
-    assert out["raised"] == [["TypeError", "ZuKnob.setValueSingle: v must be a real number, got 'abc'"],
+    stderr, out = live_child(BAD_PAYLOAD)
+    assert out["raised"] == [["TypeError", "ZuGKnob.setValueSingle: v must be a real number, got 'abc'"],
                              ["TypeError", "ZuComboBox.setValueSingle: v must be an integer, got 1.5"]]
     assert out["reported"] == [] and out["kept"] and stderr == ""
