@@ -27,6 +27,7 @@ Run: .venv/bin/python -m bench.live_load   (Tk needs a display; xvfb-run works)
 """
 import json
 import os
+import statistics
 import subprocess
 import sys
 import textwrap
@@ -427,20 +428,34 @@ def overload():
                   f"{m.get('seconds', float('nan')):.1f} s {m.get('error', '')}")
 
 
-def chain():
-    seconds = "SECONDS = 5.0\n"
-    print("generator (4096, 20 ms) -> spectrum -> two 700x210 plots, one core, 5 s: full refreshes a second")
+def chain(rounds=3, seconds=4.0):
+    """Each side runs once per round, the sides in turn within a round, so a
+    slower phase of the machine falls on all of them; a rate is the median
+    of its rounds, and each round's ratio is taken within the round."""
+    extra = f"SECONDS = {seconds}\n"
+    print(f"generator (4096, 20 ms) -> spectrum -> two 700x210 plots, one core, {seconds:.0f} s, median of {rounds} "
+          "interleaved rounds: full refreshes a second (a rate, not a result: no values are compared)")
     for toolkit in ("tk", "qt"):
-        rows = [("zuvo", child(toolkit, CHAIN_ZUVO, one_core=True, extra=seconds)),
-                ("matplotlib, set_data + draw", child(toolkit, CHAIN_PEER, one_core=True, extra=seconds + "BLIT = False\n")),
-                ("matplotlib, blit", child(toolkit, CHAIN_PEER, one_core=True, extra=seconds + "BLIT = True\n"))]
+        sides = [("zuvo", CHAIN_ZUVO, ""), ("matplotlib, set_data + draw", CHAIN_PEER, "BLIT = False\n"),
+                 ("matplotlib, blit", CHAIN_PEER, "BLIT = True\n")]
         if toolkit == "qt":
-            rows.append(("pyqtgraph", child(toolkit, CHAIN_PYQTGRAPH, one_core=True, extra=seconds)))
-        zuvo = rows[0][1].get("refreshes", float("nan"))
-        for name, m in rows:
-            r = m.get("refreshes", float("nan"))
-            print(f"{toolkit} {name:<30} {r:5.1f}/s" + (f"  (zuvo / this = {zuvo / r:.2f})" if name != "zuvo" and r else "")
-                  + f" {m.get('error', '')}")
+            sides.append(("pyqtgraph", CHAIN_PYQTGRAPH, ""))
+        rates = {name: [] for name, _, _ in sides}
+        errors = {}
+        for _ in range(rounds):
+            for name, body, flags in sides:
+                m = child(toolkit, body, one_core=True, extra=extra + flags)
+                rates[name].append(m.get("refreshes", float("nan")))
+                if "error" in m:
+                    errors[name] = m["error"]
+        zuvo = rates["zuvo"]
+        for name, _, _ in sides:
+            r = statistics.median(rates[name])
+            line = f"{toolkit} {name:<30} {r:5.1f}/s (rounds {', '.join(f'{x:.1f}' for x in rates[name])})"
+            if name != "zuvo":
+                ratios = [z / x for z, x in zip(zuvo, rates[name]) if x]
+                line += f"  zuvo / this = {statistics.median(ratios):.2f}" if ratios else ""
+            print(line + (f" {errors[name]}" if name in errors else ""))
 
 
 def run():
