@@ -34,6 +34,17 @@ def tk_win(tk_root):
     tk_root.update()
 
 
+@pytest.fixture
+def thread_errors(monkeypatch):
+    """The exceptions that ended threads during the test, in order (instead
+    of printed by threading's hook)."""
+    import threading
+
+    seen = []
+    monkeypatch.setattr(threading, "excepthook", lambda args: seen.append(args.exc_value))
+    return seen
+
+
 @pytest.fixture(autouse=True)
 def no_blocking(monkeypatch):
     """pyplot windows and modal dialogs never block a test."""

@@ -17,7 +17,18 @@ if [ ! -x "$venv/bin/python" ]; then
   # The modules are built for CPython 3.12 only: another interpreter would
   # fail much later, deep inside pip's build of the package.
   if ! py=$(find_python); then
-    echo "setup-venv: no Python 3.12 found (python3.12 or python3); install Python 3.12 with its venv module (Debian/Ubuntu: apt-get install python3.12 python3.12-venv) and run again" >&2
+    {
+      echo "setup-venv: no Python 3.12 found (python3.12, python3, or pyenv's 3.12 in ~/.pyenv); install one and run again:"
+      echo "  where the distribution packages 3.12 (Ubuntu 24.04): apt-get install python3.12 python3.12-venv python3.12-dev"
+      echo "  elsewhere (Debian 12 has no 3.12), with pyenv: apt-get install build-essential libssl-dev zlib1g-dev libbz2-dev libreadline-dev libsqlite3-dev libffi-dev liblzma-dev tk-dev,"
+      echo "  then install pyenv (its own install instructions) and run: pyenv install 3.12"
+    } >&2
+    exit 1
+  fi
+  # A distribution's interpreter comes without its C headers, which every
+  # module's build needs.
+  if ! "$py" -c 'import os, sysconfig; assert os.path.exists(os.path.join(sysconfig.get_paths()["include"], "Python.h"))' 2>/dev/null; then
+    echo "setup-venv: $py has no C headers (Python.h); install them (Debian/Ubuntu: apt-get install python3.12-dev) and run again" >&2
     exit 1
   fi
   echo "creating $venv with $py"

@@ -213,17 +213,15 @@ def test_command_values(tk_win, audio, threads_end):
         rec.setValueSingle("0")
 
 
-def test_an_audio_error_ends_the_recording_and_its_count(tk_win, monkeypatch, threads_end):
+def test_an_audio_error_ends_the_recording_and_its_count(tk_win, monkeypatch, threads_end, thread_errors):
     audio = PacedAudio(fail_at=3)
     monkeypatch.setattr(za, "pyaudio", audio)
-    errors = []
-    monkeypatch.setattr(threading, "excepthook", lambda args: errors.append(args.exc_value))
     rec = make(tk_win, T=5)
     got = collect(rec)
     rec.setValueSingle(0)
     labels = watch(tk_win, rec, 2, until=lambda: rec.st == 0)
     rec.Rec.join(2)
-    assert rec.st == 0 and isinstance(rec.Rec.error, OSError) and errors == [rec.Rec.error]
+    assert rec.st == 0 and isinstance(rec.Rec.error, OSError) and thread_errors == [rec.Rec.error]
     assert audio.streams[0].closed and audio.instances[0].terminated and rec.Rec.st == 1
     assert watch(tk_win, rec, 0.3) == [labels[-1]] and float(labels[-1][5:]) < 0.5
     numbers = [chunk_number(x, 400) for _, x in got.x]

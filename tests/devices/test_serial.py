@@ -53,7 +53,9 @@ def blocks():
 
 
 @pytest.fixture
-def thread_errors(monkeypatch):
+def failed_threads(monkeypatch):
+    """Each thread that ended on an exception during the test, with it: the
+    serial tests tell the reader's thread from the others."""
     seen = []
     monkeypatch.setattr(threading, "excepthook", lambda args: seen.append((args.thread, args.exc_value)))
     return seen

@@ -19,7 +19,7 @@ import numpy as np
 import pytest
 
 from tests.devices.board import PERIOD, value
-from tests.devices.test_serial import ROOT, blocks, board, thread_errors, workers  # noqa: F401  (fixtures)
+from tests.devices.test_serial import ROOT, blocks, board, failed_threads, workers  # noqa: F401  (fixtures)
 from zuvo import zuvoSerial as ser
 
 
@@ -154,11 +154,11 @@ MALFORMED = [
 
 
 @pytest.mark.parametrize("line", MALFORMED)
-def test_malformed_sample_line_is_a_reply_in_the_stream_and_stores_nothing(block, board, thread_errors, line):
+def test_malformed_sample_line_is_a_reply_in_the_stream_and_stores_nothing(block, board, failed_threads, line):
     tick_on(block, board, b"1 2\n" + line + b"3 4\n")
     assert list(block.mCH1[-3:]) == [0, 1, 3] and list(block.mCH2[-3:]) == [0, 2, 4]
     assert block.BackStr == line.decode("utf-8", "replace")
-    assert len(block.got.calls) == 1 and thread_errors == []
+    assert len(block.got.calls) == 1 and failed_threads == []
 
 
 @pytest.mark.parametrize("line", MALFORMED + [b"note\n", b"\xc3\xa9t\xc3\xa9\n"])
@@ -345,25 +345,25 @@ def test_streams_reach_the_consumers_on_the_worker_once_per_tick(blocks, board, 
         assert not last[k][:-n].any()
 
 
-def test_random_bytes_then_lines_leave_the_reader_alive_and_delivering(blocks, board, thread_errors):
+def test_random_bytes_then_lines_leave_the_reader_alive_and_delivering(blocks, board, failed_threads):
     block = blocks(board, msec=10, mLen=64)
     got = Consumer()
     block.addCallBack(got)
     board.send(random.Random(3).randbytes(1 << 20) + b"\n")
     board.wait_for(lambda: board.queued() == 0, timeout=10)
     time.sleep(0.05)
-    assert block.Rec.is_alive() and thread_errors == [] and isinstance(block.BackStr, str)
+    assert block.Rec.is_alive() and failed_threads == [] and isinstance(block.BackStr, str)
     calls = len(got.calls)
     board.send(b"".join(f"{i} {i + 1}\r\n".encode() for i in range(100)))
     board.wait_for(lambda: board.queued() == 0)
     time.sleep(0.05)
     assert list(block.mCH1) == list(range(36, 100)) and list(block.mCH2) == list(range(37, 101))
-    assert len(got.calls) > calls and thread_errors == []
+    assert len(got.calls) > calls and failed_threads == []
     block.ADCMD("adc,1,1000\n")  # and it takes commands as ever
     board.wait_command(1)
 
 
-def test_failing_consumer_ends_the_worker_and_a_new_connection_mends_it(blocks, board, thread_errors):
+def test_failing_consumer_ends_the_worker_and_a_new_connection_mends_it(blocks, board, failed_threads):
     block = blocks(board, msec=10)
 
     def bad(*buffers):
@@ -372,7 +372,7 @@ def test_failing_consumer_ends_the_worker_and_a_new_connection_mends_it(blocks, 
     block.addCallBack(bad)
     block.ADCMD("adc,1,1000\n")
     block.Rec.join(2)
-    assert [type(e) for _, e in thread_errors] == [RuntimeError] and thread_errors[0][0] is block.Rec
+    assert [type(e) for _, e in failed_threads] == [RuntimeError] and failed_threads[0][0] is block.Rec
     assert block.mST == 1 and block.openCOM(board.port, 9600) == "Connected"  # connected without a worker
     block.callBack.clear()
     assert block.closeCOM() == "Colsed" and block.openCOM(board.port, 9600) == "Conn..."
@@ -410,7 +410,7 @@ class SlowPort:
         self.is_open = False
 
 
-def test_closeCOM_during_a_read_waits_for_it_and_the_tick_ends_cleanly(blocks, monkeypatch, thread_errors):
+def test_closeCOM_during_a_read_waits_for_it_and_the_tick_ends_cleanly(blocks, monkeypatch, failed_threads):
     stand_in = types.SimpleNamespace(Serial=SlowPort, SerialException=ser.serial.SerialException)
     monkeypatch.setattr(ser, "serial", stand_in)
     block = blocks(msec=5)
@@ -424,7 +424,7 @@ def test_closeCOM_during_a_read_waits_for_it_and_the_tick_ends_cleanly(blocks, m
     assert 0.1 < time.monotonic() - t0 < 0.5  # it waited for the read, not for the worker
     assert not port.is_open
     block.Rec.join(2)
-    assert not block.Rec.is_alive() and thread_errors == []
+    assert not block.Rec.is_alive() and failed_threads == []
     assert len(got.calls) <= 1
 
 
@@ -438,7 +438,7 @@ class PulledPort(SlowPort):
 
 
 @pytest.mark.parametrize("closing", [False, True])
-def test_a_failing_port_ends_the_worker_unless_the_block_is_being_closed(blocks, monkeypatch, thread_errors,
+def test_a_failing_port_ends_the_worker_unless_the_block_is_being_closed(blocks, monkeypatch, failed_threads,
                                                                         closing):
     stand_in = types.SimpleNamespace(Serial=PulledPort, SerialException=ser.serial.SerialException)
     monkeypatch.setattr(ser, "serial", stand_in)
@@ -451,12 +451,12 @@ def test_a_failing_port_ends_the_worker_unless_the_block_is_being_closed(blocks,
     worker.join(2)
     assert not worker.is_alive()
     if closing:
-        assert thread_errors == []
+        assert failed_threads == []
     else:  # reported, and the block stays connected without a worker
-        assert [type(e) for _, e in thread_errors] == [ser.serial.SerialException] and block.mST == 1
+        assert [type(e) for _, e in failed_threads] == [ser.serial.SerialException] and block.mST == 1
 
 
-def test_closing_and_opening_while_a_fast_stream_runs_is_clean(blocks, board, thread_errors):
+def test_closing_and_opening_while_a_fast_stream_runs_is_clean(blocks, board, failed_threads):
     block = blocks(board, msec=1)
     got = Consumer()
     block.addCallBack(got)
@@ -467,7 +467,7 @@ def test_closing_and_opening_while_a_fast_stream_runs_is_clean(blocks, board, th
         assert block.closeCOM() == "Colsed"
         assert block.openCOM(board.port, 115200) == "Conn..."
     time.sleep(0.05)
-    assert block.closeCOM() == "Colsed" and thread_errors == [] and len(got.calls) > 0
+    assert block.closeCOM() == "Colsed" and failed_threads == [] and len(got.calls) > 0
 
 
 def test_two_hundred_open_close_cycles_leave_no_thread(blocks, board):

@@ -24,13 +24,6 @@ def no_worker_left():
     assert workers() == []
 
 
-@pytest.fixture
-def thread_errors(monkeypatch):
-    seen = []
-    monkeypatch.setattr(threading, "excepthook", lambda args: seen.append(args.exc_value))
-    return seen
-
-
 class Recorder:
     def __init__(self):
         self.calls = []
