@@ -73,6 +73,12 @@ SIGNAL_TAKERS = [
     ("Kurtosis", dsp.Kurtosis, "x", TypeError),
     ("findIMF", dsp.findIMF, "x", TypeError),
     ("spectgram", lambda x: dsp.spectgram(x, 1000, 32, 8), "y", TypeError),
+    # The blocks' signal inputs, before the block keeps anything.
+    ("ZuSpectrum.setValue2DX", lambda x: dsp.ZuSpectrum().setValue2DX(0.001, x), "x", TypeError),
+    ("ZuWavePar.setValue2D", lambda x: dsp.ZuWavePar().setValue2D(np.arange(64.0), x), "x", TypeError),
+    ("ZuPdfCdf.setValue2DX", lambda x: dsp.ZuPdfCdf().setValue2DX(0.001, x), "x", TypeError),
+    ("ZuSpectgram.setValue2DX", lambda x: dsp.ZuSpectgram().setValue2DX(0.001, x), "x", TypeError),
+    ("ZuCorr.setValue3D_XY", lambda x: dsp.ZuCorr(3).setValue3D_XY(0.001, np.ones(64), x), "y", TypeError),
 ]
 
 
