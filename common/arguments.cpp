@@ -3,6 +3,8 @@
 #include "shared.hpp"
 
 #include <cmath>
+#include <map>
+#include <utility>
 
 namespace zuvo {
 
@@ -41,19 +43,33 @@ void refuseValue(const char* name, const std::string& must, const py::handle& go
 void refuse(PyObject* type, const std::string& text) { throw ArgumentError(type, text); }
 
 void refuseIndex(const char* name, const std::string& must, const py::handle& got) {
-    throw ArgumentError(indexValueError(), said(name, must, got));
+    refuseAs(indexValueError(), name, must, got);
 }
 
-PyObject* indexValueError() {
+void refuseAs(PyObject* type, const char* name, const std::string& must, const py::handle& got) {
+    throw ArgumentError(type, said(name, must, got));
+}
+
+PyObject* indexValueError() { return bothErrors(PyExc_IndexError, PyExc_ValueError); }
+
+PyObject* bothErrors(PyObject* first, PyObject* second) {
     // Made on first use and kept for the life of the process, as the
     // built-in exception types are.
-    static PyObject* const type = [] {
-        const py::tuple bases = py::make_tuple(py::handle(PyExc_IndexError), py::handle(PyExc_ValueError));
-        PyObject* t = PyErr_NewException((moduleName() + ".IndexValueError").c_str(), bases.ptr(), nullptr);
-        if (!t) throw py::error_already_set();
-        return t;
-    }();
-    return type;
+    static std::map<std::pair<PyObject*, PyObject*>, PyObject*> made;
+    auto& type = made[{first, second}];
+    if (type) return type;
+    auto stem = [](PyObject* t) {
+        std::string n = reinterpret_cast<PyTypeObject*>(t)->tp_name;
+        return n.size() > 5 && n.ends_with("Error") ? n.substr(0, n.size() - 5) : n;
+    };
+    const std::string name = moduleName() + "." + stem(first) + stem(second) + "Error";
+    const py::tuple bases = py::make_tuple(py::handle(first), py::handle(second));
+    // KeyError shows its message as a repr; the vocabulary's messages read plain.
+    py::dict body;
+    body["__str__"] = py::handle(PyExc_BaseException).attr("__str__");
+    PyObject* t = PyErr_NewException(name.c_str(), bases.ptr(), body.ptr());
+    if (!t) throw py::error_already_set();
+    return type = t;
 }
 
 std::string shortRepr(const py::handle& v) {
@@ -181,6 +197,30 @@ void requireSignal(const py::handle& v, const char* name) {
                                     std::string(py::str(arr.attr("dtype"_k))));
     if (arr.attr("ndim"_k).cast<long long>() != 1) refuseValue(name, "must be a one-dimensional array of samples", v);
     if (py::len(arr) == 0) refuseValue(name, "must hold at least one sample", v);
+}
+
+void requireNumbers(const py::handle& v, const char* name, PyObject* type) {
+    const auto refused = [&](PyObject* as) {
+        refuse(as, std::string(name) + " must be an array of numbers, got " + shortRepr(v));
+    };
+    if (v.is_none()) refused(PyExc_TypeError);
+    if (isText(v)) refused(type);
+    py::object arr;
+    try {
+        arr = G("np"_k).attr("asarray"_k)(v);
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_Exception)) throw;
+        return;
+    }
+    const std::string kind = dtypeKind(arr);
+    if (kind == "O") {
+        for (py::handle item : arr.attr("ravel"_k)())
+            if (!isRealNumber(item) && !PyComplex_Check(item.ptr()) &&
+                !(py::hasattr(item, "dtype"_k) && dtypeKind(item) == "c"))
+                refused(PyExc_TypeError);
+    } else if (kind.find_first_of("biufc") != 0) {
+        refused(type);
+    }
 }
 
 py::object firstN(const py::handle& v, long long n, const char* name) {

@@ -36,6 +36,15 @@ using Doubles = py::array_t<double, py::array::c_style | py::array::forcecast>;
 [[noreturn]] void refuseIndex(const char* name, const std::string& must, const py::handle& got);
 PyObject* indexValueError();
 
+// A class deriving from both `first` and `second`, made once per pair and
+// named after both (IndexError and ValueError give IndexValueError), for a
+// refusal that is at once the error the plain computation would raise
+// (a division by zero, a missing attribute) and the vocabulary's class.
+// Its message reads as ValueError's does, also where `first` is KeyError.
+PyObject* bothErrors(PyObject* first, PyObject* second);
+// The refusal in the one form, raised as `type`.
+[[noreturn]] void refuseAs(PyObject* type, const char* name, const std::string& must, const py::handle& got);
+
 // The value as Python shows it, cut short for messages.
 std::string shortRepr(const py::handle& v);
 
@@ -87,6 +96,14 @@ Doubles samplesAtLeast(const py::handle& v, const char* name, long long n, const
 // A non-empty one-dimensional array of numbers, real or complex, for
 // functions that hand their signals to SciPy as they are.
 void requireSignal(const py::handle& v, const char* name);
+// Numbers, real or complex, of any shape, for functions that hand v on to
+// numpy or SciPy as it was given (nothing is converted). A text, or an
+// array of texts or of anything else that is no number, is refused as
+// `type` (the class the computation raises for text); None, and an array
+// of objects of which one is no number (numpy reads None as NaN), as
+// TypeError. What numpy cannot make an array of (ragged lists) is left to
+// the computation.
+void requireNumbers(const py::handle& v, const char* name, PyObject* type = PyExc_TypeError);
 // v[:n] for a sliceable v.
 py::object firstN(const py::handle& v, long long n, const char* name);
 // A new float64 array of n elements, not initialised.

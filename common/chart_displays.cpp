@@ -1,5 +1,7 @@
 #include "chart_displays.hpp"
 
+#include "charts.hpp"
+
 #include "arguments.hpp"
 #include "platform.hpp"
 #include "plot_data.hpp"
@@ -327,11 +329,7 @@ void pointsPopOut(const py::object& fig, const py::object& x, const py::object& 
 
 bool doubleClick(const py::object& event) { return py::object(event.attr("dblclick"_k)).equal(py::bool_(true)); }
 
-void requireArea(const Geometry& g) {
-    if (g.w.cast<long long>() < 1 || g.h.cast<long long>() < 1)
-        refuse(PyExc_ValueError, "w and h must scale to at least 1 pixel, got w=" + std::string(py::str(g.w)) +
-                                     ", h=" + std::string(py::str(g.h)));
-}
+void requireArea(const Geometry& g) { requireFigureSize(g); }
 
 Look3D look3D(const py::object& self) {
     Look3D look{self.attr("cb1"_k),  self.attr("cb2"_k),        self.attr("cf1"_k),       self.attr("cf2"_k), {},

@@ -117,7 +117,7 @@ void storePolarArgs(const py::object& self, const py::handle& tarray, const py::
                     const py::handle& cb1, const py::handle& cf1, const py::handle& cf2, const py::handle& cf3);
 std::vector<Param> plot3DParams();
 std::vector<Param> surfaceParams();
-// Refuses a geometry that scales to no pixel (the figure divides by it).
+// Refuses a geometry that scales to no pixel: requireFigureSize (charts.hpp).
 void requireArea(const Geometry& g);
 
 // The look of a 3-D display, read from its attributes; and its colours and

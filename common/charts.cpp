@@ -25,6 +25,27 @@ py::object figureImage(const py::handle& fig) {
     return py::module_::import("PIL.Image").attr("open")(buffer).attr("convert")("RGB");
 }
 
+py::tuple pixelFigsize(const Geometry& g) {
+    py::object dpi = G("plt"_k).attr("rcParams"_k)["figure.dpi"];
+    // Python's own arithmetic: a dpi of 0 is its ZeroDivisionError, before
+    // any figure is made.
+    py::object px = py::reinterpret_steal<py::object>(PyNumber_TrueDivide(py::int_(1).ptr(), dpi.ptr()));
+    if (!px) throw py::error_already_set();
+    return py::make_tuple(g.w * px, g.h * px);
+}
+
+void requireFigureSize(const Geometry& g) {
+    if (toInt(g.w) < 1 || toInt(g.h) < 1)
+        refuse(PyExc_ValueError,
+               "w and h must scale to at least 1 pixel, got w=" + shortRepr(g.w) + ", h=" + shortRepr(g.h));
+}
+
+py::object pixelFigure(const Geometry& g, bool throughPyplot) {
+    requireFigureSize(g);
+    py::object plt = G("plt"_k);
+    return plt.attr(throughPyplot ? "figure"_k : "Figure"_k)("figsize"_a = pixelFigsize(g));
+}
+
 void requireFigure(const py::handle& fig, const char* name) {
     py::module_::import("matplotlib.figure");
     if (!py::isinstance(fig, matplotlib().attr("figure").attr("Figure")))
@@ -142,26 +163,37 @@ py::object traceBand(const py::object& self, const py::object& M, const py::obje
                      const py::object& cl) {
     py::object ccc = self.attr("ccc"_k);
     const long long slots = static_cast<long long>(py::len(ccc));
+    // The table is a numpy array, which would read True as a mask.
+    if (PyBool_Check(M.ptr())) refuseType("M", "must be a band number, an integer", M);
     const long long band = integer(M, "M");
     if (band < -slots || band >= slots)
         refuse(PyExc_IndexError, "M must be a band from " + std::to_string(-slots) + " to " +
                                      std::to_string(slots - 1) + ", got " + shortRepr(M));
     requireColour(c, "c");
+    // Every argument is checked before the axes change, so a refused update
+    // leaves the band's trace and the span label as they were.
+    const Doubles ts = samples(t, "t"), ys = samples(y, "y");
+    requireNumber(x0, "x0");
+    requireNumber(ylow, "ylow");
+    requireNumber(yhigh, "yhigh");
     py::object np = G("np"_k);
     py::object T = self.attr("T"_k), wn = self.attr("wn"_k);
     // An automatic span or range is the largest or smallest sample: an empty
     // array has none.
     auto empty = [&](const py::object& v) { return toInt(np.attr("size"_k)(v)) == 0; };
-    if (T.equal(py::int_(0)) && empty(t))
+    if (T.equal(py::int_(0)) && empty(ts))
         refuseValue("t", "must hold at least one sample while the span is automatic (T = 0)", t);
-    if (ylow.equal(yhigh) && empty(y))
+    if (ylow.equal(yhigh) && empty(ys))
         refuseValue("y", "must hold at least one sample while the range is automatic (ylow = yhigh)", y);
+    if (ts.size() != ys.size())
+        refuse(PyExc_ValueError, "y must be as long as t, got " + std::to_string(ys.size()) + " samples for " +
+                                     std::to_string(ts.size()));
     py::object vt = T, shownSpan = py::none();
-    if (T.equal(py::int_(0))) vt = shownSpan = np.attr("max"_k)(t);
+    if (T.equal(py::int_(0))) vt = shownSpan = np.attr("max"_k)(ts);
     py::object lo, span;
     if (ylow.equal(yhigh)) {
-        lo = np.attr("min"_k)(y);
-        span = np.attr("max"_k)(y) - lo;
+        lo = np.attr("min"_k)(ys);
+        span = np.attr("max"_k)(ys) - lo;
     } else {
         lo = ylow;
         span = yhigh - ylow;
@@ -174,18 +206,17 @@ py::object traceBand(const py::object& self, const py::object& M, const py::obje
     }
     py::object fx = py::int_(10) / vt;
     py::object fy = py::int_(10) / span / wn;
-    py::object my = py::int_(10) - (M + py::int_(1)) * py::int_(10) / wn;
-    py::object X = (t + x0) * fx, Y = (y - lo) * fy + my;
-    if (py::len(np.attr("atleast_1d"_k)(X)) != py::len(np.attr("atleast_1d"_k)(Y)))
-        refuseValue("y", "must be as long as t (" + std::to_string(py::len(np.attr("atleast_1d"_k)(X))) + ")", y);
+    py::object my = py::int_(10) - py::int_(band + 1) * py::int_(10) / wn;
+    py::object X = (ts + x0) * fx, Y = (ys - lo) * fy + my;
     py::object ax = self.attr("ax"_k);
     py::object line = py::list(ax.attr("plot"_k)(X, Y, "color"_a = c))[0];
-    py::object old = ccc[M];
+    const py::int_ slot(band);
+    py::object old = ccc[slot];
     if (cl.equal(py::int_(0)) && !old.is_none()) {
         // A line that clearFig took off the axes is gone already.
         if (truthy(py::module_::import("operator").attr("contains")(ax.attr("lines"_k), old))) old.attr("remove"_k)();
     }
-    ccc[M] = line;
+    ccc[slot] = line;
     return shownSpan;
 }
 
@@ -211,9 +242,11 @@ void addMonitorPorts(Class& c, SpanLabel showSpan) {
              Arg<"yhigh"> yhigh, Arg<"cl"> cl) {
               // Its abscissas come from y: an empty y under an automatic span
               // is refused by its own name.
-              if (py::len(y) == 0 && py::object(self.attr("T"_k)).equal(py::int_(0)))
+              const auto n = samples(y, "y").size();
+              requireNumber(dt, "dt");
+              if (n == 0 && py::object(self.attr("T"_k)).equal(py::int_(0)))
                   refuseValue("y", "must hold at least one sample while the span is automatic (T = 0)", y);
-              py::object t = G("np"_k).attr("arange"_k)(py::len(y)) * dt;
+              py::object t = G("np"_k).attr("arange"_k)(n) * dt;
               self.attr("setValue2DM"_k)(M, t, y, c, x0, ylow, yhigh, cl);
           });
     static const char* const ports2D[4] = {"setValue2D1", "setValue2D2", "setValue2D3", "setValue2D4"};

@@ -6,6 +6,7 @@
 // anything is removed, drawn or stored.
 #pragma once
 
+#include "control_frame.hpp"
 #include "pyfunc.hpp"
 
 #include <vector>
@@ -15,6 +16,18 @@ namespace zuvo::charts {
 // A picture of `fig`: an RGB Pillow image of it saved as PNG at 200 dpi
 // (the figure is not changed). Both modules' fig2Image.
 py::object figureImage(const py::handle& fig);
+
+// --- figures of a display's size ---
+// (w / dpi, h / dpi) in inches, with matplotlib's "figure.dpi" read now, so
+// the figure starts out exactly g.w by g.h pixels.
+py::tuple pixelFigsize(const Geometry& g);
+// A figure needs at least one pixel each way (matplotlib's layout fails on
+// an empty one with a singular matrix): refused with ValueError, for a
+// display to check before it makes anything.
+void requireFigureSize(const Geometry& g);
+// A figure of g's pixel size, checked as above: a plain matplotlib Figure,
+// or one that pyplot makes, knows and holds as its current figure.
+py::object pixelFigure(const Geometry& g, bool throughPyplot = false);
 
 // --- figure host ---
 // A matplotlib Figure, or TypeError.

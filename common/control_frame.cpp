@@ -107,9 +107,9 @@ FrameHook g_frameHook = nullptr;
 
 void setFrameHook(FrameHook hook) { g_frameHook = hook; }
 
-Frame Frame::bind(Args& a) {
+Frame Frame::bind(Args& a, const char* winName) {
     const std::size_t r = a.size() - 2;
-    Frame f{a[0], a[1], a[2], a[3], a[4], a[5], a[r], a[r + 1]};
+    Frame f{a[0], a[1], a[2], a[3], a[4], a[5], a[r], a[r + 1], winName};
     if (g_frameHook) g_frameHook(f);
     return f;
 }

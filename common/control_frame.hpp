@@ -45,9 +45,12 @@ std::vector<Param> frameParams(std::initializer_list<Param> own);
 struct Frame {
     static constexpr std::array<std::string_view, 6> lead{"self", "win", "x0", "y0", "w", "h"};
     static constexpr std::array<std::string_view, 2> trail{"rx", "ry"};
-    static Frame bind(Args& a);
+    // `winName`: the name the class gives its window parameter, under
+    // which a value that is no window is refused.
+    static Frame bind(Args& a, const char* winName = "win");
 
     py::object self, win, x0, y0, w, h, rx, ry;
+    const char* winName = "win";
 
     // The scaled geometry, stored in self.x0, y0, w, h; or one already
     // scaled (and checked) by the caller.
@@ -58,8 +61,10 @@ struct Frame {
 };
 
 // What a toolkit does with every control as it is made, before the
-// constructor's body runs: the Tk and Qt modules attach it to its window's
-// GUI queue (common/handoff.hpp).
+// constructor's body runs: the Tk and Qt modules refuse a `win` that is no
+// window of theirs (f.winName names it), so that every control says so in
+// the one form, and attach the control to its window's GUI queue
+// (common/handoff.hpp).
 using FrameHook = void (*)(const Frame& f);
 void setFrameHook(FrameHook hook);
 

@@ -5,8 +5,13 @@
 
 namespace zuvo::script {
 
-py::object compile(const py::handle& text, const char* name) {
+void requireSource(const py::handle& text, const char* name) {
     if (!py::isinstance<py::str>(text)) refuseType(name, "must be a text", text);
+    text.attr("encode")("utf-8");
+}
+
+py::object compile(const py::handle& text, const char* name) {
+    requireSource(text, name);
     return py::module_::import("builtins").attr("compile")(text, "", "exec");
 }
 

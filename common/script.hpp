@@ -9,8 +9,13 @@
 
 namespace zuvo::script {
 
-// compile(text, "", "exec"); only text is taken (TypeError otherwise), and a
-// text that does not compile raises its SyntaxError.
+// A text a box can hold: a str (TypeError otherwise) that UTF-8 can encode.
+// A lone surrogate raises the encoder's UnicodeEncodeError, the compiler's
+// own first step, before the box changes: no script can be made of it.
+void requireSource(const py::handle& text, const char* name);
+
+// compile(text, "", "exec") of a text requireSource takes; a text that does
+// not compile raises its SyntaxError.
 py::object compile(const py::handle& text, const char* name);
 
 // Runs `code` in one new mapping holding in1..in8 (and the built-ins), so

@@ -411,8 +411,8 @@ void meshReDraw(const py::object& self) {
     py::object ax = self.attr("ax"_k);
     ax.attr("clear"_k)();
     py::object t1 = self.attr("t1"_k), t2 = self.attr("t2"_k), x1 = self.attr("x1"_k), x2 = self.attr("x2"_k);
-    if (!t1.equal(t2)) ax.attr("set_xlim"_k)(py::make_tuple(t1, t2));
-    if (!x1.equal(x2)) ax.attr("set_ylim"_k)(py::make_tuple(x1, x2));
+    if (!t1.equal(t2)) ax.attr("set_xlim"_k)(py::make_tuple(toFloat(t1), toFloat(t2)));
+    if (!x1.equal(x2)) ax.attr("set_ylim"_k)(py::make_tuple(toFloat(x1), toFloat(x2)));
     ax.attr("pcolormesh"_k)(tt, ff, Z, "cmap"_a = cmap);
     if (logAxis(self.attr("ylog"_k))) ax.attr("set_yscale"_k)("log");
     self.attr("chart"_k).attr("draw"_k)();
@@ -428,9 +428,12 @@ void meshSetLimits(const py::object& self, const char* setter, py::handle lo, py
                    const char* aName, const py::object& b, const char* bName) {
     requireLimit(a, aName);
     requireLimit(b, bName);
+    // The axes take the limits as floats (an int beyond 64 bits is no
+    // number matplotlib reads), and before they are stored, so a pair the
+    // axes refuse leaves the display as it was.
+    self.attr("ax"_k).attr(setter)(py::make_tuple(number(a, aName), number(b, bName)));
     self.attr(lo) = a;
     self.attr(hi) = b;
-    self.attr("ax"_k).attr(setter)(py::make_tuple(a, b));
     self.attr("chart"_k).attr("draw"_k)();
 }
 

@@ -34,8 +34,9 @@ void defineZuFilter();
 namespace blocks {
 
 // x[:, 0] for a two-dimensional x, x itself otherwise (AttributeError when x
-// has no ndim, as for any non-array).
-py::object firstColumn(const py::object& x);
+// has no ndim, as for any non-array). A signal of text, None or objects that
+// are no numbers is refused first, by `name`, before the block keeps it.
+py::object firstColumn(const py::object& x, const char* name = "x");
 // `a, b, ... = v` with exactly n items, as Python unpacks (ValueError otherwise).
 std::vector<py::object> unpack(const py::object& v, std::size_t n);
 // a / b as Python's true division.

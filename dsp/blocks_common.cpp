@@ -5,7 +5,8 @@
 
 namespace zuvo::dsp::blocks {
 
-py::object firstColumn(const py::object& x) {
+py::object firstColumn(const py::object& x, const char* name) {
+    requireNumbers(x, name);
     py::object ndim = x.attr("ndim"_k);
     if (ndim.equal(py::int_(2))) return x[py::make_tuple(py::slice(), 0)];
     return x;

@@ -79,7 +79,7 @@ void defineZuCorr() {
     });
     c.def("setValue3D_XY", {"self", "dx", "x", "y"}, [](Self self, Arg<"dx"> dx, Arg<"x"> xIn, Arg<"y"> yIn) {
         py::object x = firstColumn(xIn);
-        py::object y = firstColumn(yIn);
+        py::object y = firstColumn(yIn, "y");
         both(self, dx, x, y);
     });
     c.def("setValue2DX_X", {"self", "dx", "x"},

@@ -142,7 +142,7 @@ void defineZuFilter() {
         // does; the bin filter's transform raises a TypeError for it.
         const py::object mt = self.attr("mt"_k);
         const bool designed = pyEquals(mt, 1) || pyEquals(mt, 2);
-        requireNumericSignal(x, "x", designed ? PyExc_NotImplementedError : PyExc_TypeError);
+        requireNumbers(x, "x", designed ? PyExc_NotImplementedError : PyExc_TypeError);
         run(self, div(py::int_(1), dt), x);
     });
     c.def("setFIR", {"self", "firM", "firWin"},

@@ -10,6 +10,7 @@ using namespace pybind11::literals;
 
 void defineFindIMF() {
     def("findIMF", {"x"}, [](Arg<"x"> x) {
+        requireNumbers(x, "x");
         py::object np = G("np"_k);
         py::object t = np.attr("arange"_k)(py::len(x));
         py::object upP = G("argrelextrema"_k)(x, np.attr("greater"_k))[py::int_(0)];

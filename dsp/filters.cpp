@@ -2,7 +2,9 @@
 // complex spectrum. Each derives low-pass, high-pass or band-pass from where
 // the edges lie against 0 and half the sampling rate. A filter is designed
 // for a sampling rate above 0: any other rate is refused before anything is
-// computed or printed.
+// computed or printed. A signal of no numbers is refused by the name x, in
+// the class the computation raises for text: SciPy's filtering its
+// NotImplementedError, numpy's transform its ValueError.
 #include "signal_functions.hpp"
 
 #include <algorithm>
@@ -69,21 +71,6 @@ py::object checkedSpacing(const py::handle& Fs, const py::handle& x, std::size_t
 
 }  // namespace
 
-void requireNumericSignal(const py::handle& x, const char* name, PyObject* type) {
-    const auto refused = [&] { refuse(type, std::string(name) + " must be an array of numbers, got " + shortRepr(x)); };
-    if (x.is_none() || PyUnicode_Check(x.ptr()) || PyBytes_Check(x.ptr())) refused();
-    py::object arr;
-    try {
-        arr = G("np"_k).attr("asarray"_k)(x);
-    } catch (py::error_already_set& e) {
-        if (!e.matches(PyExc_Exception)) throw;
-        return;  // SciPy's own conversion gives its own error
-    }
-    // Objects may hold numbers: SciPy judges them.
-    const std::string kind = py::str(arr.attr("dtype"_k).attr("kind"_k));
-    if (kind.find_first_of("biufcO") != 0) refused();
-}
-
 void defineBandFilters() {
     // Designed as second-order sections: the transfer-function form of the
     // same filter loses its stability at order 8 for narrow or low bands
@@ -92,7 +79,7 @@ void defineBandFilters() {
         [](Arg<"Fs"> Fs, Arg<"f1"> f1In, Arg<"f2"> f2In, Arg<"x"> x, Arg<"mt"> mt, Arg<"P"> P, Arg<"rp"> rp,
            Arg<"rs"> rs) {
             positiveRate(Fs);
-            requireNumericSignal(x, "x");
+            requireNumbers(x, "x", PyExc_NotImplementedError);
             const int family = choiceOf(mt, 0, 3);
             if (family < 0)
                 refuseChoice("mt", "0 (Butterworth), 1 (Chebyshev I), 2 (Chebyshev II) or 3 (elliptic)", mt);
@@ -134,7 +121,7 @@ void defineBandFilters() {
     def("firBandFilter", {"Fs", "f1", "f2", "x", {"M", 101}, {"win", "hamming"}},
         [](Arg<"Fs"> Fs, Arg<"f1"> f1In, Arg<"f2"> f2In, Arg<"x"> x, Arg<"M"> M, Arg<"win"> win) {
             positiveRate(Fs);
-            requireNumericSignal(x, "x");
+            requireNumbers(x, "x", PyExc_NotImplementedError);
             py::print(1);
             py::object half = Fs / py::int_(2);
             auto [f1, f2, fromZero, toTop] = clampBand(f1In / half, f2In / half, py::int_(1));
@@ -157,6 +144,7 @@ void defineBandFilters() {
     def("rfftBandFilter", {"Fs", "f1", "f2", "x"},
         [](Arg<"Fs"> Fs, Arg<"f1"> f1, Arg<"f2"> f2, Arg<"x"> x) -> py::object {
             positiveRate(Fs);
+            requireNumbers(x, "x", PyExc_ValueError);
             std::size_t n = 0;
             py::object df = checkedSpacing(Fs, x, n);
             // an empty band stays empty at the top of the spectrum as well, where
@@ -187,6 +175,7 @@ void defineBandFilters() {
     def("fftBandFilter", {"Fs", "f1", "f2", "x"},
         [](Arg<"Fs"> Fs, Arg<"f1"> f1, Arg<"f2"> f2, Arg<"x"> x) -> py::object {
             positiveRate(Fs);
+            requireNumbers(x, "x", PyExc_ValueError);
             std::size_t un = 0;
             py::object df = checkedSpacing(Fs, x, un);
             const auto n = static_cast<long long>(un);

@@ -22,11 +22,6 @@ void defineLiftingSteps();    // LTHaar, ILTHaar, LT97, ILT97, LT53, ILT53
 void defineWaveletDrivers();  // LWT, ILWT, decLWT, recLWT, LWTPacket, ILWTPacket
 // filters.cpp
 void defineBandFilters();  // iirBandFilter, firBandFilter, rfftBandFilter, fftBandFilter
-// A signal for the designed filters: text and arrays of anything but
-// numbers are refused, as `type` (NotImplementedError, the class SciPy's
-// filtering raises for them); what else SciPy cannot filter, it refuses
-// itself.
-void requireNumericSignal(const py::handle& x, const char* name, PyObject* type = PyExc_NotImplementedError);
 // spectrogram_plot.cpp
 void defineSpectgram();
 void definePlotWaterfall();

@@ -1,15 +1,42 @@
 // Scaled spectrogram and its drawing as a waterfall of offset filled layers.
 #include "signal_functions.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace zuvo::dsp {
 
 using namespace pybind11::literals;
 
+namespace {
+
+// SciPy refuses segments that overlap by a whole segment or more, the
+// segment cut to the signal where the signal is shorter ("noverlap must be
+// less than nperseg"): said here in the parameters' own names. Values it
+// reads otherwise, or refuses for other reasons, are left to its checks.
+void requireOverlap(const py::handle& y, const py::handle& nft, const py::handle& ovl) {
+    if (!isRealNumber(nft) || !isRealNumber(ovl)) return;
+    const double segment = std::trunc(number(nft, "nft")), overlap = std::trunc(number(ovl, "ovl"));
+    if (!std::isfinite(segment) || !std::isfinite(overlap) || segment < 1) return;
+    py::tuple shape = G("np"_k).attr("shape"_k)(y);
+    if (shape.empty() || toInt(G("np"_k).attr("size"_k)(y)) == 0) return;
+    const double samples = toFloat(shape[shape.size() - 1]);
+    if (overlap < std::min(segment, samples)) return;
+    if (samples < segment)
+        refuse(PyExc_ValueError, "ovl must be less than the segment length, nft cut to the " +
+                                     std::to_string(static_cast<long long>(samples)) + " samples of y, got " +
+                                     shortRepr(ovl));
+    refuseValue("ovl", "must be less than nft = " + shortRepr(nft), ovl);
+}
+
+}  // namespace
+
 void defineSpectgram() {
     def("spectgram", {"y", "Fs", {"nft", 1024}, {"ovl", 128}, {"m", 0}},
         [](Arg<"y"> y, Arg<"Fs"> Fs, Arg<"nft"> nft, Arg<"ovl"> ovl, Arg<"m"> m) {
+            requireNumbers(y, "y");
+            requireOverlap(y, nft, ovl);
             py::tuple r =
                 G("signal"_k)
                     .attr("spectrogram"_k)(y, Fs, "nperseg"_a = nft, "noverlap"_a = ovl, "scaling"_a = "spectrum");

@@ -36,7 +36,10 @@ void defineGetWavPar() {
 }
 
 void defineKurtosis() {
-    def("Kurtosis", {"x"}, [](Arg<"x"> x) { return G("kurtosis"_k)(x); });
+    def("Kurtosis", {"x"}, [](Arg<"x"> x) {
+        requireNumbers(x, "x");
+        return G("kurtosis"_k)(x);
+    });
 }
 
 void defineFindPeriod() {

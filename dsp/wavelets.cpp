@@ -13,12 +13,27 @@ namespace {
 using Forward = void (*)(const double*, std::size_t, double*, double*);
 using Inverse = void (*)(const double*, const double*, std::size_t, double*);
 
+// What each kind's step needs, by the kind's number: 0 Haar, 1 5/3, 2 9/7.
+// The inverse 5/3 and 9/7 steps count their pairs from the approximation.
+struct Step {
+    const char *forward, *inverse;
+    std::size_t minPairs;
+    bool countFromDetail;
+};
+constexpr Step kSteps[] = {{"LTHaar", "ILTHaar", 0, true}, {"LT53", "ILT53", 2, false}, {"LT97", "ILT97", 3, false}};
+
+// A signal a forward step of at least minPairs pairs can split.
+Doubles checkedSignal(const py::handle& xArg, const char* name, std::size_t minPairs) {
+    Doubles x = samples(xArg, name);
+    const auto len = static_cast<std::size_t>(x.shape(0));
+    if (len / 2 < minPairs) tooFewSamples(PyExc_IndexError, name, 2 * minPairs, len);
+    return x;
+}
+
 // One forward level: (detail, approximation) of floor(len(x) / 2) samples.
 py::object forwardStep(const py::handle& xArg, std::size_t minPairs, Forward kernel) {
-    Doubles x = samples(xArg, "x");
-    const auto len = static_cast<std::size_t>(x.shape(0));
-    const std::size_t n = len / 2;
-    if (n < minPairs) tooFewSamples(PyExc_IndexError, "x", 2 * minPairs, len);
+    Doubles x = checkedSignal(xArg, "x", minPairs);
+    const std::size_t n = static_cast<std::size_t>(x.shape(0)) / 2;
     auto detail = fresh(n), approx = fresh(n);
     const double* src = x.data();
     double* dp = detail.mutable_data();
@@ -33,8 +48,12 @@ py::object forwardStep(const py::handle& xArg, std::size_t minPairs, Forward ker
 // One inverse level from the detail and the approximation. The pair count
 // comes from the detail (Haar) or the approximation (5/3, 9/7); extra
 // samples of the other band are ignored.
-py::object inverseStep(const py::handle& detailArg, const char* detailName, const py::handle& approxArg,
-                       const char* approxName, bool countFromDetail, std::size_t minPairs, Inverse kernel) {
+struct Bands {
+    Doubles detail, approx;
+    std::size_t n;  // pairs
+};
+Bands checkedBands(const py::handle& detailArg, const char* detailName, const py::handle& approxArg,
+                   const char* approxName, bool countFromDetail, std::size_t minPairs) {
     Doubles detail = samples(detailArg, detailName);
     Doubles approx = samples(approxArg, approxName);
     const auto nd = static_cast<std::size_t>(detail.shape(0));
@@ -46,6 +65,13 @@ py::object inverseStep(const py::handle& detailArg, const char* detailName, cons
     if ((countFromDetail ? na : nd) < n)
         refuse(PyExc_IndexError, std::string(otherName) + " must hold at least the " + std::to_string(n) +
                                      " samples of " + sizeName + ", got " + std::to_string(countFromDetail ? na : nd));
+    return {std::move(detail), std::move(approx), n};
+}
+
+py::object inverseStep(const py::handle& detailArg, const char* detailName, const py::handle& approxArg,
+                       const char* approxName, bool countFromDetail, std::size_t minPairs, Inverse kernel) {
+    const auto [detail, approx, n] =
+        checkedBands(detailArg, detailName, approxArg, approxName, countFromDetail, minPairs);
     auto out = fresh(2 * n);
     const double* dp = detail.data();
     const double* ap = approx.data();
@@ -99,30 +125,35 @@ py::object newContainer() {
 
 void defineLiftingSteps() {
     using namespace zuvo::kernels;
-    def("LTHaar", {"x"}, [](Arg<"x"> x) { return forwardStep(x, 0, haarForward); });
-    def("ILTHaar", {"d", "a"},
-        [](Arg<"d"> d, Arg<"a"> approx) { return inverseStep(d, "d", approx, "a", true, 0, haarInverse); });
-    def("LT97", {"x"}, [](Arg<"x"> x) { return forwardStep(x, 3, lift97Forward); });
-    def("ILT97", {"d1", "s1"},
-        [](Arg<"d1"> d1, Arg<"s1"> s1) { return inverseStep(d1, "d1", s1, "s1", false, 3, lift97Inverse); });
-    def("LT53", {"x"}, [](Arg<"x"> x) { return forwardStep(x, 2, lift53Forward); });
-    def("ILT53", {"c", "d"},
-        [](Arg<"c"> c, Arg<"d"> d) { return inverseStep(c, "c", d, "d", false, 2, lift53Inverse); });
+    def("LTHaar", {"x"}, [](Arg<"x"> x) { return forwardStep(x, kSteps[0].minPairs, haarForward); });
+    def("ILTHaar", {"d", "a"}, [](Arg<"d"> d, Arg<"a"> approx) {
+        return inverseStep(d, "d", approx, "a", kSteps[0].countFromDetail, kSteps[0].minPairs, haarInverse);
+    });
+    def("LT97", {"x"}, [](Arg<"x"> x) { return forwardStep(x, kSteps[2].minPairs, lift97Forward); });
+    def("ILT97", {"d1", "s1"}, [](Arg<"d1"> d1, Arg<"s1"> s1) {
+        return inverseStep(d1, "d1", s1, "s1", kSteps[2].countFromDetail, kSteps[2].minPairs, lift97Inverse);
+    });
+    def("LT53", {"x"}, [](Arg<"x"> x) { return forwardStep(x, kSteps[1].minPairs, lift53Forward); });
+    def("ILT53", {"c", "d"}, [](Arg<"c"> c, Arg<"d"> d) {
+        return inverseStep(c, "c", d, "d", kSteps[1].countFromDetail, kSteps[1].minPairs, lift53Inverse);
+    });
 }
 
 void defineWaveletDrivers() {
-    static const char* forwardNames[] = {"LTHaar", "LT53", "LT97"};
-    static const char* inverseNames[] = {"ILTHaar", "ILT53", "ILT97"};
-
+    // The bands are checked under the driver's own names before the step
+    // of the kind runs, so a refusal names LWT's x, ILWT's d and a.
     def("LWT", {"k", "x"}, [](Arg<"k"> k, Arg<"x"> x) -> py::object {
         const int kind = waveletKind(k);
         if (kind < 0) return py::none();
-        return G(key(forwardNames[kind]))(x);
+        const Step& step = kSteps[kind];
+        return G(key(step.forward))(checkedSignal(x, "x", step.minPairs));
     });
     def("ILWT", {"k", "d", "a"}, [](Arg<"k"> k, Arg<"d"> d, Arg<"a"> approx) -> py::object {
         const int kind = waveletKind(k);
         if (kind < 0) return py::none();
-        return G(key(inverseNames[kind]))(d, approx);
+        const Step& step = kSteps[kind];
+        const Bands bands = checkedBands(d, "d", approx, "a", step.countFromDetail, step.minPairs);
+        return G(key(step.inverse))(bands.detail, bands.approx);
     });
 
     // Dyadic layout: wt[0] the last approximation, wt[j] the detail of level

@@ -135,7 +135,6 @@ void defineZuArrayX() {
           [](Frame f, Arg<"cb"> cb, Arg<"cf"> cf, Arg<"cst"> cst, Arg<"dx"> dx, Arg<"dy"> dy, Arg<"xlow"> xlow,
              Arg<"xhigh"> xhigh, Arg<"ylow"> ylow, Arg<"yhigh"> yhigh) {
               const py::object& self = f.self;
-              requireParent(f.win, "win");
               colourOf(cb, "cb");
               colourOf(cf, "cf");
               requireNumber(cst, "cst");

@@ -48,7 +48,6 @@ void defineGroup(const Layout& layout) {
           frameParams({{"cb", "#003355"}, {"cf", "#ffffff"}, {"txt", "A,B,C,D"}, {"fSize", 11}, {"val", 0}}),
           [layout, ports](Frame f, Arg<"cb"> cb, Arg<"cf"> cf, Arg<"txt"> txt, Arg<"fSize"> fSize, Arg<"val"> val) {
               const py::object& self = f.self;
-              requireParent(f.win, "win");
               py::list labels = items(txt, "txt");
               const py::int_ points = fontPoints(fSize, "fSize");
               requireNumber(val, "val");

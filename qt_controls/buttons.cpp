@@ -124,7 +124,6 @@ void defineZuIcon() {
     auto ports = c.ports();
     c.def("__init__", frameParams({{"filename", ""}, {"val", 101}}),
           [ports](Frame f, Arg<"filename"> filename, Arg<"val"> val) {
-              requireParent(f.win, "win");
               const Geometry g = f.scaled();
               requireText(filename, "filename");
               const py::object& self = f.self;

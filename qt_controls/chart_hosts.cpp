@@ -41,7 +41,6 @@ void defineZuFigure() {
     c.def("__init__", charts::figureHostParams(),
           [](Frame f, Arg<"cb"> cb, Arg<"cb1"> cb1, Arg<"cf"> cf, Arg<"cf1"> cf1, Arg<"cf2"> cf2, Arg<"tight"> tight) {
               const py::object& self = f.self;
-              requireParent(f.win, "win");
               const std::pair<py::object, const char*> colours[] = {
                   {cb, "cb"}, {cb1, "cb1"}, {cf, "cf"}, {cf1, "cf1"}, {cf2, "cf2"}};
               for (const auto& [v, name] : colours)
@@ -122,7 +121,6 @@ void defineZuMonitor() {
           [](Frame f, Arg<"cb1"> cb1, Arg<"cf1"> cf1, Arg<"cf2"> cf2, Arg<"xlable"> xlable, Arg<"ylable"> ylable,
              Arg<"T"> T, Arg<"wn"> wn) {
               const py::object& self = f.self;
-              requireParent(f.win, "win");
               const py::int_ bands = charts::bandCount(wn, "wn");
               requireNumber(T, "T");
               const py::str span = T.equal(py::int_(0)) ? py::str("1") : charts::spanText(T);
@@ -192,7 +190,6 @@ void defineZuScatter() {
         [](Frame f, Arg<"cb1"> cb1, Arg<"cf1"> cf1, Arg<"cf2"> cf2, Arg<"cmap"> cmap, Arg<"dot"> dot, Arg<"xlow"> xlow,
            Arg<"xhigh"> xhigh, Arg<"ylow"> ylow, Arg<"yhigh"> yhigh, Arg<"zlow"> zlow, Arg<"zhigh"> zhigh) {
             const py::object& self = f.self;
-            requireParent(f.win, "win");
             const charts::ScatterSettings settings{cb1, cf1, cf2, cmap, dot, xlow, xhigh, ylow, yhigh, zlow, zhigh};
             settings.check();
             const Geometry g = f.store();

@@ -25,7 +25,6 @@ void definePie() {
     c.def("__init__", frameParams({{"title", ""}, {"larray", 0}, {"yarray", 0}}),
           [](Frame f, Arg<"title"> title, Arg<"larray"> larray, Arg<"yarray"> yarray) {
               const py::object& self = f.self;
-              requireParent(f.win, "win");
               const Geometry checked = f.scaled();
               requireArea(checked);
               if (!isInt(yarray)) charts::checkPie(larray, yarray);
@@ -81,7 +80,6 @@ void definePolar() {
           [](Frame f, Arg<"cb1"> cb1, Arg<"cf1"> cf1, Arg<"cf2"> cf2, Arg<"cf3"> cf3, Arg<"title"> title,
              Arg<"tarray"> tarray, Arg<"rarray"> rarray) {
               const py::object& self = f.self;
-              requireParent(f.win, "win");
               const Geometry checked = f.scaled();
               requireArea(checked);
               requireColour(cb1, "cb1");
@@ -141,7 +139,6 @@ void define3D() {
              Arg<"zarray"> z, Arg<"xlow"> xlow, Arg<"xhigh"> xhigh, Arg<"ylow"> ylow, Arg<"yhigh"> yhigh,
              Arg<"zlow"> zlow, Arg<"zhigh"> zhigh, Arg<"rate"> rate) {
               const py::object& self = f.self;
-              requireParent(f.win, "win");
               const Geometry checked = f.scaled();
               requireArea(checked);
               const py::object c0 = py::str("#009999"), s0 = py::int_(0);
@@ -204,7 +201,6 @@ void defineSurface() {
     c.def("__init__", charts::surfaceParams(),
           [](Frame f, Arg<"title"> title, Arg<"xarray"> x, Arg<"yarray"> y, Arg<"zarray"> z) {
               const py::object& self = f.self;
-              requireParent(f.win, "win");
               const Geometry checked = f.scaled();
               requireArea(checked);
               requireSamples3D(x, y, z);
@@ -239,7 +235,6 @@ void defineContour() {
           [](Frame f, Arg<"title"> title, Arg<"xarray"> x, Arg<"yarray"> y, Arg<"zarray"> z, Arg<"scale"> scale,
              Arg<"color"> color) {
               const py::object& self = f.self;
-              requireParent(f.win, "win");
               const Geometry checked = f.scaled();
               requireArea(checked);
               charts::checkLevels(scale);

@@ -168,7 +168,6 @@ void defineZuPlotFast() {
           [](Frame f, Arg<"st"> st, Arg<"xlow"> xlow, Arg<"xhigh"> xhigh, Arg<"ylow"> ylow, Arg<"yhigh"> yhigh,
              Arg<"xarray"> xarray, Arg<"yarray"> yarray) {
               const py::object& self = f.self;
-              requireParent(f.win, "win");
               requireNumber(st, "st");
               requireLimits({{xlow, "xlow"}, {xhigh, "xhigh"}, {ylow, "ylow"}, {yhigh, "yhigh"}});
               const bool initial = !PyLong_Check(yarray.ptr());

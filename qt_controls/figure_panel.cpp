@@ -6,26 +6,8 @@ using namespace pybind11::literals;
 
 namespace zuvo::qt {
 
-py::tuple pixelFigsize(const Geometry& g) {
-    py::object dpi = G("plt"_k).attr("rcParams"_k)["figure.dpi"];
-    // Python's own arithmetic: a dpi of 0 is its ZeroDivisionError, before
-    // any figure is made.
-    py::object px = py::reinterpret_steal<py::object>(PyNumber_TrueDivide(py::int_(1).ptr(), dpi.ptr()));
-    if (!px) throw py::error_already_set();
-    return py::make_tuple(g.w * px, g.h * px);
-}
-
-void requireFigureSize(const Geometry& g) {
-    if (g.w.cast<long long>() < 1 || g.h.cast<long long>() < 1)
-        refuse(PyExc_ValueError, "the scaled w and h must be at least 1 pixel each for a figure, got w=" +
-                                     std::string(py::str(g.w)) + ", h=" + std::string(py::str(g.h)));
-}
-
 py::object panelFigure(const py::object& self, const Geometry& g, bool throughPyplot) {
-    requireFigureSize(g);
-    py::tuple size = pixelFigsize(g);
-    py::object fig =
-        throughPyplot ? G("plt"_k).attr("figure"_k)("figsize"_a = size) : G("Figure"_k)("figsize"_a = size);
+    py::object fig = charts::pixelFigure(g, throughPyplot);
     self.attr("fig"_k) = fig;
     return fig;
 }
@@ -34,12 +16,6 @@ py::object panelCanvas(const py::object& self) {
     py::object chart = G("FigureCanvasQTAgg"_k)(self.attr("fig"_k));
     self.attr("chart"_k) = chart;
     return chart;
-}
-
-void requirePixels(const Geometry& g) {
-    if (toInt(g.w) < 1 || toInt(g.h) < 1)
-        refuse(PyExc_ValueError,
-               "w and h must scale to at least 1 pixel, got w=" + shortRepr(g.w) + ", h=" + shortRepr(g.h));
 }
 
 py::object panelAxes(const py::object& self, const Geometry& g, const py::object& face, const py::object& tickColour) {

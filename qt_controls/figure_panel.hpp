@@ -7,6 +7,7 @@
 #pragma once
 
 #include "chart_displays.hpp"
+#include "charts.hpp"
 
 #include "frame.hpp"
 
@@ -14,25 +15,16 @@
 
 namespace zuvo::qt {
 
-// (w / dpi, h / dpi) in inches, with matplotlib's "figure.dpi" read now, so
-// the figure starts out exactly g.w by g.h pixels.
-py::tuple pixelFigsize(const Geometry& g);
+using charts::pixelFigsize;
+using charts::requireFigureSize;
 
-// A figure needs at least one pixel each way (matplotlib's layout fails on
-// an empty one): refused with ValueError, for a display to check first.
-void requireFigureSize(const Geometry& g);
-
-// A figure of g's pixel size (checked as above), stored as self.fig. A plain matplotlib Figure
-// unless `throughPyplot`: then pyplot makes it, knows it, and holds it as
-// its current figure.
+// A figure of g's pixel size (charts::pixelFigure), stored as self.fig. A
+// plain matplotlib Figure unless `throughPyplot`: then pyplot makes it,
+// knows it, and holds it as its current figure.
 py::object panelFigure(const py::object& self, const Geometry& g, bool throughPyplot = false);
 
 // self.chart = FigureCanvasQTAgg(self.fig).
 py::object panelCanvas(const py::object& self);
-
-// Refuses a geometry that scales to no pixel: the figure's layout cannot
-// be computed on it.
-void requirePixels(const Geometry& g);
 
 // A plain figure of g's size faced in `face` on its canvas, and self.ax,
 // its one axes, faced in `face` too, with tick labels in `tickColour`;

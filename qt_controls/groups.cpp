@@ -67,7 +67,6 @@ void defineGroup(const Kind& kind) {
           [kind, ports](Frame f, Arg<"cb"> cb, Arg<"cb1">, Arg<"cf"> cf, Arg<"txt"> txt, Arg<"fSize"> fSize,
                         Arg<"val"> val, Arg<"d"> d) {
               const py::object& self = f.self;
-              requireParent(f.win, "win");
               py::list labels = items(txt, "txt");
               const py::int_ points = fontPoints(fSize, "fSize");
               // Checked before any item exists: a refused start leaves no

@@ -47,7 +47,6 @@ void showPixmap(const py::object& label, const py::object& pixmap) {
 void defineZuImage() {
     Class c("ZuImage");
     c.def("__init__", frameParams({{"cb", "#dddddd"}}), [](Frame f, Arg<"cb"> cb) {
-        requireParent(f.win, "win");
         const Geometry g = f.store();
         f.self.attr("bg"_k) = cb;
         py::object ax = G("QLabel"_k)(f.win);
@@ -97,7 +96,6 @@ void defineZuSubImages() {
     c.def("__init__", frameParams({{"cb", "#dddddd"}, {"N", 2}, {"M", 3}}),
           [](Frame f, Arg<"cb"> cb, Arg<"N"> N, Arg<"M"> M) {
               const py::object& self = f.self;
-              requireParent(f.win, "win");
               const Geometry g = f.scaled();
               const auto shape = gridShape(g, N, M);
               f.store(g);

@@ -60,7 +60,10 @@ void defineZuLabel() {
     // Tk label reads it; else -1.
     c.def("getValueSingle", {"self"}, [](Self self) -> py::object {
         py::object data = self.attr("data"_k);
-        if (!PyUnicode_Check(data.ptr())) refuseType("the label's data", "must be a text", data);
+        // A label given a number as its text has no digits to read: the
+        // error a missing text method gives, and the vocabulary's TypeError.
+        if (!PyUnicode_Check(data.ptr()))
+            refuseAs(bothErrors(PyExc_AttributeError, PyExc_TypeError), "the label's data", "must be a text", data);
         py::object value = floatOrNone(data);
         return value.is_none() ? py::object(py::int_(-1)) : value;
     });

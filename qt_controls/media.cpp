@@ -40,7 +40,6 @@ struct Look {
     py::object font;
 };
 Look checkLook(const Frame& f, const py::handle& fsize) {
-    requireParent(f.win, "win");
     const Geometry g = f.scaled();
     return {g, fontOf(fsize, "fsize")};
 }
@@ -216,8 +215,11 @@ py::object audioFormat(const py::object& Fs) {
     return format;
 }
 
-// Fs as the format takes it: a whole number of hertz above 0.
+// Fs as the format takes it: a whole number of hertz above 0. A rate of 0
+// is also the division by zero of the sample interval 1/Fs.
 py::int_ audioRate(const py::handle& Fs) {
+    if (isRealNumber(Fs) && number(Fs, "Fs") == 0.0)
+        refuseAs(bothErrors(PyExc_ZeroDivisionError, PyExc_ValueError), "Fs", "must be at least 1", Fs);
     py::int_ rate = wholeCount(Fs, "Fs", 1);
     qtInt(rate, "Fs");
     return rate;

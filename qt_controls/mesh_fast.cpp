@@ -119,7 +119,6 @@ void defineZuMeshFast() {
           [](Frame f, Arg<"cb"> cb, Arg<"cf"> cf, Arg<"M"> M, Arg<"xlow"> xlow, Arg<"xhigh"> xhigh, Arg<"ylow"> ylow,
              Arg<"yhigh"> yhigh) {
               const py::object& self = f.self;
-              requireParent(f.win, "win");
               colourOf(cb, "cb");
               colourOf(cf, "cf");
               requireNumber(M, "M");

@@ -36,7 +36,6 @@ void defineZuOptionMenu() {
           frameParams({{"cb", "#006644"}, {"cf", "#ffffff"}, {"txt", "A,B,C,D"}, {"fSize", 11}, {"val", 0}}),
           [ports](Frame f, Arg<"cb"> cb, Arg<"cf"> cf, Arg<"txt"> txt, Arg<"fSize"> fSize, Arg<"val"> val) {
               const py::object& self = f.self;
-              requireParent(f.win, "win");
               const Geometry g = f.scaled();
               const py::list list = items(txt, "txt");
               const py::object font = fontOf(fSize, "fSize");

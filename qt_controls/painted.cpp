@@ -30,10 +30,7 @@ void makePainted(const Frame& f, const Geometry& g) {
     place(self, g);
 }
 
-Geometry Painted::checked(bool square) const {
-    requireParent(f.win, "parent");
-    return paintedGeometry(f, square);
-}
+Geometry Painted::checked(bool square) const { return paintedGeometry(f, square); }
 
 void Painted::open(const Geometry& g) const {
     makePainted(f, g);

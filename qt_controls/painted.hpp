@@ -24,11 +24,11 @@ namespace zuvo::qt {
 struct Painted {
     static constexpr std::array<std::string_view, 6> lead{"self", "parent", "x0", "y0", "w", "h"};
     static constexpr std::array<std::string_view, 2> trail{"rx", "ry"};
-    static Painted bind(Args& a) { return {Frame::bind(a)}; }
+    static Painted bind(Args& a) { return {Frame::bind(a, "parent")}; }
     Frame f;
 
-    // The parent and the scaled geometry checked (paintedGeometry), before
-    // anything else is made.
+    // The scaled geometry checked (paintedGeometry), before anything else
+    // is made; the parent was checked as the arguments were bound.
     Geometry checked(bool square) const;
     // The widget made at g (makePainted) and g stored.
     void open(const Geometry& g) const;

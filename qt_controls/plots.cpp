@@ -274,7 +274,6 @@ void construct(const Kind& k, const Frame& f, const py::object& title, const py:
                const py::object& xhigh, const py::object& ylow, const py::object& yhigh, const py::object& xarray,
                const py::object& yarray) {
     const py::object& self = f.self;
-    requireParent(f.win, "win");
     const Geometry checked = f.scaled();
     requireFigureSize(checked);
     charts::requirePlotColour(cb1, "cb1");

@@ -31,7 +31,6 @@ void defineZuProgress() {
     c.def("__init__", frameParams({{"cb", "#aaaaaa"}, {"cf", "#00aa00"}, {"d", 0}, {"dt", 0}, {"val", 50}}),
           [](Frame f, Arg<"cb"> cb, Arg<"cf"> cf, Arg<"d"> d, Arg<"dt">, Arg<"val"> val) {
               const py::object& self = f.self;
-              requireParent(f.win, "win");
               const py::int_ shown = position(val, "val");
               const bool horizontal = pyEquals(d, 0);
               Geometry g = f.store();

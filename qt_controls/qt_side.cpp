@@ -4,6 +4,8 @@
 // Qt calls.
 #include "qt_side.hpp"
 
+#include "frame.hpp"
+
 #include "guard.hpp"
 #include "shared.hpp"
 
@@ -82,7 +84,10 @@ std::shared_ptr<GuiQueue> makeQueue(const py::object& app) {
     return queue;
 }
 
-void attachControl(const Frame& f) { attachToApplication(f.self); }
+void attachControl(const Frame& f) {
+    requireParent(f.win, f.winName);
+    attachToApplication(f.self);
+}
 
 }  // namespace
 

@@ -78,7 +78,6 @@ void defineScale(const char* name, bool vertical) {
           [name, vertical, css, ports](Frame f, Arg<"cb"> cb, Arg<"cf"> cf, Arg<"mlow"> mlow, Arg<"mhigh"> mhigh,
                                        Arg<"val"> val, Arg<"fsize">) {
               const py::object& self = f.self;
-              requireParent(f.win, "win");
               const Range r = checkRange(mlow, mhigh);
               py::int_ start = qtValue(val, "val");
               // The inverted value is formed before the widget holds it to
@@ -151,7 +150,6 @@ void defineSlider(const char* name, bool vertical) {
           [name, vertical, css, ports](Frame f, Arg<"cb"> cb, Arg<"cf"> cf, Arg<"cf1"> cf1, Arg<"dh">, Arg<"dw">,
                                        Arg<"mlow"> mlow, Arg<"mhigh"> mhigh, Arg<"val"> val) {
               const py::object& self = f.self;
-              requireParent(f.win, "win");
               const Range r = checkRange(mlow, mhigh);
               const py::int_ start = qtValue(val, "val");
               Geometry g = f.store();

@@ -28,30 +28,28 @@ void defineZuScript() {
                   self, "QPlainTextEdit{border : 1px solid ; border-color : #xx; background-color : #xx; color: #yy; }",
                   {{"#xx", "bg"}, {"#yy", "fg"}}));
               ax.attr("setFont"_k)(look.font);
-              ax.attr("textChanged"_k).attr("connect"_k)(self.attr("onChanged"_k));
+              ax.attr("textChanged"_k).attr("connect"_k)(changeSlot(self, "ZuScript"));
           });
-    // A line being typed does not compile yet: the text is kept, its
-    // SyntaxError goes to the handler guard's report, and doScript, which
-    // runs the current text, raises it until the text compiles.
+    // A line being typed does not compile yet: the text is kept and its
+    // SyntaxError raised, which the signal's guarded slot reports; doScript,
+    // which runs the current text, raises it until the text compiles.
     c.def("onChanged", {"self"}, [](Self self) {
         py::object data = self.attr("ax"_k).attr("document"_k)().attr("toPlainText"_k)();
         self.attr("data"_k) = data;
         self.attr("code"_k) = script::compile(data, "data");
     });
     addSetStyleSheet(c);
-    // Compiled before anything changes: a text from elsewhere that is no
-    // script leaves the box as it was.
+    // The editor takes the text as if it were typed: its change runs
+    // onChanged, which stores and compiles the editor's text.
     c.def("setValueString", {"self", "v"}, [](Self self, Arg<"v"> v) {
-        py::object code = script::compile(v, "v");
+        script::requireSource(v, "v");
         self.attr("data"_k) = v;
         self.attr("ax"_k).attr("setPlainText"_k)(v);
-        self.attr("code"_k) = code;
     });
     addGetter(c, "getValueString", "data"_k);
     script::addDoScript(c, script::Runs::CurrentText);
     addResize(c);
-    py::object cls = c.finish();
-    guardHandlers(cls, {"onChanged"});
+    c.finish();
 }
 
 }  // namespace zuvo::qt

@@ -19,10 +19,9 @@ void defineZuColormesh() {
     c.def("__init__", charts::meshParams(),
           [](Frame f, Arg<"cb1"> cb1, Arg<"cb2"> cb2, Arg<"cf1"> cf1, Arg<"cf2"> cf2, Arg<"ylog"> ylog) {
               const py::object& self = f.self;
-              requireParent(f.win, "win");
               requireColour(cb1, "cb1");
               requireColour(cf1, "cf1");
-              requirePixels(f.scaled());
+              requireFigureSize(f.scaled());
               const Geometry g = f.store();
               charts::storeLook(self, g, cb1, cb2, cf1, cf2);
               self.attr("ylog"_k) = ylog;
@@ -59,12 +58,11 @@ void defineZuwaterFall() {
           [](Frame f, Arg<"cb1"> cb1, Arg<"cb2"> cb2, Arg<"cf1"> cf1, Arg<"cf2"> cf2, Arg<"xDist"> xDist,
              Arg<"yDist"> yDist, Arg<"zDist"> zDist, Arg<"flow"> flow, Arg<"fhigh"> fhigh) {
               const py::object& self = f.self;
-              requireParent(f.win, "win");
               const std::pair<const py::object*, const char*> colours[] = {
                   {&cb1, "cb1"}, {&cb2, "cb2"}, {&cf1, "cf1"}, {&cf2, "cf2"}};
               for (const auto& [v, name] : colours) requireColour(*v, name);
               charts::checkWaterfallFactors(xDist, yDist, zDist, flow, fhigh);
-              requirePixels(f.scaled());
+              requireFigureSize(f.scaled());
               const Geometry g = f.store();
               charts::storeWaterfall(self, g, cb1, cb2, cf1, cf2, xDist, yDist, zDist, flow, fhigh);
               py::object fig = panelAxes(self, g, cb1, cf1);

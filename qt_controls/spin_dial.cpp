@@ -43,7 +43,6 @@ void defineZuSpinBox() {
         [ports](Frame f, Arg<"cb"> cb, Arg<"cf"> cf, Arg<"val"> val, Arg<"step"> step, Arg<"mlow"> mlow,
                 Arg<"mhigh"> mhigh, Arg<"fsize"> fsize) {
             const py::object& self = f.self;
-            requireParent(f.win, "win");
             const py::int_ low = qtBound(mlow, "mlow"), high = qtBound(mhigh, "mhigh");
             const py::int_ start = qtValue(val, "val");
             const py::int_ single = qtStep(number(step, "step"));
@@ -86,7 +85,6 @@ void defineZuKnob() {
           [ports](Frame f, Arg<"cb"> cb, Arg<"cf">, Arg<"cf1">, Arg<"txt">, Arg<"mlow"> mlow, Arg<"mhigh"> mhigh,
                   Arg<"val"> val, Arg<"fsize">) {
               const py::object& self = f.self;
-              requireParent(f.win, "win");
               const py::int_ low = qtBound(mlow, "mlow"), high = qtBound(mhigh, "mhigh");
               const py::int_ start = qtValue(val, "val");
               Geometry g = f.store();

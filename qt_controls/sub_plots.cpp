@@ -17,10 +17,9 @@ void defineZuSubPlot() {
           [defaultStyle](Frame f, Arg<"cb1"> cb1, Arg<"cb2"> cb2, Arg<"cf1"> cf1, Arg<"cf2"> cf2, Arg<"cf3"> cf3,
                          Arg<"N"> N, Arg<"M"> M, Arg<"style"> style) {
               const py::object& self = f.self;
-              requireParent(f.win, "win");
               subplots::checkColours(cb1, cb2, cf1, cf2, cf3);
               const subplots::Shape shape = subplots::fixedGrid(N, M);
-              requirePixels(f.scaled());
+              requireFigureSize(f.scaled());
               const Geometry g = f.store();
               subplots::storeState(self, cb1, cb2, cf1, cf2, cf3, subplots::styleToKeep(style, defaultStyle));
               py::object fig = panelFigure(self, g);

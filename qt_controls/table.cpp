@@ -72,7 +72,6 @@ void defineZuList() {
     c.def("__init__", frameParams({{"cb", "#ffffff"}, {"cf", "#000000"}, {"N", 3}, {"M", 4}, {"fsize", 10}}),
           [](Frame f, Arg<"cb"> cb, Arg<"cf"> cf, Arg<"N"> N, Arg<"M"> M, Arg<"fsize"> fsize) {
               const py::object& self = f.self;
-              requireParent(f.win, "win");
               const Geometry g = f.scaled();
               const long long rows = integer(N, "N", 0);
               // The column width is the width shared out among the columns.

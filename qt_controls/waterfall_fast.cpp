@@ -68,7 +68,6 @@ void defineZuWaterFallFast() {
           [](Frame f, Arg<"cb1"> cb1, Arg<"cb2"> cb2, Arg<"cf"> cf, Arg<"M"> M, Arg<"dx"> dx, Arg<"xlow"> xlow,
              Arg<"xhigh"> xhigh, Arg<"ylow"> ylow, Arg<"yhigh"> yhigh) {
               const py::object& self = f.self;
-              requireParent(f.win, "win");
               // Layers are counted: M is a whole number of at least 1 (the
               // layer steps divide by it); above 99 it is 98.
               long long layers = integer(M, "M");

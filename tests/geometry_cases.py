@@ -42,3 +42,48 @@ def made_ids():
 
 def resized_ids():
     return [repr(ratios) for ratios, _, _ in RESIZED]
+
+
+# Displays drawn by matplotlib need a figure of at least one pixel each way;
+# each is refused before anything is made.
+FIGURE_DISPLAYS = ["ZuPlotBar", "ZuPlotPie", "ZuPlotPolar", "ZuMonitor", "ZuScatter"]
+NO_FIGURE = [({"w": 0}, "w=0, h=90"), ({"ry": 0.01}, "w=120, h=0")]
+
+
+def no_figure_is_refused(cls, win, widgets):
+    """Each geometry of no pixels refused by name, and no widget left in
+    win (`widgets` counts them)."""
+    import pytest
+    before = widgets(win)
+    for given, got in NO_FIGURE:
+        with pytest.raises(ValueError) as info:
+            cls(win, **dict(PLACE, **given))
+        assert str(info.value) == f"{cls.__name__}.__init__: w and h must scale to at least 1 pixel, got {got}"
+    assert widgets(win) == before
+
+
+def window_param(cls):
+    """The name of a control's window parameter, or None for a class that
+    stands on no window."""
+    import inspect
+    if not isinstance(cls, type):
+        return None
+    try:
+        params = list(inspect.signature(cls).parameters.values())
+    except (TypeError, ValueError):
+        return None
+    return params[0].name if params and params[0].name in ("win", "parent") else None
+
+
+def no_window_is_refused(cls, must):
+    """cls made with 1.5 for its window and every other required argument
+    filled: the window is refused, `must` said of it, before any of the
+    others is looked at."""
+    import inspect
+
+    import pytest
+    required = [p for p in list(inspect.signature(cls).parameters.values())[1:]
+                if p.default is inspect.Parameter.empty and p.kind is p.POSITIONAL_OR_KEYWORD]
+    with pytest.raises(TypeError) as info:
+        cls(1.5, *[0] * len(required))
+    assert str(info.value) == f"{cls.__name__}.__init__: {window_param(cls)} {must}, got 1.5"

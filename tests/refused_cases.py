@@ -77,3 +77,29 @@ def spoilt_colour_changes_nothing(p, cls):
     with pytest.raises(ValueError, match=rf"^{cls}\.setValue2D: cf3 must be "):
         p.setValue2D(T, 2 * X)
     same(before, state(p))
+
+
+# The monitor's ports, the same on both toolkits: (call, error, message).
+# A numbered port hands its arguments to the general port, which names them.
+MONITOR_REFUSALS = [
+    (lambda m: m.setValue2DX1(None, X), TypeError, "ZuMonitor.setValue2DXM: dt must be a real number, got None"),
+    (lambda m: m.setValue2DM(True, T, X), TypeError,
+     "ZuMonitor.setValue2DM: M must be a band number, an integer, got True"),
+    (lambda m: m.setValue2D1(T, X[:3]), ValueError, "ZuMonitor.setValue2DM: y must be as long as t, got 3 samples for 8"),
+    (lambda m: m.setValue2D2(T, "text"), TypeError,
+     "ZuMonitor.setValue2DM: y must be an array of real samples, got 'text'"),
+    (lambda m: m.setValue2D1(None, X), TypeError, "ZuMonitor.setValue2DM: t must be an array of real samples, got None"),
+    (lambda m: m.setValue2D1(T, X, x0="1"), TypeError, "ZuMonitor.setValue2DM: x0 must be a real number, got '1'"),
+    (lambda m: m.setValue2D1(T, X, ylow=np.zeros(2)), TypeError,
+     "ZuMonitor.setValue2DM: ylow must be a real number, got array([0., 0.])"),
+]
+
+
+def monitor_refusal_changes_nothing(m, call, error, message):
+    """A refused update names its parameter and leaves band 0's trace."""
+    m.setValue2D1(T, X)
+    line, lines = m.ccc[0], list(m.ax.get_lines())
+    with pytest.raises(error) as info:
+        call(m)
+    assert str(info.value) == message
+    assert m.ccc[0] is line and list(m.ax.get_lines()) == lines

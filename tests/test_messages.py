@@ -28,6 +28,17 @@ CASES = [
      "ZuCorr.setValue3D_XY: both signals must hold at least 3 samples, got 3 and 2"),
     ("samples", lambda w: zu.ZuPlot(w, 0, 0, 400, 300).setValue2D([1, 2], [1]), ValueError,
      "ZuPlot.setValue2D: t and x must be of equal length, got 2 and 1"),
+    # The wavelet drivers check the bands under their own names.
+    ("samples", lambda w: dsp.ILWT(1, float("nan"), 2), TypeError, "ILWT: d must be an array of real samples, got nan"),
+    ("samples", lambda w: dsp.ILWT(2, np.ones(4), np.ones(2)), IndexError,
+     "ILWT: a must hold at least 3 samples, got 2"),
+    ("samples", lambda w: dsp.LWT(1, [1.0, 2.0]), IndexError, "LWT: x must hold at least 4 samples, got 2"),
+    ("overlap", lambda w: dsp.spectgram(np.ones(2048), 1000, 64), ValueError,
+     "spectgram: ovl must be less than nft = 64, got 128"),
+    ("overlap", lambda w: dsp.spectgram(np.ones(100), 1000), ValueError,
+     "spectgram: ovl must be less than the segment length, nft cut to the 100 samples of y, got 128"),
+    ("colour map", lambda w: zu.ZuColorBar(w, 0, 0, 20, 100, "#336699"), KeyError,
+     "ZuColorBar.__init__: cc must be the name of a matplotlib colour map such as 'viridis', got '#336699'"),
     ("rate", lambda w: dsp.iirBandFilter(-1, 10, 20, np.ones(64)), ValueError,
      "iirBandFilter: Fs must be above 0, got -1"),
     ("rate", lambda w: dsp.ZuGenerator().setVSFs(0), ValueError, "ZuGenerator.setVSFs: v must not be 0, got 0"),
@@ -49,3 +60,37 @@ def test_one_message_form(tk_win, kind, call, error, message):
     with pytest.raises(error) as info:
         call(tk_win)
     assert str(info.value) == message
+
+
+# Functions that hand a signal on to numpy or SciPy as it was given: text
+# is refused in the class the computation raises for it, None and objects
+# that are no numbers (numpy would read None as NaN) as TypeError.
+SIGNAL_TAKERS = [
+    ("rfftBandFilter", lambda x: dsp.rfftBandFilter(1000, 10, 100, x), "x", ValueError),
+    ("fftBandFilter", lambda x: dsp.fftBandFilter(1000, 10, 100, x), "x", ValueError),
+    ("iirBandFilter", lambda x: dsp.iirBandFilter(1000, 10, 100, x), "x", NotImplementedError),
+    ("firBandFilter", lambda x: dsp.firBandFilter(1000, 10, 100, x), "x", NotImplementedError),
+    ("Kurtosis", dsp.Kurtosis, "x", TypeError),
+    ("findIMF", dsp.findIMF, "x", TypeError),
+    ("spectgram", lambda x: dsp.spectgram(x, 1000, 32, 8), "y", TypeError),
+    # The blocks' signal inputs, before the block keeps anything.
+    ("ZuSpectrum.setValue2DX", lambda x: dsp.ZuSpectrum().setValue2DX(0.001, x), "x", TypeError),
+    ("ZuWavePar.setValue2D", lambda x: dsp.ZuWavePar().setValue2D(np.arange(64.0), x), "x", TypeError),
+    ("ZuPdfCdf.setValue2DX", lambda x: dsp.ZuPdfCdf().setValue2DX(0.001, x), "x", TypeError),
+    ("ZuSpectgram.setValue2DX", lambda x: dsp.ZuSpectgram().setValue2DX(0.001, x), "x", TypeError),
+    ("ZuCorr.setValue3D_XY", lambda x: dsp.ZuCorr(3).setValue3D_XY(0.001, np.ones(64), x), "y", TypeError),
+]
+
+
+@pytest.mark.parametrize("name, call, param, text_error", SIGNAL_TAKERS, ids=[c[0] for c in SIGNAL_TAKERS])
+def test_a_signal_of_no_numbers_is_refused_by_name(name, call, param, text_error):
+    for bad, error in ((np.array(["a"] * 64), text_error), (np.array([None] * 64), TypeError),
+                       (np.array([1.0] * 63 + [None]), TypeError), (None, TypeError)):
+        with pytest.raises(error) as info:
+            call(bad)
+        assert str(info.value).startswith(f"{name}: {param} must be an array of numbers, got {repr(bad)[:8]}")
+
+
+def test_an_array_of_objects_that_are_numbers_is_a_signal():
+    x = np.sin(np.arange(64.0) / 3)
+    np.testing.assert_allclose(dsp.rfftBandFilter(1000, 10, 100, x.astype(object)), dsp.rfftBandFilter(1000, 10, 100, x))

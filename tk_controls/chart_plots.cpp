@@ -3,6 +3,7 @@
 // in common/charts.cpp, shared with the Qt displays of the same names.
 #include "chart_plots.hpp"
 #include "chart_displays.hpp"
+#include "charts.hpp"
 #include "common/kernels/plot_axis.hpp"
 #include "controls.hpp"
 #include "instrument.hpp"
@@ -402,9 +403,7 @@ py::object pixels(double v) {
 // A free-standing figure of w x h pixels on a canvas placed in `win` at the
 // geometry; an explicit size keeps it so where Tk's scaling differs.
 py::object embeddedFigure(const py::object& self, const py::object& win, const Geometry& g) {
-    py::object plt = G("plt"_k);
-    const double px = 1.0 / toFloat(plt.attr("rcParams"_k)["figure.dpi"]);
-    py::object fig = plt.attr("Figure"_k)("figsize"_a = py::make_tuple(toFloat(g.w) * px, toFloat(g.h) * px));
+    py::object fig = charts::pixelFigure(g);
     self.attr("fig"_k) = fig;
     self.attr("chart"_k) = G("FigureCanvasTkAgg"_k)(fig, win);
     placeCanvas(self, g);
@@ -446,12 +445,12 @@ void openPopOut(const py::object& self, const std::function<void(const py::objec
 // figure. The pop-outs never call pyplot's show(), so it opens no window of
 // pyplot's own.
 py::object framedFigure(const py::object& self, const py::object& win, const Geometry& g) {
+    charts::requireFigureSize(g);
     py::object f1 = G("tk"_k).attr("Frame"_k)(win);
     self.attr("f1"_k) = f1;
     f1.attr("place"_k)("x"_a = g.x0, "y"_a = g.y0, "width"_a = g.w, "height"_a = g.h);
     py::object plt = G("plt"_k);
-    const double px = 1.0 / toFloat(plt.attr("rcParams"_k)["figure.dpi"]);
-    py::object fig = plt.attr("figure"_k)("figsize"_a = py::make_tuple(toFloat(g.w) * px, toFloat(g.h) * px));
+    py::object fig = charts::pixelFigure(g, true);
     self.attr("fig"_k) = fig;
     self.attr("chart"_k) = G("FigureCanvasTkAgg"_k)(fig, "master"_a = f1);
     self.attr("chart"_k).attr("get_tk_widget"_k)().attr("place"_k)("x"_a = 0, "y"_a = 0, "width"_a = g.w,

@@ -11,9 +11,17 @@ using namespace pybind11::literals;
 
 namespace {
 
-// The registry's own lookup, so an unknown name raises its KeyError; called
-// before anything is changed or deleted.
-py::object lookUpMap(const py::object& name) { return G("mpl"_k).attr("colormaps"_k)[name]; }
+// The registry's own lookup, called before anything is changed or deleted.
+// An unknown name is the registry's KeyError and the vocabulary's
+// ValueError at once, named in the one form.
+py::object lookUpMap(const py::object& name, const char* param) {
+    const char* must = "must be the name of a matplotlib colour map such as 'viridis'";
+    if (!PyUnicode_Check(name.ptr())) refuseType(param, must, name);
+    py::object registry = G("mpl"_k).attr("colormaps"_k);
+    if (!truthy(py::module_::import("operator").attr("contains")(registry, name)))
+        refuseAs(bothErrors(PyExc_KeyError, PyExc_ValueError), param, must, name);
+    return registry[name];
+}
 
 // The old lines go, the lines of the map `cc` over w by h come.
 void redraw(const py::object& self, const py::object& w, const py::object& h, const py::object& cc) {
@@ -44,9 +52,9 @@ void defineZuColorBar() {
     Class c("ZuColorBar");
     c.def("__init__", frameParams({"cc"}), [](Frame f, Arg<"cc"> cc) {
         const py::object& self = f.self;
+        lookUpMap(cc, "cc");
         Geometry g = f.store();
         self.attr("cc"_k) = cc;
-        lookUpMap(cc);
         py::object ax = G("tk"_k).attr("Canvas"_k)(f.win, "highlightthickness"_a = 0);
         self.attr("ax"_k) = ax;
         place(ax, g);
@@ -56,7 +64,7 @@ void defineZuColorBar() {
         return py::str(rgbText(integer(r, "r"), integer(g, "g"), integer(b, "b")));
     });
     c.def("getColorMap", {"self", "C", "N"}, [](Self self, Arg<"C"> C, Arg<"N"> N) {
-        py::object cmap = lookUpMap(C);
+        py::object cmap = lookUpMap(C, "C");
         const long long n = screenLines(N, "N");
         py::list out;
         if (n <= 0) return out;
@@ -89,7 +97,7 @@ void defineZuColorBar() {
     // geometry runs before the old lines go, so a bad call leaves the bar.
     c.def("reDraw", {"self", "x0", "y0", "w", "h"}, [](Self self, Arg<"x0"> x0, Arg<"y0"> y0, Arg<"w"> w, Arg<"h"> h) {
         screenLines(h, "h");
-        lookUpMap(self.attr("cc"_k));
+        lookUpMap(self.attr("cc"_k), "cc");
         checkRawGeometry(self.attr("ax"_k), x0, y0, w, h);
         self.attr("ax"_k).attr("place"_k)("x"_a = x0, "y"_a = y0, "width"_a = w, "height"_a = h);
         self.attr("x0"_k) = x0;
@@ -99,7 +107,7 @@ void defineZuColorBar() {
         redraw(self, w, h, self.attr("cc"_k));
     });
     c.def("changeMap", {"self", "cc"}, [](Self self, Arg<"cc"> cc) {
-        lookUpMap(cc);
+        lookUpMap(cc, "cc");
         self.attr("cc"_k) = cc;
         redraw(self, self.attr("w"_k), self.attr("h"_k), cc);
     });

@@ -126,12 +126,16 @@ struct Prepared2DX {
     Trace trace;
 };
 
+// The refusal of a value that the plain computation would divide by: a
+// division by zero and the vocabulary's ValueError at once.
+PyObject* divisionError() { return bothErrors(PyExc_ZeroDivisionError, PyExc_ValueError); }
+
 // Equal x limits give the abscissas no width to spread over: every pixel x
 // divides by their difference.
 void requireXSpan(const View& view) {
     if (view.xmax == view.xmin)
-        refuse(PyExc_ValueError, "xlow and xhigh must differ, the span shown divides every abscissa; got " +
-                                     shortRepr(py::float_(view.xmin)) + " for both");
+        refuse(divisionError(), "xlow and xhigh must differ, the span shown divides every abscissa; got " +
+                                    shortRepr(py::float_(view.xmin)) + " for both");
 }
 
 Prepared2DX prepare2DX(const py::object& dx, const py::object& x, const View& view) {
@@ -143,6 +147,7 @@ Prepared2DX prepare2DX(const py::object& dx, const py::object& x, const View& vi
     }
     requireXSpan(view);
     const double d = number(dx, "dx");
+    if (d == 0) refuseAs(divisionError(), "dx", "must be a positive finite number", dx);
     if (!(d > 0) || !std::isfinite(d)) refuseValue("dx", "must be a positive finite number", dx);
     Doubles v = samples(column, "x");
     const Window win = windowOf(d, static_cast<std::size_t>(v.size()), view);

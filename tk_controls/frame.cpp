@@ -1,5 +1,7 @@
 #include "frame.hpp"
 
+#include <cmath>
+
 namespace zuvo::tk {
 
 using namespace pybind11::literals;
@@ -10,9 +12,16 @@ void place(const py::object& widget, const Geometry& g) {
 
 void addResize(Class& c) { addCommonResize(c, place); }
 
+void requireWindow(const py::handle& win, const char* name) {
+    if (!py::isinstance(win, G("tk"_k).attr("Misc"_k))) refuseType(name, "must be a Tk window", win);
+}
+
 void requireTkNumber(const py::object& widget, const py::object& v, const char* name) {
     try {
-        widget.attr("tk"_k).attr("getdouble"_k)(v);
+        // A float is handed over as it is, so Tcl has not read a NaN yet:
+        // every number option of Tk refuses it, after the caller would have
+        // stored it.
+        if (std::isnan(toFloat(widget.attr("tk"_k).attr("getdouble"_k)(v)))) refuseValue(name, "must be a number", v);
     } catch (py::error_already_set& e) {
         if (e.matches(PyExc_TypeError)) refuseType(name, "must be a number", v);
         if (e.matches(PyExc_ValueError) || e.matches(G("tk"_k).attr("TclError"_k)))

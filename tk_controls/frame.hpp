@@ -18,9 +18,15 @@ void place(const py::object& widget, const Geometry& g);
 // resize(rx, ry): place `ax` at the stored geometry times the ratios.
 void addResize(Class& c);
 
+// A Tk window (any tkinter widget) or TypeError: the frame's check of every
+// control's `win`, for a constructor that does not take the frame's
+// parameters to make it first.
+void requireWindow(const py::handle& win, const char* name);
+
 // Refuses v (TypeError for a non-text, non-number, else ValueError) unless Tk
 // reads it as a number: the check of a number setter, made before it changes
-// anything. Tcl's own parse decides, so " 12 " and "0x10" pass.
+// anything. Tcl's own parse decides, so " 12 " and "0x10" pass; NaN, which
+// every number option of Tk refuses, does not.
 void requireTkNumber(const py::object& widget, const py::object& v, const char* name);
 
 // What a control that shows a text gives Tk, converted before anything is

@@ -141,11 +141,12 @@ std::shared_ptr<GuiQueue> makeQueue(const py::object& root) {
     return queue;
 }
 
-// Every control made on a Tk window joins its interpreter's queue. Where
-// no queue can be made (the window is gone), the control stays synchronous
-// and its own constructor reports what is wrong.
+// Every control made on a Tk window joins its interpreter's queue; anything
+// else in the window's place is refused before the control reaches for its
+// Tk interpreter. Where no queue can be made (the window is gone), the
+// control stays synchronous and its own constructor reports what is wrong.
 void attachControl(const Frame& f) {
-    if (!py::isinstance(f.win, G("tk"_k).attr("Misc"_k))) return;
+    requireWindow(f.win, f.winName);
     py::object root;
     try {
         root = f.win.attr("_root"_k)();

@@ -67,7 +67,10 @@ void defineZuLabel() {
     // -1.
     c.def("getValueSingle", {"self"}, [](Self self) -> py::object {
         py::object data = self.attr("data"_k);
-        if (!py::isinstance<py::str>(data)) refuseType("the label's data", "must be a text", data);
+        // A label given a number as its text has no digits to read: the
+        // error a missing text method gives, and the vocabulary's TypeError.
+        if (!py::isinstance<py::str>(data))
+            refuseAs(bothErrors(PyExc_AttributeError, PyExc_TypeError), "the label's data", "must be a text", data);
         PyObject* f = PyNumber_Float(data.ptr());
         if (!f) {
             if (!PyErr_ExceptionMatches(PyExc_ValueError)) throw py::error_already_set();

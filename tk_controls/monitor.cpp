@@ -50,9 +50,7 @@ void defineZuMonitor() {
               tkText(ylable);
               Geometry g = f.store();
               charts::storeMonitorArgs(self, g.w, g.h, cb1, cf1, cf2, ylable, T, bands);
-              const double px = 1 / toFloat(G("mpl"_k).attr("rcParams"_k)["figure.dpi"]);
-              py::object fig =
-                  G("plt"_k).attr("Figure"_k)("figsize"_a = py::make_tuple(toFloat(g.w) * px, toFloat(g.h) * px));
+              py::object fig = charts::pixelFigure(g);
               fig.attr("patch"_k).attr("set_facecolor"_k)(cb1);
               self.attr("fig"_k) = fig;
               py::object chart = G("FigureCanvasTkAgg"_k)(fig, "master"_a = win);

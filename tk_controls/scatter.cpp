@@ -23,9 +23,7 @@ void defineZuScatter() {
             self.attr("w1"_k) = g.w;
             self.attr("h1"_k) = g.h;
             settings.store(self);
-            const double px = 1 / toFloat(G("mpl"_k).attr("rcParams"_k)["figure.dpi"]);
-            py::object fig =
-                G("plt"_k).attr("Figure"_k)("figsize"_a = py::make_tuple(toFloat(g.w) * px, toFloat(g.h) * px));
+            py::object fig = charts::pixelFigure(g);
             fig.attr("patch"_k).attr("set_facecolor"_k)(cb1);
             self.attr("fig"_k) = fig;
             py::object chart = G("FigureCanvasTkAgg"_k)(fig, f.win);

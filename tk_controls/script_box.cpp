@@ -35,8 +35,10 @@ void defineZuScript() {
         self.attr("data"_k) = data;
         self.attr("code"_k) = script::compile(data, "data");
     });
+    // A text that does not compile is shown and kept before its error is
+    // raised, as a typed one is; a value no text can be is refused first.
     c.def("setValueString", {"self", "data"}, [](Self self, Arg<"data"> data) {
-        if (!py::isinstance<py::str>(data)) refuseType("data", "must be a text", data);
+        script::requireSource(data, "data");
         const py::str text = tkText(data);
         self.attr("data"_k) = data;
         py::object ax = self.attr("ax"_k);

@@ -142,6 +142,7 @@ void defineZuSize() {
     c.def("__init__", {"self", "win", "ID", "x0", "y0", "w", "h", "cb", "cf", "txt", {"rx", 1}, {"ry", 1}},
           [ports](Self self, Arg<"win"> win, Arg<"ID"> ID, Arg<"x0"> x0, Arg<"y0"> y0, Arg<"w"> w, Arg<"h"> h,
                   Arg<"cb"> cb, Arg<"cf"> cf, Arg<"txt"> txt, Arg<"rx"> rx, Arg<"ry"> ry) {
+              requireWindow(win, "win");
               requireTkColours(win, {{cb, "cb"}, {cf, "cf"}});
               tkText(txt);
               const Geometry g = scaleGeometry(x0, y0, w, h, rx, ry);

@@ -7,6 +7,7 @@
 
 #include "common/spectral_displays.hpp"
 #include "chart_displays.hpp"
+#include "charts.hpp"
 #include "controls.hpp"
 #include "instrument.hpp"
 #include "picture_window.hpp"
@@ -30,8 +31,7 @@ std::string geometryText(const Geometry& g) {
 // x0 and y0, must stay within X's 16-bit coordinates (one beyond ends the
 // process): both refused before anything is made or moved.
 void requireLayout(const Geometry& g, long long reach) {
-    if (toInt(g.w) < 1 || toInt(g.h) < 1)
-        refuse(PyExc_ValueError, "w and h must scale to at least 1 pixel, got " + geometryText(g));
+    charts::requireFigureSize(g);
     if (toInt(g.x0) + reach > kScreenMost || toInt(g.y0) + reach > kScreenMost)
         refuse(PyExc_ValueError,
                "the buttons over the figure must lie within the screen's 16-bit range (up to 32767), "

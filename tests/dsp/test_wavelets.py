@@ -158,9 +158,9 @@ def test_drivers_choose_by_equality_and_go_through_module_names(monkeypatch):
     (lambda: dsp.LWTPacket(0, X, 0), ValueError, "LWTPacket: L must be"),
     (lambda: dsp.recLWT(0, dsp.decLWT(0, X, 4), 5), ValueError, "recLWT: L must be"),
     (lambda: dsp.ILWTPacket(0, [None] * 64, "2"), ValueError, "ILWTPacket: L must be"),
-    (lambda: dsp.recLWT(0, dsp.decLWT(0, X, 2), 3), TypeError, "ILTHaar: d"),
+    (lambda: dsp.recLWT(0, dsp.decLWT(0, X, 2), 3), TypeError, "ILWT: d must be an array of real samples, got None"),
     (lambda: dsp.ILWTPacket(0, [X] * 3, 2), IndexError, "index"),
-    (lambda: dsp.decLWT(2, X[:40], 4), IndexError, "LT97: x must hold at least 6"),
+    (lambda: dsp.decLWT(2, X[:40], 4), IndexError, "LWT: x must hold at least 6"),
 ])
 def test_bad_kind_depth_or_container(call, error, words):
     with pytest.raises(error, match=words):

@@ -15,6 +15,7 @@ from PyQt5.QtTest import QTest
 from PyQt5.QtWidgets import QApplication
 
 import zuvo.zuvoQTControlls as zu
+from tests.refused_cases import MONITOR_REFUSALS, monitor_refusal_changes_nothing
 
 
 def settle():
@@ -324,3 +325,8 @@ def test_scatter_resize(sc):
     assert (sc.w1, sc.h1, sc.wdi.geometry().getRect()) == (1400, 600, (40, 140, 1400, 600))
     sc.resize(1, 1)
     assert (sc.w1, sc.h1) == (700, 300)
+
+
+@pytest.mark.parametrize("call, error, message", MONITOR_REFUSALS)
+def test_monitor_refusals_name_their_parameter_and_keep_the_band(mon, call, error, message):
+    monitor_refusal_changes_nothing(mon, call, error, message)

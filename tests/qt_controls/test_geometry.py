@@ -4,7 +4,8 @@ import pytest
 from PyQt5.QtWidgets import QWidget
 
 import zuvo.zuvoQTControlls as zu
-from tests.geometry_cases import MADE, PLACE, RESIZED
+from tests.geometry_cases import (FIGURE_DISPLAYS, MADE, PLACE, RESIZED, no_figure_is_refused, no_window_is_refused,
+                                  window_param)
 
 # A sample of the frame's users: widget controls, painted widgets, a button
 # row, an LCD, a matplotlib plot and a notebook.
@@ -23,6 +24,16 @@ def test_bad_geometry_is_refused_by_name_before_anything_is_made(win, name):
             getattr(zu, name)(win, **dict(PLACE, **given))
         assert str(info.value) == f"{name}.__init__: {message}", given
     assert len(shapes(win)) == before
+
+
+@pytest.mark.parametrize("name", [n for n in dir(zu) if window_param(getattr(zu, n))])
+def test_every_control_refuses_what_is_no_window(qapp, name):
+    no_window_is_refused(getattr(zu, name), "must be a Qt widget or None")
+
+
+@pytest.mark.parametrize("name", FIGURE_DISPLAYS)
+def test_a_display_of_no_pixels_is_refused_before_anything_is_made(win, name):
+    no_figure_is_refused(getattr(zu, name), win, lambda w: len(shapes(w)))
 
 
 @pytest.mark.parametrize("name", CONTROLS)

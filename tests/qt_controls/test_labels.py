@@ -81,8 +81,9 @@ def test_a_non_text_is_refused_with_label_and_box_as_they_were(label, box, bad):
 
 def test_a_label_data_replaced_by_a_number_is_refused_by_the_reader(label):
     label.data = 5
-    with pytest.raises(TypeError, match=r"^ZuLabel\.getValueSingle: the label's data must be a text, got 5$"):
+    with pytest.raises(AttributeError, match=r"^ZuLabel\.getValueSingle: the label's data must be a text, got 5$") as e:
         label.getValueSingle()
+    assert isinstance(e.value, TypeError)
 
 
 def test_the_text_box_follows_typing_and_setValueString(win, box):

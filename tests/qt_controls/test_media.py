@@ -239,6 +239,12 @@ def test_unusable_rates_and_chunks_are_refused(qapp, args):
         zu.ZuAudioIn(**args)
 
 
+def test_a_rate_of_0_is_also_the_division_of_its_sample_interval(qapp):
+    with pytest.raises(ZeroDivisionError, match=r"^ZuAudioIn\.__init__: Fs must be at least 1, got 0$") as e:
+        zu.ZuAudioIn(0)
+    assert isinstance(e.value, ValueError)
+
+
 # --- recorder: start, stop and frames -----------------------------------------
 
 def test_recorder_from_the_generated_line(win):

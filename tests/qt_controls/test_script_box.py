@@ -100,14 +100,36 @@ def test_doscript_runs_the_text_it_holds_now(win):
     assert s.doScript(1)[0] == 2
 
 
-def test_setvaluestring_replaces_the_text_and_a_bad_one_is_refused(win):
+def test_setvaluestring_is_a_change_of_the_editor(win, hook_errors):
     s = zu.ZuScript(win, 0, 0, 300, 100)
     s.setValueString("out1 = 1\n")
     assert s.ax.toPlainText() == s.getValueString() == "out1 = 1\n" and s.doScript() == (1,) + (None,) * 7
-    for bad, error in (("out1 = (", SyntaxError), (5, TypeError), ("x = '\0'", SyntaxError)):
+    assert hook_errors == []
+    code = s.code
+    # A text that does not compile is taken as a typed one is: the editor
+    # shows it, the change's SyntaxError goes to the guard's report, the
+    # last code that compiled stays, and doScript raises until it compiles.
+    for bad in ("out1 = (", "x = '\0'"):
+        s.setValueString(bad)
+        assert s.ax.toPlainText() == s.getValueString() == bad and s.code is code
+        assert [type(e) for e in hook_errors] == [SyntaxError]
+        with pytest.raises(SyntaxError):
+            s.doScript()
+        hook_errors.clear()
+    # No text at all, or one no script can be made of, changes nothing.
+    for bad, error in ((5, TypeError), ("out1 = '\ud800'", UnicodeEncodeError)):
         with pytest.raises(error):
             s.setValueString(bad)
-        assert s.ax.toPlainText() == s.getValueString() == "out1 = 1\n" and s.doScript()[0] == 1
+        assert s.ax.toPlainText() == s.getValueString() == "x = '\0'" and hook_errors == []
+
+
+def test_onchanged_called_directly_raises(win, hook_errors):
+    s = zu.ZuScript(win, 0, 0, 300, 100, txt="out1 = 1")
+    s.ax.blockSignals(True)
+    s.ax.setPlainText("out1 = (")
+    with pytest.raises(SyntaxError):
+        s.onChanged()
+    assert s.data == "out1 = (" and plain_exec_code(s.code)[0] == 1 and hook_errors == []
 
 
 @pytest.mark.parametrize("txt, error", [("out1 = (", SyntaxError), (3, TypeError)])

@@ -144,6 +144,10 @@ def test_mesh_bad_input_keeps_what_is_shown(mesh):
         assert (mesh.cmap, mesh.Z is Z, list(mesh.ax.collections), mesh.t2) == ("bwr", True, [shown], 0)
     mesh.setValue3D(tt, ff, 2 * Z)
     assert mesh.ax.collections[0].cmap.name == "bwr"
+    # An int beyond 64 bits is a limit like any other: the axes take its float.
+    mesh.setXlim(2**64, 1)
+    mesh.reDraw()
+    assert (mesh.t1, mesh.t2) == (2**64, 1) and mesh.ax.get_xlim() == (2.0**64, 1.0)
 
 
 def test_mesh_double_clicks_each_open_a_figure_of_their_own(mesh, popouts):

@@ -184,7 +184,7 @@ def test_nothing_in_view_draws_no_trace_and_raises_nothing(plot, tk_errors):
 
 @pytest.mark.parametrize("call, error", [
     (lambda p: p.setValue2DX(1 / 8000, np.r_[np.zeros(100), np.nan]), ValueError),
-    (lambda p: p.setValue2DX(0, np.zeros(10)), ValueError),
+    (lambda p: p.setValue2DX(0, np.zeros(10)), ZeroDivisionError),  # a ValueError too
     (lambda p: p.setValue2DX(float("nan"), np.zeros(10)), ValueError),
     (lambda p: p.setValue2DX(1 / 8000, [0.0, 1.0]), TypeError),
     (lambda p: p.setValue2DX(1 / 8000, np.array(["a", "b"])), TypeError),
@@ -217,11 +217,14 @@ def test_equal_x_limits_refuse_inputs_by_name(plot, tk_win):
     plot.setValue2DX(1 / 8000, np.linspace(-1, 1, 160))
     picture = plot.ax.coords(plot.L)
     plot.xmin = plot.xmax = 0.05  # the labels show it; inputs have no width to spread over
+    # The span divides every abscissa: a division by zero, and the
+    # vocabulary's ValueError.
     for call in (lambda: plot.setValue2DX(1 / 8000, np.zeros(160)),
                  lambda: plot.setValue2D(np.arange(3.0), np.zeros(3))):
-        with pytest.raises(ValueError,
-                           match=r"^ZuPlotFast.setValue2DX?: xlow and xhigh must differ, .* got 0.05 for both$"):
+        with pytest.raises(ZeroDivisionError,
+                           match=r"^ZuPlotFast.setValue2DX?: xlow and xhigh must differ, .* got 0.05 for both$") as e:
             call()
+        assert isinstance(e.value, ValueError)
     assert plot.ax.coords(plot.L) == picture and plot.N == 160
     with pytest.raises(ValueError, match="^ZuPlotFast.__init__: xlow and xhigh must differ"):
         zu.ZuPlotFast(tk_win, 0, 0, 700, 200, xlow=0.05, xhigh=0.05, dx=1 / 8000, yarray=np.zeros(4))

@@ -6,7 +6,8 @@ import math
 import pytest
 
 import zuvo.zuvoControlls as zu
-from tests.geometry_cases import MADE, PLACE, RESIZED, made_ids, resized_ids
+from tests.geometry_cases import (FIGURE_DISPLAYS, MADE, PLACE, RESIZED, made_ids, no_figure_is_refused,
+                                  no_window_is_refused, resized_ids, window_param)
 
 # A sample of the frame's users: widget controls, canvas-drawn instruments,
 # a button row, a matplotlib plot, a picture grid and a notebook.
@@ -25,6 +26,16 @@ def test_bad_geometry_is_refused_by_name_before_anything_is_made(tk_win, name):
             getattr(zu, name)(tk_win, **dict(PLACE, **given))
         assert str(info.value) == f"{name}.__init__: {message}", given
     assert widgets(tk_win) == before
+
+
+@pytest.mark.parametrize("name", [n for n in dir(zu) if window_param(getattr(zu, n))])
+def test_every_control_refuses_what_is_no_window(tk_win, name):
+    no_window_is_refused(getattr(zu, name), "must be a Tk window")
+
+
+@pytest.mark.parametrize("name", FIGURE_DISPLAYS)
+def test_a_display_of_no_pixels_is_refused_before_anything_is_made(tk_win, name):
+    no_figure_is_refused(getattr(zu, name), tk_win, widgets)
 
 
 @pytest.mark.parametrize("name", CONTROLS)

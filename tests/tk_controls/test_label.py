@@ -33,8 +33,11 @@ def test_label_texts_and_bad_number(tk_win):
             lab.setValueSingle(bad)
     assert lab.v == 5 and lab.data == "5" and lab.ax.cget("text") == "5"
     lab.setValueString(7)
-    with pytest.raises(TypeError, match="^ZuLabel.getValueSingle: the label's data must be a text, got 7$"):
+    # A number has no text method to read digits with: the missing-attribute
+    # error, and a TypeError as the vocabulary's kinds are.
+    with pytest.raises(AttributeError, match="^ZuLabel.getValueSingle: the label's data must be a text, got 7$") as e:
         lab.getValueSingle()
+    assert isinstance(e.value, TypeError)
     lab.resize(2, 3)
     assert placed(lab.ax) == (20, 30, 200, 90) and lab.ax.cget("font") == "微软雅黑 12"
     with pytest.raises(ValueError, match="^ZuLabel.__init__: d must be 0 or 1, got 2$"):

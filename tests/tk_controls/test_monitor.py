@@ -6,6 +6,7 @@ import pytest
 
 import zuvo.zuvoControlls as zu
 from tests.helpers import pump
+from tests.refused_cases import MONITOR_REFUSALS, monitor_refusal_changes_nothing
 from tests.tk_controls.widgets import placed
 
 
@@ -151,3 +152,8 @@ def test_worker_updates_are_drawn_on_the_gui_thread(mon, tk_win):
     pump(tk_win, 50)
     np.testing.assert_allclose(mon.ccc[1].get_ydata(), y / 9 * 2.5 + 5)
     assert len(traces(mon)) == 1
+
+
+@pytest.mark.parametrize("call, error, message", MONITOR_REFUSALS)
+def test_monitor_refusals_name_their_parameter_and_keep_the_band(mon, call, error, message):
+    monitor_refusal_changes_nothing(mon, call, error, message)

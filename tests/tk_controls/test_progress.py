@@ -62,7 +62,7 @@ def test_progress_position(tk_win):
     bar.setVSPosition(45)
     now = float(bar.getVSPosition())
     assert now == 45
-    for bad, err in [("abc", ValueError), (None, TypeError)]:
+    for bad, err in [("abc", ValueError), (None, TypeError), (float("nan"), ValueError)]:
         with pytest.raises(err, match=f"^ZuProgress.setVSPosition: v must be a number, got {bad!r}$"):
             bar.setVSPosition(bad)
     assert bar.v == 45 and float(bar.getVSPosition()) == now

@@ -59,7 +59,10 @@ def test_scale_setter_moves_slider_only(tk_win):
     pump(tk_win)
     assert s.ax.get() == 100 and s.getValueSingle() == 150
     assert log == [] and var.get() == -1
-    for bad, err in [("abc", ValueError), ("", ValueError), (None, TypeError), ([1], TypeError)]:
+    # NaN reaches Tk as a float, which Tk's scale refuses after the call
+    # would have stored it.
+    for bad, err in [("abc", ValueError), ("", ValueError), (None, TypeError), ([1], TypeError),
+                     (float("nan"), ValueError)]:
         with pytest.raises(err, match=f"^ZuHScale.setValueSingle: v must be a number, got {re.escape(repr(bad))}$"):
             s.setValueSingle(bad)
     assert s.v == 150 and s.ax.get() == 100

@@ -63,9 +63,11 @@ def test_setValueString_shows_the_text_and_raises_for_text_that_does_not_compile
     with pytest.raises(SyntaxError):
         s.setValueString("out1=(")
     assert s.getValueString() == "out1=(\n" and s.doScript()[0] == 2
-    with pytest.raises(TypeError):
-        s.setValueString(b"out1=3")
-    assert s.doScript()[0] == 2
+    # What no text can be is refused before the box changes.
+    for bad, error in ((b"out1=3", TypeError), ("out1='\ud800'", UnicodeEncodeError)):
+        with pytest.raises(error):
+            s.setValueString(bad)
+        assert s.data == "out1=(" and s.getValueString() == "out1=(\n" and s.doScript()[0] == 2
 
 
 @pytest.mark.parametrize("kw, error", [({"txt": "x=("}, SyntaxError), ({"txt": 5}, TypeError),

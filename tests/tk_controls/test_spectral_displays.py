@@ -423,6 +423,11 @@ def test_mesh_limits_refuse_what_matplotlib_cannot_show(tk_win):
         with pytest.raises((ValueError, TypeError), match="^ZuColormesh.setXlim: tt2 must"):
             p.setXlim(0, bad)
     assert (p.t1, p.t2) == (0, 0)
+    # An int beyond 64 bits is a limit like any other: the axes take its float.
+    p.setValue3D(*mesh_data())
+    p.setXlim(2**64, 1)
+    p.reDraw()
+    assert (p.t1, p.t2) == (2**64, 1) and p.ax.get_xlim() == (2.0**64, 1.0)
 
 
 def test_mesh_pop_out_has_a_colour_bar_and_needs_data(tk_win, figures_made):
