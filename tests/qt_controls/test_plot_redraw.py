@@ -3,7 +3,9 @@ in place instead of clearing the axes; the picture and the axes' state
 must be those of the full clear-and-rebuild. Each sequence of calls runs
 on two plots, one of them forced onto the full path, and after every call
 the two canvases' pixels and the axes' lines, limits, ticks and texts must
-be the same."""
+be the same. Beside the fixed sequences, seeded random ones mix data of many
+lengths and ranges (NaN, inf and all-NaN among them), limit pairs of every
+kind, the buttons, resizes and style changes."""
 import warnings
 
 import numpy as np
@@ -164,6 +166,8 @@ def samples(rng):
         t, x = list(t), list(x)
     if rng.random() < 0.2:
         t = np.abs(t) + 1e-3  # positive abscissae, as a log axis wants
+    if rng.random() < 0.03:
+        x = x[:-1]  # refused alike
     return t, x
 
 
@@ -228,13 +232,16 @@ def test_random_sequences_draw_what_the_full_path_draws(win, cls):
     fast, full = (getattr(zu, cls)(win, 0, y, 360, 150, "T") for y in (0, 200))
     for p in (fast, full):
         p.wdi.show()
-    done = []
+    done, moved = [], 0
     for i in range(200):
         name, call = random_call(rng, cls)
         done.append(str(name))
         full_path(full)
+        before = list(fast.ax.lines)
         assert outcome(call, fast) == outcome(call, full), (i, "; ".join(done[-12:]))
+        moved += "x[" in name and before != [] and list(fast.ax.lines) == before
         with warnings.catch_warnings():
             warnings.simplefilter("ignore")
             seen = differences(shown(fast), shown(full))
         assert not seen, (i, "; ".join(done[-12:]), seen)
+    assert moved >= 10, "the fast path was hardly taken"
