@@ -29,14 +29,21 @@ def full_path(p):
             del line._zuvoDrawn
 
 
+def canvas(p):
+    """The pixels the canvas holds once Qt has handled what is pending (a
+    plot may render only when it is about to paint)."""
+    QApplication.processEvents()
+    return bytes(p.chart.buffer_rgba())
+
+
 def observed(p):
+    pixels = canvas(p)
     ax = p.ax
     texts = [t.get_text() for t in ax.get_xticklabels() + ax.get_yticklabels()]
     texts += [ax.xaxis.get_offset_text().get_text(), ax.yaxis.get_offset_text().get_text(), ax.get_title()]
     lines = [(line.get_color(), line.get_linewidth(), line.get_xydata().tobytes()) for line in ax.lines]
     return (ax.get_xlim(), ax.get_ylim(), list(ax.get_xticks()), list(ax.get_yticks()), texts, lines,
-            ax.get_xscale(), ax.get_yscale(), ax.get_autoscalex_on(), ax.get_autoscaley_on(),
-            bytes(p.chart.buffer_rgba()))
+            ax.get_xscale(), ax.get_yscale(), ax.get_autoscalex_on(), ax.get_autoscaley_on(), pixels)
 
 
 def table(p, x):
@@ -105,11 +112,8 @@ def test_the_picture_is_that_of_the_full_path(win, cls, name):
         before = list(fast.ax.lines) + list(fast.ax.collections)
         step(fast)
         step(full)
-        QApplication.processEvents()
         after = list(fast.ax.lines) + list(fast.ax.collections)
         moved += before != [] and after == before and "setValue2D" in str(step.__code__.co_names)
-        fast.chart.draw()
-        full.chart.draw()
         assert observed(fast) == observed(full), f"{cls}, {name}, step {i}"
         segments = [[s.tobytes() for c in p.ax.collections for s in c.get_segments()] for p in (fast, full)]
         assert segments[0] == segments[1], f"{cls}, {name}, step {i}"
@@ -118,13 +122,6 @@ def test_the_picture_is_that_of_the_full_path(win, cls, name):
 
 
 # --- random sequences --------------------------------------------------------
-
-
-def canvas(p):
-    """The pixels the canvas holds once Qt has handled what is pending (a
-    plot may render only when it is about to paint)."""
-    QApplication.processEvents()
-    return bytes(p.chart.buffer_rgba())
 
 
 def shown(p):
