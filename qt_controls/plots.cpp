@@ -3,8 +3,8 @@
 // Every update checks its data and colours before the axes are cleared, so
 // refused data leave the picture (and the stored data) as they were. The
 // zoom buttons zoom from the range on screen, about zero, as the Tk line
-// plots do: an axis in automatic range zooms too, and reSet gives it its
-// automatic range back.
+// plots do: an axis in automatic range zooms too, and keeps that range
+// through reSet until the next update fits it again.
 #include "chart_displays.hpp"
 #include "chart_steps.hpp"
 #include "controls.hpp"
@@ -41,18 +41,13 @@ struct Kind {
     bool factorsLast = true;
     // setValue2DX and the Fast aliases.
     bool sampledPorts = true;
-    // A NaN sample is drawn as matplotlib draws it (a gap in the curve), as
-    // the Tk log plots draw it; else it is refused.
+    // A NaN sample is drawn as matplotlib draws it (a gap in the curve);
+    // else it is refused.
     bool nanDrawn = true;
 };
 
-const Kind kPlot{.name = "ZuPlot",
-                 .method = "plot",
-                 .overlays = true,
-                 .zoomedUpdates = true,
-                 .factorsLast = false,
-                 .nanDrawn = false};
-const Kind kStem{.name = "ZuStem", .method = "stem", .curve = Curve::Stem, .nanDrawn = false};
+const Kind kPlot{.name = "ZuPlot", .method = "plot", .overlays = true, .zoomedUpdates = true, .factorsLast = false};
+const Kind kStem{.name = "ZuStem", .method = "stem", .curve = Curve::Stem};
 const Kind kSemilogX{.name = "ZuSemilogX", .method = "semilogx"};
 const Kind kSemilogY{.name = "ZuSemilogY", .method = "semilogy"};
 const Kind kLoglog{.name = "ZuLoglog", .method = "loglog"};
@@ -102,14 +97,39 @@ void requireTextColour(const py::object& v, const char* name) {
     charts::requirePlotColour(v, name);
 }
 
+// numpy makes an array of no dimension of what has a length but is no
+// sequence (a dict, a set): matplotlib would fail on it only after the
+// data were stored.
+void requireSequence(const py::object& v, const char* name) {
+    py::object a = charts::asArray(v);
+    if (!a.is_none() && py::object(a.attr("ndim"_k)).cast<long>() == 0)
+        refuseType(name, "must be an array of values", v);
+}
+
+// What the data of an update must be, judged without the axes.
+template <long Dims, bool NanRefused>
+void checkData(const py::object& t, const py::object& x) {
+    charts::requireCurve(t, x);
+    requireSequence(t, "t");
+    requireSequence(x, "x");
+    charts::checkSameLength(t, x);
+    charts::requireSamples(t, "t", Dims, NanRefused);
+    charts::requireSamples(x, "x", Dims, NanRefused);
+}
+
+void checkData(const Kind& k, const py::object& t, const py::object& x) {
+    if (k.curve == Curve::Line)
+        checkData<2, false>(t, x);
+    else if (k.nanDrawn)
+        checkData<1, false>(t, x);
+    else
+        checkData<1, true>(t, x);
+}
+
 // Everything an update of t and x needs, before anything is touched: the
 // colours are read anew from the attributes, which scripts may change.
 void checkUpdate(const py::object& self, const Kind& k, const py::object& t, const py::object& x) {
-    charts::requireCurve(t, x);
-    charts::checkSameLength(t, x);
-    const long dims = k.curve == Curve::Line ? 2 : 1;
-    charts::requireSamples(t, "t", dims, !k.nanDrawn);
-    charts::requireSamples(x, "x", dims, !k.nanDrawn);
+    checkData(k, t, x);
     charts::requirePlotColour(self.attr("cf1"_k), "cf1");
     charts::requirePlotColour(self.attr("cf2"_k), "cf2");
     requireDataColour(k, self.attr("cf3"_k));
@@ -167,11 +187,22 @@ bool positivePair(const py::object& self, const Axis& a) {
     return true;
 }
 
+// Whether some sample has a finite abscissa and value. With none the axes
+// hold no data limits, and a fit then keeps whatever range was set on the
+// axes since the clear: the moved curve would keep the old range where the
+// cleared axes show matplotlib's empty one.
+bool someFinitePoint(const py::object& t, const py::object& x) {
+    py::object np = G("np"_k);
+    py::object finite = np.attr("isfinite"_k)(t) & np.attr("isfinite"_k)(x);
+    return finite.attr("any"_k)().cast<bool>();
+}
+
 // The curve of the last full update, where new data may move it in place
 // (charts::reusable); else None.
 py::object movableCurve(const py::object& self, const Kind& k, const py::object& ax, const py::object& t,
                         const py::object& x, const py::object& mark) {
-    if (k.curve != Curve::Line || !charts::plainSeries(t) || !charts::plainSeries(x)) return py::none();
+    if (k.curve != Curve::Line || !charts::plainSeries(t) || !charts::plainSeries(x) || !someFinitePoint(t, x))
+        return py::none();
     py::object lines = ax.attr("lines"_k);
     if (py::len(lines) != 1) return py::none();
     py::object line = lines[py::int_(0)];
@@ -202,10 +233,15 @@ void update(const py::object& self, const Kind& k, const py::object& t, const py
         // The clear would hand an axis without a fixed pair back to
         // matplotlib's fit, also one a zoom button has set since.
         for (const Axis* a : {&kX, &kY}) {
-            if (differ(self.attr(key(a->lo)), self.attr(key(a->hi))))
+            if (differ(self.attr(key(a->lo)), self.attr(key(a->hi)))) {
                 showStored(self, ax, *a, k.zoomedUpdates);
-            else
+            } else {
+                // The fit keeps the direction the axis runs in, and a clear
+                // would turn an axis run backwards by an earlier pair around.
+                py::object axis = ax.attr(a == &kX ? "xaxis"_k : "yaxis"_k);
+                if (axis.attr("get_inverted"_k)().cast<bool>()) axis.attr("set_inverted"_k)(false);
                 ax.attr(a == &kX ? "set_autoscalex_on"_k : "set_autoscaley_on"_k)(true);
+            }
         }
         if (stems.is_none())
             charts::moveCurve(ax, line, t, x);
@@ -232,12 +268,30 @@ void update(const py::object& self, const Kind& k, const py::object& t, const py
     }
 }
 
+// Shows `pair` on an axis of `ax` and works out that axis's ticks as a draw
+// would, so that a range the axis cannot label (a logarithmic axis beyond
+// the largest float, say) is refused here, with the axis put back as it
+// was, and not later by the draw.
+void applyLimits(const py::object& ax, const Axis& a, const py::object& pair) {
+    const bool x = &a == &kX;
+    py::object before = ax.attr(key(a.getter))();
+    py::object automatic = ax.attr(x ? "get_autoscalex_on"_k : "get_autoscaley_on"_k)();
+    try {
+        ax.attr(key(a.setter))(pair);
+        ax.attr(x ? "xaxis"_k : "yaxis"_k).attr("get_ticklabels"_k)("which"_a = "both");
+    } catch (py::error_already_set&) {
+        ax.attr(key(a.setter))(before, "auto"_a = automatic);
+        throw;
+    }
+}
+
 void zoom(const py::object& self, const Axis& a, double by) {
     const py::float_ f(by);
-    self.attr(key(a.factor)) = py::object(self.attr(key(a.factor))) * f;
+    py::object factor = py::object(self.attr(key(a.factor))) * f;
     py::object ax = self.attr("ax"_k);
     py::tuple shown = ax.attr(key(a.getter))();
-    ax.attr(key(a.setter))(py::make_tuple(py::object(shown[0]) * f, py::object(shown[1]) * f));
+    applyLimits(ax, a, py::make_tuple(py::object(shown[0]) * f, py::object(shown[1]) * f));
+    self.attr(key(a.factor)) = factor;
     self.attr("chart"_k).attr("draw"_k)();
 }
 
@@ -247,12 +301,23 @@ void addLimitSetter(Class& c, const char* method, const Axis& a) {
         charts::requireLimit(lo, Lo.text);
         charts::requireLimit(hi, Hi.text);
         // Equal limits too: matplotlib widens them itself.
-        self.attr("ax"_k).attr(key(a.setter))(py::make_tuple(lo, hi));
+        applyLimits(self.attr("ax"_k), a, py::make_tuple(lo, hi));
         self.attr(key(a.lo)) = lo;
         self.attr(key(a.hi)) = hi;
         self.attr(key(a.factor)) = 1;
         self.attr("chart"_k).attr("draw"_k)();
     });
+}
+
+// A logarithmic axis shows no limit of 0 or below: a pair of such limits
+// is refused before the control makes anything.
+void requireLogPair(const Kind& k, const Axis& a, const py::object& lo, const py::object& hi, const char* loName,
+                    const char* hiName) {
+    if (!logarithmic(k, a) || !differ(lo, hi)) return;
+    if (!(number(lo, loName) > 0))
+        refuseValue(loName, std::string("must be above 0 on the logarithmic ") + a.name + " axis", lo);
+    if (!(number(hi, hiName) > 0))
+        refuseValue(hiName, std::string("must be above 0 on the logarithmic ") + a.name + " axis", hi);
 }
 
 void addButtons(const py::object& self, const py::object& win, const Geometry& g, const std::string& owner) {
@@ -285,6 +350,8 @@ void construct(const Kind& k, const Frame& f, const py::object& title, const py:
     charts::requireLimit(xhigh, "xhigh");
     charts::requireLimit(ylow, "ylow");
     charts::requireLimit(yhigh, "yhigh");
+    requireLogPair(k, kX, xlow, xhigh, "xlow", "xhigh");
+    requireLogPair(k, kY, ylow, yhigh, "ylow", "yhigh");
 
     self.attr("t1"_k) = xlow;
     self.attr("t2"_k) = xhigh;
@@ -379,12 +446,9 @@ void addFrame(Class& c, const Kind& k) {
         self.attr("fx"_k) = 1;
         self.attr("fy"_k) = 1;
         py::object ax = self.attr("ax"_k);
-        for (const Axis* a : {&kX, &kY}) {
-            if (differ(self.attr(key(a->lo)), self.attr(key(a->hi))))
-                showStored(self, ax, *a, false);
-            else
-                ax.attr("autoscale"_k)("enable"_a = true, "axis"_a = a->name);
-        }
+        // An axis in automatic range keeps what it shows (a zoom too) until
+        // the next update fits it.
+        for (const Axis* a : {&kX, &kY}) showStored(self, ax, *a, false);
         self.attr("chart"_k).attr("draw"_k)();
     });
 
@@ -407,20 +471,50 @@ void addFrame(Class& c, const Kind& k) {
     });
 }
 
+// What the ports check on the calling thread (a worker's, too) before the
+// call is handed to the GUI: the checks of the data that need no axes.
+template <long Dims>
+struct PortChecks {
+    static void curve(const Args& b) {
+        if (!isInt(b[2])) checkData<Dims, false>(b[1], b[2]);
+    }
+    static void overlay(const Args& b) { checkData<Dims, false>(b[1], b[2]); }
+    static void sampled(const Args& b) { checkData<Dims, false>(charts::abscissa(b[1], b[2]), b[2]); }
+};
+
+void checkXlim(const Args& b) {
+    charts::requireLimit(b[1], "tt1");
+    charts::requireLimit(b[2], "tt2");
+}
+
+void checkYlim(const Args& b) {
+    charts::requireLimit(b[1], "xx1");
+    charts::requireLimit(b[2], "xx2");
+}
+
+template <long Dims>
+void listPorts(const py::object& cls, bool overlays) {
+    using C = PortChecks<Dims>;
+    inputPorts(cls, {{"setValue2D", Pending::Newest, &C::curve},
+                     {"setValue2DX", Pending::Newest, &C::sampled},
+                     {"setValue2DFast", Pending::Newest, &C::curve},
+                     {"setValue2DXFast", Pending::Newest, &C::sampled},
+                     {"setXlim", Pending::Newest, &checkXlim},
+                     {"setYlim", Pending::Newest, &checkYlim}});
+    if (overlays)
+        inputPorts(cls, {{"addValue2D", Pending::Every, &C::overlay}, {"addValue2DX", Pending::Every, &C::sampled}});
+}
+
 void define(const Kind& k) {
     Class c(k.name);
     addFrame(c, k);
     py::object cls = c.finish();
-    if (k.sampledPorts)
-        inputPorts(cls, {{"setValue2D", Pending::Newest},
-                         {"setValue2DX", Pending::Newest},
-                         {"setValue2DFast", Pending::Newest},
-                         {"setValue2DXFast", Pending::Newest},
-                         {"setXlim", Pending::Newest},
-                         {"setYlim", Pending::Newest}});
+    if (k.curve == Curve::Line)
+        listPorts<2>(cls, k.overlays);
+    else if (k.curve == Curve::Stem)
+        listPorts<1>(cls, k.overlays);
     else
         inputPorts(cls, {{"setValue2D", Pending::Newest}, {"setXlim", Pending::Newest}, {"setYlim", Pending::Newest}});
-    if (k.overlays) inputPorts(cls, {{"addValue2D", Pending::Every}, {"addValue2DX", Pending::Every}});
     guardHandlers(cls, {"setInner"});
 }
 

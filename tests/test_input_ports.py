@@ -34,6 +34,9 @@ def test_every_offered_input_port_is_queued(toolkit):
 
 # How many values a port takes, by the catalogue's data kind of the port.
 ARITY = {1: 1, 2: 1, 3: 2, 4: 2, 5: 3, 6: 1, 7: 1, 8: 3, 9: 1}
+# Payloads of kinds whose ports check their shape on the calling thread: a
+# 2DX port takes a sample interval and samples.
+PAYLOADS = {3: [1, [1.0]]}
 # The parameter texts a generated Qt script writes in place of the designer's.
 QT_TEXTS = {71: ("44100,8192,200,11", "Fs=44100,nChunk=4"),
             72: ("'#00aacc','#eeee00',11,200,''", "cb='#00aacc',cf='#eeee00',fsize=11,mfile='',mShow=1,nChunk=4")}
@@ -117,7 +120,8 @@ def probe(toolkit):
         control = eval(f"cls(win,20,70,{w},{h},{params})", {"cls": watched(cls), "win": win, "mPath": mPath})
         for port in offered:
             touched.clear()
-            got = from_worker(getattr(control, port), [1] * ARITY[mCode.lineType1(port)])
+            kind = mCode.lineType1(port)
+            got = from_worker(getattr(control, port), PAYLOADS.get(kind, [1] * ARITY[kind]))
             if got != {"returned": None} or touched:
                 faults.append(f"{cls_name}.{port}: {got}, touched {touched}")
             else:

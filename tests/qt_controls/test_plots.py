@@ -141,16 +141,32 @@ def test_zoom_buttons_from_the_range_on_screen_and_reset(pane):
     assert p.ax.get_ylim() == pytest.approx((6.4, 12.8))
     click(p.but5)
     assert p.ax.get_ylim() == (10, 20) and (p.fx, p.fy) == (1, 1)
-    # An automatic axis zooms from what it shows, about zero, and reset gives
-    # it its automatic range back.
+    # An automatic axis zooms from what it shows, about zero; reset leaves it
+    # so, and the next update fits it again.
     shown = p.ax.get_xlim()
     click(p.but4)
     assert p.ax.get_xlim() == pytest.approx((shown[0] * 1.25, shown[1] * 1.25))
     click(p.but3)
     click(p.but3)
-    assert p.ax.get_xlim() == pytest.approx((shown[0] * 0.8, shown[1] * 0.8))
+    zoomed = pytest.approx((shown[0] * 0.8, shown[1] * 0.8))
+    assert p.ax.get_xlim() == zoomed
     click(p.but5)
+    assert p.ax.get_xlim() == zoomed
+    p.setValue2D(np.arange(3), np.array([11.0, 12, 13]))
     assert p.ax.get_xlim() == pytest.approx(shown)
+
+
+@pytest.mark.parametrize("name", CLASSES[:5])
+def test_reset_leaves_an_automatic_axis_as_it_shows(pane, name):
+    p = getattr(zu, name)(pane, 0, 0, 700, 210, xarray=np.arange(1.0, 9), yarray=np.arange(1.0, 9) ** 2)
+    with pytest.warns(UserWarning, match="identical"):
+        p.setXlim(.3, .3)
+        p.setYlim(2.2, 2.2)
+    shown = p.ax.get_xlim(), p.ax.get_ylim()
+    p.upDown()
+    p.reSet()
+    assert p.ax.get_xlim() == shown[0] and p.ax.get_ylim() == pytest.approx([v * 0.8 for v in shown[1]])
+    assert (p.fx, p.fy) == (1, 1)
 
 
 def test_a_stem_update_shows_the_stored_pair_and_the_next_press_zooms_from_it(pane):
@@ -225,17 +241,52 @@ def test_bad_data_is_refused_before_anything_changes(pane, name, args, error):
 
 
 @pytest.mark.parametrize("name", CLASSES)
-def test_a_nan_sample_is_a_gap_on_the_log_plots_and_refused_by_the_others(pane, name):
+def test_a_nan_sample_is_a_gap_in_the_line_plots_and_refused_by_the_bars(pane, name):
     p = getattr(zu, name)(pane, 0, 0, 700, 210, "T", xarray=[1, 2], yarray=[3.0, 4.0])
     t, x = np.arange(1.0, 5.0), np.array([1.0, np.nan, 3.0, 4.0])
-    if name.startswith(("ZuSemilog", "ZuLoglog")):
+    if name != "ZuPlotBar":
         p.setValue2D(t, x)  # as matplotlib draws it, like the infinite sample
         assert p.x is x and np.isnan(p.ax.lines[0].get_ydata()[1])
+        if name == "ZuStem":
+            assert len(p.ax.collections[0].get_segments()) == 4
     else:
         before = (p.t, p.x, list(p.ax.get_children()))
         with pytest.raises(ValueError, match=f"{name}.setValue2D: x must hold no NaN sample"):
             p.setValue2D(t, x)
         assert (p.t, p.x, list(p.ax.get_children())) == before
+
+
+@pytest.mark.parametrize("name, limits, refused", [
+    ("ZuLoglog", dict(ylow=-3, yhigh=3), "ylow must be above 0 on the logarithmic y axis, got -3"),
+    ("ZuLoglog", dict(xlow=1, xhigh=0), "xhigh must be above 0 on the logarithmic x axis, got 0"),
+    ("ZuSemilogX", dict(xlow=-1, xhigh=10), "xlow must be above 0 on the logarithmic x axis, got -1"),
+    ("ZuSemilogY", dict(ylow=0, yhigh=5), "ylow must be above 0 on the logarithmic y axis, got 0"),
+    ("ZuSemilogY", dict(xlow=-3, xhigh=3), None),  # its x axis is linear
+    ("ZuLoglog", dict(ylow=-3, yhigh=-3), None),  # an equal pair: automatic range
+])
+def test_a_log_plot_refuses_limits_its_axis_cannot_show_before_it_makes_anything(pane, name, limits, refused):
+    before = len(pane.children())
+    if refused is None:
+        getattr(zu, name)(pane, 10, 10, 700, 210, **limits, xarray=[1, 2], yarray=[3.0, 4.0])
+        return
+    with pytest.raises(ValueError, match=f"^{name}.__init__: {refused}$"):
+        getattr(zu, name)(pane, 10, 10, 700, 210, **limits)
+    assert len(pane.children()) == before
+
+
+@np.errstate(over="ignore")
+def test_a_limit_pair_the_axis_cannot_label_is_refused_and_nothing_stored(pane):
+    p = zu.ZuLoglog(pane, 0, 0, 700, 210, ylow=1, yhigh=100, xarray=[1, 2], yarray=[3.0, 4.0])
+    shown = p.ax.get_ylim()
+    with pytest.raises(OverflowError):
+        p.setYlim(1e308, 1)
+    assert (p.x1, p.x2, p.fy, p.ax.get_ylim()) == (1, 100, 1, shown)
+    p.setYlim(1e290, 1e300)
+    with pytest.raises((OverflowError, ValueError)):
+        for _ in range(200):  # zoomed out until the range is past the floats
+            p.downDown()
+    assert p.ax.get_ylim() == pytest.approx((1e290 * p.fy, 1e300 * p.fy)) and p.fy > 1e5
+    p.chart.draw()
 
 
 def test_a_rejected_colour_or_limit_is_refused_and_the_next_update_shows(pane):
@@ -291,6 +342,36 @@ def test_worker_updates_draw_on_the_gui_thread_newest_only(pane, qapp):
     assert [p.chart.threads for p in plots] == [[gui] * 4, [gui]]
     assert plots[0].ax.lines[0].get_ydata()[0] == 49 and plots[1].ax.patches[0].get_height() == 49
     assert [x[0] for x in plots[0].xx] == [-1, -2, -3] and len(plots[0].ax.lines) == 4
+
+
+@pytest.mark.parametrize("name", CLASSES[:5])
+def test_a_bad_payload_from_a_worker_is_refused_in_the_worker(pane, hook_errors, name):
+    p = getattr(zu, name)(pane, 0, 0, 700, 210, xarray=[1, 2], yarray=[3.0, 4.0])
+    calls = [("setValue2D", (None, None), TypeError), ("setValue2DFast", ([1, 2, 3], [1.0]), ValueError),
+             ("setValue2DX", (0.1, None), TypeError), ("setValue2DXFast", ("0.1", [1.0]), TypeError),
+             ("setValue2D", ([0.0], {"a": 1}), TypeError),
+             ("setXlim", (0, float("nan")), ValueError), ("setYlim", ("1", 2), TypeError)]
+    if name == "ZuPlot":
+        calls += [("addValue2D", ([1], "a"), TypeError), ("addValue2DX", (0.1, 3), TypeError)]
+    if name == "ZuStem":
+        calls += [("setValue2D", ([1, 2], np.ones((2, 2))), ValueError)]
+    raised = []
+
+    def feed():
+        for port, args, error in calls:
+            try:
+                getattr(p, port)(*args)
+            except error as e:
+                raised.append(str(e).split(":")[0])
+        p.setValue2D([1, 2, 3], [1.0, np.nan, 3.0])  # a good payload still goes through
+
+    worker = threading.Thread(target=feed)
+    worker.start()
+    worker.join(timeout=30)
+    assert raised == [f"{name}.{port}" for port, _, _ in calls]
+    assert list(p.t) == [1, 2]
+    settle()
+    assert hook_errors == [] and list(p.t) == [1, 2, 3]
 
 
 def test_a_pop_out_that_cannot_draw_is_reported_and_leaves_no_figure(pane, shows, hook_errors):

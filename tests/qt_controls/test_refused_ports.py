@@ -7,6 +7,10 @@ import zuvo.zuvoQTControlls as zu
 from tests.refused_cases import (CHART_ROWS, CURVE, LIMITS, SAMPLED, SPOILT_COLOUR, T, X, cases,
                                  refused_changes_nothing, spoilt_colour_changes_nothing)
 
+# Something with a length that is no sequence: numpy makes no array of values
+# of it, and matplotlib would fail on it only after the data were stored.
+CURVE = CURVE + [(T[:1], {"a": 1}), ({2.0}, [1.0])]
+SAMPLED = SAMPLED + [(0.001, {"a": 1})]
 PORTS = {
     "setValue2D": CURVE,
     "setValue2DX": SAMPLED,
