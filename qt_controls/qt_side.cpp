@@ -1,7 +1,8 @@
 // The Qt side of the GUI hand-off (common/handoff.hpp): one queue for the
 // application, woken by a queued signal to an object of the GUI thread and
-// closed when the application quits; and the exception guard on the methods
-// Qt calls.
+// closed when the application quits; the exception guard on the methods Qt
+// calls, and what makes Ctrl-C end an application whose loop is idle or busy
+// in a handler that is not ours.
 #include "qt_side.hpp"
 
 #include "guard.hpp"
@@ -37,6 +38,88 @@ bool alive(const py::handle& control, const py::handle&) {
         if (py::isinstance(widget, wrapper)) return !truthy(isdeleted(widget));
     }
     return true;
+}
+
+bool onMainThread() {
+    py::object threading = py::module_::import("threading");
+    return threading.attr("current_thread"_k)().is(threading.attr("main_thread"_k)());
+}
+
+// PyQt5 aborts the process when an exception escapes a Python method that
+// Qt calls and that is not ours (matplotlib's canvas handlers, a script's
+// own overrides and slots), unless sys.excepthook is not Python's own: then
+// it hands the exception to the hook and goes on. The application puts a
+// hook in front of the one it finds, so that Ctrl-C landing in such a
+// method (the interpreter raises it in whatever Python code runs next) ends
+// the application as it does in our handlers. For an Exception, or with no
+// Python code running below it (the uncaught exception that ends a script),
+// it is the hook it replaced.
+void chainExcepthook() {
+    static py::object* ours = nullptr;
+    py::object sys = py::module_::import("sys");
+    py::object previous = sys.attr("excepthook"_k);
+    if (ours && previous.is(*ours)) return;
+    py::object hook = makeCallable("excepthook", {"kind", "value", "tb"},
+                                   [previous](Arg<"kind"> kind, Arg<"value"> value, Arg<"tb"> tb) {
+                                       bool ends = PyExceptionInstance_Check(value.ptr()) &&
+                                                   !PyErr_GivenExceptionMatches(value.ptr(), PyExc_Exception) &&
+                                                   PyEval_GetFrame() && onMainThread();
+                                       if (!ends) return previous(kind, value, tb);
+                                       PyErr_SetRaisedException(value.inc_ref().ptr());
+                                       reportRaised();
+                                       return py::object(py::none());
+                                   });
+    delete ours;
+    ours = new py::object(hook);
+    sys.attr("excepthook"_k) = hook;
+}
+
+// The interpreter's wake-up socket, one pair for the process, kept open to
+// its end: the reading end, or None where the wake-up fd is someone else's
+// or this is not the main thread (the only one that may set it).
+py::object signalSocket() {
+    if (!onMainThread()) return py::none();
+    static py::object* pair = nullptr;
+    if (!pair) {
+        pair = new py::object(py::module_::import("socket").attr("socketpair"_k)());
+        for (py::handle end : *pair) end.attr("setblocking"_k)(false);
+    }
+    py::object setWakeupFd = py::module_::import("signal").attr("set_wakeup_fd"_k);
+    py::object fd = (*pair)[py::int_(1)].attr("fileno"_k)();
+    py::object before = setWakeupFd(fd, "warn_on_full_buffer"_a = false);
+    if (before.equal(py::int_(-1)) || before.equal(fd)) return (*pair)[py::int_(0)];
+    setWakeupFd(before);
+    return py::none();
+}
+
+// Python runs a signal's handler only when it next runs Python code, and an
+// idle event loop runs none: Ctrl-C would wait for the next event. The
+// interpreter writes each signal it catches to its wake-up socket; a
+// notifier on the other end wakes the loop, and the handler runs in a
+// guarded slot (its KeyboardInterrupt ends the application). The handlers
+// stay what the script made them. Without the socket a timer looks for a
+// pending signal instead.
+void wakeOnSignals(const py::object& waker) {
+    py::object reading = signalSocket();
+    py::object handle = makeCallable("_handleSignals", {"*args"}, [reading](Arg<"args">) {
+        try {
+            while (!reading.is_none() && py::len(reading.attr("recv"_k)(4096)) > 0) {
+            }
+        } catch (py::error_already_set& e) {
+            if (!e.matches(PyExc_BlockingIOError)) throw;
+        }
+        if (PyErr_CheckSignals() < 0) throw py::error_already_set();
+    });
+    setGuarded(handle);
+    py::object QSocketNotifier = G("QSocketNotifier"_k);
+    if (!reading.is_none()) {
+        py::object notifier = QSocketNotifier(reading.attr("fileno"_k)(), QSocketNotifier.attr("Read"_k), waker);
+        notifier.attr("activated"_k).attr("connect"_k)(handle);
+    } else {
+        py::object timer = G("QTimer"_k)(waker);
+        timer.attr("timeout"_k).attr("connect"_k)(handle);
+        timer.attr("start"_k)(100);
+    }
 }
 
 std::shared_ptr<GuiQueue> makeQueue(const py::object& app) {
@@ -78,6 +161,8 @@ std::shared_ptr<GuiQueue> makeQueue(const py::object& app) {
         if (auto q = weak.lock()) q->close();
     });
     app.attr("aboutToQuit"_k).attr("connect"_k)(close);
+    chainExcepthook();
+    wakeOnSignals(waker);
     current() = new AppQueue{app, waker, queue};
     return queue;
 }
