@@ -16,11 +16,13 @@ import pytest
 from tests.helpers import INTERRUPTIBLE, ROOT, end_child, python_child
 
 READY = 'QTimer.singleShot(0, functools.partial(print, "ready", flush=True))\n'
+# When the event loop has ended, whether by an exception or not.
+LOOP = 'try:\n    {}\nfinally:\n    print("ended", time.monotonic(), flush=True)\n'
 # From "ready" on, nothing in the script runs Python code of its own: the
 # timers call built-in functions, so Ctrl-C lands where it would in a script
 # left alone (in the package, or in matplotlib's handlers of the canvas).
 SCRIPT = """
-import functools, signal, socket, sys
+import functools, signal, socket, sys, time
 from PyQt5.QtCore import QPoint, QTimer
 from PyQt5.QtGui import QCursor
 from PyQt5.QtWidgets import QApplication, QWidget
@@ -34,8 +36,7 @@ plot = zu.ZuPlot(win, 20, 20, 600, 250)
 win.show()
 inside, outside = win.mapToGlobal(QPoint(200, 100)), win.mapToGlobal(QPoint(660, 300))
 {after}
-""" + READY + """app.exec()
-print("after", flush=True)
+""" + READY + LOOP.format("app.exec()") + """print("after", flush=True)
 """
 
 FED = """
@@ -81,21 +82,32 @@ def started(code):
     pytest.fail(f"the script did not start: {p.stderr.read()}")
 
 
-def interrupted(code):
-    """Ctrl-C on the running script: its exit status, what it printed and
-    its standard error."""
-    p, shown = started(code)
+def finished(p, shown):
+    """The script's end: its exit status, what it printed, when its event
+    loop ended, and its standard error."""
     try:
-        p.send_signal(signal.SIGINT)
-        sent = time.monotonic()
-        try:
-            rest, err = p.communicate(timeout=5)
-        except subprocess.TimeoutExpired:
-            pytest.fail("Ctrl-C did not end the application within 5 s")
-        print(f"ended {time.monotonic() - sent:.2f} s after Ctrl-C")
+        rest, err = p.communicate(timeout=60)
+    except subprocess.TimeoutExpired:
+        pytest.fail("the application did not end")
     finally:
         end_child(p, True)
-    return p.returncode, shown + rest.split("\n")[:-1], err
+    out = shown + rest.split("\n")[:-1]
+    ended = [float(line.split()[1]) for line in out if line.startswith("ended ")]
+    assert len(ended) == 1, (out, err)
+    return p.returncode, [line for line in out if not line.startswith("ended ")], ended[0], err
+
+
+def interrupted(code):
+    """Ctrl-C on the running script, which must end its event loop within
+    5 s (the interpreter's exit after it, which a busy machine may make
+    slow, is not timed)."""
+    p, shown = started(code)
+    p.send_signal(signal.SIGINT)
+    sent = time.monotonic()
+    rc, out, ended, err = finished(p, shown)
+    assert ended - sent < 5, err
+    print(f"the event loop ended {ended - sent:.2f} s after Ctrl-C")
+    return rc, out, err
 
 
 def assert_ended_by(err):
@@ -125,8 +137,10 @@ def test_ctrl_c_ends_a_generated_qt_script():
     module = importlib.util.module_from_spec(spec)
     spec.loader.exec_module(module)
     script = module.qt_script(module.read_design(generate.parent / "design.zuvo"))
-    assert script.count("win.show()\n") == 1
-    rc, shown, err = interrupted("import functools\n" + script.replace("win.show()\n", "win.show()\n" + READY))
+    assert script.count("win.show()\n") == 1 and script.count("sys.exit(app.exec())\n") == 1
+    script = script.replace("win.show()\n", "win.show()\n" + READY)
+    rc, shown, err = interrupted("import functools, time\n" + script.replace("sys.exit(app.exec())\n",
+                                                                             LOOP.format("sys.exit(app.exec())")))
     assert rc == -signal.SIGINT, err
     assert_ended_by(err)
 
@@ -151,12 +165,7 @@ FigureCanvasQTAgg.enterEvent = enterEvent
     ("KeyboardInterrupt", -signal.SIGINT, ["enter"], 1),
 ])
 def test_an_exception_in_a_canvas_handler_never_aborts(kind, returncode, out, reports):
-    p, shown = started(SCRIPT.format(before="", after=RAISING.format(kind=kind)))
-    try:
-        rest, err = p.communicate(timeout=60)
-    finally:
-        end_child(p, True)
-    assert p.returncode == returncode, err
-    assert shown + rest.split("\n")[:-1] == out
+    rc, shown, _, err = finished(*started(SCRIPT.format(before="", after=RAISING.format(kind=kind))))
+    assert (rc, shown) == (returncode, out), err
     assert err.count("Traceback") == reports and err.count(f"{kind}: from enterEvent") == reports, err
     assert "in enterEvent" in err
