@@ -17,6 +17,7 @@ namespace {
 struct AppQueue {
     py::object app, waker;
     std::shared_ptr<GuiQueue> queue;
+    bool wakesOnSignals = false;
 };
 
 // The application's queue. Never destroyed: the process may end with the
@@ -75,10 +76,8 @@ void chainExcepthook() {
 }
 
 // The interpreter's wake-up socket, one pair for the process, kept open to
-// its end: the reading end, or None where the wake-up fd is someone else's
-// or this is not the main thread (the only one that may set it).
+// its end: the reading end, or None where the wake-up fd is someone else's.
 py::object signalSocket() {
-    if (!onMainThread()) return py::none();
     static py::object* pair = nullptr;
     if (!pair) {
         pair = new py::object(py::module_::import("socket").attr("socketpair"_k)());
@@ -98,8 +97,13 @@ py::object signalSocket() {
 // notifier on the other end wakes the loop, and the handler runs in a
 // guarded slot (its KeyboardInterrupt ends the application). The handlers
 // stay what the script made them. Without the socket a timer looks for a
-// pending signal instead.
-void wakeOnSignals(const py::object& waker) {
+// pending signal instead. Both belong to the thread that makes them: made
+// on the application's thread (true), or not yet. Only the main thread
+// takes signals: an application elsewhere has nothing to wake for.
+bool wakeOnSignals(const py::object& app) {
+    py::object address = py::module_::import("PyQt5.sip").attr("unwrapinstance"_k);
+    if (!address(G("QThread"_k).attr("currentThread"_k)()).equal(address(app.attr("thread"_k)()))) return false;
+    if (!onMainThread()) return true;
     py::object reading = signalSocket();
     py::object handle = makeCallable("_handleSignals", {"*args"}, [reading](Arg<"args">) {
         try {
@@ -113,16 +117,17 @@ void wakeOnSignals(const py::object& waker) {
     setGuarded(handle);
     py::object QSocketNotifier = G("QSocketNotifier"_k);
     if (!reading.is_none()) {
-        py::object notifier = QSocketNotifier(reading.attr("fileno"_k)(), QSocketNotifier.attr("Read"_k), waker);
+        py::object notifier = QSocketNotifier(reading.attr("fileno"_k)(), QSocketNotifier.attr("Read"_k), app);
         notifier.attr("activated"_k).attr("connect"_k)(handle);
-    } else {
-        py::object timer = G("QTimer"_k)(waker);
-        timer.attr("timeout"_k).attr("connect"_k)(handle);
-        timer.attr("start"_k)(100);
+        return true;
     }
+    py::object timer = G("QTimer"_k)(app);
+    timer.attr("timeout"_k).attr("connect"_k)(handle);
+    timer.attr("start"_k)(100);
+    return true;
 }
 
-std::shared_ptr<GuiQueue> makeQueue(const py::object& app) {
+void makeQueue(const py::object& app) {
     auto queue = std::make_shared<GuiQueue>();
     std::weak_ptr<GuiQueue> weak = queue;
     // As in any handler Qt calls: an Exception is reported and the
@@ -162,9 +167,7 @@ std::shared_ptr<GuiQueue> makeQueue(const py::object& app) {
     });
     app.attr("aboutToQuit"_k).attr("connect"_k)(close);
     chainExcepthook();
-    wakeOnSignals(waker);
     current() = new AppQueue{app, waker, queue};
-    return queue;
 }
 
 void attachControl(const Frame& f) { attachToApplication(f.self); }
@@ -177,8 +180,12 @@ void attachToApplication(const py::object& block) {
     py::object app = G("QApplication"_k).attr("instance"_k)();
     if (app.is_none()) return;
     AppQueue* q = current();
-    std::shared_ptr<GuiQueue> queue = q && q->app.is(app) ? q->queue : makeQueue(app);
-    attachToGui(block, queue);
+    if (!q || !q->app.is(app)) {
+        makeQueue(app);
+        q = current();
+    }
+    if (!q->wakesOnSignals) q->wakesOnSignals = wakeOnSignals(app);
+    attachToGui(block, q->queue);
 }
 
 void defineQtSide() { setFrameHook(&attachControl); }
