@@ -1,7 +1,8 @@
 // The Qt side of the GUI hand-off (common/handoff.hpp): one queue for the
 // application, woken by a queued signal to an object of the GUI thread and
-// closed when the application quits; and the exception guard on the methods
-// Qt calls.
+// closed when the application quits; the exception guard on the methods Qt
+// calls, and what makes Ctrl-C end an application whose loop is idle or busy
+// in a handler that is not ours.
 #include "qt_side.hpp"
 
 #include "frame.hpp"
@@ -18,6 +19,7 @@ namespace {
 struct AppQueue {
     py::object app, waker;
     std::shared_ptr<GuiQueue> queue;
+    bool wakesOnSignals = false;
 };
 
 // The application's queue. Never destroyed: the process may end with the
@@ -41,7 +43,93 @@ bool alive(const py::handle& control, const py::handle&) {
     return true;
 }
 
-std::shared_ptr<GuiQueue> makeQueue(const py::object& app) {
+bool onMainThread() {
+    py::object threading = py::module_::import("threading");
+    return threading.attr("current_thread"_k)().is(threading.attr("main_thread"_k)());
+}
+
+// PyQt5 aborts the process when an exception escapes a Python method that
+// Qt calls and that is not ours (matplotlib's canvas handlers, a script's
+// own overrides and slots), unless sys.excepthook is not Python's own: then
+// it hands the exception to the hook and goes on. The application puts a
+// hook in front of the one it finds, so that Ctrl-C landing in such a
+// method (the interpreter raises it in whatever Python code runs next) ends
+// the application as it does in our handlers. For an Exception, or with no
+// Python code running below it (the uncaught exception that ends a script),
+// it is the hook it replaced.
+void chainExcepthook() {
+    static py::object* ours = nullptr;
+    py::object sys = py::module_::import("sys");
+    py::object previous = sys.attr("excepthook"_k);
+    if (ours && previous.is(*ours)) return;
+    py::object hook = makeCallable("excepthook", {"kind", "value", "tb"},
+                                   [previous](Arg<"kind"> kind, Arg<"value"> value, Arg<"tb"> tb) {
+                                       bool ends = PyExceptionInstance_Check(value.ptr()) &&
+                                                   !PyErr_GivenExceptionMatches(value.ptr(), PyExc_Exception) &&
+                                                   PyEval_GetFrame() && onMainThread();
+                                       if (!ends) return previous(kind, value, tb);
+                                       PyErr_SetRaisedException(value.inc_ref().ptr());
+                                       reportRaised();
+                                       return py::object(py::none());
+                                   });
+    delete ours;
+    ours = new py::object(hook);
+    sys.attr("excepthook"_k) = hook;
+}
+
+// The interpreter's wake-up socket, one pair for the process, kept open to
+// its end: the reading end, or None where the wake-up fd is someone else's.
+py::object signalSocket() {
+    static py::object* pair = nullptr;
+    if (!pair) {
+        pair = new py::object(py::module_::import("socket").attr("socketpair"_k)());
+        for (py::handle end : *pair) end.attr("setblocking"_k)(false);
+    }
+    py::object setWakeupFd = py::module_::import("signal").attr("set_wakeup_fd"_k);
+    py::object fd = (*pair)[py::int_(1)].attr("fileno"_k)();
+    py::object before = setWakeupFd(fd, "warn_on_full_buffer"_a = false);
+    if (before.equal(py::int_(-1)) || before.equal(fd)) return (*pair)[py::int_(0)];
+    setWakeupFd(before);
+    return py::none();
+}
+
+// Python runs a signal's handler only when it next runs Python code, and an
+// idle event loop runs none: Ctrl-C would wait for the next event. The
+// interpreter writes each signal it catches to its wake-up socket; a
+// notifier on the other end wakes the loop, and the handler runs in a
+// guarded slot (its KeyboardInterrupt ends the application). The handlers
+// stay what the script made them. Without the socket a timer looks for a
+// pending signal instead. Both belong to the thread that makes them: made
+// on the application's thread (true), or not yet. Only the main thread
+// takes signals: an application elsewhere has nothing to wake for.
+bool wakeOnSignals(const py::object& app) {
+    py::object address = py::module_::import("PyQt5.sip").attr("unwrapinstance"_k);
+    if (!address(G("QThread"_k).attr("currentThread"_k)()).equal(address(app.attr("thread"_k)()))) return false;
+    if (!onMainThread()) return true;
+    py::object reading = signalSocket();
+    py::object handle = makeCallable("_handleSignals", {"*args"}, [reading](Arg<"args">) {
+        try {
+            while (!reading.is_none() && py::len(reading.attr("recv"_k)(4096)) > 0) {
+            }
+        } catch (py::error_already_set& e) {
+            if (!e.matches(PyExc_BlockingIOError)) throw;
+        }
+        if (PyErr_CheckSignals() < 0) throw py::error_already_set();
+    });
+    setGuarded(handle);
+    py::object QSocketNotifier = G("QSocketNotifier"_k);
+    if (!reading.is_none()) {
+        py::object notifier = QSocketNotifier(reading.attr("fileno"_k)(), QSocketNotifier.attr("Read"_k), app);
+        notifier.attr("activated"_k).attr("connect"_k)(handle);
+        return true;
+    }
+    py::object timer = G("QTimer"_k)(app);
+    timer.attr("timeout"_k).attr("connect"_k)(handle);
+    timer.attr("start"_k)(100);
+    return true;
+}
+
+void makeQueue(const py::object& app) {
     auto queue = std::make_shared<GuiQueue>();
     std::weak_ptr<GuiQueue> weak = queue;
     // As in any handler Qt calls: an Exception is reported and the
@@ -80,8 +168,8 @@ std::shared_ptr<GuiQueue> makeQueue(const py::object& app) {
         if (auto q = weak.lock()) q->close();
     });
     app.attr("aboutToQuit"_k).attr("connect"_k)(close);
+    chainExcepthook();
     current() = new AppQueue{app, waker, queue};
-    return queue;
 }
 
 void attachControl(const Frame& f) {
@@ -97,8 +185,12 @@ void attachToApplication(const py::object& block) {
     py::object app = G("QApplication"_k).attr("instance"_k)();
     if (app.is_none()) return;
     AppQueue* q = current();
-    std::shared_ptr<GuiQueue> queue = q && q->app.is(app) ? q->queue : makeQueue(app);
-    attachToGui(block, queue);
+    if (!q || !q->app.is(app)) {
+        makeQueue(app);
+        q = current();
+    }
+    if (!q->wakesOnSignals) q->wakesOnSignals = wakeOnSignals(app);
+    attachToGui(block, q->queue);
 }
 
 void defineQtSide() { setFrameHook(&attachControl); }

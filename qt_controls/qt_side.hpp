@@ -1,5 +1,6 @@
 // What the Qt controls add to the shared frame: the Qt side of the GUI
-// hand-off, and the exception guard on every method Qt calls.
+// hand-off, the exception guard on every method Qt calls, and Ctrl-C that
+// ends the application whatever its event loop is doing.
 #pragma once
 
 #include "control_frame.hpp"
@@ -17,7 +18,9 @@ namespace zuvo::qt {
 void defineQtSide();
 
 // A block without a widget joins the application's queue as a control does,
-// so that a worker's call of its input ports runs on the GUI thread.
+// so that a worker's call of its input ports runs on the GUI thread. The
+// first to join an application gives it the wake-up for signals and the
+// sys.excepthook that ends it on Ctrl-C in a handler not ours.
 void attachToApplication(const py::object& block);
 
 // A class lists its input ports right after it is made, with `inputPorts`
