@@ -137,6 +137,36 @@ void resetMonitorAxes(const py::object& self) {
     drawBandGrid(self);
 }
 
+namespace {
+
+// A trace's ordinates: one per abscissa (nx of them).
+void requireTraceLength(std::size_t nx, const py::object& y, std::size_t ny) {
+    if (nx != ny) refuseValue("y", "must be as long as t (" + std::to_string(nx) + ")", y);
+}
+
+// A numpy array of one dimension, whose length is its count of samples.
+bool isVector(const py::object& a) {
+    return py::type::handle_of(a).is(G("np"_k).attr("ndarray"_k)) && py::int_(a.attr("ndim"_k)).cast<long>() == 1;
+}
+
+// What setValue2DM refuses in its data alone, whatever the chart holds: a
+// band that is no integer, a colour matplotlib refuses, and (for arrays of
+// one dimension) more or fewer ordinates than abscissas.
+void checkTrace(const py::object& M, const py::object& t, const py::object& y, const py::object& c,
+                const py::object& x0) {
+    integer(M, "M");
+    requireColour(c, "c");
+    if (isVector(t) && isVector(y) && isRealNumber(x0)) requireTraceLength(py::len(t), y, py::len(y));
+}
+
+// The same for a band port: its band is its own.
+void checkBandTrace(const py::object& t, const py::object& y, const py::object& c, const py::object& x0,
+                    const py::object&, const py::object&) {
+    checkTrace(py::int_(0), t, y, c, x0);
+}
+
+}  // namespace
+
 py::object traceBand(const py::object& self, const py::object& M, const py::object& t, const py::object& y,
                      const py::object& c, const py::object& x0, const py::object& ylow, const py::object& yhigh,
                      const py::object& cl) {
@@ -176,8 +206,7 @@ py::object traceBand(const py::object& self, const py::object& M, const py::obje
     py::object fy = py::int_(10) / span / wn;
     py::object my = py::int_(10) - (M + py::int_(1)) * py::int_(10) / wn;
     py::object X = (t + x0) * fx, Y = (y - lo) * fy + my;
-    if (py::len(np.attr("atleast_1d"_k)(X)) != py::len(np.attr("atleast_1d"_k)(Y)))
-        refuseValue("y", "must be as long as t (" + std::to_string(py::len(np.attr("atleast_1d"_k)(X))) + ")", y);
+    requireTraceLength(py::len(np.attr("atleast_1d"_k)(X)), y, py::len(np.attr("atleast_1d"_k)(Y)));
     py::object ax = self.attr("ax"_k);
     py::object line = py::list(ax.attr("plot"_k)(X, Y, "color"_a = c))[0];
     py::object old = ccc[M];
@@ -231,15 +260,15 @@ void addMonitorPorts(Class& c, SpanLabel showSpan) {
 }
 
 void monitorInputPorts(const py::object& cls) {
-    inputPorts(cls, {{"setValue2D1", Pending::Newest},
-                     {"setValue2D2", Pending::Newest},
-                     {"setValue2D3", Pending::Newest},
-                     {"setValue2D4", Pending::Newest},
+    inputPorts(cls, {{"setValue2D1", Pending::Newest, &checkWith<checkBandTrace>},
+                     {"setValue2D2", Pending::Newest, &checkWith<checkBandTrace>},
+                     {"setValue2D3", Pending::Newest, &checkWith<checkBandTrace>},
+                     {"setValue2D4", Pending::Newest, &checkWith<checkBandTrace>},
                      {"setValue2DX1", Pending::Newest},
                      {"setValue2DX2", Pending::Newest},
                      {"setValue2DX3", Pending::Newest},
                      {"setValue2DX4", Pending::Newest},
-                     {"setValue2DM", Pending::Every},
+                     {"setValue2DM", Pending::Every, &checkWith<checkTrace>},
                      {"setValue2DXM", Pending::Every}});
 }
 
@@ -399,6 +428,17 @@ void addScatterPorts(Class& c) {
         self.attr("add1"_k) = py::object(self.attr("add1"_k)) + py::int_(1);
     });
     c.def("reDraw", {"self"}, [](Self self) { self.attr("chart"_k).attr("draw"_k)(); });
+}
+
+void scatterInputPorts(const py::object& cls) {
+    inputPorts(cls, {{"setValue3DC", Pending::Newest, &checkWith<checkColoured>},
+                     {"addValue3DC", Pending::Every, &checkWith<checkColoured>},
+                     {"setValue2D", Pending::Newest, &checkWith<checkPlain>},
+                     {"addValue2D", Pending::Every, &checkWith<checkPlain>}});
+}
+
+void figureInputPorts(const py::object& cls) {
+    inputPorts(cls, {{"setValueFig", Pending::Newest, &checkValue<requireFigure, "fig">}});
 }
 
 void replayScatter(const py::object& self, const py::object& fig, const py::object& ax) {

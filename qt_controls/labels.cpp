@@ -67,7 +67,8 @@ void defineZuLabel() {
     addGetter(c, "getValueString", "data"_k);
     addResize(c);
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValueString", Pending::Newest}, {"setValueSingle", Pending::Newest}});
+    inputPorts(cls,
+               {{"setValueString", Pending::Newest, &checkValue<requireText>}, {"setValueSingle", Pending::Newest}});
 }
 
 void defineZuText() {
@@ -92,7 +93,7 @@ void defineZuText() {
     addGetter(c, "getValueString", "data"_k);
     addResize(c);
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValueString", Pending::Newest}});
+    inputPorts(cls, {{"setValueString", Pending::Newest, &checkValue<requireText>}});
     guardHandlers(cls, {"onChanged"});
 }
 

@@ -424,7 +424,8 @@ void defineZuTimer() {
     addSetStyleSheet(c);
     addResize(c);
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValueSingle", Pending::Every}, {"setVSOnOff", Pending::Every}});
+    inputPorts(cls, {{"setValueSingle", Pending::Every, &checkWith<command>},
+                     {"setVSOnOff", Pending::Every, &checkWith<command>}});
 }
 
 // --- ZuAudioIn -------------------------------------------------------------
@@ -456,7 +457,8 @@ void defineZuAudioIn() {
     c.port("addCallBack2DX", "callBack");
     c.port("addCallBack2D", "callBack2");
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValueSingle", Pending::Every}, {"setVSOnOff", Pending::Every}});
+    inputPorts(cls, {{"setValueSingle", Pending::Every, &checkWith<command>},
+                     {"setVSOnOff", Pending::Every, &checkWith<command>}});
     guardHandlers(cls, {"read_audio"});
 }
 
@@ -561,7 +563,8 @@ void defineZuRecorder() {
     addSetStyleSheet(c);
     addResize(c);
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValueSingle", Pending::Every}, {"setVSOnOff", Pending::Every}});
+    inputPorts(cls, {{"setValueSingle", Pending::Every, &checkWith<command>},
+                     {"setVSOnOff", Pending::Every, &checkWith<command>}});
     guardHandlers(cls, {"read_audio", "processVideo"});
 }
 
@@ -749,10 +752,10 @@ void defineZuPlay() {
     addSetStyleSheet(c);
     addResize(c);
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValueSingle", Pending::Every},
-                     {"setVSOnOff", Pending::Every},
+    inputPorts(cls, {{"setValueSingle", Pending::Every, &checkWith<command>},
+                     {"setVSOnOff", Pending::Every, &checkWith<command>},
                      {"setSelectfile", Pending::Every},
-                     {"setValueString", Pending::Every}});
+                     {"setValueString", Pending::Every, &checkValue<requireText, "txt">}});
     guardHandlers(cls, {"processBuffer", "processVideo", "mediaStatus", "mediaError"});
 }
 

@@ -44,10 +44,7 @@ void defineZuColormesh() {
     });
     addSizedPanelResize(c);
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValue3D", Pending::Newest},
-                     {"setXlim", Pending::Newest},
-                     {"setYlim", Pending::Newest},
-                     {"setCmap", Pending::Newest}});
+    charts::meshInputPorts(cls);
     guardHandlers(cls, {"setInner"});
 }
 
@@ -91,7 +88,7 @@ void defineZuwaterFall() {
     });
     addSizedPanelResize(c);
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValue3D", Pending::Newest}, {"addFrame", Pending::Every}});
+    charts::waterfallInputPorts(cls);
     guardHandlers(cls, {"setInner"});
 }
 

@@ -10,7 +10,30 @@ void place(const py::object& widget, const Geometry& g) {
 
 void addResize(Class& c) { addCommonResize(c, place); }
 
+void requireFloat(const py::handle& v, const char* name) {
+    PyObject* f = PyNumber_Float(v.ptr());
+    if (f) {
+        Py_DECREF(f);
+        return;
+    }
+    py::error_already_set e;
+    if (e.matches(PyExc_TypeError)) refuseType(name, "must be a number", v);
+    if (e.matches(PyExc_ValueError)) refuseValue(name, "must be a number", v);
+    throw e;
+}
+
+void requireTkNumberType(const py::handle& v, const char* name) {
+    if (PyFloat_Check(v.ptr()) || PyUnicode_Check(v.ptr())) return;
+    if (!PyNumber_Check(v.ptr())) {
+        // A Tcl value, like a text, is read by Tcl itself on the GUI thread.
+        if (py::str(py::type::handle_of(v).attr("__module__")).equal(py::str("_tkinter"))) return;
+        refuseType(name, "must be a number", v);
+    }
+    requireFloat(v, name);
+}
+
 void requireTkNumber(const py::object& widget, const py::object& v, const char* name) {
+    requireTkNumberType(v, name);
     try {
         widget.attr("tk"_k).attr("getdouble"_k)(v);
     } catch (py::error_already_set& e) {
