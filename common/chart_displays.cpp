@@ -102,11 +102,15 @@ Py_ssize_t valuesLength(const py::object& v, const char* name) {
 
 }  // namespace
 
-void checkCurve(const py::object& t, const py::object& x, const py::object& fmt) {
+void checkCurveData(const py::object& t, const py::object& x) {
     const Py_ssize_t nt = valuesLength(t, "t"), nx = valuesLength(x, "x");
     if (nt != nx)
         refuse(PyExc_ValueError,
                "t and x must be of equal length, got " + std::to_string(nt) + " and " + std::to_string(nx));
+}
+
+void checkCurve(const py::object& t, const py::object& x, const py::object& fmt) {
+    checkCurveData(t, x);
     requireFormat(fmt, "cf3");
 }
 
@@ -346,14 +350,17 @@ void storeLook3D(const py::object& self, const Look3D& look) {
     for (int i = 0; i < 6; ++i) self.attr(key(limitNames[i])) = look.limits[i];
 }
 
+void checkPointsData(const py::object& x, const py::object& y, const py::object& z, const py::object& c,
+                     const py::object& s) {
+    if (!isInteger(x)) checkPoints(x, y, z, c, s);
+}
+
 void showPoints(const py::object& self, const py::object& x, const py::object& y, const py::object& z,
                 const py::object& c, const py::object& s) {
     const bool empty = isInteger(x);
     const Look3D look = look3D(self);
-    if (!empty) {
-        checkPoints(x, y, z, c, s);
-        checkLook(look);
-    }
+    checkPointsData(x, y, z, c, s);
+    if (!empty) checkLook(look);
     self.attr("x"_k) = x;
     self.attr("y"_k) = y;
     self.attr("z"_k) = z;
@@ -368,7 +375,7 @@ void showPoints(const py::object& self, const py::object& x, const py::object& y
 void overlayPoints(const py::object& self, const py::object& x, const py::object& y, const py::object& z,
                    const py::object& c, const py::object& s) {
     const bool empty = isInteger(x);
-    if (!empty) checkPoints(x, y, z, c, s);
+    checkPointsData(x, y, z, c, s);
     self.attr("xx"_k).attr("append"_k)(x);
     self.attr("yy"_k).attr("append"_k)(y);
     self.attr("zz"_k).attr("append"_k)(z);
@@ -377,13 +384,21 @@ void overlayPoints(const py::object& self, const py::object& x, const py::object
     self.attr("chart"_k).attr("draw"_k)();
 }
 
-void showPie(const py::object& self, const py::object& t, const py::object& x) {
+void checkPieData(const py::object& t, const py::object& x) {
     if (!isInteger(x)) checkPie(t, x);
+}
+
+void showPie(const py::object& self, const py::object& t, const py::object& x) {
+    checkPieData(t, x);
     self.attr("t"_k) = t;
     self.attr("x"_k) = x;
     if (isInteger(x)) return;
     drawPie(self.attr("ax"_k), self.attr("title"_k), t, x);
     self.attr("chart"_k).attr("draw"_k)();
+}
+
+void checkPolarData(const py::object& t, const py::object& x) {
+    if (!isInteger(x)) checkCurveData(t, x);
 }
 
 void showPolar(const py::object& self, const py::object& t, const py::object& x) {
@@ -413,8 +428,12 @@ void overlayPolar(const py::object& self, const py::object& t, const py::object&
     self.attr("xx"_k).attr("append"_k)(x);
 }
 
-void showSurface(const py::object& self, const py::object& x, const py::object& y, const py::object& z) {
+void checkSurfaceData(const py::object& x, const py::object& y, const py::object& z) {
     if (!isInteger(x)) checkMesh(x, y, z, false);
+}
+
+void showSurface(const py::object& self, const py::object& x, const py::object& y, const py::object& z) {
+    checkSurfaceData(x, y, z);
     self.attr("x"_k) = x;
     self.attr("y"_k) = y;
     self.attr("z"_k) = z;
@@ -426,9 +445,13 @@ void showSurface(const py::object& self, const py::object& x, const py::object& 
     self.attr("chart"_k).attr("draw"_k)();
 }
 
+void checkContourData(const py::object& x, const py::object& y, const py::object& z) {
+    if (!isInteger(x)) checkMesh(x, y, z, true);
+}
+
 void checkContour(const py::object& self, const py::object& x, const py::object& y, const py::object& z,
                   const char* colourMapName) {
-    checkMesh(x, y, z, true);
+    checkContourData(x, y, z);
     checkLevels(self.attr("scale"_k));
     checkColourMap(self.attr("color"_k), colourMapName);
 }

@@ -34,6 +34,8 @@ void piePopOut(const py::object& fig, const py::object& t, const py::object& x);
 // Refuses angles t and radii x that are no arrays of values or differ in
 // length, and a curve format `fmt` (a colour text) that matplotlib refuses.
 void checkCurve(const py::object& t, const py::object& x, const py::object& fmt);
+// The same without the format: what a curve's data alone is refused for.
+void checkCurveData(const py::object& t, const py::object& x);
 // Refuses a colour text `fmt` that matplotlib would refuse as a curve's
 // format only when it draws (the name of the colour parameter is cf3).
 void checkCurveFormat(const py::object& fmt);
@@ -148,5 +150,14 @@ void checkContour(const py::object& self, const py::object& x, const py::object&
                   const char* colourMapName);
 void showContour(const py::object& self, const py::object& x, const py::object& y, const py::object& z,
                  const char* colourMapName);
+
+// What those ports refuse in their data alone, whatever the display holds:
+// their checks on the calling thread (an integer placeholder passes).
+void checkPieData(const py::object& t, const py::object& x);
+void checkPolarData(const py::object& t, const py::object& x);
+void checkSurfaceData(const py::object& x, const py::object& y, const py::object& z);
+void checkContourData(const py::object& x, const py::object& y, const py::object& z);
+void checkPointsData(const py::object& x, const py::object& y, const py::object& z, const py::object& c,
+                     const py::object& s);
 
 }  // namespace zuvo::charts

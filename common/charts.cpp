@@ -158,36 +158,80 @@ void resetMonitorAxes(const py::object& self) {
     drawBandGrid(self);
 }
 
-py::object traceBand(const py::object& self, const py::object& M, const py::object& t, const py::object& y,
-                     const py::object& c, const py::object& x0, const py::object& ylow, const py::object& yhigh,
-                     const py::object& cl) {
-    py::object ccc = self.attr("ccc"_k);
-    const long long slots = static_cast<long long>(py::len(ccc));
-    // The table is a numpy array, which would read True as a mask.
+namespace {
+
+// What a trace's update refuses in its arguments alone, whatever the chart
+// holds: a band that is no integer (the band table is a numpy array, which
+// would read True as a mask), a colour matplotlib refuses, samples that are
+// not numbers or not one per abscissa, and no ordinate to fit an automatic
+// range to. The body runs it before anything changes, and a worker's port
+// call runs it before the hand-off.
+struct Trace {
+    long long band;
+    Doubles ts, ys;
+};
+
+Trace checkedTrace(const py::object& M, const py::object& t, const py::object& y, const py::object& c,
+                   const py::object& x0, const py::object& ylow, const py::object& yhigh) {
     if (PyBool_Check(M.ptr())) refuseType("M", "must be a band number, an integer", M);
     const long long band = integer(M, "M");
-    if (band < -slots || band >= slots)
-        refuse(PyExc_IndexError, "M must be a band from " + std::to_string(-slots) + " to " +
-                                     std::to_string(slots - 1) + ", got " + shortRepr(M));
     requireColour(c, "c");
-    // Every argument is checked before the axes change, so a refused update
-    // leaves the band's trace and the span label as they were.
-    const Doubles ts = samples(t, "t"), ys = samples(y, "y");
+    Doubles ts = samples(t, "t"), ys = samples(y, "y");
     requireNumber(x0, "x0");
     requireNumber(ylow, "ylow");
     requireNumber(yhigh, "yhigh");
-    py::object np = G("np"_k);
-    py::object T = self.attr("T"_k), wn = self.attr("wn"_k);
-    // An automatic span or range is the largest or smallest sample: an empty
-    // array has none.
-    auto empty = [&](const py::object& v) { return toInt(np.attr("size"_k)(v)) == 0; };
-    if (T.equal(py::int_(0)) && empty(ts))
-        refuseValue("t", "must hold at least one sample while the span is automatic (T = 0)", t);
-    if (ylow.equal(yhigh) && empty(ys))
+    if (ylow.equal(yhigh) && ys.size() == 0)
         refuseValue("y", "must hold at least one sample while the range is automatic (ylow = yhigh)", y);
     if (ts.size() != ys.size())
         refuse(PyExc_ValueError, "y must be as long as t, got " + std::to_string(ys.size()) + " samples for " +
                                      std::to_string(ts.size()));
+    return {band, std::move(ts), std::move(ys)};
+}
+
+void checkTrace(const py::object& M, const py::object& t, const py::object& y, const py::object& c,
+                const py::object& x0, const py::object& ylow, const py::object& yhigh) {
+    checkedTrace(M, t, y, c, x0, ylow, yhigh);
+}
+
+// A band port's band is its own.
+void checkBandTrace(const py::object& t, const py::object& y, const py::object& c, const py::object& x0,
+                    const py::object& ylow, const py::object& yhigh) {
+    checkedTrace(py::int_(0), t, y, c, x0, ylow, yhigh);
+}
+
+// The sampled ports: abscissas dt apart, one per ordinate.
+void checkSampledTrace(const py::object& M, const py::object& dt, const py::object& y, const py::object& c,
+                       const py::object& x0, const py::object& ylow, const py::object& yhigh) {
+    requireNumber(dt, "dt");
+    const py::object t = G("np"_k).attr("arange"_k)(samples(y, "y").size());
+    checkedTrace(M, t, y, c, x0, ylow, yhigh);
+}
+
+void checkSampledBandTrace(const py::object& dt, const py::object& y, const py::object& c, const py::object& x0,
+                           const py::object& ylow, const py::object& yhigh) {
+    checkSampledTrace(py::int_(0), dt, y, c, x0, ylow, yhigh);
+}
+
+}  // namespace
+
+py::object traceBand(const py::object& self, const py::object& M, const py::object& t, const py::object& y,
+                     const py::object& c, const py::object& x0, const py::object& ylow, const py::object& yhigh,
+                     const py::object& cl) {
+    // Every argument is checked before the axes change, so a refused update
+    // leaves the band's trace and the span label as they were.
+    const Trace tr = checkedTrace(M, t, y, c, x0, ylow, yhigh);
+    const long long band = tr.band;
+    const Doubles &ts = tr.ts, &ys = tr.ys;
+    py::object ccc = self.attr("ccc"_k);
+    const long long slots = static_cast<long long>(py::len(ccc));
+    if (band < -slots || band >= slots)
+        refuse(PyExc_IndexError, "M must be a band from " + std::to_string(-slots) + " to " +
+                                     std::to_string(slots - 1) + ", got " + shortRepr(M));
+    py::object np = G("np"_k);
+    py::object T = self.attr("T"_k), wn = self.attr("wn"_k);
+    // An automatic span is the largest abscissa: an empty array has none.
+    if (T.equal(py::int_(0)) && ts.size() == 0)
+        refuseValue("t", "must hold at least one sample while the span is automatic (T = 0)", t);
     py::object vt = T, shownSpan = py::none();
     if (T.equal(py::int_(0))) vt = shownSpan = np.attr("max"_k)(ts);
     py::object lo, span;
@@ -264,16 +308,16 @@ void addMonitorPorts(Class& c, SpanLabel showSpan) {
 }
 
 void monitorInputPorts(const py::object& cls) {
-    inputPorts(cls, {{"setValue2D1", Pending::Newest},
-                     {"setValue2D2", Pending::Newest},
-                     {"setValue2D3", Pending::Newest},
-                     {"setValue2D4", Pending::Newest},
-                     {"setValue2DX1", Pending::Newest},
-                     {"setValue2DX2", Pending::Newest},
-                     {"setValue2DX3", Pending::Newest},
-                     {"setValue2DX4", Pending::Newest},
-                     {"setValue2DM", Pending::Every},
-                     {"setValue2DXM", Pending::Every}});
+    inputPorts(cls, {{"setValue2D1", Pending::Newest, &checkWith<checkBandTrace>},
+                     {"setValue2D2", Pending::Newest, &checkWith<checkBandTrace>},
+                     {"setValue2D3", Pending::Newest, &checkWith<checkBandTrace>},
+                     {"setValue2D4", Pending::Newest, &checkWith<checkBandTrace>},
+                     {"setValue2DX1", Pending::Newest, &checkWith<checkSampledBandTrace>},
+                     {"setValue2DX2", Pending::Newest, &checkWith<checkSampledBandTrace>},
+                     {"setValue2DX3", Pending::Newest, &checkWith<checkSampledBandTrace>},
+                     {"setValue2DX4", Pending::Newest, &checkWith<checkSampledBandTrace>},
+                     {"setValue2DM", Pending::Every, &checkWith<checkTrace>},
+                     {"setValue2DXM", Pending::Every, &checkWith<checkSampledTrace>}});
 }
 
 // --- scatter ---------------------------------------------------------------
@@ -432,6 +476,17 @@ void addScatterPorts(Class& c) {
         self.attr("add1"_k) = py::object(self.attr("add1"_k)) + py::int_(1);
     });
     c.def("reDraw", {"self"}, [](Self self) { self.attr("chart"_k).attr("draw"_k)(); });
+}
+
+void scatterInputPorts(const py::object& cls) {
+    inputPorts(cls, {{"setValue3DC", Pending::Newest, &checkWith<checkColoured>},
+                     {"addValue3DC", Pending::Every, &checkWith<checkColoured>},
+                     {"setValue2D", Pending::Newest, &checkWith<checkPlain>},
+                     {"addValue2D", Pending::Every, &checkWith<checkPlain>}});
+}
+
+void figureInputPorts(const py::object& cls) {
+    inputPorts(cls, {{"setValueFig", Pending::Newest, &checkValue<requireFigure, "fig">}});
 }
 
 void replayScatter(const py::object& self, const py::object& fig, const py::object& ax) {

@@ -32,6 +32,8 @@ py::object pixelFigure(const Geometry& g, bool throughPyplot = false);
 // --- figure host ---
 // A matplotlib Figure, or TypeError.
 void requireFigure(const py::handle& fig, const char* name);
+// setValueFig, the figure host's input port, of the finished class.
+void figureInputPorts(const py::object& cls);
 // The host's restyling of `fig`: a tight layout when self.tight == True,
 // then the colours cb, cb1, cf, cf1, cf2 that are not None.
 void restyleFigure(const py::object& self, const py::object& fig);
@@ -96,6 +98,8 @@ struct ScatterSettings {
 void startScatter(const py::object& self);
 // setValue3DC, addValue3DC, setValue2D, addValue2D and reDraw.
 void addScatterPorts(Class& c);
+// Those data ports as input ports of the finished class, with their checks.
+void scatterInputPorts(const py::object& cls);
 // Every stored set again on the axes `ax` of the new figure `fig` of a
 // pop-out: the limits, the coloured sets with a colour bar of the last, then
 // the plain sets in the axes' own cycle colours.

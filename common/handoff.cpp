@@ -198,6 +198,8 @@ public:
         return true;
     }
 
+    const char* name() const override { return mode_ == Pending::Newest ? "newest" : "every"; }
+
 private:
     Pending mode_;
     PortCheck check_;
@@ -241,6 +243,8 @@ void checkFiniteV(const Args& bound) {
 void checkIntegerV(const Args& bound) {
     if (bound.size() > 1) integer(bound[1], "v");
 }
+
+void requireInteger(const py::handle& v, const char* name) { integer(v, name); }
 
 void makeInputPort(const py::object& cls, const char* name, Pending mode, PortCheck check) {
     setGate(cls.attr(key(name)), std::make_shared<PortGate>(mode, check));

@@ -39,6 +39,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 
@@ -154,6 +155,40 @@ using PortCheck = void (*)(const Args& bound);
 void checkRealV(const Args& bound);
 void checkFiniteV(const Args& bound);
 void checkIntegerV(const Args& bound);
+// integer(v, name) as a check of its own, where a body's first check of an
+// index is its type and the rest depends on what the control holds.
+void requireInteger(const py::handle& v, const char* name);
+
+// A port's check that is its body's own, so the two never disagree:
+// `&checkValue<qtValue>` runs qtValue(v, "v") on the port's first value
+// (`checkValue<f, "data", 2>`: f(data, "data") on its second), and
+// `&checkWith<charts::checkPieData>` runs checkPieData(t, x) on its values
+// in order.
+template <auto check, Name name = "v", std::size_t at = 1>
+void checkValue(const Args& bound) {
+    if (bound.size() > at) check(bound[at], name.text);
+}
+
+// The same check of each of the port's first values, by name:
+// `&checkValues<requireLimit, "tt1", "tt2">`.
+template <auto check, Name... names>
+void checkValues(const Args& bound) {
+    if (bound.size() <= sizeof...(names)) return;
+    std::size_t at = 1;
+    (check(bound[at++], names.text), ...);
+}
+
+template <class F>
+struct CheckArity;
+template <class R, class... A>
+struct CheckArity<R (*)(A...)> : std::integral_constant<std::size_t, sizeof...(A)> {};
+
+template <auto check>
+void checkWith(const Args& bound) {
+    constexpr std::size_t n = CheckArity<decltype(check)>::value;
+    if (bound.size() <= n) return;
+    [&]<std::size_t... I>(std::index_sequence<I...>) { check(bound[I + 1]...); }(std::make_index_sequence<n>{});
+}
 
 // Makes the method `name` of class `cls` an input port with the hand-off.
 void makeInputPort(const py::object& cls, const char* name, Pending mode, PortCheck check = nullptr);

@@ -12,16 +12,24 @@ bool isExactArray(const py::handle& data) { return py::type::handle_of(data).is(
 
 }  // namespace
 
-py::object fromArray(const py::handle& data, const char* name) {
+void requirePixelArray(const py::handle& data, const char* name) {
     if (!isExactArray(data) && !py::hasattr(data, "__array_interface__"))
         refuseType(name, "must be a pixel array", data);
+}
+
+py::object fromArray(const py::handle& data, const char* name) {
+    requirePixelArray(data, name);
     return G("Image"_k).attr("fromarray"_k)(data);
 }
 
-py::object picture(const py::handle& data, const char* name) {
-    if (isExactArray(data)) return G("Image"_k).attr("fromarray"_k)(data);
-    if (!py::isinstance(data, G("Image"_k).attr("Image"_k)))
+void requirePicture(const py::handle& data, const char* name) {
+    if (!isExactArray(data) && !py::isinstance(data, G("Image"_k).attr("Image"_k)))
         refuseType(name, "must be a Pillow image or a numpy array", data);
+}
+
+py::object picture(const py::handle& data, const char* name) {
+    requirePicture(data, name);
+    if (isExactArray(data)) return G("Image"_k).attr("fromarray"_k)(data);
     return py::reinterpret_borrow<py::object>(data);
 }
 

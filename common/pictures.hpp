@@ -15,10 +15,14 @@ namespace zuvo::pictures {
 // reordered), a Pillow image is taken as it is; anything else is refused
 // (TypeError).
 py::object picture(const py::handle& data, const char* name);
+// What picture refuses by its type, checked alone.
+void requirePicture(const py::handle& data, const char* name);
 
 // Image.fromarray(data) of anything that offers the array interface; other
 // objects are refused (TypeError).
 py::object fromArray(const py::handle& data, const char* name);
+// What fromArray refuses by its type, checked alone.
+void requirePixelArray(const py::handle& data, const char* name);
 
 // The picture file at `path`, opened and decoded: a file that is missing,
 // no picture or broken raises here, not at the first scaling.

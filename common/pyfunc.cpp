@@ -294,6 +294,13 @@ PyObject* getModule(PyObject* self, void*) {
     return PyUnicode_FromString(reinterpret_cast<FuncObject*>(self)->data->module.c_str());
 }
 PyObject* getDoc(PyObject*, void*) { Py_RETURN_NONE; }
+// None, or the name of the gate before the body (an input port's hand-off:
+// "newest" or "every"), so that tests find the ports from the classes.
+PyObject* getGate(PyObject* self, void*) {
+    const auto& gate = reinterpret_cast<FuncObject*>(self)->data->gate;
+    if (!gate) Py_RETURN_NONE;
+    return PyUnicode_FromString(gate->name());
+}
 
 // Pickled by reference, as Python functions are: the qualified name, looked
 // up in the module again when loaded.
@@ -359,6 +366,7 @@ PyGetSetDef funcGetset[] = {
     {"__doc__", getDoc, nullptr, nullptr, nullptr},
     {"__signature__", getSignature, nullptr, nullptr, nullptr},
     {"__annotations__", getAnnotations, nullptr, nullptr, nullptr},
+    {"__gate__", getGate, nullptr, nullptr, nullptr},
     {nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 

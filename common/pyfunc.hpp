@@ -201,6 +201,8 @@ class Gate {
 public:
     virtual ~Gate() = default;
     virtual bool divert(const py::handle& function, Args& bound) = 0;
+    // What the function's `__gate__` shows: a short name of the gate.
+    virtual const char* name() const = 0;
 };
 // Puts `gate` before the body of `function`, one of the package's functions.
 void setGate(const py::handle& function, std::shared_ptr<Gate> gate);

@@ -2,6 +2,7 @@
 
 #include "arguments.hpp"
 #include "chart_displays.hpp"
+#include "handoff.hpp"
 #include "shared.hpp"
 
 #include <algorithm>
@@ -87,6 +88,13 @@ Frames checkFrames(const py::object& tt, const py::object& ff, const py::object&
                                      "), got " + shapeText(dim(d.z, 0), dim(d.z, 1)));
     requireFinite(d.z, Z, "Z");
     return d;
+}
+
+// A spectrum for the waterfall's buffer: finite numbers in one dimension.
+py::object frameAmplitudes(const py::object& Amp) {
+    py::object amp = realArray(Amp, "Amp", 1);
+    requireFinite(amp, Amp, "Amp");
+    return amp;
 }
 
 // The data as given (checked), then the display's own redraw.
@@ -180,6 +188,7 @@ void waterfallSetValue3D(const py::object& self, const py::object& tt, const py:
 
 void waterfallAddFrame(const py::object& self, const py::object& M, const py::object& ff, const py::object& Amp,
                        const py::object& d) {
+    py::object amp = frameAmplitudes(Amp);
     const bool first = pyEquals(self.attr("MM"_k), 0);
     py::object tt, freqs, buffer;
     py::int_ frames;
@@ -197,11 +206,9 @@ void waterfallAddFrame(const py::object& self, const py::object& M, const py::ob
         buffer = self.attr("Sxx"_k);
     }
     const long long rows = dim(buffer, 0), cols = dim(buffer, 1);
-    py::object amp = realArray(Amp, "Amp", 1);
     if (static_cast<long long>(py::len(amp)) != rows)
         refuse(PyExc_ValueError, "Amp must hold one value per frequency (" + std::to_string(rows) + "), got " +
                                      std::to_string(py::len(amp)));
-    requireFinite(amp, Amp, "Amp");
     // New spectra enter at the back (d 0) or the front (d 1) of the buffer;
     // the column written is the buffer's own, whatever M says later.
     switch (choiceOf(d, 0, 1)) {
@@ -377,6 +384,29 @@ void requireLimit(const py::object& v, const char* name) {
 }  // namespace
 
 bool holdsData(const py::object& self) { return hasData(self); }
+
+// --- the ports of both ---------------------------------------------------------
+
+namespace {
+
+// What addFrame refuses in its data alone, whatever the buffer holds.
+void checkFrame(const py::object&, const py::object&, const py::object& Amp, const py::object&) {
+    frameAmplitudes(Amp);
+}
+
+}  // namespace
+
+void waterfallInputPorts(const py::object& cls) {
+    inputPorts(cls, {{"setValue3D", Pending::Newest, &checkWith<checkFrames>},
+                     {"addFrame", Pending::Every, &checkWith<checkFrame>}});
+}
+
+void meshInputPorts(const py::object& cls) {
+    inputPorts(cls, {{"setValue3D", Pending::Newest, &checkWith<checkMeshData>},
+                     {"setXlim", Pending::Newest, &checkValues<requireLimit, "tt1", "tt2">},
+                     {"setYlim", Pending::Newest, &checkValues<requireLimit, "xx1", "xx2">},
+                     {"setCmap", Pending::Newest, &checkValue<checkColourMap, "ss">}});
+}
 
 std::vector<Param> meshParams() {
     return frameParams({{"cb1", "#113344"}, {"cb2", "#000000"}, {"cf1", "#ffffff"}, {"cf2", "#00eeff"}, {"ylog", 0}});

@@ -53,6 +53,10 @@ void waterfallAddFrame(const py::object& self, const py::object& M, const py::ob
 // layers of the last redraw only once all new ones are made. Nothing to
 // draw before the first data.
 void waterfallReDraw(const py::object& self);
+// The input ports of the waterfall (setValue3D, addFrame) and of the colour
+// mesh (setValue3D, setXlim, setYlim, setCmap), with their checks.
+void waterfallInputPorts(const py::object& cls);
+void meshInputPorts(const py::object& cls);
 // Frame k of Z over ff as a line with a grid on a new axes of `fig`.
 // Refuses a k outside the frames (negative ones count from the last).
 void waterfallFrame(const py::object& fig, const py::object& ff, const py::object& Z, const py::object& k);

@@ -235,12 +235,22 @@ void addOperations(Class& c, bool styled) {
     c.def("draw", {"self"}, [](Self self) { render(self); });
 }
 
+namespace {
+
+// What a curve port refuses in its data alone, whatever the grid holds.
+void checkNumbered(const py::object& k, const py::object& t, const py::object& x) {
+    integer(k, "k");
+    charts::checkCurveData(t, x);
+}
+
+}  // namespace
+
 void inputPortsOf(const py::object& cls) {
-    inputPorts(cls, {{"setValue2D1", Pending::Newest},
-                     {"setValue2D2", Pending::Newest},
-                     {"setValue2D3", Pending::Newest},
-                     {"setValue2D4", Pending::Newest},
-                     {"setValue2DX", Pending::Every}});
+    inputPorts(cls, {{"setValue2D1", Pending::Newest, &checkWith<charts::checkCurveData>},
+                     {"setValue2D2", Pending::Newest, &checkWith<charts::checkCurveData>},
+                     {"setValue2D3", Pending::Newest, &checkWith<charts::checkCurveData>},
+                     {"setValue2D4", Pending::Newest, &checkWith<charts::checkCurveData>},
+                     {"setValue2DX", Pending::Every, &checkWith<checkNumbered>}});
 }
 
 }  // namespace zuvo::subplots

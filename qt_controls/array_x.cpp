@@ -187,7 +187,7 @@ void defineZuArrayX() {
         if (resizeCanvas(self, w, h, self.attr("cb"_k), whole, Rect{0, 0, w, h})) showCanvas(self);
     });
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValue2D", Pending::Every}});
+    inputPorts(cls, {{"setValue2D", Pending::Every, &checkWith<checkCurveOf>}});
     guardHandlers(cls, {"t1Press", "t2Press", "t3Press", "t4Press", "t5Press", "t6Press", "t7Press"});
 }
 

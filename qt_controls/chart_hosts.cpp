@@ -90,7 +90,7 @@ void defineZuFigure() {
     });
     addPanelResize(c);
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValueFig", Pending::Newest}});
+    charts::figureInputPorts(cls);
     guardHandlers(cls, {"setInner"});
 }
 
@@ -212,11 +212,8 @@ void defineZuScatter() {
         return py::none();
     });
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValue3DC", Pending::Newest},
-                     {"addValue3DC", Pending::Every},
-                     {"setValue2D", Pending::Newest},
-                     {"addValue2D", Pending::Every},
-                     {"reDraw", Pending::Newest}});
+    charts::scatterInputPorts(cls);
+    inputPorts(cls, {{"reDraw", Pending::Newest}});
     guardHandlers(cls, {"setInner"});
 }
 

@@ -56,7 +56,8 @@ void definePie() {
     });
     addPanelResize(c);
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValue2DStringSingle", Pending::Newest}, {"setValue2D", Pending::Newest}});
+    inputPorts(cls, {{"setValue2DStringSingle", Pending::Newest, &checkWith<charts::checkPieData>},
+                     {"setValue2D", Pending::Newest, &checkWith<charts::checkPieData>}});
     guardHandlers(cls, {"setInner"});
 }
 
@@ -69,8 +70,21 @@ void requireCurve(const py::object& t, const py::object& x) {
     requireSamples(x, "x");
 }
 
+// What the polar's ports refuse in their data: the main curve (unless it is
+// the integer placeholder) and an overlay.
+void checkPolarCurve(const py::object& t, const py::object& x) {
+    if (isInt(x)) return;
+    requireCurve(t, x);
+    charts::checkPolarData(t, x);
+}
+
+void checkPolarOverlay(const py::object& t, const py::object& x) {
+    requireCurve(t, x);
+    charts::checkCurveData(t, x);
+}
+
 void showPolar(const py::object& self, const py::object& t, const py::object& x) {
-    if (!isInt(x)) requireCurve(t, x);
+    checkPolarCurve(t, x);
     charts::showPolar(self, t, x);
 }
 
@@ -106,7 +120,7 @@ void definePolar() {
           });
     c.def("setValue2D", {"self", "t", "x"}, [](Self self, Arg<"t"> t, Arg<"x"> x) { showPolar(self, t, x); });
     c.def("addValue2D", {"self", "t", "x"}, [](Self self, Arg<"t"> t, Arg<"x"> x) {
-        requireCurve(t, x);
+        checkPolarOverlay(t, x);
         charts::overlayPolar(self, t, x);
     });
     c.def("setInner", {"self", "event"}, [](Self self, Arg<"event"> event) -> py::object {
@@ -117,7 +131,8 @@ void definePolar() {
     });
     addPanelResize(c);
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValue2D", Pending::Newest}, {"addValue2D", Pending::Every}});
+    inputPorts(cls, {{"setValue2D", Pending::Newest, &checkWith<checkPolarCurve>},
+                     {"addValue2D", Pending::Every, &checkWith<checkPolarOverlay>}});
     guardHandlers(cls, {"setInner"});
 }
 
@@ -130,6 +145,24 @@ void requireSamples3D(const py::object& x, const py::object& y, const py::object
     requireSamples(x, "x");
     requireSamples(y, "y");
     requireSamples(z, "z");
+}
+
+// What the ports of the 3-D, surface and contour displays refuse in their
+// data.
+void checkPointSet(const py::object& x, const py::object& y, const py::object& z, const py::object& c,
+                   const py::object& s) {
+    requireSamples3D(x, y, z);
+    charts::checkPointsData(x, y, z, c, s);
+}
+
+void checkSurfaceMesh(const py::object& x, const py::object& y, const py::object& z) {
+    requireSamples3D(x, y, z);
+    charts::checkSurfaceData(x, y, z);
+}
+
+void checkContourMesh(const py::object& x, const py::object& y, const py::object& z) {
+    requireSamples3D(x, y, z);
+    charts::checkContourData(x, y, z);
 }
 
 void define3D() {
@@ -162,12 +195,12 @@ void define3D() {
           });
     c.def("setValue3D", {"self", "x", "y", "z", {"c", "#009999"}, {"s", 0}},
           [](Self self, Arg<"x"> x, Arg<"y"> y, Arg<"z"> z, Arg<"c"> c, Arg<"s"> s) {
-              requireSamples3D(x, y, z);
+              checkPointSet(x, y, z, c, s);
               charts::showPoints(self, x, y, z, c, s);
           });
     c.def("addValue3D", {"self", "x", "y", "z", {"c", "#aa0000"}, {"s", 0}},
           [](Self self, Arg<"x"> x, Arg<"y"> y, Arg<"z"> z, Arg<"c"> c, Arg<"s"> s) {
-              requireSamples3D(x, y, z);
+              checkPointSet(x, y, z, c, s);
               charts::overlayPoints(self, x, y, z, c, s);
           });
     c.def("setInner", {"self", "event"}, [](Self self, Arg<"event"> event) -> py::object {
@@ -179,7 +212,8 @@ void define3D() {
     });
     addPanelResize(c);
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValue3D", Pending::Newest}, {"addValue3D", Pending::Every}});
+    inputPorts(cls, {{"setValue3D", Pending::Newest, &checkWith<checkPointSet>},
+                     {"addValue3D", Pending::Every, &checkWith<checkPointSet>}});
     guardHandlers(cls, {"setInner"});
 }
 
@@ -211,7 +245,7 @@ void defineSurface() {
               charts::showSurface(self, x, y, z);
           });
     c.def("setValue3D", {"self", "x", "y", "z"}, [](Self self, Arg<"x"> x, Arg<"y"> y, Arg<"z"> z) {
-        requireSamples3D(x, y, z);
+        checkSurfaceMesh(x, y, z);
         charts::showSurface(self, x, y, z);
     });
     c.def("setInner", {"self", "event"}, [](Self self, Arg<"event"> event) -> py::object {
@@ -224,7 +258,7 @@ void defineSurface() {
     });
     addPanelResize(c);
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValue3D", Pending::Newest}});
+    inputPorts(cls, {{"setValue3D", Pending::Newest, &checkWith<checkSurfaceMesh>}});
     guardHandlers(cls, {"setInner"});
 }
 
@@ -249,7 +283,7 @@ void defineContour() {
               charts::showContour(self, x, y, z, "color");
           });
     c.def("setValue3D", {"self", "x", "y", "z"}, [](Self self, Arg<"x"> x, Arg<"y"> y, Arg<"z"> z) {
-        requireSamples3D(x, y, z);
+        checkContourMesh(x, y, z);
         charts::showContour(self, x, y, z, "color");
     });
     c.def("setInner", {"self", "event"}, [](Self self, Arg<"event"> event) -> py::object {
@@ -264,7 +298,7 @@ void defineContour() {
     });
     addPanelResize(c);
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValue3D", Pending::Newest}});
+    inputPorts(cls, {{"setValue3D", Pending::Newest, &checkWith<checkContourMesh>}});
     guardHandlers(cls, {"setInner"});
 }
 

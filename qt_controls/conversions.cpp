@@ -38,6 +38,28 @@ py::object pillowPixels(const py::handle& image) {
 
 }  // namespace
 
+py::ssize_t pixelChannels(const py::array& a) {
+    if (a.ndim() < 2) py::object(py::tuple(a.attr("shape"_k))[1]);  // the plain lookup's IndexError
+    if (a.dtype().kind() != 'u' || a.itemsize() != 1)
+        refuse(PyExc_TypeError,
+               "image must be an array of uint8, got an array of " + py::str(a.dtype()).cast<std::string>());
+    const py::ssize_t channels = a.ndim() == 2 ? 1 : a.ndim() == 3 ? a.shape(2) : 0;
+    if (channels != 1 && channels != 3 && channels != 4)
+        refuse(PyExc_ValueError,
+               "image must be an array of shape (height, width), (height, width, 3) or "
+               "(height, width, 4), got an array of shape " +
+                   shapeText(a));
+    const py::ssize_t h = a.shape(0), w = a.shape(1);
+    if (w > 0 && h > INT_MAX / (channels * w))
+        refuse(PyExc_ValueError, "image must hold at most " + std::to_string(INT_MAX) +
+                                     " bytes, the most a Qt image holds, got an array of shape " + shapeText(a));
+    return channels;
+}
+
+void checkPixelArray(const py::handle& data) {
+    if (py::isinstance<py::array>(data)) pixelChannels(py::reinterpret_borrow<py::array>(data));
+}
+
 py::object pixelImage(const py::handle& given, bool* fourBytes) {
     py::object pixels = py::isinstance<py::array>(given) ? py::object() : pillowPixels(given);
     const py::object image = !pixels || pixels.is_none() ? py::reinterpret_borrow<py::object>(given) : pixels;
@@ -58,20 +80,8 @@ py::object pixelImage(const py::handle& given, bool* fourBytes) {
                    image);
     }
     py::array a = py::reinterpret_borrow<py::array>(image);
-    if (a.ndim() < 2) py::object(py::tuple(a.attr("shape"_k))[1]);  // the plain lookup's IndexError
-    if (a.dtype().kind() != 'u' || a.itemsize() != 1)
-        refuse(PyExc_TypeError,
-               "image must be an array of uint8, got an array of " + py::str(a.dtype()).cast<std::string>());
-    const py::ssize_t channels = a.ndim() == 2 ? 1 : a.ndim() == 3 ? a.shape(2) : 0;
-    if (channels != 1 && channels != 3 && channels != 4)
-        refuse(PyExc_ValueError,
-               "image must be an array of shape (height, width), (height, width, 3) or "
-               "(height, width, 4), got an array of shape " +
-                   shapeText(a));
+    const py::ssize_t channels = pixelChannels(a);
     const py::ssize_t h = a.shape(0), w = a.shape(1);
-    if (w > 0 && h > INT_MAX / (channels * w))
-        refuse(PyExc_ValueError, "image must hold at most " + std::to_string(INT_MAX) +
-                                     " bytes, the most a Qt image holds, got an array of shape " + shapeText(a));
     // A view (a crop, a channel flip, a broadcast) is packed into a new
     // array: the image then shows the array as it was at this call.
     if (!(a.flags() & py::array::c_style))

@@ -4,6 +4,8 @@
 
 #include "pyfunc.hpp"
 
+#include <pybind11/numpy.h>
+
 namespace zuvo::qt {
 
 // Whether `v` is a Pillow image: only a module that made one has loaded
@@ -14,5 +16,12 @@ bool isPillowImage(const py::handle& v);
 // frame as Qt lays it out) or of a Pillow image; `fourBytes`, when given,
 // tells whether it is in the 32-bit format a pixmap may share.
 py::object pixelImage(const py::handle& image, bool* fourBytes);
+// The channels of an array pixelImage takes (1, 3 or 4), or its refusal:
+// not two or three dimensions of uint8 in one of those layouts, or more
+// bytes than a Qt image holds.
+py::ssize_t pixelChannels(const py::array& a);
+// What pixelImage refuses in an array, checked alone (on any thread: no Qt
+// call); anything else passes.
+void checkPixelArray(const py::handle& data);
 
 }  // namespace zuvo::qt

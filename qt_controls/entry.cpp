@@ -76,7 +76,8 @@ void defineZuEntry() {
     });
     addResize(c);
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValueString", Pending::Newest}, {"setValueSingle", Pending::Newest, &checkRealV}});
+    inputPorts(cls, {{"setValueString", Pending::Newest, &checkValue<requireText>},
+                     {"setValueSingle", Pending::Newest, &checkRealV}});
     guardHandlers(cls, {"onChanged", "enterPress"});
 }
 

@@ -171,6 +171,10 @@ Curve curveOf(const py::handle& t, const py::handle& x) {
     return c;
 }
 
+void checkCurveOf(const py::object& t, const py::object& x) { curveOf(t, x); }
+
+void checkSteppedCurve(const py::object& dx, const py::object& x) { curveOf(abscissas(dx, x), x); }
+
 void requireLimits(std::initializer_list<std::pair<py::handle, const char*>> limits) {
     for (auto [v, name] : limits) finiteNumber(v, name);
 }

@@ -42,6 +42,10 @@ struct Curve {
 };
 Curve curveOf(const py::handle& t, const py::handle& x);
 Doubles valuesOf(const py::handle& x);
+// A data port's check on the calling thread: curveOf(t, x), and the same of
+// a 2DX delivery (abscissas(dx, x), x).
+void checkCurveOf(const py::object& t, const py::object& x);
+void checkSteppedCurve(const py::object& dx, const py::object& x);
 // Limits a display scales by: finite real numbers.
 void requireLimits(std::initializer_list<std::pair<py::handle, const char*>> limits);
 // np.arange(len(x)) * dx, the abscissas of a 2DX delivery.

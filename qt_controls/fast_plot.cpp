@@ -103,6 +103,18 @@ void showCurve(const py::object& self, const Points& p) {
 
 void showCurve(const py::object& self, const Curve& c) { showCurve(self, Points{c.t.data(), 0, c.x.data(), c.n()}); }
 
+// A 2DX delivery's sample interval, and what the port refuses in its data.
+double stepOf(const py::object& dx) {
+    const double step = number(dx, "dx");
+    if (!std::isfinite(step)) refuseValue("dx", "must be a finite number", dx);
+    return step;
+}
+
+void checkStepped(const py::object& dx, const py::object& x) {
+    stepOf(dx);
+    valuesOf(x);
+}
+
 void setLineColor(const py::object& self, const py::handle& c, const py::handle& d) {
     if (py::object(self.attr("st"_k)) > py::int_(7)) return;
     py::object colour = colourOf(c, "c");
@@ -203,8 +215,7 @@ void defineZuPlotFast() {
           });
     c.def("setValue2D", {"self", "t", "x"}, [](Self self, Arg<"t"> t, Arg<"x"> x) { showCurve(self, curveOf(t, x)); });
     c.def("setValue2DX", {"self", "dx", "x"}, [](Self self, Arg<"dx"> dx, Arg<"x"> x) {
-        const double step = number(dx, "dx");
-        if (!std::isfinite(step)) refuseValue("dx", "must be a finite number", dx);
+        const double step = stepOf(dx);
         // The abscissas i * dx are the ones np.arange(len(x)) * dx holds,
         // made while the points are written.
         const Doubles v = valuesOf(x);
@@ -263,7 +274,8 @@ void defineZuPlotFast() {
         self.attr("Y"_k).attr("setLabelsFont"_k)(font);
     });
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValue2D", Pending::Newest}, {"setValue2DX", Pending::Newest}});
+    inputPorts(cls, {{"setValue2D", Pending::Newest, &checkWith<checkCurveOf>},
+                     {"setValue2DX", Pending::Newest, &checkWith<checkStepped>}});
 }
 
 }  // namespace zuvo::qt

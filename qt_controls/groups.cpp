@@ -133,7 +133,7 @@ void defineGroup(const Kind& kind) {
         placeItems(self.attr("ax"_k), scaledFromStored(self, rx, ry), self.attr("d"_k));
     });
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValueSingle", Pending::Newest}});
+    inputPorts(cls, {{"setValueSingle", Pending::Newest, &checkIntegerV}});
     guardHandlers(cls, {"onChanged"});
 }
 

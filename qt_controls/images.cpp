@@ -4,6 +4,7 @@
 #include "controls.hpp"
 #include "conversions.hpp"
 #include "frame.hpp"
+#include "qt_arguments.hpp"
 #include "qt_side.hpp"
 
 namespace zuvo::qt {
@@ -34,6 +35,23 @@ py::object imagePixmap(const py::handle& data) {
     return py::none();
 }
 
+// What the ports refuse in their data alone, checked on the calling thread:
+// an array imagePixmap or arrayPixmap would take that is no picture, and a
+// cell number that is no integer.
+void checkImage(const py::object& data) {
+    if (py::type::handle_of(data).is(G("np"_k).attr("ndarray"_k))) checkPixelArray(data);
+}
+
+void checkCellImage(const py::object& k, const py::object& data) {
+    requireInteger(k, "k");
+    checkImage(data);
+}
+
+void checkCellArray(const py::object& k, const py::object& data) {
+    requireInteger(k, "k");
+    checkPixelArray(data);
+}
+
 // Shown stretched over the whole label.
 void showPixmap(const py::object& label, const py::object& pixmap) {
     label.attr("setPixmap"_k)(pixmap);
@@ -56,7 +74,7 @@ void defineZuImage() {
     });
     // A path that names no picture shows none, as Qt reads it.
     c.def("setValueString", {"self", "v"}, [](Self self, Arg<"v"> v) {
-        if (!PyUnicode_Check(v.ptr())) refuseType("v", "must be a text", v);
+        requireText(v, "v");
         showPixmap(self.attr("ax"_k), G("QPixmap"_k)(v));
     });
     c.def("setValueImage", {"self", "data"}, [](Self self, Arg<"data"> data) {
@@ -71,10 +89,10 @@ void defineZuImage() {
     addSetStyleSheet(c);
     addResize(c);
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValueString", Pending::Newest},
-                     {"setValueImage", Pending::Newest},
-                     {"setValueImgArray", Pending::Newest},
-                     {"setValueImArray", Pending::Newest}});
+    inputPorts(cls, {{"setValueString", Pending::Newest, &checkValue<requireText>},
+                     {"setValueImage", Pending::Newest, &checkWith<checkImage>},
+                     {"setValueImgArray", Pending::Newest, &checkWith<checkPixelArray>},
+                     {"setValueImArray", Pending::Newest, &checkWith<checkPixelArray>}});
 }
 
 // --- the grid of pictures --------------------------------------------------------
@@ -135,12 +153,12 @@ void defineZuSubImages() {
     c.def("resize", {"self", "rx", "ry"},
           [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) { layoutCells(self, scaledFromStored(self, rx, ry)); });
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValueImage", Pending::Newest},
-                     {"setValueImage1", Pending::Newest},
-                     {"setValueImage2", Pending::Newest},
-                     {"setValueImage3", Pending::Newest},
-                     {"setValueImageK", Pending::Every},
-                     {"setValueImgArrayK", Pending::Every}});
+    inputPorts(cls, {{"setValueImage", Pending::Newest, &checkWith<checkImage>},
+                     {"setValueImage1", Pending::Newest, &checkWith<checkImage>},
+                     {"setValueImage2", Pending::Newest, &checkWith<checkImage>},
+                     {"setValueImage3", Pending::Newest, &checkWith<checkImage>},
+                     {"setValueImageK", Pending::Every, &checkWith<checkCellImage>},
+                     {"setValueImgArrayK", Pending::Every, &checkWith<checkCellArray>}});
 }
 
 }  // namespace zuvo::qt

@@ -70,7 +70,8 @@ void defineZuLabel() {
     addGetter(c, "getValueString", "data"_k);
     addResize(c);
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValueString", Pending::Newest}, {"setValueSingle", Pending::Newest}});
+    inputPorts(cls,
+               {{"setValueString", Pending::Newest, &checkValue<requireText>}, {"setValueSingle", Pending::Newest}});
 }
 
 void defineZuText() {
@@ -95,7 +96,7 @@ void defineZuText() {
     addGetter(c, "getValueString", "data"_k);
     addResize(c);
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValueString", Pending::Newest}});
+    inputPorts(cls, {{"setValueString", Pending::Newest, &checkValue<requireText>}});
     guardHandlers(cls, {"onChanged"});
 }
 

@@ -56,7 +56,7 @@ void defineZuLCDNumber() {
     addGetter(c, "getValueSingle", "value"_k);
     addResize(c);
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValueSingle", Pending::Newest}});
+    inputPorts(cls, {{"setValueSingle", Pending::Newest, &checkValue<shown>}});
 }
 
 }  // namespace zuvo::qt

@@ -426,7 +426,8 @@ void defineZuTimer() {
     addSetStyleSheet(c);
     addResize(c);
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValueSingle", Pending::Every}, {"setVSOnOff", Pending::Every}});
+    inputPorts(cls, {{"setValueSingle", Pending::Every, &checkWith<command>},
+                     {"setVSOnOff", Pending::Every, &checkWith<command>}});
 }
 
 // --- ZuAudioIn -------------------------------------------------------------
@@ -458,7 +459,8 @@ void defineZuAudioIn() {
     c.port("addCallBack2DX", "callBack");
     c.port("addCallBack2D", "callBack2");
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValueSingle", Pending::Every}, {"setVSOnOff", Pending::Every}});
+    inputPorts(cls, {{"setValueSingle", Pending::Every, &checkWith<command>},
+                     {"setVSOnOff", Pending::Every, &checkWith<command>}});
     guardHandlers(cls, {"read_audio"});
 }
 
@@ -563,7 +565,8 @@ void defineZuRecorder() {
     addSetStyleSheet(c);
     addResize(c);
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValueSingle", Pending::Every}, {"setVSOnOff", Pending::Every}});
+    inputPorts(cls, {{"setValueSingle", Pending::Every, &checkWith<command>},
+                     {"setVSOnOff", Pending::Every, &checkWith<command>}});
     guardHandlers(cls, {"read_audio", "processVideo"});
 }
 
@@ -751,10 +754,10 @@ void defineZuPlay() {
     addSetStyleSheet(c);
     addResize(c);
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValueSingle", Pending::Every},
-                     {"setVSOnOff", Pending::Every},
+    inputPorts(cls, {{"setValueSingle", Pending::Every, &checkWith<command>},
+                     {"setVSOnOff", Pending::Every, &checkWith<command>},
                      {"setSelectfile", Pending::Every},
-                     {"setValueString", Pending::Every}});
+                     {"setValueString", Pending::Every, &checkValue<requireText, "txt">}});
     guardHandlers(cls, {"processBuffer", "processVideo", "mediaStatus", "mediaError"});
 }
 

@@ -180,7 +180,7 @@ void defineZuMeshFast() {
         showCanvas(self);
     });
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValue2D", Pending::Every}});
+    inputPorts(cls, {{"setValue2D", Pending::Every, &checkWith<checkCurveOf>}});
     guardHandlers(cls, {"t1Press", "t2Press", "t3Press", "t4Press"});
 }
 

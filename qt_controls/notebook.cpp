@@ -68,7 +68,8 @@ void defineZuNoteBook() {
     c.def("resize", {"self", "rx", "ry"},
           [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) { place(self.attr("axx"_k), scaledFromStored(self, rx, ry)); });
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValueSingle", Pending::Newest}, {"setPage", Pending::Newest}});
+    inputPorts(cls, {{"setValueSingle", Pending::Newest, &checkValue<qtIndex, "k">},
+                     {"setPage", Pending::Newest, &checkValue<qtIndex, "k">}});
     guardHandlers(cls, {"onChanged"});
 }
 

@@ -62,7 +62,8 @@ void defineZuProgress() {
     c.def("setVSPosition", {"self", "v"}, [](Self self, Arg<"v"> v) { self.attr("setValueSingle"_k)(v); });
     addResize(c);
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValueSingle", Pending::Newest, &checkRealV}, {"setVSPosition", Pending::Newest}});
+    inputPorts(cls, {{"setValueSingle", Pending::Newest, &checkValue<position>},
+                     {"setVSPosition", Pending::Newest, &checkValue<position>}});
 }
 
 }  // namespace zuvo::qt

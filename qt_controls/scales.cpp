@@ -130,7 +130,7 @@ void defineScale(const char* name, bool vertical) {
         addOnChanged(c);
     }
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValueSingle", Pending::Newest, &checkRealV}});
+    inputPorts(cls, {{"setValueSingle", Pending::Newest, &checkValue<qtValue>}});
     guardHandlers(cls, {"onChanged"});
 }
 
@@ -174,7 +174,7 @@ void defineSlider(const char* name, bool vertical) {
     c.port("addCallBackSingle", "callBack1");
     addResize(c);
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValueSingle", Pending::Newest, &checkRealV}});
+    inputPorts(cls, {{"setValueSingle", Pending::Newest, &checkValue<qtValue>}});
     guardHandlers(cls, {"onChanged"});
 }
 

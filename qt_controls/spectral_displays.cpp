@@ -43,10 +43,7 @@ void defineZuColormesh() {
     });
     addSizedPanelResize(c);
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValue3D", Pending::Newest},
-                     {"setXlim", Pending::Newest},
-                     {"setYlim", Pending::Newest},
-                     {"setCmap", Pending::Newest}});
+    charts::meshInputPorts(cls);
     guardHandlers(cls, {"setInner"});
 }
 
@@ -89,7 +86,7 @@ void defineZuwaterFall() {
     });
     addSizedPanelResize(c);
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValue3D", Pending::Newest}, {"addFrame", Pending::Every}});
+    charts::waterfallInputPorts(cls);
     guardHandlers(cls, {"setInner"});
 }
 

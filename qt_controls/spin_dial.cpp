@@ -25,7 +25,7 @@ void addValueMethods(Class& c) {
 
 py::object finish(Class& c) {
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValueSingle", Pending::Newest, &checkRealV}});
+    inputPorts(cls, {{"setValueSingle", Pending::Newest, &checkValue<qtValue>}});
     guardHandlers(cls, {"onChanged"});
     return cls;
 }

@@ -135,7 +135,8 @@ void defineZuWaterFallFast() {
         }
     });
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValue2D", Pending::Every}, {"setValue2DX", Pending::Every}});
+    inputPorts(cls, {{"setValue2D", Pending::Every, &checkWith<checkCurveOf>},
+                     {"setValue2DX", Pending::Every, &checkWith<checkSteppedCurve>}});
 }
 
 }  // namespace zuvo::qt

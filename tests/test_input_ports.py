@@ -1,13 +1,20 @@
-"""Every input port that the designer's catalogue offers for a control is a
-queued port on each toolkit that has the control's class: called from a
+"""Input ports of the controls, on each toolkit.
+
+Every input port that the designer's catalogue offers for a control is a
+queued port of the class a generated script constructs: called from a
 worker, it returns at once and leaves the control alone (the GUI thread runs
 it later). The script box has no input port in the catalogue, and neither
 toolkit queues its setValueString.
+
+Every input port of every control refuses, in the worker that calls it, a
+payload that its body refuses without asking the toolkit, with the body's
+own error: the GUI thread never sees it.
 
 Each toolkit is checked in a process of its own (Tk and Qt never share one):
 the test runs this file as a module, which reports what it found as JSON."""
 import json
 import os
+import re
 import subprocess
 import sys
 from pathlib import Path
@@ -16,30 +23,94 @@ import pytest
 
 ROOT = Path(__file__).resolve().parents[1]
 
+# Offered ports that a class lacks where its description leaves them out.
+ABSENT = {
+    # The Qt bar is set to a position only: it has no animation to start.
+    ("qt", "ZuProgress", "setVSOnOff"),
+}
+# Checked in the worker by their own tests.
+CHECKED_ELSEWHERE = {"ZuPlot", "ZuStem", "ZuSemilogX", "ZuSemilogY", "ZuLoglog", "ZuPlotBar"}
+# Ports whose refusal depends on what the control holds, which a worker
+# must not read: the GUI thread refuses for them.
+REFUSED_BY_STATE = {
+    "ZuDigital.setValueSingle",  # what it refuses, and how, depends on its decimals dec
+}
+
+
+def child(toolkit, probe_name):
+    env = {**os.environ, "QT_QPA_PLATFORM": "offscreen", "MPLBACKEND": "Agg"}
+    done = subprocess.run([sys.executable, "-m", "tests.test_input_ports", toolkit, probe_name], capture_output=True,
+                          text=True, cwd=ROOT, env=env, timeout=600)
+    assert done.returncode == 0, done.stderr[-4000:]
+    return json.loads(done.stdout.strip().splitlines()[-1])
+
 
 @pytest.mark.parametrize("toolkit", ["tk", "qt"])
 def test_every_offered_input_port_is_queued(toolkit):
-    env = {**os.environ, "QT_QPA_PLATFORM": "offscreen", "MPLBACKEND": "Agg"}
-    done = subprocess.run([sys.executable, "-m", "tests.test_input_ports", toolkit], capture_output=True, text=True,
-                          cwd=ROOT, env=env, timeout=300)
-    assert done.returncode == 0, done.stderr[-4000:]
-    found = json.loads(done.stdout.strip().splitlines()[-1])
+    found = child(toolkit, "queued")
     assert found["faults"] == []
+    assert {tuple(a) for a in found["absent"]} == {(cls, port) for tk, cls, port in ABSENT if tk == toolkit}
     assert found["queued"] >= 50  # the catalogue's controls were found and checked
     # Not a port: a worker's call runs it there and then, so the worker sees its refusal.
     assert found["script"].startswith("TypeError('ZuScript.setValueString: ")
 
 
+@pytest.mark.parametrize("toolkit", ["tk", "qt"])
+def test_a_worker_bad_payload_is_refused_in_the_worker(toolkit):
+    found = child(toolkit, "refused")
+    assert found["unmade"] == []  # every class with an input port was made and tried
+    faults = [f for f in found["faults"]
+              if f.split(".")[0] not in CHECKED_ELSEWHERE and f.split("(")[0] not in REFUSED_BY_STATE]
+    assert faults == []
+    assert found["refused"] >= 60
+
+
 # --- run in a child process ------------------------------------------------------
 
-# How many values a port takes, by the catalogue's data kind of the port.
-ARITY = {1: 1, 2: 1, 3: 2, 4: 2, 5: 3, 6: 1, 7: 1, 8: 3, 9: 1}
-# Payloads of kinds whose ports check their shape on the calling thread: a
-# 2DX port takes a sample interval and samples.
-PAYLOADS = {3: [1, [1.0]]}
-# The parameter texts a generated Qt script writes in place of the designer's.
-QT_TEXTS = {71: ("44100,8192,200,11", "Fs=44100,nChunk=4"),
-            72: ("'#00aacc','#eeee00',11,200,''", "cb='#00aacc',cf='#eeee00',fsize=11,mfile='',mShow=1,nChunk=4")}
+NAN = float("nan")
+
+
+def bad_payloads(port, required):
+    """Payloads for a port whose required parameters are `required`: the
+    wrong type everywhere, NaN everywhere, and data of the wrong shape."""
+    import numpy as np
+    t = np.arange(1.0, 9.0)
+    shapes = {
+        ("t", "x"): [(t, t[:3]), (t, "abc"), (t, np.ones((8, 2, 2)))],
+        ("t", "y"): [(t, t[:3]), (t, "abc")],
+        ("dx", "x"): [(0.1, "abc"), ("0.1", t)],
+        ("dt", "y"): [(0.1, "abc"), ("0.1", t)],
+        ("dt", "xData"): [(0.1, "abc"), ("0.1", t)],
+        ("x", "y", "z"): [(t, t, t[:3]), (t, "abc", t)],
+        ("tt", "ff", "Z"): [(t, t, np.ones((2, 2))), ("ab", t, np.ones((8, 8)))],
+        ("data",): [(np.ones((2, 2, 7)),), ("abc",)],
+        ("k", "data"): [(0, np.ones((2, 2, 7))), ("0", np.ones((4, 4)))],
+        ("tt1", "tt2"): [("1", 2)], ("xx1", "xx2"): [("1", 2)], ("t1", "t2"): [("1", 2)], ("x1", "x2"): [("1", 2)],
+        ("y1", "y2"): [("1", 2)], ("cb", "cf"): [(5, "#000000")],
+    }
+    return [(None,) * len(required), (NAN,) * len(required)] + shapes.get(required, [])
+
+
+def good_payload(port, required):
+    """A payload the port's checks take, for a port whose required
+    parameters are `required` (an int stands for no data where the port
+    takes one)."""
+    import numpy as np
+    from matplotlib.figure import Figure
+    t = np.arange(1.0, 9.0)
+    by_port = {"setValueString": ("text",), "setValueFig": (Figure(),), "setCmap": ("cool",),
+               "updateItems": ("a,b",), "setValue3DC": (t, t, t), "addValue3DC": (t, t, t)}
+    by_params = {
+        ("t", "x"): (t, t), ("t", "y"): (t, t), ("dx", "x"): (0.1, t), ("dt", "y"): (0.1, t), ("dt", "xData"): (0.1, t),
+        ("tt", "ff", "Z"): (np.arange(4.0), np.arange(3.0), np.ones((3, 4))), ("data",): (np.zeros((4, 4), np.uint8),),
+        ("k", "data"): (0, np.zeros((4, 4), np.uint8)), ("M", "ff", "Amp", "d"): (4, t, t, 0), ("M", "t", "y"): (0, t, t),
+        ("M", "dt", "y"): (0, 0.1, t), ("k", "t", "x"): (1, t, t), ("cb", "cf"): ("#000000", "#ffffff"),
+    }
+    return by_port.get(port) or by_params.get(required) or (1,) * len(required)
+
+
+# The ports no payload may be tried on: any call of it opens a file chooser.
+UNTRIED = {"setSelectfile"}
 
 
 def open_toolkit(toolkit):
@@ -62,7 +133,52 @@ def open_toolkit(toolkit):
     return zu, win, app
 
 
-def probe(toolkit):
+def from_worker(method, args):
+    """What calling `method(*args)` on a worker thread gave."""
+    import threading
+    got = {}
+
+    def job():
+        try:
+            got["returned"] = method(*args)
+        except BaseException as e:  # noqa: BLE001 - reported as found
+            got["raised"] = e
+
+    worker = threading.Thread(target=job)
+    worker.start()
+    worker.join(30)
+    if worker.is_alive():
+        got["raised"] = TimeoutError("still running after 30 s")
+    return got
+
+
+def generated_controls(toolkit):
+    """(designer name, class name, argument text after the window) of every
+    catalogue kind that the toolkit's generated script constructs from its
+    control module, as the script writes it."""
+    import zuvo.zuvoCodeGenerator as mCode
+    slots = 500
+    found = []
+    for code in range(1000):
+        if not mCode.typeToName(code):
+            continue
+        name, par, _, w, h = mCode.getInitControlPar(code, 1)
+        lists = {"type": [0, code], "used": [1, 1], "name": ["win", name], "x0": [0, 20], "y0": [0, 70],
+                 "w": [1000, w], "h": [700, h], "bg": ["#ddeeee"] * 2, "fg": ["#000000"] * 2, "par": ["", par]}
+        for k, v in lists.items():
+            v.extend([v[0] if k in ("bg", "fg") else type(v[0])()] * (slots - 2))
+        args = [lists[k] for k in ("type", "used", "name", "x0", "y0", "w", "h")]
+        if toolkit == "tk":
+            script = mCode.toPythonScriptNew(0, 0, 0, *args, lists["par"])[1]
+        else:
+            script = mCode.toPyqt(0, *args, lists["bg"], lists["fg"], lists["par"])[1]
+        line = re.search(rf"\bm{re.escape(name)}=zu\.(\w+)\((?:self\.)?win,(.*)\)$", script, re.M)
+        if line:
+            found.append((name, line[1], line[2]))
+    return found
+
+
+def probe_queued(toolkit):
     import threading
 
     import zuvo.zuvoAppendPath as mPath
@@ -88,40 +204,22 @@ def probe(toolkit):
         spy = type(cls.__name__, (cls,), {"__getattribute__": __getattribute__, "__setattr__": __setattr__})
         return spy
 
-    def from_worker(method, args):
-        """What calling `method(*args)` on a worker thread gave."""
-        got = {}
-
-        def job():
-            try:
-                got["returned"] = method(*args)
-            except BaseException as e:  # noqa: BLE001 - reported as found
-                got["raised"] = repr(e)
-
-        worker = threading.Thread(target=job)
-        worker.start()
-        worker.join(30)
-        if worker.is_alive():
-            got["raised"] = "still running after 30 s"
-        return got
-
-    faults, queued = [], 0
-    for code in range(1000):
-        cls_name = mCode.typeToName(code)
-        cls = getattr(zu, cls_name or "", None)
+    faults, absent, queued = [], [], 0
+    for name, cls_name, params in generated_controls(toolkit):
+        cls = getattr(zu, cls_name, None)
         if not isinstance(cls, type):
+            faults.append(f"{name}: the generated script constructs zu.{cls_name}, which the module lacks")
             continue
-        name, params, _, w, h = mCode.getInitControlPar(code, 1)
-        offered = [p for p in mCode.setMenu1(name) if p and callable(getattr(cls, p, None))]
+        offered = [p for p in mCode.setMenu1(name) if p]
+        missing = [p for p in offered if not callable(getattr(cls, p, None))]
+        absent += [[cls_name, p] for p in missing]
+        offered = [p for p in offered if p not in missing]
         if not offered:
             continue
-        if toolkit == "qt" and code in QT_TEXTS:
-            params = params.replace(*QT_TEXTS[code])
-        control = eval(f"cls(win,20,70,{w},{h},{params})", {"cls": watched(cls), "win": win, "mPath": mPath})
+        control = eval(f"cls(win,{params})", {"cls": watched(cls), "win": win, "mPath": mPath})
         for port in offered:
             touched.clear()
-            kind = mCode.lineType1(port)
-            got = from_worker(getattr(control, port), PAYLOADS.get(kind, [1] * ARITY[kind]))
+            got = from_worker(getattr(control, port), good_payload(port, required_of(getattr(cls, port))))
             if got != {"returned": None} or touched:
                 faults.append(f"{cls_name}.{port}: {got}, touched {touched}")
             else:
@@ -130,9 +228,83 @@ def probe(toolkit):
     got = from_worker(script.setValueString, [1])
     # Exits without looking at the GUI's events again: the queued calls were
     # made with placeholder values and are never run.
-    print(json.dumps({"faults": faults, "queued": queued, "script": got.get("raised", str(got))}), flush=True)
-    os._exit(0)
+    return {"faults": faults, "absent": absent, "queued": queued, "script": repr(got.get("raised", got))}
+
+
+def required_of(function):
+    import inspect
+    return tuple(p.name for p in list(inspect.signature(function).parameters.values())[1:]
+                 if p.default is inspect.Parameter.empty and p.kind is p.POSITIONAL_OR_KEYWORD)
+
+
+# Classes no catalogue kind constructs, made as their own tests make them.
+MADE = {
+    "tk": {"ZuInfo": "20,70,200,100,'#ffffff','#000000','#0000aa','text'",
+           "ZuMenuBut": "20,70,100,30,'#00aacc','#ffffff','Pick','A,B',0",
+           "ZuPhoto": "20,70,200,150",
+           "ZuPlotFast": "20,70,400,200",
+           "ZuSpecgram": "20,70,517,380,'#eeeeee','#000033','#ffffff',0.001,0,256,128,60,'jet'",
+           "ZuSubPlots": "20,70,600,400,'#003355','#000000','#ffffff','#006677','#ffff00',2,2"},
+    "qt": {"ZuPlot": "20,70,600,250",
+           "ZuLCDNumber": "20,70,200,60",
+           "ZuPlotFast": "20,70,400,200",
+           "ZuWaterFallFast": "20,70,400,200"},
+}
+MADE_WITHOUT_WINDOW = {"ZuAudioIn"}
+
+
+def probe_refused(toolkit):
+    """For each input port and bad payload: the body's refusal on the GUI
+    thread against what the same call from a worker gives."""
+    import zuvo.zuvoAppendPath as mPath
+
+    zu, win, _app = open_toolkit(toolkit)
+    made = {}
+    for _, cls_name, params in generated_controls(toolkit):
+        made.setdefault(cls_name, params)
+    made.update(MADE[toolkit])
+    with_ports = {n: c for n, c in vars(zu).items()
+                  if isinstance(c, type) and any(getattr(f, "__gate__", None) for f in vars(c).values())}
+    unmade = sorted(set(with_ports) - set(made) - MADE_WITHOUT_WINDOW)
+    faults, refused = [], 0
+    for cls_name, cls in sorted(with_ports.items()):
+        if cls_name in unmade:
+            continue
+        if cls_name in MADE_WITHOUT_WINDOW:
+            control = cls()
+        else:
+            control = eval(f"cls(win,{made[cls_name]})", {"cls": cls, "win": win, "mPath": mPath})
+        for port, function in sorted(vars(cls).items()):
+            if not getattr(function, "__gate__", None) or port in UNTRIED:
+                continue
+            for args in bad_payloads(port, required_of(function)):
+                there = from_worker(getattr(control, port), args).get("raised")
+                try:
+                    getattr(control, port)(*args)
+                    here = None
+                except Exception as e:  # noqa: BLE001 - compared below
+                    here = e
+                refusal = here is not None and re.match(rf"{cls_name}\.\w+: ", str(here))
+                said = f"{cls_name}.{port}{tuple(type(a).__name__ for a in args)}"
+                if there is None and refusal:
+                    faults.append(f"{said}: refused only on the GUI thread: {here!r}")
+                elif there is not None and not (refusal and type(there) is type(here) and same_words(there, here)):
+                    faults.append(f"{said}: the worker got {there!r}, the GUI thread {here!r}")
+                elif there is not None:
+                    refused += 1
+    return {"unmade": unmade, "faults": faults, "refused": refused}
+
+
+def same_words(a, b):
+    """The same refusal, whichever port of the control said it (a port may
+    hand its value on to another)."""
+    def words(e):
+        return re.sub(r"^\w+\.\w+: ", "", str(e))
+    return words(a) == words(b)
 
 
 if __name__ == "__main__":
-    probe(sys.argv[1])
+    toolkit, probe_name = sys.argv[1:3]
+    found = {"queued": probe_queued, "refused": probe_refused}[probe_name](toolkit)
+    print(json.dumps(found), flush=True)
+    os._exit(0)

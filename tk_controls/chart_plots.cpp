@@ -275,7 +275,8 @@ void definePie() {
     c.def("resize", {"self", "rx", "ry"},
           [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) { placeCanvas(self, scaledFromStored(self, rx, ry)); });
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValue2DStringSingle", Pending::Newest}, {"setValue2D", Pending::Newest}});
+    inputPorts(cls, {{"setValue2DStringSingle", Pending::Newest, &checkWith<charts::checkPieData>},
+                     {"setValue2D", Pending::Newest, &checkWith<charts::checkPieData>}});
 }
 
 // --- ZuPlotPolar -----------------------------------------------------------------
@@ -318,7 +319,8 @@ void definePolar() {
     c.def("resize", {"self", "rx", "ry"},
           [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) { placeCanvas(self, scaledFromStored(self, rx, ry)); });
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValue2D", Pending::Newest}, {"addValue2D", Pending::Every}});
+    inputPorts(cls, {{"setValue2D", Pending::Newest, &checkWith<charts::checkPolarData>},
+                     {"addValue2D", Pending::Every, &checkWith<charts::checkCurveData>}});
 }
 
 // --- ZuPlotSurface and ZuPlotContour ----------------------------------------------
@@ -350,7 +352,7 @@ void defineSurface() {
     c.def("resize", {"self", "rx", "ry"},
           [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) { placeFramed(self, scaledFromStored(self, rx, ry)); });
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValue3D", Pending::Newest}});
+    inputPorts(cls, {{"setValue3D", Pending::Newest, &checkWith<charts::checkSurfaceData>}});
 }
 
 void defineContour() {
@@ -387,7 +389,7 @@ void defineContour() {
     c.def("resize", {"self", "rx", "ry"},
           [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) { placeFramed(self, scaledFromStored(self, rx, ry)); });
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValue3D", Pending::Newest}});
+    inputPorts(cls, {{"setValue3D", Pending::Newest, &checkWith<charts::checkContourData>}});
 }
 
 }  // namespace

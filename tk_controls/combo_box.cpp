@@ -55,7 +55,8 @@ void defineZuComboBox() {
     c.port("addCallBackString", "callBack1");
     addResize(c);
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValueSingle", Pending::Newest, &checkIntegerV}, {"updateItems", Pending::Newest}});
+    inputPorts(cls, {{"setValueSingle", Pending::Newest, &checkIntegerV},
+                     {"updateItems", Pending::Newest, &checkValue<items, "txt">}});
 }
 
 }  // namespace zuvo::tk

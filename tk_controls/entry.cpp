@@ -76,7 +76,7 @@ void defineZuEntry() {
     c.port("addCallBackSingle", "callBack");
     addResize(c);
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValueString", Pending::Newest}, {"setValueSingle", Pending::Newest}});
+    inputPorts(cls, {{"setValueString", Pending::Newest}, {"setValueSingle", Pending::Newest, &checkValue<formatG6>}});
 }
 
 }  // namespace zuvo::tk

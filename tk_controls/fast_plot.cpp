@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zuvo::tk {
@@ -119,16 +120,48 @@ void showTrace(const py::object& self, const Trace& t) {
     self.attr("L"_k) = cv.create("line", coords, "-width", self.attr("LineWidth"_k), "-fill", self.attr("cf3"_k));
 }
 
+// The refusal of a value that the plain computation would divide by: a
+// division by zero and the vocabulary's ValueError at once.
+PyObject* divisionError() { return bothErrors(PyExc_ZeroDivisionError, PyExc_ValueError); }
+
+// A 2DX delivery's sample interval.
+double stepOf(const py::object& dx) {
+    const double d = number(dx, "dx");
+    if (d == 0) refuseAs(divisionError(), "dx", "must be a positive finite number", dx);
+    if (!(d > 0) || !std::isfinite(d)) refuseValue("dx", "must be a positive finite number", dx);
+    return d;
+}
+
+// A 2D delivery's values and abscissas (the first len(x) of them).
+std::pair<Doubles, Doubles> pairsOf(const py::object& t, const py::object& column) {
+    Doubles v = valuesOf(column, "x");
+    Doubles a = samples(t, "t");
+    if (a.size() < v.size())
+        refuse(PyExc_ValueError,
+               "t holds " + std::to_string(a.size()) + " abscissas, x " + std::to_string(v.size()) + " samples");
+    return {v, a};
+}
+
+// What the input ports refuse in their data alone, whatever the plot
+// shows: their checks on the calling thread (an int x shows nothing).
+void checkPairs(const py::object& t, const py::object& x) {
+    const py::object column = sampleColumn(x);
+    if (!column.is_none()) pairsOf(t, column);
+}
+
+void checkStepped(const py::object& dx, const py::object& x) {
+    const py::object column = sampleColumn(x);
+    if (column.is_none()) return;
+    stepOf(dx);
+    samples(column, "x");
+}
+
 struct Prepared2DX {
     bool ignored = false;
     py::object t, x;
     py::int_ n;
     Trace trace;
 };
-
-// The refusal of a value that the plain computation would divide by: a
-// division by zero and the vocabulary's ValueError at once.
-PyObject* divisionError() { return bothErrors(PyExc_ZeroDivisionError, PyExc_ValueError); }
 
 // Equal x limits give the abscissas no width to spread over: every pixel x
 // divides by their difference.
@@ -146,9 +179,7 @@ Prepared2DX prepare2DX(const py::object& dx, const py::object& x, const View& vi
         return p;
     }
     requireXSpan(view);
-    const double d = number(dx, "dx");
-    if (d == 0) refuseAs(divisionError(), "dx", "must be a positive finite number", dx);
-    if (!(d > 0) || !std::isfinite(d)) refuseValue("dx", "must be a positive finite number", dx);
+    const double d = stepOf(dx);
     Doubles v = samples(column, "x");
     const Window win = windowOf(d, static_cast<std::size_t>(v.size()), view);
     if (kernels::hasNaN(v.data() + win.k1, win.k2 - win.k1)) refuseValue("x", "must hold no NaN", x);
@@ -178,12 +209,8 @@ void setValue2D(const py::object& self, const py::object& t, const py::object& x
     if (column.is_none()) return;
     const View view = viewOf(self);
     if (input) requireXSpan(view);
-    Doubles v = valuesOf(column, "x");
-    Doubles a = samples(t, "t");
+    const auto [v, a] = pairsOf(t, column);
     const auto n = static_cast<std::size_t>(v.size());
-    if (static_cast<std::size_t>(a.size()) < n)
-        refuse(PyExc_ValueError,
-               "t holds " + std::to_string(a.size()) + " abscissas, x " + std::to_string(n) + " samples");
     const Trace trace = tracePairs(a.data(), v.data(), n, view);
     self.attr("N"_k) = py::int_(n);
     self.attr("x"_k) = column;
@@ -467,7 +494,8 @@ void defineZuPlotFast() {
         redraw(self);
     });
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValue2D", Pending::Newest}, {"setValue2DX", Pending::Newest}});
+    inputPorts(cls, {{"setValue2D", Pending::Newest, &checkWith<checkPairs>},
+                     {"setValue2DX", Pending::Newest, &checkWith<checkStepped>}});
 }
 
 }  // namespace zuvo::tk

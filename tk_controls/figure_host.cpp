@@ -95,7 +95,7 @@ void defineZuFigure() {
         place(chart.is_none() ? py::object(self.attr("ax"_k)) : py::object(chart.attr("get_tk_widget"_k)()), g);
     });
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValueFig", Pending::Newest}});
+    charts::figureInputPorts(cls);
 }
 
 }  // namespace zuvo::tk

@@ -16,11 +16,35 @@ void requireWindow(const py::handle& win, const char* name) {
     if (!py::isinstance(win, G("tk"_k).attr("Misc"_k))) refuseType(name, "must be a Tk window", win);
 }
 
+void requireFloat(const py::handle& v, const char* name) {
+    PyObject* f = PyNumber_Float(v.ptr());
+    if (f) {
+        Py_DECREF(f);
+        return;
+    }
+    py::error_already_set e;
+    if (e.matches(PyExc_TypeError)) refuseType(name, "must be a number", v);
+    if (e.matches(PyExc_ValueError)) refuseValue(name, "must be a number", v);
+    throw e;
+}
+
+void requireTkNumberType(const py::handle& v, const char* name) {
+    // Every number option of Tk refuses a NaN, after the body would have
+    // stored it.
+    if (PyFloat_Check(v.ptr()) && std::isnan(PyFloat_AS_DOUBLE(v.ptr()))) refuseValue(name, "must be a number", v);
+    if (PyFloat_Check(v.ptr()) || PyUnicode_Check(v.ptr())) return;
+    if (!PyNumber_Check(v.ptr())) {
+        // A Tcl value, like a text, is read by Tcl itself on the GUI thread.
+        if (py::str(py::type::handle_of(v).attr("__module__")).equal(py::str("_tkinter"))) return;
+        refuseType(name, "must be a number", v);
+    }
+    requireFloat(v, name);
+}
+
 void requireTkNumber(const py::object& widget, const py::object& v, const char* name) {
+    requireTkNumberType(v, name);
     try {
-        // A float is handed over as it is, so Tcl has not read a NaN yet:
-        // every number option of Tk refuses it, after the caller would have
-        // stored it.
+        // A text Tcl reads as NaN is refused as the float is.
         if (std::isnan(toFloat(widget.attr("tk"_k).attr("getdouble"_k)(v)))) refuseValue(name, "must be a number", v);
     } catch (py::error_already_set& e) {
         if (e.matches(PyExc_TypeError)) refuseType(name, "must be a number", v);

@@ -28,6 +28,13 @@ void requireWindow(const py::handle& win, const char* name);
 // anything. Tcl's own parse decides, so " 12 " and "0x10" pass; NaN, which
 // every number option of Tk refuses, does not.
 void requireTkNumber(const py::object& widget, const py::object& v, const char* name);
+// What float() refuses (TypeError or ValueError): a field read back with
+// float() may hold only what it accepts.
+void requireFloat(const py::handle& v, const char* name);
+// What requireTkNumber refuses without asking Tcl, as tkinter's getdouble
+// does: anything but a float, a number float() takes, or a text (which Tcl
+// reads on the GUI thread).
+void requireTkNumberType(const py::handle& v, const char* name);
 
 // What a control that shows a text gives Tk, converted before anything is
 // stored: Tk ends the process on some values (an object whose str() raises,

@@ -170,14 +170,26 @@ void defineZuImage() {
     });
     py::object cls = c.finish();
     inputPorts(cls, {{"setValueString", Pending::Newest},
-                     {"setValueImgArray", Pending::Newest},
-                     {"setValueImArray", Pending::Newest},
-                     {"setValueImage", Pending::Newest}});
+                     {"setValueImgArray", Pending::Newest, &checkValue<pictures::requirePixelArray, "data">},
+                     {"setValueImArray", Pending::Newest, &checkValue<pictures::requirePixelArray, "data">},
+                     {"setValueImage", Pending::Newest, &checkValue<pictures::requirePicture, "data">}});
 }
 
 // --- the grid of pictures ----------------------------------------------------
 
 namespace {
+
+// What the numbered ports refuse in their data alone, checked on the
+// calling thread: a cell number that is no integer, data of no picture's type.
+void checkCellPicture(const py::object& k, const py::object& data) {
+    requireInteger(k, "k");
+    pictures::requirePicture(data, "data");
+}
+
+void checkCellArray(const py::object& k, const py::object& data) {
+    requireInteger(k, "k");
+    pictures::requirePixelArray(data, "data");
+}
 
 // Each cell shows its number until it shows a picture.
 void layoutCells(const py::object& self, const Geometry& g) {
@@ -237,12 +249,12 @@ void defineZuSubImages() {
     c.def("resize", {"self", "rx", "ry"},
           [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) { layoutCells(self, scaledFromStored(self, rx, ry)); });
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValueImage", Pending::Newest},
-                     {"setValueImage1", Pending::Newest},
-                     {"setValueImage2", Pending::Newest},
-                     {"setValueImage3", Pending::Newest},
-                     {"setValueImageK", Pending::Every},
-                     {"setValueImgArrayK", Pending::Every}});
+    inputPorts(cls, {{"setValueImage", Pending::Newest, &checkValue<pictures::requirePicture, "data">},
+                     {"setValueImage1", Pending::Newest, &checkValue<pictures::requirePicture, "data">},
+                     {"setValueImage2", Pending::Newest, &checkValue<pictures::requirePicture, "data">},
+                     {"setValueImage3", Pending::Newest, &checkValue<pictures::requirePicture, "data">},
+                     {"setValueImageK", Pending::Every, &checkWith<checkCellPicture>},
+                     {"setValueImgArrayK", Pending::Every, &checkWith<checkCellArray>}});
 }
 
 py::object popOutWindow(const py::object& widget, const std::function<void(const py::object& fig)>& draw) {

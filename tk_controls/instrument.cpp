@@ -111,8 +111,12 @@ py::list labelItems(const py::handle& txt, std::size_t least, const char* name) 
     return parts;
 }
 
-void requireTkColour(const py::object& win, const py::handle& v, const char* name) {
+void requireColourText(const py::handle& v, const char* name) {
     if (!PyUnicode_Check(v.ptr())) refuseType(name, "must be a colour text such as \"#003355\"", v);
+}
+
+void requireTkColour(const py::object& win, const py::handle& v, const char* name) {
+    requireColourText(v, name);
     try {
         win.attr("winfo_rgb"_k)(tkText(v));
     } catch (py::error_already_set& e) {

@@ -77,6 +77,8 @@ py::list labelItems(const py::handle& txt, std::size_t least, const char* name =
 
 // Colours that Tk knows (a name or "#rrggbb"), as Tk itself reads them.
 void requireTkColour(const py::object& win, const py::handle& v, const char* name);
+// Its first step, which needs no Tk: a str.
+void requireColourText(const py::handle& v, const char* name);
 void requireTkColours(const py::object& win, std::initializer_list<std::pair<py::handle, const char*>> colours);
 
 // --- making and drawing ----------------------------------------------------

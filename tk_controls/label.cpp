@@ -100,7 +100,7 @@ void defineZuLabel() {
         drawVertical(self, canvas, g, fs);
     });
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValueSingle", Pending::Newest}, {"setValueString", Pending::Newest}});
+    inputPorts(cls, {{"setValueSingle", Pending::Newest, &checkValue<formatG6>}, {"setValueString", Pending::Newest}});
 }
 
 }  // namespace zuvo::tk

@@ -106,7 +106,8 @@ void defineZuLamp() {
         c,
         {.positionBaseApart = false, .square = false, .face = {}, .drawFace = &noFace, .prepareMoving = &prepareLamp});
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValueSingle", Pending::Newest, &checkRealV}, {"setValueColor", Pending::Newest}});
+    inputPorts(cls, {{"setValueSingle", Pending::Newest, &checkRealV},
+                     {"setValueColor", Pending::Newest, &checkValues<requireColourText, "cb", "cf">}});
 }
 
 }  // namespace zuvo::tk

@@ -65,7 +65,8 @@ void defineZuListBox() {
     });
     addResize(c);
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValueSingle", Pending::Newest, &checkIntegerV}, {"updateItems", Pending::Newest}});
+    inputPorts(cls, {{"setValueSingle", Pending::Newest, &checkIntegerV},
+                     {"updateItems", Pending::Newest, &checkValue<items, "txt">}});
 }
 
 }  // namespace zuvo::tk

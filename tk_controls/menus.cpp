@@ -158,7 +158,7 @@ void defineOptionMenu() {
     });
     addResize(c);
     py::object cls = c.finish();
-    inputPorts(cls, {{"updateItems", Pending::Newest}});
+    inputPorts(cls, {{"updateItems", Pending::Newest, &checkValue<items, "txt">}});
 }
 
 }  // namespace

@@ -52,7 +52,8 @@ void defineZuPlot3D() {
     c.def("resize", {"self", "rx", "ry"},
           [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) { chart::placeFramed(self, scaledFromStored(self, rx, ry)); });
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValue3D", Pending::Newest}, {"addValue3D", Pending::Every}});
+    inputPorts(cls, {{"setValue3D", Pending::Newest, &checkWith<charts::checkPointsData>},
+                     {"addValue3D", Pending::Every, &checkWith<charts::checkPointsData>}});
 }
 
 }  // namespace zuvo::tk

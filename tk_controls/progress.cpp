@@ -62,7 +62,7 @@ void defineZuProgress() {
     inputPorts(cls, {{"Run", Pending::Newest},
                      {"stop", Pending::Newest},
                      {"setVSOnOff", Pending::Newest},
-                     {"setVSPosition", Pending::Newest}});
+                     {"setVSPosition", Pending::Newest, &checkValue<requireTkNumberType>}});
 }
 
 }  // namespace zuvo::tk

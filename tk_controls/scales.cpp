@@ -58,7 +58,7 @@ void defineScale(const char* name, const char* orient) {
     c.port("addCallBackSingle", "callBack");
     addResize(c);
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValueSingle", Pending::Newest}});
+    inputPorts(cls, {{"setValueSingle", Pending::Newest, &checkValue<requireTkNumberType>}});
 }
 
 }  // namespace

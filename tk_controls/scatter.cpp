@@ -48,10 +48,7 @@ void defineZuScatter() {
         return py::none();
     });
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValue3DC", Pending::Newest},
-                     {"addValue3DC", Pending::Every},
-                     {"setValue2D", Pending::Newest},
-                     {"addValue2D", Pending::Every}});
+    charts::scatterInputPorts(cls);
 }
 
 }  // namespace zuvo::tk

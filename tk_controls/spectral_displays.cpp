@@ -180,7 +180,7 @@ void defineZuwaterFall() {
         return py::none();
     });
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValue3D", Pending::Newest}, {"addFrame", Pending::Every}});
+    charts::waterfallInputPorts(cls);
 }
 
 // --- ZuColormesh --------------------------------------------------------------------
@@ -273,10 +273,7 @@ void defineZuColormesh() {
         placeMeshButtons(self, g);
     });
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValue3D", Pending::Newest},
-                     {"setXlim", Pending::Newest},
-                     {"setYlim", Pending::Newest},
-                     {"setCmap", Pending::Newest}});
+    charts::meshInputPorts(cls);
 }
 
 }  // namespace zuvo::tk

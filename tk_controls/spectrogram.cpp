@@ -8,6 +8,7 @@
 #include "line_plot.hpp"
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <tuple>
 
@@ -98,25 +99,44 @@ struct Spectrum {
     py::object samples, mFr, mT, Z;
 };
 
-// Refuses what would not give a spectrogram; false for what the port
-// ignores (integer data, a sample interval of 0).
-bool computeSpectrum(const py::object& dt, const py::object& xData, const py::object& nfft, Spectrum& out) {
-    if (plot::isInt(xData)) return false;
+// A delivery's sample interval and samples as float64, refused where they
+// give no spectrogram whatever the display's settings; none for what the
+// port ignores (integer data, a sample interval of 0).
+struct Delivery {
+    double d;
+    py::object a;
+};
+
+std::optional<Delivery> deliveryOf(const py::object& dt, const py::object& xData) {
+    if (plot::isInt(xData)) return std::nullopt;
     const double d = number(dt, "dt");
-    if (d == 0) return false;
+    if (d == 0) return std::nullopt;
     if (!(d > 0) || !std::isfinite(1 / d)) refuseValue("dt", "must be a sample interval above 0 s", dt);
-    checkSegments(nfft);
     if (PyUnicode_Check(xData.ptr()) || PyBytes_Check(xData.ptr()))
         refuseType("xData", "must be an array of samples, not a text", xData);
-    py::object np = G("np"_k);
     py::object a;
     try {
-        a = np.attr("asarray"_k)(xData, "dtype"_a = "float64");
+        a = G("np"_k).attr("asarray"_k)(xData, "dtype"_a = "float64");
     } catch (py::error_already_set& e) {
         if (!e.matches(PyExc_ValueError) && !e.matches(PyExc_TypeError)) throw;
         refuseType("xData", "must be an array of numbers", xData);
     }
     if (py::object(a.attr("ndim"_k)).cast<long>() != 1) refuseValue("xData", "must be one-dimensional", xData);
+    return Delivery{d, a};
+}
+
+// setValue2DX's check on the calling thread.
+void checkDelivery(const py::object& dt, const py::object& xData) { deliveryOf(dt, xData); }
+
+// Refuses what would not give a spectrogram; false for what the port
+// ignores (integer data, a sample interval of 0).
+bool computeSpectrum(const py::object& dt, const py::object& xData, const py::object& nfft, Spectrum& out) {
+    const std::optional<Delivery> given = deliveryOf(dt, xData);
+    if (!given) return false;
+    checkSegments(nfft);
+    const double d = given->d;
+    const py::object& a = given->a;
+    py::object np = G("np"_k);
     const long long n = integer(nfft, "nfft", 1);
     if (static_cast<long long>(py::len(a)) < n)
         refuse(PyExc_ValueError,
@@ -379,10 +399,10 @@ void defineZuSpecgram() {
         self.attr("chart"_k).attr("draw"_k)();
     });
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValue2DX", Pending::Newest},
-                     {"setXLim", Pending::Newest},
-                     {"setYLim", Pending::Newest},
-                     {"setPosition", Pending::Newest}});
+    inputPorts(cls, {{"setValue2DX", Pending::Newest, &checkWith<checkDelivery>},
+                     {"setXLim", Pending::Newest, &checkValues<requireLimit, "x1", "x2">},
+                     {"setYLim", Pending::Newest, &checkValues<requireLimit, "y1", "y2">},
+                     {"setPosition", Pending::Newest, &checkValues<requireLimit, "v", "t">}});
 }
 
 }  // namespace zuvo::tk

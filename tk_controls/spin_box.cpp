@@ -8,20 +8,6 @@ using namespace pybind11::literals;
 
 namespace {
 
-// The field is read back with float(), so only what float() accepts may go
-// in; anything else would leave a field that every later read rejects.
-void requireFloat(const py::object& v, const char* name) {
-    PyObject* f = PyNumber_Float(v.ptr());
-    if (f) {
-        Py_DECREF(f);
-        return;
-    }
-    py::error_already_set e;
-    if (e.matches(PyExc_TypeError)) refuseType(name, "must be a number", v);
-    if (e.matches(PyExc_ValueError)) refuseValue(name, "must be a number", v);
-    throw e;
-}
-
 // The variable holds what tkinter hands to Tcl: str, bytes, int and float
 // as they are, any other object as str(v) (a Fraction as "1/3", numpy's
 // True as "True"). Both readers must take that: the field's float() and the
@@ -100,7 +86,7 @@ void defineZuSpinBox() {
     c.port("addCallBackSingle", "callBack");
     addResize(c);
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValueSingle", Pending::Newest}});
+    inputPorts(cls, {{"setValueSingle", Pending::Newest, &checkValue<requireFloat>}});
 }
 
 }  // namespace zuvo::tk

@@ -63,9 +63,11 @@ def test_raising_handlers_are_reported_once_and_later_events_are_handled():
         "s.grab()\n"
         "s.cf1 = '#123456'\n"
         "good = s.grab().toImage().pixelColor(20, 18).name()\n"
-        # a position that a worker hands over, refused on the GUI thread
+        # an index that a worker hands over, beyond the buttons: only the
+        # GUI thread knows how many there are, and refuses it
         "bar = zu.ZuProgress(win, 0, 100, 200, 40, val=10)\n"
-        "t = threading.Thread(target=bar.setVSPosition, args=('x',))\n"
+        "radio = zu.ZuRadioBut(win, 0, 150, 100, 100)\n"
+        "t = threading.Thread(target=radio.setValueSingle, args=(9,))\n"
         "t.start(); t.join()\n"
         "app.processEvents()\n"
         "bar.setVSPosition(64.5)\n"
@@ -77,7 +79,7 @@ def test_raising_handlers_are_reported_once_and_later_events_are_handled():
     assert len(reported) == 4, err
     assert reported[:2] == ["ValueError: group 1", "ValueError: switch 0"]
     assert reported[2] == "TypeError: arguments did not match any overloaded call:" and "QColor(" in err
-    assert reported[3] == "TypeError: ZuProgress.setValueSingle: v must be a real number, got 'x'"
+    assert reported[3] == "IndexError: ZuRadioBut.setValueSingle: v must be the index of one of the 4 items (0 to 3), got 9"
 
 
 def test_controls_made_before_the_application_are_refused_not_fatal():

@@ -103,10 +103,11 @@ def test_calls_on_the_tk_thread_stay_synchronous_and_supersede_pending_ones(tk_w
 
 def test_a_refused_payload_is_reported_on_the_tk_thread_and_the_next_one_shown(tk_win, tk_errors):
     label = zu.ZuLabel(tk_win, 0, 0, 200, 30)
-    spin = zu.ZuSpinBox(tk_win, 0, 40, 100, 30)
-    run_worker(lambda: spin.setValueSingle(object()))
+    combo = zu.ZuComboBox(tk_win, 0, 40, 100, 30)
+    # An index the worker cannot judge: only the Tk thread knows the items.
+    run_worker(lambda: combo.setValueSingle(9))
     pump(tk_win)
-    assert len(tk_errors) == 1 and isinstance(tk_errors[0], TypeError)
+    assert len(tk_errors) == 1 and isinstance(tk_errors[0], ValueError)
     run_worker(lambda: label.setValueSingle(5))
     pump(tk_win)
     assert label.ax.cget("text") == "5"
