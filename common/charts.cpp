@@ -162,10 +162,9 @@ namespace {
 
 // What a trace's update refuses in its arguments alone, whatever the chart
 // holds: a band that is no integer (the band table is a numpy array, which
-// would read True as a mask), a colour matplotlib refuses, samples that are
-// not numbers or not one per abscissa, and no ordinate to fit an automatic
-// range to. The body runs it before anything changes, and a worker's port
-// call runs it before the hand-off.
+// would read True as a mask), a colour matplotlib refuses, samples and
+// bounds that are not numbers. The body runs it before anything changes,
+// and a worker's port call runs it, with traceLengths, before the hand-off.
 struct Trace {
     long long band;
     Doubles ts, ys;
@@ -180,31 +179,35 @@ Trace checkedTrace(const py::object& M, const py::object& t, const py::object& y
     requireNumber(x0, "x0");
     requireNumber(ylow, "ylow");
     requireNumber(yhigh, "yhigh");
-    if (ylow.equal(yhigh) && ys.size() == 0)
-        refuseValue("y", "must hold at least one sample while the range is automatic (ylow = yhigh)", y);
-    if (ts.size() != ys.size())
-        refuse(PyExc_ValueError, "y must be as long as t, got " + std::to_string(ys.size()) + " samples for " +
-                                     std::to_string(ts.size()));
     return {band, std::move(ts), std::move(ys)};
+}
+
+// One ordinate per abscissa, and at least one to fit an automatic range to.
+void traceLengths(const Trace& tr, const py::object& y, const py::object& ylow, const py::object& yhigh) {
+    if (ylow.equal(yhigh) && tr.ys.size() == 0)
+        refuseValue("y", "must hold at least one sample while the range is automatic (ylow = yhigh)", y);
+    if (tr.ts.size() != tr.ys.size())
+        refuse(PyExc_ValueError, "y must be as long as t, got " + std::to_string(tr.ys.size()) + " samples for " +
+                                     std::to_string(tr.ts.size()));
 }
 
 void checkTrace(const py::object& M, const py::object& t, const py::object& y, const py::object& c,
                 const py::object& x0, const py::object& ylow, const py::object& yhigh) {
-    checkedTrace(M, t, y, c, x0, ylow, yhigh);
+    traceLengths(checkedTrace(M, t, y, c, x0, ylow, yhigh), y, ylow, yhigh);
 }
 
 // A band port's band is its own.
 void checkBandTrace(const py::object& t, const py::object& y, const py::object& c, const py::object& x0,
                     const py::object& ylow, const py::object& yhigh) {
-    checkedTrace(py::int_(0), t, y, c, x0, ylow, yhigh);
+    checkTrace(py::int_(0), t, y, c, x0, ylow, yhigh);
 }
 
 // The sampled ports: abscissas dt apart, one per ordinate.
 void checkSampledTrace(const py::object& M, const py::object& dt, const py::object& y, const py::object& c,
                        const py::object& x0, const py::object& ylow, const py::object& yhigh) {
+    const auto n = samples(y, "y").size();
     requireNumber(dt, "dt");
-    const py::object t = G("np"_k).attr("arange"_k)(samples(y, "y").size());
-    checkedTrace(M, t, y, c, x0, ylow, yhigh);
+    checkTrace(M, G("np"_k).attr("arange"_k)(n), y, c, x0, ylow, yhigh);
 }
 
 void checkSampledBandTrace(const py::object& dt, const py::object& y, const py::object& c, const py::object& x0,
@@ -232,6 +235,7 @@ py::object traceBand(const py::object& self, const py::object& M, const py::obje
     // An automatic span is the largest abscissa: an empty array has none.
     if (T.equal(py::int_(0)) && ts.size() == 0)
         refuseValue("t", "must hold at least one sample while the span is automatic (T = 0)", t);
+    traceLengths(tr, y, ylow, yhigh);
     py::object vt = T, shownSpan = py::none();
     if (T.equal(py::int_(0))) vt = shownSpan = np.attr("max"_k)(ts);
     py::object lo, span;

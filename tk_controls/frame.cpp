@@ -19,7 +19,11 @@ void requireWindow(const py::handle& win, const char* name) {
 void requireFloat(const py::handle& v, const char* name) {
     PyObject* f = PyNumber_Float(v.ptr());
     if (f) {
+        const double d = PyFloat_AS_DOUBLE(f);
         Py_DECREF(f);
+        // Every number option of Tk refuses a NaN, after the body would
+        // have stored it.
+        if (std::isnan(d)) refuseValue(name, "must be a number", v);
         return;
     }
     py::error_already_set e;
@@ -29,10 +33,7 @@ void requireFloat(const py::handle& v, const char* name) {
 }
 
 void requireTkNumberType(const py::handle& v, const char* name) {
-    // Every number option of Tk refuses a NaN, after the body would have
-    // stored it.
-    if (PyFloat_Check(v.ptr()) && std::isnan(PyFloat_AS_DOUBLE(v.ptr()))) refuseValue(name, "must be a number", v);
-    if (PyFloat_Check(v.ptr()) || PyUnicode_Check(v.ptr())) return;
+    if (PyUnicode_Check(v.ptr())) return;
     if (!PyNumber_Check(v.ptr())) {
         // A Tcl value, like a text, is read by Tcl itself on the GUI thread.
         if (py::str(py::type::handle_of(v).attr("__module__")).equal(py::str("_tkinter"))) return;
