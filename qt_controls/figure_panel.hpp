@@ -27,8 +27,17 @@ void requireFigureSize(const Geometry& g);
 // its current figure.
 py::object panelFigure(const py::object& self, const Geometry& g, bool throughPyplot = false);
 
-// self.chart = FigureCanvasQTAgg(self.fig).
+// self.chart, a Qt canvas of self.fig (a FigureCanvasQTAgg) that can leave
+// rendering to its next paint (showFigure).
 py::object panelCanvas(const py::object& self);
+
+// Puts what self.fig now holds on the screen. A canvas on screen renders it
+// when Qt next paints the canvas, so payloads that come faster than the
+// screen repaints are rendered once, as the last of them, and every picture
+// rendered is painted; a canvas not on screen renders at once, so its
+// buffer holds the picture when the call returns. chart.draw() still
+// renders at once, as matplotlib's own.
+void showFigure(const py::object& self);
 
 // Refuses a geometry that scales to no pixel: the figure's layout cannot
 // be computed on it.
