@@ -43,6 +43,12 @@ const py::object& canvasClass() {
         }
         self.attr("_is_drawing") = false;
     });
+    // matplotlib's own idle draws (a resize, a pick) take the same way; a
+    // canvas not on screen renders when it is shown.
+    ns["draw_idle"] = makeCallable("PanelCanvas.draw_idle", {"self"}, [](Self self) {
+        self.attr(kStale) = true;
+        self.attr("update"_k)();
+    });
     // Renders a stale figure first (through self.draw, which a script may
     // have wrapped); a figure that fails to render leaves the last picture
     // painted and its error reported.
@@ -101,12 +107,10 @@ py::object panelCanvas(const py::object& self) {
 
 void showFigure(const py::object& self) {
     py::object chart = self.attr("chart"_k);
-    if (py::isinstance(chart, canvasClass()) && truthy(chart.attr("isVisible"_k)())) {
-        chart.attr(kStale) = true;
-        chart.attr("update"_k)();
-    } else {
+    if (py::isinstance(chart, canvasClass()) && truthy(chart.attr("isVisible"_k)()))
+        chart.attr("draw_idle"_k)();
+    else
         chart.attr("draw"_k)();
-    }
 }
 
 void requirePixels(const Geometry& g) {

@@ -27,8 +27,8 @@ void requireFigureSize(const Geometry& g);
 // its current figure.
 py::object panelFigure(const py::object& self, const Geometry& g, bool throughPyplot = false);
 
-// self.chart, a Qt canvas of self.fig (a FigureCanvasQTAgg) that can leave
-// rendering to its next paint (showFigure).
+// self.chart, a Qt canvas of self.fig (a FigureCanvasQTAgg) whose draw_idle
+// leaves rendering to its next paint (see showFigure).
 py::object panelCanvas(const py::object& self);
 
 // Puts what self.fig now holds on the screen. A canvas on screen renders it

@@ -1,6 +1,7 @@
 """The figure panel the Qt matplotlib displays stand on: a figure of the
 scaled pixel size, its canvas filling a zero-margin container, resize from
-the construction geometry, the press handler on the canvas."""
+the construction geometry, the press handler on the canvas, and a picture
+rendered when the canvas is painted."""
 import matplotlib
 import numpy as np
 import pytest
