@@ -551,7 +551,7 @@ def overload():
                   f"{m.get('seconds', float('nan')):.1f} s {m.get('error', '')}")
 
 
-def chain(rounds=3, seconds=4.0):
+def chain(rounds=5, seconds=4.0):
     """Each side runs once per round, the sides in turn within a round, so a
     slower phase of the machine falls on all of them; a rate is the median
     of its rounds, and each round's ratio is taken within the round."""
