@@ -14,10 +14,15 @@ whose worker feeds two 700 x 210 plots for a few seconds, and measures:
 
 Variants:
 - zuvo: ZuGenerator -> ZuPlot.setValue2D, as an application script wires it;
-- peer: the same figures drawn with plain matplotlib, fed the way a careful
-  Tk programmer would without zuvo: the worker puts each wave in a
-  queue.Queue and the Tk thread polls it every 10 ms with `after`, drawing
-  only the newest wave;
+- peer: the same picture drawn with plain matplotlib (bench/live_load's
+  PEER_PLOT: ZuPlot's figure, colours, grid, margins and automatic limits),
+  fed the way a careful Tk programmer would without zuvo: the worker puts
+  each wave in a queue.Queue and the Tk thread polls it every 10 ms at a
+  fixed rate with `after`, drawing only the newest wave and having it
+  redisplayed at once;
+
+Frames shown: pictures that Tk redisplays (bench/live_load's count_frames),
+both plots counted, the fewer of the two a second.
 
 at two periods: 250 ms, the instrument's own, where the screen keeps up, and
 50 ms, where drawing both plots takes longer than a period (then every wave
@@ -34,6 +39,8 @@ import subprocess
 import sys
 from pathlib import Path
 
+from bench.live_load import FRAMES, PEER_PLOT
+
 ROOT = Path(__file__).resolve().parent.parent
 SECONDS = 5.0
 PERIODS_MS = (250, 50)
@@ -42,8 +49,10 @@ CHILD = r"""
 import json, sys, threading, time, tkinter as tk
 import numpy as np
 variant, seconds, period = sys.argv[1], float(sys.argv[2]), int(sys.argv[3])
+TOOLKIT = "tk"
 win = tk.Tk()
 win.geometry("760x480+0+0")
+""" + FRAMES + PEER_PLOT + r"""
 ticks, delivered, draws, picked = [], {}, [], {}
 
 def pickup(key):
@@ -77,27 +86,18 @@ if variant == "zuvo":
     start, stop = (lambda: gen.setVSOnOff(0)), (lambda: gen.setVSOnOff(0))
 else:
     import queue
-    from matplotlib.backends.backend_tkagg import FigureCanvasTkAgg
-    from matplotlib.figure import Figure
-    px = 1 / 100
     shown = []
     for k in range(2):
-        fig = Figure(figsize=(7, 2.1), dpi=100)
-        canvas = FigureCanvasTkAgg(fig, win)
-        canvas.get_tk_widget().place(x=30, y=10 + 230 * k, width=700, height=210)
-        ax = fig.add_subplot(111)
-        line, = ax.plot([], [])
+        plot = PeerPlot(30, 10 + 230 * k, 700, 210)
         holder = {"x": None}
-        def draw(canvas=canvas):
-            canvas.draw()
-        shown.append((ax, line, holder, timed(draw, lambda h=holder: h["x"])))
+        shown.append((plot, holder, timed(plot.canvas.draw, lambda h=holder: h["x"])))
     waves = queue.Queue()
     running = threading.Event()
     def work():
         t = np.arange(4096) / 44100
         k = 0
         while running.is_set():
-            x = 0.6 * np.sin(2 * np.pi * 100 * t + k / 18 * np.pi)
+            x = 0.6 * np.sin(2 * np.pi * 100 * t + k * np.pi / 180)
             now = time.perf_counter()
             ticks.append(now)
             delivered[id(x)] = now
@@ -105,6 +105,7 @@ else:
             k += 10
             time.sleep(period / 1000)
     def poll():
+        began = time.perf_counter()
         newest = None
         while True:
             try:
@@ -114,17 +115,19 @@ else:
         if newest is not None:
             t, x = newest
             pickup(id(x))
-            for ax, line, holder, draw in shown:
-                line.set_data(t, x)
+            for plot, holder, draw in shown:
+                plot.set_data(t, x)
                 holder["x"] = x
-                ax.relim(); ax.autoscale_view()
                 draw()
-        win.after(10, poll)
+            win.update_idletasks()
+        # A fixed rate: no wait added after a frame.
+        win.after(max(1, int(10 - (time.perf_counter() - began) * 1000)), poll)
     worker = threading.Thread(target=work)
     def start():
         running.set(); worker.start(); win.after(10, poll)
     def stop():
         running.clear()
+count_frames([p.chart for p in plots] if variant == "zuvo" else [plot.canvas for plot, _, _ in shown])
 start()
 win.after(int(seconds * 1000), lambda: (stop(), win.after(200, win.destroy)))
 win.mainloop()
@@ -133,7 +136,8 @@ for key, start, end in draws:
     if key in delivered:
         w = waves.setdefault(key, {"sent": delivered[key], "end": end, "picked": picked.get(key, end)})
         w["end"] = max(w["end"], end)
-print(json.dumps({"ticks": ticks, "draws": [e - s for _, s, e in draws], "waves": list(waves.values())}))
+print(json.dumps({"ticks": ticks, "draws": [e - s for _, s, e in draws], "waves": list(waves.values()),
+                  "frames": min(frames) / seconds}))
 """
 
 
@@ -159,7 +163,7 @@ def report(name, m, period):
     latency = [(w["end"] - w["sent"]) * 1000 for w in m["waves"]]
     handoff = [(w["picked"] - w["sent"]) * 1000 for w in m["waves"]]
     draw = [d * 1000 for d in m["draws"]]
-    print(f"{name:<26} {len(m['ticks']):>3} ticks, {len(m['waves']):>3} shown | tick late by median "
+    print(f"{name:<26} {len(m['ticks']):>3} ticks, {len(m['waves']):>3} drawn, {m['frames']:4.1f} frames shown/s | tick late by median "
           f"{statistics.median(late):5.1f} ms, 95% {quantile(late, 0.95):5.1f}, worst {max(late):5.1f} | "
           f"hand-off median {statistics.median(handoff):5.1f} ms, 95% {quantile(handoff, 0.95):5.1f} | "
           f"latency median {statistics.median(latency):5.1f} ms, 95% {quantile(latency, 0.95):5.1f} | one draw "

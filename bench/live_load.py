@@ -3,7 +3,8 @@
 Overload: workers that feed displays faster than they draw. Each case runs
 in a process of its own and prints, per toolkit:
 - three 700 x 210 plots fed together at 20 Hz (4096 samples) for 5 s: the
-  draws of each plot, the longest wait of a 10 ms timer, and the screen's
+  draws of each plot, its frames that reached the screen (`count_frames`),
+  the longest wait of a 10 ms timer, and the screen's
   repaints per second (Tk: changes of the screen sampled every 100 ms, so
   at most 10; Qt: paint events of the plots' canvases);
 - the designer's default chain generator -> spectrum -> bar chart (2048
@@ -13,15 +14,19 @@ in a process of its own and prints, per toolkit:
   loop (a 10 ms timer's longest wait) and the calls that reached the display.
 
 Live chain: a generator (4096 samples, 20 ms period) feeding a spectrum
-block that feeds two 700 x 210 plots, all on one core, 5 s: full refreshes
-a second (both plots showing a new spectrum), zuvo beside what a careful
-user would write without it: a worker puts each spectrum in a queue, the
-GUI thread takes the newest every 10 ms and updates both curves in place
-(`set_data`, then `draw`), or blits them over a cached background; on Qt
-also pyqtgraph's `PlotCurveItem`.
+block that feeds two 700 x 210 plots, all on one core, 4 s: full refreshes
+shown a second (both plots showing a new frame on the screen: Tk
+redisplays, Qt paint events, counted alike on every side), zuvo beside
+what a careful user would write without it for the same picture
+(`PEER_PLOT`: ZuPlot's figure, colours, grid, margins and automatic
+limits): a worker puts each spectrum in a queue, the GUI thread takes the
+newest every 10 ms at a fixed rate, moves it into both curves (`set_data`)
+and draws. Reference rows that draw less: blitting the curves over a
+background cached with the first frame's limits, and on Qt pyqtgraph's
+`PlotCurveItem` over fixed axes.
 
-With ZUVO_BENCH_TREE=<folder of another build>, the overload cases run zuvo
-from that folder too (before and after).
+With ZUVO_BENCH_TREE=<folder of another build>, every case runs zuvo from
+that folder too (before and after).
 
 Run: .venv/bin/python -m bench.live_load   (Tk needs a display; xvfb-run works)
 """
@@ -119,11 +124,61 @@ def count_paints(widgets):
     return f
 """
 
+# Frames that reach the screen, counted alike for zuvo and its peers.
+FRAMES = """
+frames = []
+def count_frames(canvases):
+    # Frames that reach the screen, per matplotlib canvas (frames[k] for
+    # canvases[k]), however a picture gets there (draw, or blit). Tk: a
+    # picture put into the canvas that Tk redisplays before the next one
+    # replaces it (an idle callback queued behind the redisplay finds it
+    # still the newest). Qt: a paint event that shows a newly rendered
+    # picture (a draw inside the paint included).
+    for c in canvases:
+        k = len(frames)
+        frames.append(0)
+        if TOOLKIT == "tk":
+            newest = [0]
+            def seen(n, k=k, newest=newest):
+                if newest[0] == n:
+                    frames[k] += 1
+            def put(real, newest=newest, seen=seen, widget=c.get_tk_widget()):
+                def call(*args, **kwargs):
+                    out = real(*args, **kwargs)
+                    newest[0] += 1
+                    widget.after_idle(seen, newest[0])
+                    return out
+                return call
+            c.draw, c.blit = put(c.draw), put(c.blit)
+        else:
+            fresh = [False]
+            def drawn(real, fresh=fresh):
+                def call():
+                    real()
+                    fresh[0] = True
+                return call
+            def blitted(real, fresh=fresh):
+                def call(*args, **kwargs):
+                    fresh[0] = True  # the blit paints at once
+                    return real(*args, **kwargs)
+                return call
+            def painted(real, k=k, fresh=fresh):
+                def call(event):
+                    real(event)
+                    if fresh[0]:
+                        fresh[0] = False
+                        frames[k] += 1
+                return call
+            c.draw, c.blit, c.paintEvent = drawn(c.draw), blitted(c.blit), painted(c.paintEvent)
+"""
+COMMON += FRAMES
+
 THREE_PLOTS = """
 plots = [zu.ZuPlot(win, 30, 10 + 235 * k, 700, 210) for k in range(3)]
 draws = [[], [], []]
 for p, d in zip(plots, draws):
     counted(p, d)
+count_frames([p.chart for p in plots])
 running = [True]
 sent = [0]
 t = np.arange(4096) / 44100
@@ -154,7 +209,8 @@ later(int(SECONDS * 1000), stop)
 loop()
 ended = time.monotonic()
 repaints = len(screen_changes()) if TOOLKIT == "tk" else len(paints)
-print(json.dumps({"draws": [len(d) for d in draws], "gap": longest_gap_ms(), "repaints": repaints / SECONDS,
+print(json.dumps({"draws": [len(d) for d in draws], "frames": frames, "gap": longest_gap_ms(),
+                  "repaints": repaints / SECONDS,
                   "seconds": told[0] - start, "close": ended - told[0], "sent": sent[0],
                   "last": [float(p.x[0]) for p in plots]}))
 """
@@ -257,36 +313,96 @@ spec = dsp.ZuSpectrum()
 gen.addCallBack2DX(spec.setValue2DX)
 for p in plots:
     spec.addCallBack2DAmp(p.setValue2D)
-shown = [[], []]
-for p, s in zip(plots, shown):
-    real = p.chart.draw
-    def draw(s=s, real=real):
-        s.append(1)
-        real()
-    p.chart.draw = draw
+count_frames([p.chart for p in plots])
 def stop():
     gen.setVSOnOff(0)
     quit()
 gen.setVSOnOff(0)
 later(int(SECONDS * 1000), stop)
 loop()
-# Each spectrum goes to both plots in turn: a full refresh is one of each.
-print(json.dumps({"refreshes": min(map(len, shown)) / SECONDS}))
+# Each spectrum goes to both plots in turn: a full refresh is a new frame
+# on each.
+print(json.dumps({"refreshes": min(frames) / SECONDS, "frames": frames}))
 """
 
-# The worker's side of a careful user's instrument: each spectrum goes into a
-# queue; the GUI thread takes the newest every 10 ms and shows it (`show`).
+# What a careful user writes without zuvo for the picture a ZuPlot of its
+# default arguments draws, in plain matplotlib on the toolkit's own canvas:
+# the same figure (size in pixels at the figure dpi, the "fast" style that
+# zuvo sets for the process, colours, dash-dot grid, margins: Tk's fixed
+# ones in pixels, Qt's from tight_layout on the empty axes, as ZuPlot
+# takes them), the first curve drawn as ZuPlot's first update draws it,
+# then each spectrum moved into the same line with automatic limits as
+# ZuPlot fits them (Tk: the data's own range; Qt: matplotlib's autoscale).
+PEER_PLOT = """
+import matplotlib
+import matplotlib.style
+from matplotlib.figure import Figure
+matplotlib.style.use("fast")
+if TOOLKIT == "tk":
+    from matplotlib.backends.backend_tkagg import FigureCanvasTkAgg as Canvas
+else:
+    from matplotlib.backends.backend_qtagg import FigureCanvasQTAgg as Canvas
+CB1, CB2, CF1, CF2, CF3 = "#003355", "#000000", "#ffffff", "#00eeff", "#ffff00"
+class PeerPlot:
+    def __init__(self, x0, y0, w, h):
+        dpi = matplotlib.rcParams["figure.dpi"]
+        self.fig = fig = Figure(figsize=(w / dpi, h / dpi))
+        fig.patch.set_facecolor(CB1)
+        if TOOLKIT == "tk":
+            self.canvas = Canvas(fig, win)
+            self.canvas.get_tk_widget().place(x=x0, y=y0, width=w, height=h)
+        else:
+            self.canvas = Canvas(fig)
+            self.canvas.setParent(win)
+            self.canvas.setGeometry(x0, y0, w, h)
+        self.ax = ax = fig.add_subplot(111, facecolor=CB2)
+        ax.tick_params(labelcolor=CF1)
+        self.grid()
+        fig.tight_layout()
+        if TOOLKIT == "tk":
+            fig.subplots_adjust(left=60 / w, right=1 - 25 / w, top=1 - 10 / h, bottom=28 / h)
+        self.line = None
+    def grid(self):
+        self.ax.grid(color=CF2, linestyle="-.", linewidth=0.5)
+    def set_data(self, x, y):
+        ax = self.ax
+        if self.line is None:
+            ax.clear()
+            if TOOLKIT == "tk":
+                self.grid()
+            else:
+                ax.set_title("", color=CF1)
+            self.line, = ax.plot(x, y, CF3)
+            if TOOLKIT == "qt":
+                self.grid()
+        else:
+            self.line.set_data(x, y)
+        if TOOLKIT == "tk":
+            ax.set_xlim(x.min(), x.max())
+            ax.set_ylim(y.min(), y.max())
+        else:
+            ax.relim()
+            ax.autoscale_view()
+"""
+
+# The worker's side of a careful user's instrument: the generator's wave
+# (the phase 10 degrees further on every tick) and its spectrum as
+# zuvo's spectrum block gives it, put into a queue; the GUI thread looks
+# at the queue every 10 ms at a fixed rate (no wait added after a frame),
+# shows the newest spectrum (`show`) and has it redisplayed at once.
 PEER_FEED = """
 spectra = queue.Queue()
 running = [True]
+n, fs = 4096, 44100
+t = np.arange(n) / fs
+f = np.arange(n // 2) * fs / n
 def work():
     k = 0
     while running[0]:
-        x = 0.6 * np.sin(2 * np.pi * 100 * t + k / 18 * np.pi)
-        spectra.put(np.abs(np.fft.rfft(x)) * 2 / n)
+        x = 0.6 * np.sin(2 * np.pi * 100 * t + k * np.pi / 180)
+        spectra.put(np.abs(np.fft.rfft(x))[: n // 2] * 2 / n)
         k += 10
         time.sleep(0.02)
-refreshes = [0]
 def poll():
     a = None
     while True:
@@ -296,9 +412,19 @@ def poll():
             break
     if a is not None:
         show(a)
-        refreshes[0] += 1
+        if TOOLKIT == "tk":
+            # Tk shows a canvas's new picture when it is next idle, which a
+            # poll due again at once may put off past the next picture.
+            win.update_idletasks()
 worker = threading.Thread(target=work)
-every(10, poll)
+if TOOLKIT == "tk":
+    def tick():
+        began = time.monotonic()
+        poll()
+        win.after(max(1, int(10 - (time.monotonic() - began) * 1000)), tick)
+    win.after(10, tick)
+else:
+    every(10, poll)
 def stop():
     running[0] = False
     worker.join()
@@ -306,73 +432,69 @@ def stop():
 worker.start()
 later(int(SECONDS * 1000), stop)
 loop()
-print(json.dumps({"refreshes": refreshes[0] / SECONDS}))
+print(json.dumps({"refreshes": min(frames) / SECONDS, "frames": frames}))
 """
 
 # The careful user's instrument: the same chain in plain numpy and
-# matplotlib, the worker handing each spectrum over through a queue.
+# matplotlib; with BLIT, the curve blitted over a background cached at the
+# first frame (the limits stay those of the first spectrum).
 CHAIN_PEER = """
 import queue
-from matplotlib.figure import Figure
-if TOOLKIT == "tk":
-    from matplotlib.backends.backend_tkagg import FigureCanvasTkAgg as Canvas
-else:
-    from matplotlib.backends.backend_qtagg import FigureCanvasQTAgg as Canvas
-n, fs = 4096, 44100
-t = np.arange(n) / fs
-f = np.fft.rfftfreq(n, 1 / fs)
-figs = []
-for k in range(2):
-    fig = Figure(figsize=(7, 2.1), dpi=100)
-    canvas = Canvas(fig, win) if TOOLKIT == "tk" else Canvas(fig)
-    if TOOLKIT == "tk":
-        canvas.get_tk_widget().place(x=30, y=10 + 235 * k, width=700, height=210)
-    else:
-        canvas.setParent(win)
-        canvas.setGeometry(30, 10 + 235 * k, 700, 210)
-    ax = fig.add_subplot(111)
-    line, = ax.plot(f, np.zeros_like(f), animated=BLIT)
-    ax.set_xlim(0, fs / 2)
-    ax.set_ylim(0, 1)
-    ax.grid(True)
-    figs.append([fig, canvas, ax, line, None])
+""" + PEER_PLOT + """
+peers = [PeerPlot(30, 10 + 235 * k, 700, 210) for k in range(2)]
+count_frames([p.canvas for p in peers])
+backgrounds = [None, None]
 def show(a):
-    for entry in figs:
-        fig, canvas, ax, line, bg = entry
-        line.set_ydata(a)
-        if BLIT:
-            if bg is None:
-                canvas.draw()
-                entry[4] = bg = canvas.copy_from_bbox(ax.bbox)
-            canvas.restore_region(bg)
-            ax.draw_artist(line)
-            canvas.blit(ax.bbox)
+    for k, p in enumerate(peers):
+        if not BLIT or backgrounds[k] is None:
+            p.set_data(f, a)
+            p.line.set_animated(BLIT)
+            p.canvas.draw()
+            if BLIT:
+                backgrounds[k] = p.canvas.copy_from_bbox(p.ax.bbox)
+                p.ax.draw_artist(p.line)
+                p.canvas.blit(p.ax.bbox)
         else:
-            canvas.draw()
+            p.line.set_ydata(a)
+            p.canvas.restore_region(backgrounds[k])
+            p.ax.draw_artist(p.line)
+            p.canvas.blit(p.ax.bbox)
 """ + PEER_FEED
 
 
+# pyqtgraph's own curve over fixed axes; a frame is a paint of a view
+# after a new curve.
 CHAIN_PYQTGRAPH = """
 import queue
 import pyqtgraph as pg
-n, fs = 4096, 44100
-t = np.arange(n) / fs
-f = np.fft.rfftfreq(n, 1 / fs)
-curves = []
+views, curves, fresh = [], [], []
 for k in range(2):
     w = pg.PlotWidget(win)
     w.setGeometry(30, 10 + 235 * k, 700, 210)
-    w.setXRange(0, fs / 2)
+    w.setXRange(0, 22050)
     w.setYRange(0, 1)
     c = pg.PlotCurveItem(pen=pg.mkPen(width=1))
     w.addItem(c)
+    views.append(w)
     curves.append(c)
+    frames.append(0)
+    fresh.append(False)
+class Paints(QObject):
+    def eventFilter(self, obj, ev):
+        if ev.type() == QEvent.Paint:
+            k = [w.viewport() for w in views].index(obj)
+            if fresh[k]:
+                fresh[k] = False
+                frames[k] += 1
+        return False
+paints_filter = Paints()
+for w in views:
+    w.viewport().installEventFilter(paints_filter)
 def show(a):
-    for c in curves:
+    for k, c in enumerate(curves):
         c.setData(f, a)
-    app.processEvents()
+        fresh[k] = True
 """ + PEER_FEED
-
 
 
 def program(toolkit, body, one_core=False, extra=""):
@@ -415,7 +537,8 @@ def overload():
     for toolkit in ("tk", "qt"):
         for name, tree in trees():
             m = child(toolkit, THREE_PLOTS, tree, extra="SECONDS = 5.0\nWATCH = True\n")
-            print(f"{toolkit} {name:<14} three plots at 20 Hz, 5 s: draws {m.get('draws')}, longest 10 ms timer wait "
+            print(f"{toolkit} {name:<14} three plots at 20 Hz, 5 s: draws {m.get('draws')}, frames shown "
+                  f"{m.get('frames')}, longest 10 ms timer wait "
                   f"{m.get('gap')} ms, repaints {m.get('repaints', float('nan')):.1f}/s {m.get('error', '')}")
             m = child(toolkit, BAR_CHAIN, tree)
             still = m.get("still")
@@ -428,31 +551,32 @@ def overload():
                   f"{m.get('seconds', float('nan')):.1f} s {m.get('error', '')}")
 
 
-def chain(rounds=3, seconds=4.0):
+def chain(rounds=5, seconds=4.0):
     """Each side runs once per round, the sides in turn within a round, so a
     slower phase of the machine falls on all of them; a rate is the median
     of its rounds, and each round's ratio is taken within the round."""
     extra = f"SECONDS = {seconds}\n"
     print(f"generator (4096, 20 ms) -> spectrum -> two 700x210 plots, one core, {seconds:.0f} s, median of {rounds} "
-          "interleaved rounds: full refreshes a second (a rate, not a result: no values are compared)")
+          "interleaved rounds: full refreshes shown a second (both plots showing a new frame on the screen)")
     for toolkit in ("tk", "qt"):
-        sides = [("zuvo", CHAIN_ZUVO, ""), ("matplotlib, set_data + draw", CHAIN_PEER, "BLIT = False\n"),
-                 ("matplotlib, blit", CHAIN_PEER, "BLIT = True\n")]
+        sides = [(f"zuvo ({name})" if len(trees()) > 1 else "zuvo", CHAIN_ZUVO, "", tree) for name, tree in trees()]
+        sides += [("matplotlib, same picture", CHAIN_PEER, "BLIT = False\n", ROOT),
+                  ("matplotlib, blit, fixed axes", CHAIN_PEER, "BLIT = True\n", ROOT)]
         if toolkit == "qt":
-            sides.append(("pyqtgraph", CHAIN_PYQTGRAPH, ""))
-        rates = {name: [] for name, _, _ in sides}
+            sides.append(("pyqtgraph, fixed axes", CHAIN_PYQTGRAPH, "", ROOT))
+        rates = {name: [] for name, *_ in sides}
         errors = {}
         for _ in range(rounds):
-            for name, body, flags in sides:
-                m = child(toolkit, body, one_core=True, extra=extra + flags)
+            for name, body, flags, tree in sides:
+                m = child(toolkit, body, tree, one_core=True, extra=extra + flags)
                 rates[name].append(m.get("refreshes", float("nan")))
                 if "error" in m:
                     errors[name] = m["error"]
-        zuvo = rates["zuvo"]
-        for name, _, _ in sides:
+        zuvo = rates[sides[len(trees()) - 1][0]]
+        for name, *_ in sides:
             r = statistics.median(rates[name])
             line = f"{toolkit} {name:<30} {r:5.1f}/s (rounds {', '.join(f'{x:.1f}' for x in rates[name])})"
-            if name != "zuvo":
+            if not name.startswith("zuvo"):
                 ratios = [z / x for z, x in zip(zuvo, rates[name]) if x]
                 line += f"  zuvo / this = {statistics.median(ratios):.2f}" if ratios else ""
             print(line + (f" {errors[name]}" if name in errors else ""))

@@ -1,10 +1,79 @@
 #include "figure_panel.hpp"
 
+#include "shared.hpp"
+
 #include <string>
 
 using namespace pybind11::literals;
 
 namespace zuvo::qt {
+
+namespace {
+
+// On a canvas on screen: its figure has changed since it was last rendered.
+constexpr const char* kStale = "_zuvoStale";
+// While a paint renders the figure: Qt's draw would ask for one more paint
+// of the picture being painted (an update from inside a paint event comes
+// back as a second paint), so the render is Agg's alone.
+constexpr const char* kPainting = "_zuvoPainting";
+
+bool flagged(const py::handle& chart, const char* name) { return truthy(py::getattr(chart, name, py::bool_(false))); }
+
+// Made once per module, from the canvas class its globals name.
+const py::object& canvasClass() {
+    static py::object* made = nullptr;
+    if (made) return *made;
+    py::object qt = G("FigureCanvasQTAgg"_k);
+    py::object agg = py::module_::import("matplotlib.backends.backend_agg").attr("FigureCanvasAgg");
+    py::dict ns;
+    ns["__module__"] = moduleName();
+    ns["draw"] = makeCallable("PanelCanvas.draw", {"self"}, [qt, agg](Self self) {
+        if (!flagged(self, kPainting)) {
+            self.attr(kStale) = false;
+            qt.attr("draw"_k)(self);
+            return;
+        }
+        if (flagged(self, "_is_drawing")) return;
+        self.attr("_is_drawing") = true;
+        try {
+            agg.attr("draw"_k)(self);
+        } catch (...) {
+            self.attr("_is_drawing") = false;
+            throw;
+        }
+        self.attr("_is_drawing") = false;
+    });
+    // matplotlib's own idle draws (a resize, a pick) take the same way; a
+    // canvas not on screen renders when it is shown.
+    ns["draw_idle"] = makeCallable("PanelCanvas.draw_idle", {"self"}, [](Self self) {
+        self.attr(kStale) = true;
+        self.attr("update"_k)();
+    });
+    // Renders a stale figure first (through self.draw, which a script may
+    // have wrapped); a figure that fails to render leaves the last picture
+    // painted and its error reported.
+    py::object paint = makeCallable("PanelCanvas.paintEvent", {"self", "event"}, [qt](Self self, Arg<"event"> event) {
+        if (flagged(self, kStale)) {
+            self.attr(kStale) = false;
+            self.attr(kPainting) = true;
+            try {
+                self.attr("draw"_k)();
+            } catch (...) {
+                self.attr(kPainting) = false;
+                qt.attr("paintEvent"_k)(self, event);
+                throw;
+            }
+            self.attr(kPainting) = false;
+        }
+        qt.attr("paintEvent"_k)(self, event);
+    });
+    setGuarded(paint);
+    ns["paintEvent"] = paint;
+    made = new py::object(py::type::of(qt)("PanelCanvas", py::make_tuple(qt), ns));
+    return *made;
+}
+
+}  // namespace
 
 py::object panelFigure(const py::object& self, const Geometry& g, bool throughPyplot) {
     py::object fig = charts::pixelFigure(g, throughPyplot);
@@ -13,9 +82,17 @@ py::object panelFigure(const py::object& self, const Geometry& g, bool throughPy
 }
 
 py::object panelCanvas(const py::object& self) {
-    py::object chart = G("FigureCanvasQTAgg"_k)(self.attr("fig"_k));
+    py::object chart = canvasClass()(self.attr("fig"_k));
     self.attr("chart"_k) = chart;
     return chart;
+}
+
+void showFigure(const py::object& self) {
+    py::object chart = self.attr("chart"_k);
+    if (py::isinstance(chart, canvasClass()) && truthy(chart.attr("isVisible"_k)()))
+        chart.attr("draw_idle"_k)();
+    else
+        chart.attr("draw"_k)();
 }
 
 py::object panelAxes(const py::object& self, const Geometry& g, const py::object& face, const py::object& tickColour) {

@@ -23,8 +23,17 @@ using charts::requireFigureSize;
 // knows it, and holds it as its current figure.
 py::object panelFigure(const py::object& self, const Geometry& g, bool throughPyplot = false);
 
-// self.chart = FigureCanvasQTAgg(self.fig).
+// self.chart, a Qt canvas of self.fig (a FigureCanvasQTAgg) whose draw_idle
+// leaves rendering to its next paint (see showFigure).
 py::object panelCanvas(const py::object& self);
+
+// Puts what self.fig now holds on the screen. A canvas on screen renders it
+// when Qt next paints the canvas, so payloads that come faster than the
+// screen repaints are rendered once, as the last of them, and every picture
+// rendered is painted; a canvas not on screen renders at once, so its
+// buffer holds the picture when the call returns. chart.draw() still
+// renders at once, as matplotlib's own.
+void showFigure(const py::object& self);
 
 // A plain figure of g's size faced in `face` on its canvas, and self.ax,
 // its one axes, faced in `face` too, with tick labels in `tickColour`;

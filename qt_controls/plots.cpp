@@ -261,7 +261,7 @@ void update(const py::object& self, const Kind& k, const py::object& t, const py
         py::object containers = ax.attr("containers"_k);
         if (finiteStems && py::len(containers) == 1) charts::markDrawn(containers[py::int_(0)][py::int_(0)], mark);
     }
-    self.attr("chart"_k).attr("draw"_k)();
+    showFigure(self);
     if (k.overlays) {
         self.attr("tt"_k) = py::list();
         self.attr("xx"_k) = py::list();
@@ -292,7 +292,7 @@ void zoom(const py::object& self, const Axis& a, double by) {
     py::tuple shown = ax.attr(key(a.getter))();
     applyLimits(ax, a, py::make_tuple(py::object(shown[0]) * f, py::object(shown[1]) * f));
     self.attr(key(a.factor)) = factor;
-    self.attr("chart"_k).attr("draw"_k)();
+    showFigure(self);
 }
 
 template <Name Lo, Name Hi>
@@ -305,7 +305,7 @@ void addLimitSetter(Class& c, const char* method, const Axis& a) {
         self.attr(key(a.lo)) = lo;
         self.attr(key(a.hi)) = hi;
         self.attr(key(a.factor)) = 1;
-        self.attr("chart"_k).attr("draw"_k)();
+        showFigure(self);
     });
 }
 
@@ -419,7 +419,7 @@ void addFrame(Class& c, const Kind& k) {
         c.def("addValue2D", {"self", "t", "x"}, [&k](Self self, Arg<"t"> t, Arg<"x"> x) {
             checkUpdate(self, k, t, x);
             drawData(self, k, t, x);
-            self.attr("chart"_k).attr("draw"_k)();
+            showFigure(self);
             self.attr("tt"_k).attr("append"_k)(t);
             self.attr("xx"_k).attr("append"_k)(x);
         });
@@ -449,7 +449,7 @@ void addFrame(Class& c, const Kind& k) {
         // An axis in automatic range keeps what it shows (a zoom too) until
         // the next update fits it.
         for (const Axis* a : {&kX, &kY}) showStored(self, ax, *a, false);
-        self.attr("chart"_k).attr("draw"_k)();
+        showFigure(self);
     });
 
     // Each double click draws into a new pyplot figure of its own: never

@@ -35,6 +35,7 @@ ZUVO_MODULE(_zuqtpanel, m) {
     });
     c.def("setInner", {"self", "event"},
           [](Self self, Arg<"event"> event) { self.attr("presses"_k).attr("append"_k)(event); });
+    c.def("show", {"self"}, [](Self self) { showFigure(self); });
     addPanelResize(c);
     c.finish();
 }

@@ -1,7 +1,9 @@
 """The figure panel the Qt matplotlib displays stand on: a figure of the
 scaled pixel size, its canvas filling a zero-margin container, resize from
-the construction geometry, the press handler on the canvas."""
+the construction geometry, the press handler on the canvas, and a picture
+rendered when the canvas is painted."""
 import matplotlib
+import numpy as np
 import pytest
 
 import zuvo.zuvoQTControlls  # noqa: F401  (the Qt back end, as in every Qt script)
@@ -87,3 +89,65 @@ def test_a_press_on_the_canvas_reaches_the_handler(win):
 def test_a_parent_that_is_no_widget_or_an_empty_figure_is_refused(qapp, args, error, match):
     with pytest.raises(error, match=match):
         qp.Panel(*args)
+
+
+def watched(p):
+    """Renders of p's canvas, each marked with whether it ran inside a paint
+    event, and the canvas's paint events."""
+    renders, paints = [], []
+    real_draw, real_paint = p.chart.draw, p.chart.paintEvent
+    def draw():
+        renders.append("paint" if paints and paints[-1] == "open" else "call")
+        real_draw()
+    def paint(event):
+        paints.append("open")
+        real_paint(event)
+        paints[-1] = "done"
+    p.chart.draw, p.chart.paintEvent = draw, paint
+    return renders, paints
+
+
+def test_a_shown_figure_renders_once_when_painted_and_a_hidden_one_at_once(win):
+    hidden, shown = qp.Panel(win, 0, 0, 300, 200), qp.Panel(win, 0, 250, 300, 200)
+    shown.wdi.show()
+    settle()
+    for p in (hidden, shown):
+        p.renders, p.paints = watched(p)
+        p.line, = p.ax.plot([0, 1], [0, 1], color="red")
+    for colour in ("red", "green", "blue"):
+        for p in (hidden, shown):
+            p.line.set_color(colour)
+            p.show()
+    # Not on screen: each call renders its picture into the buffer at once.
+    assert hidden.renders == ["call"] * 3 and hidden.paints == []
+    assert shown.renders == []
+    settle()
+    # On screen: the last picture only, rendered inside the one paint that
+    # shows it, and no second paint of the same picture.
+    assert shown.renders == ["paint"] and shown.paints == ["done"]
+    for p in (hidden, shown):
+        pixels = np.asarray(p.chart.buffer_rgba())[:, :, :3].reshape(-1, 3)
+        assert (pixels == (0, 0, 255)).all(axis=1).any() and not (pixels == (255, 0, 0)).all(axis=1).any()
+    # A render asked for directly stands for the pending one.
+    shown.line.set_color("red")
+    shown.show()
+    shown.chart.draw()
+    settle()
+    assert shown.renders == ["paint", "call"]
+
+
+def test_a_figure_that_fails_to_render_in_a_paint_is_reported_and_the_next_one_shows(win, hook_errors):
+    p = qp.Panel(win, 0, 0, 300, 200)
+    p.wdi.show()
+    settle()
+    text = p.ax.text(0.5, 0.5, "x")
+    text.draw = lambda renderer: 1 / 0
+    p.show()
+    settle()
+    assert [type(e) for e in hook_errors] == [ZeroDivisionError]
+    text.remove()
+    p.ax.set_facecolor("blue")
+    p.show()
+    settle()
+    assert len(hook_errors) == 1
+    assert (np.asarray(p.chart.buffer_rgba())[100, 150, :3] == (0, 0, 255)).all()

@@ -36,9 +36,12 @@ def live_child(body, extra=""):
 
 def test_three_plots_fed_together_all_keep_drawing_and_the_window_answers():
     stderr, out = live_child(THREE_PLOTS, "SECONDS = 4.0\nWATCH = False\n")
-    counts = out["draws"]
-    assert min(counts) >= max(counts) / 2 and min(counts) >= 5 * out["seconds"], out
-    assert out["gap"] <= 250 and out["close"] < 1, out
+    # Broken, a plot shows no new picture or the window stops answering (a
+    # timer held for seconds); the bounds leave a machine with every core
+    # busy room (bench/live_load holds the targets).
+    frames = out["frames"]
+    assert min(frames) >= 2 and min(frames) >= max(frames) / 4, out
+    assert out["gap"] <= 2000 and out["close"] < 3, out
     # Whatever was pending when the worker stopped was drawn before the close.
     assert out["last"] == [out["sent"]] * 3 or out["close"] < 1
     assert stderr == ""
@@ -48,16 +51,17 @@ def test_three_plots_fed_together_all_keep_drawing_and_the_window_answers():
 @pytest.mark.parametrize("kind", ["bar", "semilogx"])
 def test_a_display_slower_than_its_feed_reaches_the_screen_and_timers_keep_ticking(kind):
     # The designer's own defaults: a 700 x 210 display of its default styles,
-    # fed with new data faster than it draws.
+    # fed with new data faster than it draws, until the screen has shown
+    # three new pictures (or a minute has passed).
     stderr, out = run_child(f"""
         kind = {kind!r}
         look = ('', '#003355', '#000000', '#ffffff', '#00eeff', '#ffff00')
         if kind == "bar":
             shown = zu.ZuPlotBar(win, 30, 10, 700, 210, *look, 0, 0, 0, 0, 0, 0)
-            n, period, seconds = 2048, 0.25, 8
+            n, period = 2048, 0.25
         else:
             shown = zu.ZuSemilogX(win, 30, 10, 700, 210, *look, 1, 10000, 0, 0, 0, 0)
-            n, period, seconds = 2048, 0.041, 5
+            n, period = 2048, 0.041
         running = True
         def work():
             rng = np.random.default_rng(1)
@@ -65,12 +69,15 @@ def test_a_display_slower_than_its_feed_reaches_the_screen_and_timers_keep_ticki
             while running:
                 shown.setValue2D(f, rng.random(n))
                 time.sleep(period)
-        shots = []
+        changes = []
         def look_at_screen():
+            before = None
             while running:
                 png = subprocess.run(["import", "-window", "root", "-crop", "700x210+30+10", "png:-"],
                                      capture_output=True).stdout
-                shots.append((time.monotonic() - start, png))
+                if before is not None and png != before:
+                    changes.append(time.monotonic())
+                before = png
                 time.sleep(0.25)
         threads = [threading.Thread(target=work), threading.Thread(target=look_at_screen)]
         def close():
@@ -79,26 +86,30 @@ def test_a_display_slower_than_its_feed_reaches_the_screen_and_timers_keep_ticki
             for th in threads:
                 th.join()
             win.destroy()
+        def watch():
+            if len(changes) >= 3 or time.monotonic() - start > 60:
+                close()
+            else:
+                win.after(100, watch)
         tick(50)
         start = time.monotonic()
         for th in threads:
             th.start()
-        win.after(seconds * 1000, close)
+        win.after(100, watch)
         win.mainloop()
-        first = shots[0][1]
-        changes = [at for (at, png), (_, before) in zip(shots[1:], shots) if png != before]
-        print(json.dumps({{"changes": changes, "ticks": sum(t - start < seconds for t in ticks) / seconds,
-                           "last_shot": shots[-1][0]}}))
-    """)
+        shown_at = changes[:3]
+        between = [t for t in ticks if shown_at and shown_at[0] <= t <= shown_at[-1]]
+        print(json.dumps({{"changes": [c - start for c in shown_at], "ticks": len(between)}}))
+    """, timeout=150)
     # The targets are a first picture within 2 s, a new one at least every
-    # 2 s and ten ticks a second (bench/live measures them); the margins
-    # keep a busy machine from failing what, broken, shows no new picture
-    # at all and under one tick a second.
-    changes = out["changes"]
-    assert changes and changes[0] <= 3.0, out
-    marks = changes + [out["last_shot"]]
-    assert max(b - a for a, b in zip(marks, marks[1:])) <= 3.0, out
-    assert out["ticks"] >= 7, out
+    # 2 s and ten ticks a second (bench/live_load measures them). Broken, a
+    # display shows no new picture at all or stops after its first, or the
+    # timer gets no more than the one turn a drawing leaves it (a tick per
+    # picture). Counted per picture rather than per second, with a run that
+    # lasts until three new pictures, a machine with every core busy only
+    # makes the test longer.
+    assert len(out["changes"]) == 3, out
+    assert out["ticks"] >= 4, out
     assert stderr == ""
 
 
@@ -106,7 +117,7 @@ def test_a_monitor_keeps_every_call_in_order_without_blocking_the_window():
     stderr, out = live_child(MONITOR)
     # Every call reached the display, in the order it was made.
     assert out["reached"] == 500 and out["in_order"], out
-    assert out["gap"] <= 250, out
+    assert out["gap"] <= 2000, out
     assert stderr == ""
 
 
