@@ -241,4 +241,100 @@ void moveStems(const py::object& ax, const py::object& stems, const py::object& 
     ax.attr("relim"_k)();
 }
 
+namespace {
+
+const char* const kBarsAt = "_zuvoAt";
+
+// What bar() draws the same way as the bars it reuses: one dimension of
+// finite plain numbers, at least one.
+bool finiteNumbers(const py::object& v) {
+    if (!finiteSeries(v)) return false;
+    py::object a = asArray(v);
+    const std::string kind = py::str(a.attr("dtype"_k).attr("kind"_k));
+    return (kind == "f" || kind == "i") && py::len(a) > 0;
+}
+
+// The bar container of the last full replace, where new heights x at t
+// may go in place; else None.
+py::object movableBars(const py::object& ax, const py::object& t, const py::object& x, const py::object& mark) {
+    py::object containers = ax.attr("containers"_k);
+    if (py::len(containers) != 1) return py::none();
+    py::object bars = containers[py::int_(0)];
+    if (!markedWith(bars, mark) || !py::hasattr(bars, kBarsAt)) return py::none();
+    if (!finiteNumbers(t) || !finiteNumbers(x)) return py::none();
+    py::object at = bars.attr(kBarsAt), now = asArray(t);
+    if (!at.attr("dtype"_k).equal(now.attr("dtype"_k)) || !G("np"_k).attr("array_equal"_k)(at, now).cast<bool>())
+        return py::none();
+    py::object patches = bars.attr("patches"_k);
+    if (py::len(patches) != py::len(asArray(x)) || !py::list(ax.attr("patches"_k)).equal(patches)) return py::none();
+    for (const char* kind : {"lines", "collections", "texts", "images", "tables", "artists"})
+        if (py::len(ax.attr(kind)) != 0) return py::none();
+    return ax.attr("get_legend"_k)().is_none() ? bars : py::none();
+}
+
+struct BarAxis {
+    const char* lo;
+    const char* hi;
+    const char* setter;
+    const char* axis;
+    const char* automatic;
+};
+constexpr BarAxis kBarAxes[] = {{"t1", "t2", "set_xlim", "xaxis", "set_autoscalex_on"},
+                                {"x1", "x2", "set_ylim", "yaxis", "set_autoscaley_on"}};
+
+}  // namespace
+
+void markBars(const py::object& ax, const py::object& t, const py::object& x, const py::object& mark) {
+    py::object containers = ax.attr("containers"_k);
+    if (py::len(containers) != 1 || !finiteNumbers(t) || !finiteNumbers(x)) return;
+    py::object bars = containers[py::int_(0)];
+    markDrawn(bars, mark);
+    // A copy: the sender may refill its array before the next payload.
+    py::setattr(bars, kBarsAt, G("np"_k).attr("array"_k)(t));
+}
+
+bool barsInPlace(const py::object& self, const py::object& ax, const py::object& t, const py::object& x,
+                 const py::object& mark) {
+    py::object bars = movableBars(ax, t, x, mark);
+    if (bars.is_none()) return false;
+    for (const BarAxis& a : kBarAxes) {
+        py::object lo = self.attr(key(a.lo)), hi = self.attr(key(a.hi));
+        if (differ(lo, hi)) {
+            ax.attr(key(a.setter))(py::make_tuple(lo, hi));
+            continue;
+        }
+        // The clear would hand the axis back upright to the automatic range.
+        py::object axis = ax.attr(key(a.axis));
+        if (axis.attr("get_inverted"_k)().cast<bool>()) axis.attr("set_inverted"_k)(false);
+        ax.attr(key(a.automatic))(true);
+    }
+    // The heights bar() gives its rectangles (0 + h - 0, over a bottom of
+    // 0), and the vertical data limits of their corners.
+    py::object np = G("np"_k);
+    py::object heights = (py::int_(0) + asArray(x)) - np.attr("asarray"_k)(0);
+    py::object patches = bars.attr("patches"_k);
+    auto patch = py::iter(patches);
+    for (py::handle h : heights) {
+        (*patch).attr("set_height"_k)(h);
+        ++patch;
+    }
+    bars.attr("datavalues"_k) = heights;
+    py::object corners = np.attr("concatenate"_k)(py::make_tuple(np.attr("zeros"_k)(1), heights));
+    ax.attr("dataLim"_k).attr("update_from_data_y"_k)(corners, "ignore"_a = true);
+    ax.attr("autoscale_view"_k)();
+    return true;
+}
+
+void checkXlimPair(const Args& bound) {
+    if (bound.size() < 3) return;
+    requireLimit(bound[1], "tt1");
+    requireLimit(bound[2], "tt2");
+}
+
+void checkYlimPair(const Args& bound) {
+    if (bound.size() < 3) return;
+    requireLimit(bound[1], "xx1");
+    requireLimit(bound[2], "xx2");
+}
+
 }  // namespace zuvo::charts
