@@ -284,6 +284,38 @@ constexpr BarAxis kBarAxes[] = {{"t1", "t2", "set_xlim", "xaxis", "set_autoscale
 
 }  // namespace
 
+py::object drawBars(const py::object& ax, const py::object& t, const py::object& x, const py::object& colour) {
+    if (!finiteNumbers(t) || !finiteNumbers(x)) return ax.attr("bar"_k)(t, x, "color"_a = colour);
+    // Fitted bar by bar, through each one's transform, the limits are most
+    // of bar()'s time; for finite bars they are the extremes of the corners.
+    static const char* const fit = "_update_patch_limits";
+    py::setattr(ax, fit, py::cpp_function([](py::handle) {}));
+    py::object bars;
+    try {
+        bars = ax.attr("bar"_k)(t, x, "color"_a = colour);
+    } catch (...) {
+        py::delattr(ax, fit);
+        throw;
+    }
+    py::delattr(ax, fit);
+    // The corners as each rectangle's transform places them: the left edge
+    // x0, the right edge (x0 + w - x0) + x0, the base 0 and the top h.
+    py::list left, width, height;
+    for (py::handle r : py::object(bars.attr("patches"_k))) {
+        left.append(r.attr("get_x"_k)());
+        width.append(r.attr("get_width"_k)());
+        height.append(r.attr("get_height"_k)());
+    }
+    py::object np = G("np"_k);
+    py::object x0 = np.attr("array"_k)(left, "dtype"_a = "float64");
+    py::object x1 = x0 + np.attr("array"_k)(width, "dtype"_a = "float64");
+    py::object top = np.attr("array"_k)(height, "dtype"_a = "float64");
+    py::object xs = np.attr("concatenate"_k)(py::make_tuple(x0, (x1 - x0) + x0));
+    py::object ys = np.attr("concatenate"_k)(py::make_tuple(np.attr("zeros_like"_k)(top), top));
+    ax.attr("update_datalim"_k)(np.attr("column_stack"_k)(py::make_tuple(xs, ys)));
+    return bars;
+}
+
 void markBars(const py::object& ax, const py::object& t, const py::object& x, const py::object& mark) {
     py::object containers = ax.attr("containers"_k);
     if (py::len(containers) != 1 || !finiteNumbers(t) || !finiteNumbers(x)) return;

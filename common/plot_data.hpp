@@ -102,6 +102,9 @@ void moveStems(const py::object& ax, const py::object& stems, const py::object& 
 // plain numbers (a NaN bar adds nothing to the limits, which the reused ones
 // would then lack).
 
+// ax.bar(t, x, color=colour), the data limits fitted once for all bars
+// where they are finite. Returns the bars.
+py::object drawBars(const py::object& ax, const py::object& t, const py::object& x, const py::object& colour);
 // Marks the bars just drawn by a full replace of t, x in style `mark`.
 void markBars(const py::object& ax, const py::object& t, const py::object& x, const py::object& mark);
 // Shows heights x at abscissas t in place when the bars on `ax` allow it,

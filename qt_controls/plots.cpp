@@ -251,7 +251,7 @@ void updateBars(const py::object& self, const Kind& k, const py::object& t, cons
         showStored(self, ax, kX, false);
         showStored(self, ax, kY, false);
         ax.attr("set_title"_k)(self.attr("title"_k), "color"_a = self.attr("cf1"_k));
-        drawData(self, k, t, x);
+        charts::drawBars(ax, t, x, self.attr("cf3"_k));
         grid(self);
         charts::markBars(ax, t, x, mark);
     }

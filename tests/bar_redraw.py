@@ -17,6 +17,16 @@ def forget_bars(p):
             del c._zuvoDrawn
 
 
+def plain_fit(p):
+    """Keeps matplotlib's own bar-by-bar fit of the data limits on the axes
+    of `p`, whatever the chart sets in its place: its full path is then
+    exactly clear, limits, ax.bar, grid."""
+    base = type(p.ax)
+    real = base._update_patch_limits
+    fit = property(lambda ax: real.__get__(ax), lambda ax, value: None, lambda ax: None)
+    p.ax.__class__ = type("PlainFit", (base,), {"_update_patch_limits": fit})
+
+
 def observed(p, pixels):
     """The axes' state that a rebuild sets, and the picture (`pixels(p)`)."""
     ax = p.ax
@@ -109,8 +119,9 @@ def random_calls(seed, count, buttons, styles):
 
 
 def run_twins(fast, full, calls, pixels, settle=lambda: None):
-    """Runs every call on both charts, the twin forced onto the full path;
-    returns how many updates went in place."""
+    """Runs every call on both charts, the twin forced onto matplotlib's
+    full path; returns how many updates went in place."""
+    plain_fit(full)
     moved = 0
     for i, call in enumerate(calls):
         forget_bars(full)

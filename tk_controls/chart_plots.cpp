@@ -104,7 +104,7 @@ void showBars(const py::object& self, const py::object& t, const py::object& x) 
             ax.attr("set_xlim"_k)(py::make_tuple(self.attr("t1"_k), self.attr("t2"_k)));
         if (plot::differ(self.attr("x1"_k), self.attr("x2"_k)))
             ax.attr("set_ylim"_k)(py::make_tuple(self.attr("x1"_k), self.attr("x2"_k)));
-        ax.attr("bar"_k)(t, x, "color"_a = self.attr("cf3"_k));
+        charts::drawBars(ax, t, x, self.attr("cf3"_k));
         plot::grid(self);
         charts::markBars(ax, t, x, mark);
     }
