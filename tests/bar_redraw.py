@@ -1,6 +1,7 @@
 """Seeded random calls for a bar chart of either toolkit, made alike on the
 chart and on its twin forced onto the full clear-and-rebuild, and what of
 the two must stay alike after every call."""
+import threading
 import warnings
 
 import numpy as np
@@ -8,6 +9,24 @@ import numpy as np
 COLOURS = ["#ffff00", "#ff0000", "red", (0.2, 0.4, 0.6)]
 PAIRS = [(0, 0), (2, 2), (-5, 50), (50, -5), (0, 1.5), (-2.5, 2), (3, 1)]
 SIZES = [(1, 1), (1.25, 1.5), (0.8, 0.9)]
+
+
+def restyled(p):
+    bar = p.ax.patches[3]
+    bar.set_edgecolor("red")
+    bar.set_linewidth(2)
+    p.chart.draw()
+
+
+def first_removed(p):
+    p.ax.patches[0].remove()
+    p.chart.draw()
+
+
+# Bars a script changes or removes after they were drawn.
+SCRIPTED = [lambda p: p.setValue2D(np.arange(40.0), np.sin(np.arange(40.0))), restyled,
+            lambda p: p.setValue2D(np.arange(40.0), np.cos(np.arange(40.0))), first_removed,
+            lambda p: p.setValue2D(np.arange(40.0), np.sin(np.arange(40.0)))]
 
 
 def forget_bars(p):
@@ -25,6 +44,13 @@ def plain_fit(p):
     real = base._update_patch_limits
     fit = property(lambda ax: real.__get__(ax), lambda ax, value: None, lambda ax: None)
     p.ax.__class__ = type("PlainFit", (base,), {"_update_patch_limits": fit})
+
+
+def drawn_by_matplotlib(p):
+    """Draws the twin again with each bar's own draw."""
+    for r in p.ax.patches:
+        r.__dict__.pop("draw", None)
+    p.chart.draw()
 
 
 def observed(p, pixels):
@@ -120,15 +146,54 @@ def random_calls(seed, count, buttons, styles):
 
 def run_twins(fast, full, calls, pixels, settle=lambda: None):
     """Runs every call on both charts, the twin forced onto matplotlib's
-    full path; returns how many updates went in place."""
+    full path and drawn bar by bar; returns how many updates went in
+    place."""
     plain_fit(full)
     moved = 0
     for i, call in enumerate(calls):
         forget_bars(full)
         before = [(c, c.datavalues) for c in fast.ax.containers]
         assert call(fast) == call(full), f"call {i}"
+        drawn_by_matplotlib(full)
         settle()
         # New heights in the bars that were there.
         moved += len(before) == 1 and fast.ax.containers == [before[0][0]] and before[0][0].datavalues is not before[0][1]
         assert observed(fast, pixels) == observed(full, pixels), f"call {i}"
     return moved
+
+
+REFUSED = [
+    ("setValue2D", (np.arange(3), np.arange(4.0)), ValueError),
+    ("setValue2D", ("abc", [1, 2, 3]), TypeError),
+    ("setYlim", (0, np.inf), ValueError),
+    ("setXlim", ("a", 1), TypeError),
+]
+
+
+def from_worker(call):
+    """What `call()` raised on a thread of its own (None: nothing)."""
+    raised = []
+
+    def job():
+        try:
+            call()
+        except Exception as e:  # noqa: BLE001 - the outcome under test
+            raised.append(e)
+
+    worker = threading.Thread(target=job)
+    worker.start()
+    worker.join(30)
+    assert not worker.is_alive()
+    return raised[0] if raised else None
+
+
+def refused_in_worker(p, port, args, error, settle):
+    """A worker's bad payload raises in the worker; its good one is queued,
+    and shown once the GUI has run (`settle`)."""
+    t = np.arange(40.0)
+    p.setValue2D(t, np.sin(t))
+    assert isinstance(from_worker(lambda: getattr(p, port)(*args)), error)
+    assert from_worker(lambda: p.setValue2D(t, np.cos(t))) is None
+    assert list(p.x) == list(np.sin(t))
+    settle()
+    assert [r.get_height() for r in p.ax.patches] == list(np.cos(t))

@@ -3,13 +3,11 @@ heights of the bars on show instead of clearing the axes; the picture and
 the axes' state must be those of the full clear-and-rebuild, whatever came
 before. A worker's payload that the chart would refuse is refused in the
 worker."""
-import threading
-
 import numpy as np
 import pytest
 
 import zuvo.zuvoControlls as zu
-from tests.bar_redraw import random_calls, run_twins
+from tests.bar_redraw import REFUSED, SCRIPTED, random_calls, refused_in_worker, run_twins
 
 BUTTONS = [lambda p, name=name: getattr(p, name)(None)
            for name in ("upDown11", "downDown11", "downDown12", "upDown12", "resetDown1")]
@@ -40,6 +38,7 @@ SEQUENCES = {
     "NaN between finite heights": [lambda p: p.setValue2D(T, np.sin(T)),
                                    lambda p: p.setValue2D(T, np.where(T > 20, np.nan, T)),
                                    lambda p: p.setValue2D(T, 2 + np.cos(T))],
+    "bars changed by a script": SCRIPTED,
 }
 
 
@@ -49,37 +48,7 @@ def test_known_hazards_draw_what_the_full_path_draws(tk_win, name):
     run_twins(*twins(tk_win, ylow=-1, yhigh=2), SEQUENCES[name], pixels, tk_win.update)
 
 
-REFUSED = [
-    ("setValue2D", (np.arange(3), np.arange(4.0)), ValueError),
-    ("setValue2D", ("abc", [1, 2, 3]), TypeError),
-    ("setYlim", (0, np.inf), ValueError),
-    ("setXlim", ("a", 1), TypeError),
-]
-
-
-def from_worker(call):
-    """What `call()` raised on a thread of its own (None: nothing)."""
-    raised = []
-
-    def job():
-        try:
-            call()
-        except Exception as e:  # noqa: BLE001 - the outcome under test
-            raised.append(e)
-
-    worker = threading.Thread(target=job)
-    worker.start()
-    worker.join(30)
-    assert not worker.is_alive()
-    return raised[0] if raised else None
-
 
 @pytest.mark.parametrize("port, args, error", REFUSED)
 def test_a_worker_payload_is_refused_in_the_worker_and_a_good_one_shown_later(tk_win, port, args, error):
-    p = twins(tk_win)[0]
-    p.setValue2D(T, np.sin(T))
-    assert isinstance(from_worker(lambda: getattr(p, port)(*args)), error)
-    assert from_worker(lambda: p.setValue2D(T, np.cos(T))) is None
-    assert list(p.x) == list(np.sin(T))  # queued, not run on the worker
-    tk_win.update()
-    assert [r.get_height() for r in p.ax.patches] == list(np.cos(T))
+    refused_in_worker(twins(tk_win)[0], port, args, error, tk_win.update)
