@@ -3,9 +3,8 @@ its own on one core: a generator (4096 samples every 250 ms, its frequency
 stepping each tick so that every spectrum differs) -> spectrum -> ZuPlotBar
 (2048 bars, 700 x 210, the designer's look) with a 50 ms timer running,
 for 10 s. Printed per toolkit, for the bars as they are updated now (new
-heights into the bars on show) and as they were (every payload clears and
-rebuilds the axes with ax.bar as it stands, forced by forgetting what the
-last update drew):
+heights into the bars on show, drawn in one pass) and as they were (every
+payload clears the axes, ax.bar fits the limits and each bar draws itself):
 
 - the median and the longest time between new pictures reaching the
   screen: on Tk the redisplay that follows a draw (an idle callback queued
@@ -15,8 +14,9 @@ last update drew):
 - the longest time between two ticks of the 50 ms timer, over the whole
   run and after the first picture (the first payload builds the bars).
 
-Then one update of the chart in place against one that clears and rebuilds
-(timed through bench/timing.py, the pictures' bars and limits compared).
+Then one update of a chart in place against one of a chart that clears,
+rebuilds and draws bar by bar as every update did (timed through
+bench/timing.py, the bars' heights and the limits compared).
 
 Run: xvfb-run .venv/bin/python -m bench.bar_chain"""
 import json
@@ -39,13 +39,22 @@ def forget(bar):
 
 
 def as_before(bar):
-    """A rebuild of `bar` fits its limits bar by bar, as ax.bar alone does
-    (and as every rebuild did): whatever the chart sets in place of the fit
-    is ignored."""
+    """Every update of `bar` clears and rebuilds, and a rebuild fits the
+    limits and draws bar by bar, as ax.bar alone does (and as every update
+    did): whatever the chart sets in place of the fit and the bars' own
+    draws is ignored."""
     base = type(bar.ax)
     real = base._update_patch_limits
     fit = property(lambda ax: real.__get__(ax), lambda ax, value: None, lambda ax: None)
     bar.ax.__class__ = type("PlainFit", (base,), {"_update_patch_limits": fit})
+    draw = bar.chart.draw
+
+    def drawn_bar_by_bar():
+        for r in bar.ax.patches:
+            r.__dict__.pop("draw", None)
+        draw()
+        forget(bar)
+    bar.chart.draw = drawn_bar_by_bar
 
 
 class Gui:
@@ -107,9 +116,9 @@ class Gui:
             self.app.quit()
 
 
-def watch_pictures(gui, bar, shown, rebuild):
+def watch_pictures(gui, bar, shown):
     """Appends to `shown` the time each new picture of `bar` reaches the
-    screen; with `rebuild`, every update clears and rebuilds."""
+    screen."""
     drawn = [0, 0]  # draws made, draws seen on the screen
     real = bar.chart.draw
 
@@ -121,8 +130,6 @@ def watch_pictures(gui, bar, shown, rebuild):
     def draw():
         real()
         drawn[0] += 1
-        if rebuild:
-            forget(bar)
         if gui.toolkit == "tk":
             gui.win.after_idle(on_screen)
 
@@ -161,7 +168,7 @@ def chain(toolkit, rebuild):
     if rebuild:
         as_before(bar)
     shown, ticks = [], []
-    watch_pictures(gui, bar, shown, rebuild)
+    watch_pictures(gui, bar, shown)
     gui.every(50, lambda: ticks.append(time_now()))
 
     def stop():
@@ -173,16 +180,16 @@ def chain(toolkit, rebuild):
     gui.loop()
     marks = [start] + shown
     gaps = [b - a for a, b in zip(marks, marks[1:])] or [SECONDS]
-    waits = [(b - a, b) for a, b in zip(ticks, ticks[1:])] or [(SECONDS, start)]
+    waits = [(b - a, a) for a, b in zip(ticks, ticks[1:])] or [(SECONDS, start)]
     # The first payload always builds the bars.
-    later = [w for w, end in waits if shown and end > shown[0]] or [0.0]
+    later = [w for w, begun in waits if shown and begun > shown[0]] or [0.0]
     return {"pictures": len(shown), "median": statistics.median(gaps), "longest": max(gaps),
             "timer": max(w for w, _ in waits), "timer_later": max(later)}
 
 
 def update_timing(toolkit):
-    """One update in place against one that clears and rebuilds, the same
-    chart and the same heights on both sides."""
+    """One update in place against one that clears and rebuilds as every
+    update did, on two charts of the same window with the same heights."""
     import math
 
     import numpy as np
@@ -190,26 +197,25 @@ def update_timing(toolkit):
     from bench.timing import compare, line
 
     gui = Gui(toolkit)
-    bar = gui.zu.ZuPlotBar(gui.win, 30, 10, 700, 210, *LOOK)
+    now, before = (gui.zu.ZuPlotBar(gui.win, 30, y, 700, 210, *LOOK) for y in (10, 240))
+    as_before(before)
     if toolkit == "qt":
-        bar.wdi.show()
+        for bar in (now, before):
+            bar.wdi.show()
         gui.win.show()
     gui.pump()
     rng = np.random.default_rng(1)
     t = np.arange(2048) * (44100 / 4096)
     sets = [np.abs(rng.normal(size=2048)) for _ in range(4)]
-    turns = {"in place": 0, "rebuilt": 0}
+    turns = {}
 
-    def update(side):
-        turns[side] += 1
-        if side == "rebuilt":
-            forget(bar)
-        bar.setValue2D(t, sets[turns[side] % len(sets)])
+    def update(bar):
+        turns[bar] = turns.get(bar, 0) + 1
+        bar.setValue2D(t, sets[turns[bar] % len(sets)])
         return ([r.get_height() for r in bar.ax.patches], bar.ax.get_xlim(), bar.ax.get_ylim())
 
-    as_before(bar)
-    bar.setValue2D(t, sets[0])
-    res = compare(lambda: update("in place"), lambda: update("rebuilt"),
+    now.setValue2D(t, sets[0])
+    res = compare(lambda: update(now), lambda: update(before),
                   same=lambda a, b: 0.0 if a == b else math.inf, tol=0, batch=1, after=gui.pump,
                   min_rounds=15, budget=2.0)
     line(f"{toolkit} ZuPlotBar update, in place vs rebuilt", 2048, res)
