@@ -98,14 +98,15 @@ void moveStems(const py::object& ax, const py::object& stems, const py::object& 
 // vertical data limits: the horizontal ones depend on the abscissas and
 // widths alone, and stay as the full replace fitted them. A full replace
 // marks its bars with their style and abscissas; the bars are reused while
-// both match, they are the axes' only artists, and the heights are finite
-// plain numbers (a NaN bar adds nothing to the limits, which the reused ones
-// would then lack).
+// both match, no bar was restyled, they are the axes' only artists, and the
+// heights are finite plain numbers (a NaN bar adds nothing to the limits,
+// which the reused ones would then lack).
 
 // ax.bar(t, x, color=colour), the data limits fitted once for all bars
 // where they are finite. Returns the bars.
 py::object drawBars(const py::object& ax, const py::object& t, const py::object& x, const py::object& colour);
-// Marks the bars just drawn by a full replace of t, x in style `mark`.
+// Marks the bars just drawn by a full replace of t, x in style `mark`, and
+// has the first of them draw them all in one pass from then on.
 void markBars(const py::object& ax, const py::object& t, const py::object& x, const py::object& mark);
 // Shows heights x at abscissas t in place when the bars on `ax` allow it,
 // with the limits a replace of self's stored pairs (t1, t2 and x1, x2;
