@@ -241,4 +241,301 @@ void moveStems(const py::object& ax, const py::object& stems, const py::object& 
     ax.attr("relim"_k)();
 }
 
+namespace {
+
+const char* const kBarsAt = "_zuvoAt";
+const char* const kLook = "_zuvoLook";
+
+// What a bar looks like besides its place and height (and, with `clip`,
+// the box it is clipped to); None when a property is gone.
+py::object lookOf(const py::handle& bar, bool clip);
+bool sameLook(const py::object& a, const py::object& b);
+
+// What bar() draws the same way as the bars it reuses: one dimension of
+// finite plain numbers, at least one.
+bool finiteNumbers(const py::object& v) {
+    if (!finiteSeries(v)) return false;
+    py::object a = asArray(v);
+    const std::string kind = py::str(a.attr("dtype"_k).attr("kind"_k));
+    return (kind == "f" || kind == "i") && py::len(a) > 0;
+}
+
+// The bar container of the last full replace, where new heights x at t
+// may go in place; else None.
+py::object movableBars(const py::object& ax, const py::object& t, const py::object& x, const py::object& mark) {
+    py::object containers = ax.attr("containers"_k);
+    if (py::len(containers) != 1) return py::none();
+    py::object bars = containers[py::int_(0)];
+    if (!markedWith(bars, mark) || !py::hasattr(bars, kBarsAt)) return py::none();
+    if (!finiteNumbers(t) || !finiteNumbers(x)) return py::none();
+    py::object at = bars.attr(kBarsAt), now = asArray(t);
+    if (!at.attr("dtype"_k).equal(now.attr("dtype"_k)) || !G("np"_k).attr("array_equal"_k)(at, now).cast<bool>())
+        return py::none();
+    py::object patches = bars.attr("patches"_k);
+    if (py::len(patches) != py::len(asArray(x)) || !py::list(ax.attr("patches"_k)).equal(patches)) return py::none();
+    // Bars a script restyled would be made anew.
+    py::object look = py::getattr(bars, kLook, py::none());
+    for (py::handle bar : patches)
+        if (!sameLook(lookOf(bar, false), look)) return py::none();
+    for (const char* kind : {"lines", "collections", "texts", "images", "tables", "artists"})
+        if (py::len(ax.attr(kind)) != 0) return py::none();
+    return ax.attr("get_legend"_k)().is_none() ? bars : py::none();
+}
+
+struct BarAxis {
+    const char* lo;
+    const char* hi;
+    const char* setter;
+    const char* axis;
+    const char* automatic;
+};
+constexpr BarAxis kBarAxes[] = {{"t1", "t2", "set_xlim", "xaxis", "set_autoscalex_on"},
+                                {"x1", "x2", "set_ylim", "yaxis", "set_autoscaley_on"}};
+
+}  // namespace
+
+py::object drawBars(const py::object& ax, const py::object& t, const py::object& x, const py::object& colour) {
+    if (!finiteNumbers(t) || !finiteNumbers(x)) return ax.attr("bar"_k)(t, x, "color"_a = colour);
+    // Fitted bar by bar, through each one's transform, the limits are most
+    // of bar()'s time; for finite bars they are the extremes of the corners.
+    static const char* const fit = "_update_patch_limits";
+    py::setattr(ax, fit, py::cpp_function([](py::handle) {}));
+    py::object bars;
+    try {
+        bars = ax.attr("bar"_k)(t, x, "color"_a = colour);
+    } catch (...) {
+        py::delattr(ax, fit);
+        throw;
+    }
+    py::delattr(ax, fit);
+    // The corners as each rectangle's transform places them: the left edge
+    // x0, the right edge (x0 + w - x0) + x0, the base 0 and the top h.
+    py::list left, width, height;
+    for (py::handle r : py::object(bars.attr("patches"_k))) {
+        left.append(r.attr("get_x"_k)());
+        width.append(r.attr("get_width"_k)());
+        height.append(r.attr("get_height"_k)());
+    }
+    py::object np = G("np"_k);
+    py::object x0 = np.attr("array"_k)(left, "dtype"_a = "float64");
+    py::object x1 = x0 + np.attr("array"_k)(width, "dtype"_a = "float64");
+    py::object top = np.attr("array"_k)(height, "dtype"_a = "float64");
+    py::object xs = np.attr("concatenate"_k)(py::make_tuple(x0, (x1 - x0) + x0));
+    py::object ys = np.attr("concatenate"_k)(py::make_tuple(np.attr("zeros_like"_k)(top), top));
+    ax.attr("update_datalim"_k)(np.attr("column_stack"_k)(py::make_tuple(xs, ys)));
+    return bars;
+}
+
+namespace {
+
+// --- drawing the bars in one pass ---------------------------------------------
+//
+// A Rectangle's draw builds its transform anew and a graphics context of
+// its own: four fifths of the time 2048 bars take to draw. The bars of one
+// bar() call share everything a graphics context takes from them, so the
+// first bar draws them all through one context (matplotlib's own
+// _draw_paths_with_artist_properties, which takes a list of paths), each
+// with the matrix its own draw would give it: the transform's matrix
+// times its box's. A bar that no longer shares those properties, or
+// whose first bar is gone, draws itself.
+
+const char* const kFirstBar = "_zuvoFirst";  // on each bar: a weak reference to the first
+const char* const kBarsOf = "_zuvoBars";     // on the first: the bars it draws
+const char* const kPass = "_zuvoPass";       // the token of the first's last pass
+
+// What the graphics context, the draw order and the transform read.
+const char* const kShared[] = {"_visible",       "zorder",
+                               "_animated",      "_rasterized",
+                               "_agg_filter",    "_transform",
+                               "_linewidth",     "_edgecolor",
+                               "_linestyle",     "_dash_pattern",
+                               "_capstyle",      "_joinstyle",
+                               "_antialiased",   "_clipon",
+                               "_clippath",      "_url",
+                               "_gid",           "_snap",
+                               "_alpha",         "_hatch",
+                               "_hatch_color",   "_hatch_linewidth",
+                               "_sketch",        "_path_effects",
+                               "_gapcolor",      "angle",
+                               "rotation_point", "_aspect_ratio_correction"};
+
+py::object lookOf(const py::handle& bar, bool clip) {
+    try {
+        py::list look;
+        for (const char* name : kShared) look.append(bar.attr(key(name)));
+        look.append(bar.attr("_facecolor"_k));
+        // Each bar clips to a box of its own, to the same place.
+        py::object box = bar.attr("clipbox"_k);
+        if (clip) look.append(box.is_none() ? box : py::object(box.attr("get_points"_k)().attr("tobytes"_k)()));
+        return py::tuple(look);
+    } catch (py::error_already_set&) {
+        return py::none();  // a property gone
+    }
+}
+
+bool sameLook(const py::object& a, const py::object& b) {
+    if (a.is_none() || b.is_none()) return false;
+    try {
+        return a.equal(b);
+    } catch (py::error_already_set&) {
+        return false;  // a property that compares element-wise
+    }
+}
+
+// The first bar can draw the others: drawn on a linear transform, unturned,
+// without rasterizing or a filter (which its own draw would wrap it in).
+bool leads(const py::object& first) {
+    try {
+        return !py::object(first.attr("axes"_k)).is_none() && first.attr("get_visible"_k)().cast<bool>() &&
+               py::object(first.attr("_transform"_k).attr("is_affine"_k)).cast<bool>() &&
+               py::object(first.attr("angle"_k)).equal(py::int_(0)) &&
+               py::object(first.attr("_aspect_ratio_correction"_k)).equal(py::int_(1)) &&
+               !py::object(first.attr("_rasterized"_k)).cast<bool>() && first.attr("_agg_filter"_k).is_none();
+    } catch (py::error_already_set&) {
+        return false;
+    }
+}
+
+// The corners a bar's draw takes from its box (Rectangle._convert_units,
+// which hands plain numbers through unconverted).
+void cornersOf(const py::handle& bar, const py::object& np, py::object& x0, py::object& y0, py::object& x1,
+               py::object& y1) {
+    x0 = bar.attr("_x0"_k);
+    y0 = bar.attr("_y0"_k);
+    py::object w = bar.attr("_width"_k), h = bar.attr("_height"_k);
+    py::object integer = np.attr("integer"_k);
+    for (const py::object* v : {&x0, &y0, &w, &h}) {
+        if (PyFloat_Check(v->ptr()) || PyLong_Check(v->ptr()) || py::isinstance(*v, integer)) continue;
+        py::tuple box = bar.attr("_convert_units")();
+        x0 = box[0];
+        y0 = box[1];
+        x1 = box[2];
+        y1 = box[3];
+        return;
+    }
+    x1 = x0 + w;
+    y1 = y0 + h;
+}
+
+void drawAll(const py::object& first, const py::object& renderer) {
+    // What the rasterizing wrapper of a bar's own draw does for a bar that
+    // is not rasterized.
+    if (py::hasattr(renderer, "_rasterizing") && py::object(renderer.attr("_raster_depth")).equal(py::int_(0)) &&
+        py::object(renderer.attr("_rasterizing")).cast<bool>()) {
+        renderer.attr("stop_rasterizing")();
+        renderer.attr("_rasterizing") = false;
+    }
+    py::object np = G("np"_k);
+    py::object affine = py::module_::import("matplotlib.transforms").attr("Affine2D");
+    py::object matrix = first.attr("_transform"_k).attr("get_affine"_k)().attr("get_matrix"_k)();
+    py::list paths, drawn;
+    py::object ax = first.attr("axes"_k), look = lookOf(first, true);
+    for (py::handle bar : py::object(first.attr(kBarsOf))) {
+        if (!bar.is(first) && !(py::object(bar.attr("axes"_k)).is(ax) && sameLook(lookOf(bar, true), look))) continue;
+        py::object x0, y0, x1, y1;
+        cornersOf(bar, np, x0, y0, x1, y1);
+        py::object zero = py::float_(0.0), one = py::float_(1.0);
+        py::object boxMatrix =
+            np.attr("array"_k)(py::make_tuple(py::make_tuple(x1 - x0, zero, x0), py::make_tuple(zero, y1 - y0, y0),
+                                              py::make_tuple(zero, zero, one)),
+                               "dtype"_a = "float64");
+        py::object face = bar.attr("_facecolor");
+        if (!py::object(face[py::int_(3)]).cast<bool>()) face = py::none();
+        paths.append(py::make_tuple(bar.attr("get_path"_k)(), affine(np.attr("dot"_k)(matrix, boxMatrix)), face));
+        drawn.append(bar);
+    }
+    first.attr("_draw_paths_with_artist_properties")(renderer, paths);
+    py::object pass = py::module_::import("builtins").attr("object")();
+    for (py::handle bar : drawn) {
+        bar.attr("stale") = false;
+        py::setattr(bar, kPass, pass);
+    }
+}
+
+// A bar's draw: the first draws all that share its properties, the others
+// have been drawn with it in this pass or draw themselves.
+void drawBar(const py::object& bar, const py::object& renderer) {
+    py::object first = bar.attr(kFirstBar)();
+    if (!first.is_none() && leads(first)) {
+        if (bar.is(first)) return drawAll(first, renderer);
+        py::object mine = py::getattr(bar, kPass, py::none()), theirs = py::getattr(first, kPass, py::none());
+        if (!mine.is_none() && mine.is(theirs) && py::object(bar.attr("axes"_k)).is(first.attr("axes"_k))) return;
+    } else if (bar.is(first)) {
+        py::setattr(first, kPass, py::none());
+    }
+    py::type::handle_of(bar).attr("draw")(bar, renderer);
+}
+
+void drawInOnePass(const py::object& bars) {
+    py::list patches(bars.attr("patches"_k));
+    if (py::len(patches) < 2) return;
+    py::object first = patches[0];
+    py::object weak = py::module_::import("weakref").attr("ref")(first);
+    py::object method = py::module_::import("types").attr("MethodType");
+    py::cpp_function draw([](py::object bar, py::object renderer) { drawBar(bar, renderer); });
+    py::setattr(first, kBarsOf, patches);
+    for (py::handle bar : patches) {
+        py::setattr(bar, kFirstBar, weak);
+        py::setattr(bar, "draw", method(draw, bar));
+    }
+}
+
+}  // namespace
+
+void markBars(const py::object& ax, const py::object& t, const py::object& x, const py::object& mark) {
+    py::object containers = ax.attr("containers"_k);
+    if (py::len(containers) != 1 || !finiteNumbers(t) || !finiteNumbers(x)) return;
+    py::object bars = containers[py::int_(0)];
+    markDrawn(bars, mark);
+    py::list patches(bars.attr("patches"_k));
+    py::setattr(bars, kLook, lookOf(patches[0], false));
+    drawInOnePass(bars);
+    // A copy: the sender may refill its array before the next payload.
+    py::setattr(bars, kBarsAt, G("np"_k).attr("array"_k)(t));
+}
+
+bool barsInPlace(const py::object& self, const py::object& ax, const py::object& t, const py::object& x,
+                 const py::object& mark) {
+    py::object bars = movableBars(ax, t, x, mark);
+    if (bars.is_none()) return false;
+    for (const BarAxis& a : kBarAxes) {
+        py::object lo = self.attr(key(a.lo)), hi = self.attr(key(a.hi));
+        if (differ(lo, hi)) {
+            ax.attr(key(a.setter))(py::make_tuple(lo, hi));
+            continue;
+        }
+        // The clear would hand the axis back upright to the automatic range.
+        py::object axis = ax.attr(key(a.axis));
+        if (axis.attr("get_inverted"_k)().cast<bool>()) axis.attr("set_inverted"_k)(false);
+        ax.attr(key(a.automatic))(true);
+    }
+    // The heights bar() gives its rectangles (0 + h - 0, over a bottom of
+    // 0), and the vertical data limits of their corners.
+    py::object np = G("np"_k);
+    py::object heights = (py::int_(0) + asArray(x)) - np.attr("asarray"_k)(0);
+    py::object patches = bars.attr("patches"_k);
+    auto patch = py::iter(patches);
+    for (py::handle h : heights) {
+        (*patch).attr("set_height"_k)(h);
+        ++patch;
+    }
+    bars.attr("datavalues"_k) = heights;
+    py::object corners = np.attr("concatenate"_k)(py::make_tuple(np.attr("zeros"_k)(1), heights));
+    ax.attr("dataLim"_k).attr("update_from_data_y"_k)(corners, "ignore"_a = true);
+    ax.attr("autoscale_view"_k)();
+    return true;
+}
+
+void checkXlimPair(const Args& bound) {
+    if (bound.size() < 3) return;
+    requireLimit(bound[1], "tt1");
+    requireLimit(bound[2], "tt2");
+}
+
+void checkYlimPair(const Args& bound) {
+    if (bound.size() < 3) return;
+    requireLimit(bound[1], "xx1");
+    requireLimit(bound[2], "xx2");
+}
+
 }  // namespace zuvo::charts

@@ -89,4 +89,34 @@ py::object movableStems(const py::object& ax, const py::object& mark);
 // axes' data limits.
 void moveStems(const py::object& ax, const py::object& stems, const py::object& t, const py::object& x);
 
+// --- bars redrawn in place -----------------------------------------------------
+//
+// bar() makes a Rectangle per bar and fits the data limits to each one's
+// corners, about half a millisecond a bar. When only the heights change
+// (the same abscissas, as many bars, the same style) the same picture comes
+// from setting the heights of the rectangles there are and refitting the
+// vertical data limits: the horizontal ones depend on the abscissas and
+// widths alone, and stay as the full replace fitted them. A full replace
+// marks its bars with their style and abscissas; the bars are reused while
+// both match, no bar was restyled, they are the axes' only artists, and the
+// heights are finite plain numbers (a NaN bar adds nothing to the limits,
+// which the reused ones would then lack).
+
+// ax.bar(t, x, color=colour), the data limits fitted once for all bars
+// where they are finite. Returns the bars.
+py::object drawBars(const py::object& ax, const py::object& t, const py::object& x, const py::object& colour);
+// Marks the bars just drawn by a full replace of t, x in style `mark`, and
+// has the first of them draw them all in one pass from then on.
+void markBars(const py::object& ax, const py::object& t, const py::object& x, const py::object& mark);
+// Shows heights x at abscissas t in place when the bars on `ax` allow it,
+// with the limits a replace of self's stored pairs (t1, t2 and x1, x2;
+// equal: automatic) would give; false (nothing touched) when they do not.
+bool barsInPlace(const py::object& self, const py::object& ax, const py::object& t, const py::object& x,
+                 const py::object& mark);
+
+// The toolkit-free checks of the limit setters' pairs, run by their ports
+// on the calling thread.
+void checkXlimPair(const Args& bound);
+void checkYlimPair(const Args& bound);
+
 }  // namespace zuvo::charts

@@ -285,6 +285,37 @@ void applyLimits(const py::object& ax, const Axis& a, const py::object& pair) {
     }
 }
 
+// The bar chart's update: new heights at the abscissas and in the style of
+// the bars on show go in place, anything else clears and rebuilds.
+void updateBars(const py::object& self, const Kind& k, const py::object& t, const py::object& x) {
+    if (isInt(x)) {
+        self.attr("t"_k) = t;
+        self.attr("x"_k) = x;
+        return;
+    }
+    checkUpdate(self, k, t, x);
+    py::object ax = self.attr("ax"_k);
+    const py::object mark =
+        py::make_tuple(k.method, self.attr("cf3"_k), self.attr("cf2"_k), self.attr("title"_k), self.attr("cf1"_k));
+    self.attr("t"_k) = t;
+    self.attr("x"_k) = x;
+    if (!charts::barsInPlace(self, ax, t, x, mark)) {
+        ax.attr("clear"_k)();
+        showStored(self, ax, kX, false);
+        showStored(self, ax, kY, false);
+        ax.attr("set_title"_k)(self.attr("title"_k), "color"_a = self.attr("cf1"_k));
+        charts::drawBars(ax, t, x, self.attr("cf3"_k));
+        grid(self);
+        charts::markBars(ax, t, x, mark);
+    }
+    showFigure(self);
+}
+
+void checkBarPayload(const Args& bound) {
+    if (bound.size() < 3 || isInt(bound[2])) return;
+    checkUpdate(bound[0], kBar, bound[1], bound[2]);
+}
+
 void zoom(const py::object& self, const Axis& a, double by) {
     const py::float_ f(by);
     py::object factor = py::object(self.attr(key(a.factor))) * f;
@@ -414,7 +445,12 @@ void addFrame(Class& c, const Kind& k) {
     c.def("resize", {"self", "rx", "ry"},
           [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) { placeButtons(self, placePanel(self, rx, ry)); });
 
-    c.def("setValue2D", {"self", "t", "x"}, [&k](Self self, Arg<"t"> t, Arg<"x"> x) { update(self, k, t, x); });
+    c.def("setValue2D", {"self", "t", "x"}, [&k](Self self, Arg<"t"> t, Arg<"x"> x) {
+        if (k.curve == Curve::Bar)
+            updateBars(self, k, t, x);
+        else
+            update(self, k, t, x);
+    });
     if (k.overlays) {
         c.def("addValue2D", {"self", "t", "x"}, [&k](Self self, Arg<"t"> t, Arg<"x"> x) {
             checkUpdate(self, k, t, x);
@@ -513,8 +549,10 @@ void define(const Kind& k) {
         listPorts<2>(cls, k.overlays);
     else if (k.curve == Curve::Stem)
         listPorts<1>(cls, k.overlays);
-    else
-        inputPorts(cls, {{"setValue2D", Pending::Newest}, {"setXlim", Pending::Newest}, {"setYlim", Pending::Newest}});
+    else  // the bar chart
+        inputPorts(cls, {{"setValue2D", Pending::Newest, &checkBarPayload},
+                         {"setXlim", Pending::Newest, &charts::checkXlimPair},
+                         {"setYlim", Pending::Newest, &charts::checkYlimPair}});
     guardHandlers(cls, {"setInner"});
 }
 

@@ -98,14 +98,24 @@ void showBars(const py::object& self, const py::object& t, const py::object& x) 
     self.attr("t"_k) = t;
     self.attr("x"_k) = x;
     py::object ax = self.attr("ax"_k);
-    ax.attr("clear"_k)();
-    if (plot::differ(self.attr("t1"_k), self.attr("t2"_k)))
-        ax.attr("set_xlim"_k)(py::make_tuple(self.attr("t1"_k), self.attr("t2"_k)));
-    if (plot::differ(self.attr("x1"_k), self.attr("x2"_k)))
-        ax.attr("set_ylim"_k)(py::make_tuple(self.attr("x1"_k), self.attr("x2"_k)));
-    ax.attr("bar"_k)(t, x, "color"_a = self.attr("cf3"_k));
-    plot::grid(self);
+    const py::object mark = py::make_tuple(self.attr("cf3"_k), self.attr("cf2"_k));
+    if (!charts::barsInPlace(self, ax, t, x, mark)) {
+        ax.attr("clear"_k)();
+        if (plot::differ(self.attr("t1"_k), self.attr("t2"_k)))
+            ax.attr("set_xlim"_k)(py::make_tuple(self.attr("t1"_k), self.attr("t2"_k)));
+        if (plot::differ(self.attr("x1"_k), self.attr("x2"_k)))
+            ax.attr("set_ylim"_k)(py::make_tuple(self.attr("x1"_k), self.attr("x2"_k)));
+        charts::drawBars(ax, t, x, self.attr("cf3"_k));
+        plot::grid(self);
+        charts::markBars(ax, t, x, mark);
+    }
     self.attr("chart"_k).attr("draw"_k)();
+}
+
+// What a payload of the port can be refused for, on the sender's thread.
+void checkBarPayload(const Args& bound) {
+    if (bound.size() < 3 || plot::isInt(bound[2])) return;
+    checkBars(bound[1], bound[2], bound[0].attr("cf2"_k), bound[0].attr("cf3"_k));
 }
 
 // A button's new vertical pair: shown (when it differs) before it is
@@ -235,7 +245,9 @@ void defineBar() {
         self.attr("setBorder"_k)(g.w, g.h);
     });
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValue2D", Pending::Newest}, {"setXlim", Pending::Newest}, {"setYlim", Pending::Newest}});
+    inputPorts(cls, {{"setValue2D", Pending::Newest, &checkBarPayload},
+                     {"setXlim", Pending::Newest, &charts::checkXlimPair},
+                     {"setYlim", Pending::Newest, &charts::checkYlimPair}});
 }
 
 // --- ZuPlotPie -------------------------------------------------------------------
