@@ -534,11 +534,18 @@ py::object define(const Traits& t) {
     return cls;
 }
 
-void addFastPorts(Class& c) {
+py::object sampled(DataCheck check, const py::object& dx, const py::object& x, const py::object& c,
+                   const py::object& lw) {
+    py::object t = abscissa(dx, x);
+    check(t, x, c, lw);
+    return t;
+}
+
+void addFastPorts(Class& c, DataCheck check) {
     c.def("setValue2DFast", {"self", "t", "x"},
           [](Self self, Arg<"t"> t, Arg<"x"> x) { self.attr("setValue2D"_k)(t, x); });
     c.def("setValue2DXFast", {"self", "dx", "x"},
-          [](Self self, Arg<"dx"> dx, Arg<"x"> x) { self.attr("setValue2D"_k)(abscissa(dx, x), x); });
+          [check](Self self, Arg<"dx"> dx, Arg<"x"> x) { self.attr("setValue2D"_k)(sampled(check, dx, x), x); });
 }
 
 // --- ZuPlot ----------------------------------------------------------------
@@ -641,9 +648,9 @@ void addPorts(Class& c, const Traits&) {
     c.def("setValue2D", {"self", "t", "x", {"c", none}, {"lw", none}}, replace);
     c.def("setValue2DX", {"self", "dx", "x", {"c", none}, {"lw", none}},
           [](Self self, Arg<"dx"> dx, Arg<"x"> x, Arg<"c"> c, Arg<"lw"> lw) {
-              self.attr("setValue2D"_k)(abscissa(dx, x), x, c, lw);
+              self.attr("setValue2D"_k)(sampled(checkPlotData, dx, x, c, lw), x, c, lw);
           });
-    addFastPorts(c);
+    addFastPorts(c, checkPlotData);
     c.def("addValue2D", {"self", "t", "x", {"c", none}, {"lw", none}},
           [](Self self, Arg<"t"> t, Arg<"x"> x, Arg<"c"> c, Arg<"lw"> lw) {
               checkPlotData(t, x, c, lw);
@@ -654,15 +661,16 @@ void addPorts(Class& c, const Traits&) {
           });
     c.def("addValue2DX", {"self", "dx", "x", {"c", none}, {"lw", none}},
           [](Self self, Arg<"dx"> dx, Arg<"x"> x, Arg<"c"> c, Arg<"lw"> lw) {
-              self.attr("addValue2D"_k)(abscissa(dx, x), x, c, lw);
+              self.attr("addValue2D"_k)(sampled(checkPlotData, dx, x, c, lw), x, c, lw);
           });
     c.def("addValue2D1", {"self", "t", "x", "c"}, [](Self self, Arg<"t"> t, Arg<"x"> x, Arg<"c"> c) {
         checkColouredData(t, x, c, py::none());
         self.attr("ax"_k).attr("plot"_k)(t, x, c);
         overlaid(self, t, x);
     });
-    c.def("addValue2DX1", {"self", "dx", "x", "c"},
-          [](Self self, Arg<"dx"> dx, Arg<"x"> x, Arg<"c"> c) { self.attr("addValue2D1"_k)(abscissa(dx, x), x, c); });
+    c.def("addValue2DX1", {"self", "dx", "x", "c"}, [](Self self, Arg<"dx"> dx, Arg<"x"> x, Arg<"c"> c) {
+        self.attr("addValue2D1"_k)(sampled(checkColouredData, dx, x, c), x, c);
+    });
     c.def("setValue2D_old", {"self", "t", "x"}, [](Self self, Arg<"t"> t, Arg<"x"> x) {
         if (storedOnly(self, t, x)) return;
         checkPlainData(t, x, py::none(), py::none());

@@ -240,9 +240,15 @@ bool storedOnly(const py::object& self, const py::object& t, const py::object& x
 // `logScales`, render, forget the overlays.
 void replaceFitted(const py::object& self, const py::object& t, const py::object& x, Draw draw, bool logScales);
 
+// The abscissa of a 2DX port's dx and x, with x checked as the class checks
+// a curve, so that the 2DX port refuses its payload in its own name, as its
+// PortCheck does in a worker.
+py::object sampled(DataCheck check, const py::object& dx, const py::object& x, const py::object& c = py::none(),
+                   const py::object& lw = py::none());
+
 // setValue2DFast(t, x) and setValue2DXFast(dx, x): setValue2D with the
 // class's defaults.
-void addFastPorts(Class& c);
+void addFastPorts(Class& c, DataCheck check);
 
 // Renders, then stores the data shown and forgets the overlays: the end of
 // every replace. Data that fail to draw leave t and x as they were.

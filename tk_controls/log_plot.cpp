@@ -148,13 +148,13 @@ void addLogPorts(Class& c, const Traits& tr, Placeholder placeholder) {
         overlaid(self, t, x);
     });
     c.def("setValue2DX", {"self", "dx", "x"},
-          [](Self self, Arg<"dx"> dx, Arg<"x"> x) { self.attr("setValue2D"_k)(abscissa(dx, x), x); });
+          [](Self self, Arg<"dx"> dx, Arg<"x"> x) { self.attr("setValue2D"_k)(sampled(checkLogData, dx, x), x); });
     c.def("addValue2DX", {"self", "dx", "x"},
-          [](Self self, Arg<"dx"> dx, Arg<"x"> x) { self.attr("addValue2D"_k)(abscissa(dx, x), x); });
+          [](Self self, Arg<"dx"> dx, Arg<"x"> x) { self.attr("addValue2D"_k)(sampled(checkLogData, dx, x), x); });
     c.def("setValue2DFast", {"self", "t", "x"},
           [&tr](Self self, Arg<"t"> t, Arg<"x"> x) { replaceFast(self, tr, t, x); });
     c.def("setValue2DXFast", {"self", "dx", "x"},
-          [](Self self, Arg<"dx"> dx, Arg<"x"> x) { self.attr("setValue2DFast"_k)(abscissa(dx, x), x); });
+          [](Self self, Arg<"dx"> dx, Arg<"x"> x) { self.attr("setValue2DFast"_k)(sampled(checkLogData, dx, x), x); });
 }
 
 // A semilog plot keeps its linear axes until its first curve.

@@ -64,10 +64,10 @@ void addPorts(Class& c, const Traits&) {
         overlaid(self, t, x);
     });
     c.def("setValue2DX", {"self", "dx", "x"},
-          [](Self self, Arg<"dx"> dx, Arg<"x"> x) { self.attr("setValue2D"_k)(abscissa(dx, x), x); });
-    addFastPorts(c);
+          [](Self self, Arg<"dx"> dx, Arg<"x"> x) { self.attr("setValue2D"_k)(sampled(checkStemData, dx, x), x); });
+    addFastPorts(c, checkStemData);
     c.def("addValue2DX", {"self", "dx", "x"},
-          [](Self self, Arg<"dx"> dx, Arg<"x"> x) { self.attr("addValue2D"_k)(abscissa(dx, x), x); });
+          [](Self self, Arg<"dx"> dx, Arg<"x"> x) { self.attr("addValue2D"_k)(sampled(checkStemData, dx, x), x); });
 }
 
 const Traits kStemPlot{
