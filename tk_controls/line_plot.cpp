@@ -395,10 +395,25 @@ bool storedOnly(const py::object& self, const py::object& t, const py::object& x
     return true;
 }
 
-void replaced(const py::object& self, const py::object& t, const py::object& x) {
-    self.attr("chart"_k).attr("draw"_k)();
+NewData::NewData(const py::object& self, const py::object& t, const py::object& x)
+    : self_(self), t_(self.attr("t"_k)), x_(self.attr("x"_k)) {
     self.attr("t"_k) = t;
     self.attr("x"_k) = x;
+}
+
+NewData::~NewData() {
+    if (drawn_) return;
+    // Runs while the drawing's error travels (held by pybind11, not pending
+    // in the interpreter), which it must not replace.
+    try {
+        self_.attr("t"_k) = t_;
+        self_.attr("x"_k) = x_;
+    } catch (py::error_already_set&) {
+    }
+}
+
+void replaced(const py::object& self) {
+    self.attr("chart"_k).attr("draw"_k)();
     self.attr("tt"_k) = py::list();
     self.attr("xx"_k) = py::list();
 }
@@ -410,13 +425,15 @@ void overlaid(const py::object& self, const py::object& t, const py::object& x) 
 }
 
 void replaceFitted(const py::object& self, const py::object& t, const py::object& x, Draw draw, bool logScales) {
+    NewData data(self, t, x);
     self.attr("ax"_k).attr("clear"_k)();
     if (isFixed(self, kHorizontal)) applyFixed(self, kHorizontal);
     if (isFixed(self, kVertical)) applyFixed(self, kVertical);
     draw(self, t, x);
     grid(self);
     if (logScales) setLogScales(self);
-    replaced(self, t, x);
+    replaced(self);
+    data.drawn();
 }
 
 std::vector<Param> constructorParams(const char* xscale, const char* yscale) {
@@ -626,6 +643,7 @@ const auto replace = [](Self self, Arg<"t"> t, Arg<"x"> x, Arg<"c"> c, Arg<"lw">
     const bool inPlace =
         linear && ranged && charts::plainSeries(t) && charts::plainSeries(x) && charts::reusable(ax, line, mark);
 
+    NewData data(self, t, x);
     self.attr("add"_k) = 0;
     if (inPlace) {
         showLimits();
@@ -640,7 +658,8 @@ const auto replace = [](Self self, Arg<"t"> t, Arg<"x"> x, Arg<"c"> c, Arg<"lw">
         setLogScales(self);
         if (linear && ranged) charts::markDrawn(line, mark);
     }
-    replaced(self, t, x);
+    replaced(self);
+    data.drawn();
 };
 
 void addPorts(Class& c, const Traits&) {

@@ -250,9 +250,24 @@ py::object sampled(DataCheck check, const py::object& dx, const py::object& x, c
 // class's defaults.
 void addFastPorts(Class& c, DataCheck check);
 
-// Renders, then stores the data shown and forgets the overlays: the end of
-// every replace. Data that fail to draw leave t and x as they were.
-void replaced(const py::object& self, const py::object& t, const py::object& x);
+// Renders and forgets the overlays: the end of every replace.
+void replaced(const py::object& self);
+
+// A replace's t and x, stored before the drawing starts (whatever it calls
+// reads the new data) and put back unless `drawn()` is called: data that
+// fail to draw leave the plot's t and x as they were.
+class NewData {
+public:
+    NewData(const py::object& self, const py::object& t, const py::object& x);
+    ~NewData();
+    NewData(const NewData&) = delete;
+    NewData& operator=(const NewData&) = delete;
+    void drawn() { drawn_ = true; }
+
+private:
+    py::object self_, t_, x_;
+    bool drawn_ = false;
+};
 // Renders and remembers an overlay that was just drawn.
 void overlaid(const py::object& self, const py::object& t, const py::object& x);
 

@@ -89,6 +89,7 @@ void replace(const py::object& self, const Traits& tr, Placeholder placeholder, 
     // The style the curve is drawn in.
     const py::object mark = py::make_tuple(curveCall(tr), self.attr("cf3"_k), self.attr("cf2"_k));
     py::object line = empty ? py::none() : movableCurve(self, tr, ax, kept, t, x, mark);
+    NewData data(self, t, x);
     if (!line.is_none()) {
         // The clear would hand an axis without a shown pair back to
         // matplotlib's fit, also one a button has set since.
@@ -100,7 +101,8 @@ void replace(const py::object& self, const Traits& tr, Placeholder placeholder, 
         }
         charts::moveCurve(ax, line, t, x);
         ax.attr("autoscale_view"_k)();
-        replaced(self, t, x);
+        replaced(self);
+        data.drawn();
         return;
     }
     ax.attr("clear"_k)();
@@ -117,7 +119,8 @@ void replace(const py::object& self, const Traits& tr, Placeholder placeholder, 
     py::object lines = ax.attr("lines"_k);
     if (!empty && py::len(lines) == 1 && charts::plainSeries(t) && charts::plainSeries(x))
         charts::markDrawn(lines[py::int_(0)], mark);
-    replaced(self, t, x);
+    replaced(self);
+    data.drawn();
 }
 
 // Replaces the lines of the previous fast call only. `curve` is reset before
@@ -126,6 +129,7 @@ void replace(const py::object& self, const Traits& tr, Placeholder placeholder, 
 void replaceFast(const py::object& self, const Traits& tr, const py::object& t, const py::object& x) {
     if (storedOnly(self, t, x)) return;
     checkCurve(self, t, x);
+    NewData data(self, t, x);
     py::object previous = self.attr("curve"_k);
     self.attr("curve"_k) = 0;
     if (!isInt(previous)) {
@@ -135,8 +139,7 @@ void replaceFast(const py::object& self, const Traits& tr, const py::object& t, 
     }
     self.attr("curve"_k) = drawCurve(self, tr, t, x);
     self.attr("chart"_k).attr("draw"_k)();
-    self.attr("t"_k) = t;
-    self.attr("x"_k) = x;
+    data.drawn();
 }
 
 void addLogPorts(Class& c, const Traits& tr, Placeholder placeholder) {

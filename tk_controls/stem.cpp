@@ -42,13 +42,15 @@ void replaceStems(const py::object& self, const py::object& t, const py::object&
         if (plain && py::len(containers) == 1) charts::markDrawn(containers[py::int_(0)][py::int_(0)], mark);
         return;
     }
+    NewData data(self, t, x);
     refitAutomatic(self, ax);
     for (const Axis* axis : {&kHorizontal, &kVertical})
         if (isFixed(self, *axis))
             ax.attr(key(axis->setter))(py::make_tuple(self.attr(key(axis->lo)), self.attr(key(axis->hi))));
     charts::moveStems(ax, stems, t, x);
     ax.attr("autoscale_view"_k)();
-    replaced(self, t, x);
+    replaced(self);
+    data.drawn();
 }
 
 void addPorts(Class& c, const Traits&) {

@@ -267,7 +267,7 @@ NOT_KNOWN = "must be a colour or line format that matplotlib knows, like 'r--', 
     ("ZuPlot", None, "setValue2D", (T3, T3, "rr"), ValueError, "setValue2D: c " + NOT_KNOWN + "'rr'"),  # two colours
     ("ZuPlot", None, "setValue2D", (T3, T3, "-.-"), ValueError, "setValue2D: c " + NOT_KNOWN + "'-.-'"),
     ("ZuPlot", None, "setValue2D", (T3, T3, "C"), ValueError, "setValue2D: c " + NOT_KNOWN + "'C'"),
-    ("ZuPlot", None, "setValue2DX", (1.0, T3, "r-x-"), ValueError, "setValue2D: c " + NOT_KNOWN + "'r-x-'"),
+    ("ZuPlot", None, "setValue2DX", (1.0, T3, "r-x-"), ValueError, "setValue2DX: c " + NOT_KNOWN + "'r-x-'"),
     ("ZuPlot", None, "setValue2D", (T3, T3, 5), TypeError,
      "setValue2D: c must be a colour or line format text like 'r--', got 5"),
     ("ZuPlot", "nocolour", "setValue2D", (T3, T3), ValueError, "setValue2D: cf3 " + NOT_KNOWN + "'nocolour'"),
