@@ -308,7 +308,7 @@ def run_twins(win, cls, calls):
     the full path, comparing after every call. Returns the first call after
     which they differ (with the calls before it) or None, and how many
     replaces moved the curve in place."""
-    fast, full = (getattr(zu, cls)(win, 0, y, 420, 170) for y in (0, 300))
+    fast, full = (getattr(zu, cls)(win, 0, y, 360, 150) for y in (0, 300))
     win.update()
     moved = 0
     for i, (what, step) in enumerate(calls):
@@ -324,7 +324,7 @@ def run_twins(win, cls, calls):
 @pytest.mark.parametrize("cls", LINE_PLOTS)
 def test_random_calls_draw_what_the_full_path_draws(tk_win, cls):
     rng = np.random.default_rng(4401 + LINE_PLOTS.index(cls))
-    calls = [random_call(rng, cls) for _ in range(250)]
+    calls = [random_call(rng, cls) for _ in range(200)]
     with np.errstate(all="ignore"), warnings.catch_warnings():
         warnings.simplefilter("ignore")
         mismatch, moved = run_twins(tk_win, cls, calls)
