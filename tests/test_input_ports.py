@@ -1,8 +1,7 @@
 """Every input port that the designer's catalogue offers for a control is a
 queued port on each toolkit that has the control's class: called from a
 worker, it returns at once and leaves the control alone (the GUI thread runs
-it later), or refuses the probe's placeholder values there, in its own
-name, as a port checking its payload in the worker does. The script box has no input port in the catalogue, and neither
+it later). The script box has no input port in the catalogue, and neither
 toolkit queues its setValueString.
 
 Each toolkit is checked in a process of its own (Tk and Qt never share one):
@@ -119,9 +118,7 @@ def probe(toolkit):
         for port in offered:
             touched.clear()
             got = from_worker(getattr(control, port), [1] * ARITY[mCode.lineType1(port)])
-            refused = got.get("raised", "").startswith((f"TypeError('{cls_name}.{port}: ",
-                                                        f"ValueError('{cls_name}.{port}: "))
-            if (got != {"returned": None} and not refused) or touched:
+            if got != {"returned": None} or touched:
                 faults.append(f"{cls_name}.{port}: {got}, touched {touched}")
             else:
                 queued += 1
