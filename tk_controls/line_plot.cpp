@@ -6,6 +6,7 @@
 
 #include "common/kernels/plot_range.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -128,6 +129,21 @@ void placeCanvas(const py::object& self, const Geometry& g) {
                                                                    "height"_a = g.h);
 }
 
+// A logarithmic axis shows no pair with a limit at 0 or below: one given
+// to the constructor as a fixed pair (two different limits), as its limit
+// setter would store it, is refused before anything is made, since the
+// first drawing of an empty log-log frame would fail on it.
+void checkLogLimits(const Traits& t, const Axis& axis, const py::object& lo, const py::object& hi, const char* loName,
+                    const char* hiName) {
+    if (ruleOf(t, axis).scale != Scale::Log || !differ(lo, hi)) return;
+    const Limits kept = settable(t, axis, lo, hi);
+    if (number(kept.lo, loName) > 0 && number(kept.hi, hiName) > 0) return;
+    refuse(PyExc_ValueError,
+           std::string(loName) + " and " + hiName +
+               " must both be above 0 on the logarithmic axis, or equal for an automatic range, got " + shortRepr(lo) +
+               " and " + shortRepr(hi));
+}
+
 // Colours are checked before anything is made, so a typo is reported under
 // its parameter's name instead of half-way through building the window.
 void checkColours(const py::object& win, const Options& o) {
@@ -147,14 +163,34 @@ void applyFixed(const py::object& self, const Axis& axis) {
     applyPair(self.attr("ax"_k), axis, self.attr(key(axis.lo)), self.attr(key(axis.hi)));
 }
 
-// The axes refuse limits they cannot show (NaN, infinity) before they
-// change; only then is the pair stored, since every later replace, button
-// and crosshair works from it.
-void setLimits(const py::object& self, const Axis& axis, const py::object& lo, const py::object& hi) {
-    applyPair(self.attr("ax"_k), axis, lo, hi);
-    self.attr(key(axis.lo)) = lo;
-    self.attr(key(axis.hi)) = hi;
-    self.attr("chart"_k).attr("draw"_k)();
+template <Name Lo, Name Hi>
+void checkLimitPort(const Args& b) {
+    requireLimit(b[1], Lo.text);
+    requireLimit(b[2], Hi.text);
+}
+
+// The pair is shown and drawn before it is stored, since every later
+// replace, button and crosshair works from it: a pair the axes refuse (NaN,
+// infinity) or cannot draw (a logarithmic range too wide for its ticks)
+// leaves the stored pair and the view as they were.
+void showLimits(const py::object& self, const Traits& t, const Axis& axis, const Limits& pair, bool direct) {
+    py::object ax = self.attr("ax"_k);
+    const bool x = axis.name == 'x';
+    py::tuple view = ax.attr(x ? "get_xlim"_k : "get_ylim"_k)();
+    const bool automatic = ax.attr(x ? "get_autoscalex_on"_k : "get_autoscaley_on"_k)().cast<bool>();
+    try {
+        if (direct)
+            applyPair(ax, axis, pair.lo, pair.hi);
+        else
+            showPair(self, t, axis, pair.lo, pair.hi);
+        self.attr("chart"_k).attr("draw"_k)();
+    } catch (py::error_already_set&) {
+        applyPair(ax, axis, view[0], view[1]);
+        ax.attr(x ? "set_autoscalex_on"_k : "set_autoscaley_on"_k)(automatic);
+        throw;
+    }
+    self.attr(key(axis.lo)) = pair.lo;
+    self.attr(key(axis.hi)) = pair.hi;
 }
 
 template <Name Lo, Name Hi>
@@ -163,15 +199,11 @@ void addLimitSetter(Class& c, const char* method, const Axis& axis, const Traits
         requireLimit(lo, Lo.text);
         requireLimit(hi, Hi.text);
         if (!t.equalLimitsIgnored) {
-            setLimits(self, axis, lo, hi);
+            showLimits(self, t, axis, {lo, hi}, true);
             return;
         }
         if (!differ(lo, hi)) return;
-        Limits kept = settable(t, axis, lo, hi);
-        showPair(self, t, axis, kept.lo, kept.hi);
-        self.attr(key(axis.lo)) = kept.lo;
-        self.attr(key(axis.hi)) = kept.hi;
-        self.attr("chart"_k).attr("draw"_k)();
+        showLimits(self, t, axis, settable(t, axis, lo, hi), false);
     });
 }
 
@@ -306,6 +338,31 @@ void fitByLibrary(const py::object& self, const Axis& axis) {
     ax.attr("autoscale"_k)("enable"_a = true, "axis"_a = std::string(1, axis.name));
 }
 
+bool rangedPoints(const py::object& t, const py::object& x) {
+    Doubles tv = Doubles::ensure(t), xv = Doubles::ensure(x);
+    if (!tv || !xv) {
+        PyErr_Clear();
+        return false;
+    }
+    const auto n = static_cast<std::size_t>(std::min(tv.size(), xv.size()));
+    const double *a = tv.data(), *b = xv.data();
+    for (std::size_t i = 0; i < n; ++i)
+        if (std::isfinite(a[i]) && std::isfinite(b[i])) return true;
+    return false;
+}
+
+void refitAutomatic(const py::object& self, const py::object& ax) {
+    for (const Axis* axis : {&kHorizontal, &kVertical}) {
+        if (isFixed(self, *axis)) continue;
+        const bool x = axis->name == 'x';
+        if (ax.attr(x ? "xaxis_inverted"_k : "yaxis_inverted"_k)().cast<bool>()) {
+            py::tuple view = ax.attr(x ? "get_xlim"_k : "get_ylim"_k)();
+            applyPair(ax, *axis, view[1], view[0]);
+        }
+        ax.attr(x ? "set_autoscalex_on"_k : "set_autoscaley_on"_k)(true);
+    }
+}
+
 void grid(const py::object& self) {
     self.attr("ax"_k).attr("grid"_k)("color"_a = self.attr("cf2"_k), "linestyle"_a = "-.", "linewidth"_a = 0.5);
 }
@@ -324,8 +381,10 @@ void storeScales(const py::object& self, const py::object& xscale, const py::obj
 void requireTable(const py::object& t, const py::object& x) {
     for (auto [v, name] : {std::pair{&t, "t"}, std::pair{&x, "x"}}) {
         py::object a = asArray(*v);
-        if (!a.is_none() && py::object(a.attr("ndim"_k)).cast<long>() > 2)
-            refuseValue(name, "must have one or two dimensions", *v);
+        if (a.is_none()) continue;
+        const long ndim = py::object(a.attr("ndim"_k)).cast<long>();
+        if (ndim == 0) refuseType(name, "must be an array of values", *v);
+        if (ndim > 2) refuseValue(name, "must have one or two dimensions", *v);
     }
 }
 
@@ -334,6 +393,23 @@ bool storedOnly(const py::object& self, const py::object& t, const py::object& x
     self.attr("t"_k) = t;
     self.attr("x"_k) = x;
     return true;
+}
+
+NewData::NewData(const py::object& self, const py::object& t, const py::object& x)
+    : self_(self), t_(self.attr("t"_k)), x_(self.attr("x"_k)) {
+    self.attr("t"_k) = t;
+    self.attr("x"_k) = x;
+}
+
+NewData::~NewData() {
+    if (drawn_) return;
+    // Runs while the drawing's error travels (held by pybind11, not pending
+    // in the interpreter), which it must not replace.
+    try {
+        self_.attr("t"_k) = t_;
+        self_.attr("x"_k) = x_;
+    } catch (py::error_already_set&) {
+    }
 }
 
 void replaced(const py::object& self) {
@@ -349,8 +425,7 @@ void overlaid(const py::object& self, const py::object& t, const py::object& x) 
 }
 
 void replaceFitted(const py::object& self, const py::object& t, const py::object& x, Draw draw, bool logScales) {
-    self.attr("t"_k) = t;
-    self.attr("x"_k) = x;
+    NewData data(self, t, x);
     self.attr("ax"_k).attr("clear"_k)();
     if (isFixed(self, kHorizontal)) applyFixed(self, kHorizontal);
     if (isFixed(self, kVertical)) applyFixed(self, kVertical);
@@ -358,6 +433,7 @@ void replaceFitted(const py::object& self, const py::object& t, const py::object
     grid(self);
     if (logScales) setLogScales(self);
     replaced(self);
+    data.drawn();
 }
 
 std::vector<Param> constructorParams(const char* xscale, const char* yscale) {
@@ -383,6 +459,8 @@ void construct(const Traits& t, const Frame& f, const Options& o, const py::obje
     requireLimit(o.xhigh, "xhigh");
     requireLimit(o.ylow, "ylow");
     requireLimit(o.yhigh, "yhigh");
+    checkLogLimits(t, kHorizontal, o.xlow, o.xhigh, "xlow", "xhigh");
+    checkLogLimits(t, kVertical, o.ylow, o.yhigh, "ylow", "yhigh");
 
     self.attr("t10"_k) = o.xlow;
     self.attr("t20"_k) = o.xhigh;
@@ -461,38 +539,66 @@ py::object define(const Traits& t) {
     addCrosshair(c, t);
     addPopOut(c, t);
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValue2D", Pending::Newest},
-                     {"setValue2DX", Pending::Newest},
-                     {"setValue2DFast", Pending::Newest},
-                     {"setValue2DXFast", Pending::Newest},
-                     {"addValue2D", Pending::Every},
-                     {"addValue2DX", Pending::Every},
-                     {"setXlim", Pending::Newest},
-                     {"setYlim", Pending::Newest}});
+    const PortChecks& k = t.checks;
+    inputPorts(cls, {{"setValue2D", Pending::Newest, k.replace},
+                     {"setValue2DX", Pending::Newest, k.replaceSampled},
+                     {"setValue2DFast", Pending::Newest, k.replace},
+                     {"setValue2DXFast", Pending::Newest, k.replaceSampled},
+                     {"addValue2D", Pending::Every, k.overlay},
+                     {"addValue2DX", Pending::Every, k.overlaySampled},
+                     {"setXlim", Pending::Newest, checkLimitPort<"tt1", "tt2">},
+                     {"setYlim", Pending::Newest, checkLimitPort<"xx1", "xx2">}});
     return cls;
 }
 
-void addFastPorts(Class& c) {
+py::object sampled(DataCheck check, const py::object& dx, const py::object& x, const py::object& c,
+                   const py::object& lw) {
+    py::object t = abscissa(dx, x);
+    check(t, x, c, lw);
+    return t;
+}
+
+void addFastPorts(Class& c, DataCheck check) {
     c.def("setValue2DFast", {"self", "t", "x"},
           [](Self self, Arg<"t"> t, Arg<"x"> x) { self.attr("setValue2D"_k)(t, x); });
     c.def("setValue2DXFast", {"self", "dx", "x"},
-          [](Self self, Arg<"dx"> dx, Arg<"x"> x) { self.attr("setValue2D"_k)(abscissa(dx, x), x); });
+          [check](Self self, Arg<"dx"> dx, Arg<"x"> x) { self.attr("setValue2D"_k)(sampled(check, dx, x), x); });
 }
 
 // --- ZuPlot ----------------------------------------------------------------
 
 namespace {
 
-// The curve style of c and lw, refused before anything is stored or drawn.
-void checkStyle(const py::object& self, const py::object& c, const py::object& lw) {
-    if (c.is_none())
-        requireFormat(self.attr("cf3"_k), "cf3");
-    else
-        requireFormat(c, "c");
+// The data and the style given with them (c, lw), refused before anything
+// is stored or drawn.
+void checkPlotData(const py::object& t, const py::object& x, const py::object& c, const py::object& lw) {
+    requireCurve(t, x);
+    requireTable(t, x);
+    if (!c.is_none()) requireFormat(c, "c");
     // Agg cannot draw a line of any width (1e308 runs it out of memory);
     // no screen shows one wider than its 16-bit range.
     if (!lw.is_none() && !(std::fabs(number(lw, "lw")) <= 32767.0))
         refuseValue("lw", "must be a line width of at most 32767 points", lw);
+    checkSameLength(t, x);
+}
+
+// The overlays of addValue2D1 and addValue2DX1 name their colour.
+void checkColouredData(const py::object& t, const py::object& x, const py::object& c, const py::object&) {
+    requireCurve(t, x);
+    requireFormat(c, "c");
+    checkSameLength(t, x);
+}
+
+// setValue2D_old draws in cf3 and takes no style.
+void checkPlainData(const py::object& t, const py::object& x, const py::object&, const py::object&) {
+    requireCurve(t, x);
+    requireTable(t, x);
+    checkSameLength(t, x);
+}
+
+// The style a curve is drawn in without c: cf3, a plot attribute.
+void checkDefaultStyle(const py::object& self, const py::object& c) {
+    if (c.is_none()) requireFormat(self.attr("cf3"_k), "cf3");
 }
 
 // plot(t, x, c or cf3[, linewidth=lw]) of checked data: returns the list of lines.
@@ -511,15 +617,13 @@ void drawPlain(const py::object& self, const py::object& t, const py::object& x)
 const auto replace = [](Self self, Arg<"t"> t, Arg<"x"> x, Arg<"c"> c, Arg<"lw"> lw) {
     if (storedOnly(self, t, x)) return;
     // Everything that can refuse the data runs before the picture is touched.
-    requireCurve(t, x);
-    requireTable(t, x);
-    checkStyle(self, c, lw);
+    checkPlotData(t, x, c, lw);
+    checkDefaultStyle(self, c);
     const bool autoT = !isFixed(self, kHorizontal);
     const bool autoX = !isFixed(self, kVertical);
     std::optional<Limits> tRange, xRange;
     if (autoT) tRange = autoRange(t, false, "t");
     if (autoX) xRange = autoRange(x, true, "x");
-    checkSameLength(t, x);
 
     py::object ax = self.attr("ax"_k);
     auto showLimits = [&] {
@@ -539,8 +643,7 @@ const auto replace = [](Self self, Arg<"t"> t, Arg<"x"> x, Arg<"c"> c, Arg<"lw">
     const bool inPlace =
         linear && ranged && charts::plainSeries(t) && charts::plainSeries(x) && charts::reusable(ax, line, mark);
 
-    self.attr("t"_k) = t;
-    self.attr("x"_k) = x;
+    NewData data(self, t, x);
     self.attr("add"_k) = 0;
     if (inPlace) {
         showLimits();
@@ -556,6 +659,7 @@ const auto replace = [](Self self, Arg<"t"> t, Arg<"x"> x, Arg<"c"> c, Arg<"lw">
         if (linear && ranged) charts::markDrawn(line, mark);
     }
     replaced(self);
+    data.drawn();
 };
 
 void addPorts(Class& c, const Traits&) {
@@ -563,38 +667,33 @@ void addPorts(Class& c, const Traits&) {
     c.def("setValue2D", {"self", "t", "x", {"c", none}, {"lw", none}}, replace);
     c.def("setValue2DX", {"self", "dx", "x", {"c", none}, {"lw", none}},
           [](Self self, Arg<"dx"> dx, Arg<"x"> x, Arg<"c"> c, Arg<"lw"> lw) {
-              self.attr("setValue2D"_k)(abscissa(dx, x), x, c, lw);
+              self.attr("setValue2D"_k)(sampled(checkPlotData, dx, x, c, lw), x, c, lw);
           });
-    addFastPorts(c);
+    addFastPorts(c, checkPlotData);
     c.def("addValue2D", {"self", "t", "x", {"c", none}, {"lw", none}},
           [](Self self, Arg<"t"> t, Arg<"x"> x, Arg<"c"> c, Arg<"lw"> lw) {
-              requireCurve(t, x);
-              requireTable(t, x);
-              checkStyle(self, c, lw);
-              checkSameLength(t, x);
+              checkPlotData(t, x, c, lw);
+              checkDefaultStyle(self, c);
               drawCurve(self, t, x, c, lw);
               overlaid(self, t, x);
               self.attr("add"_k) = 1;
           });
     c.def("addValue2DX", {"self", "dx", "x", {"c", none}, {"lw", none}},
           [](Self self, Arg<"dx"> dx, Arg<"x"> x, Arg<"c"> c, Arg<"lw"> lw) {
-              self.attr("addValue2D"_k)(abscissa(dx, x), x, c, lw);
+              self.attr("addValue2D"_k)(sampled(checkPlotData, dx, x, c, lw), x, c, lw);
           });
     c.def("addValue2D1", {"self", "t", "x", "c"}, [](Self self, Arg<"t"> t, Arg<"x"> x, Arg<"c"> c) {
-        requireCurve(t, x);
-        requireFormat(c, "c");
-        checkSameLength(t, x);
+        checkColouredData(t, x, c, py::none());
         self.attr("ax"_k).attr("plot"_k)(t, x, c);
         overlaid(self, t, x);
     });
-    c.def("addValue2DX1", {"self", "dx", "x", "c"},
-          [](Self self, Arg<"dx"> dx, Arg<"x"> x, Arg<"c"> c) { self.attr("addValue2D1"_k)(abscissa(dx, x), x, c); });
+    c.def("addValue2DX1", {"self", "dx", "x", "c"}, [](Self self, Arg<"dx"> dx, Arg<"x"> x, Arg<"c"> c) {
+        self.attr("addValue2D1"_k)(sampled(checkColouredData, dx, x, c), x, c);
+    });
     c.def("setValue2D_old", {"self", "t", "x"}, [](Self self, Arg<"t"> t, Arg<"x"> x) {
         if (storedOnly(self, t, x)) return;
-        requireCurve(t, x);
-        requireTable(t, x);
+        checkPlainData(t, x, py::none(), py::none());
         requireFormat(self.attr("cf3"_k), "cf3");
-        checkSameLength(t, x);
         replaceFitted(self, t, x, drawPlain, false);
     });
 }
@@ -614,6 +713,7 @@ const Traits kLinePlot{
     .popOutDraw = "plot",
     // A ZuPlot pop-out replaces every earlier one.
     .closesEarlierPopOuts = true,
+    .checks = portChecks<checkPlotData>(),
 };
 
 }  // namespace
@@ -623,8 +723,10 @@ namespace zuvo::tk {
 
 void defineZuPlot() {
     py::object cls = plot::define(plot::kLinePlot);
-    inputPorts(
-        cls, {{"setValue2D_old", Pending::Newest}, {"addValue2D1", Pending::Every}, {"addValue2DX1", Pending::Every}});
+    constexpr plot::PortChecks coloured = plot::portChecks<plot::checkColouredData>();
+    inputPorts(cls, {{"setValue2D_old", Pending::Newest, plot::portChecks<plot::checkPlainData>().replace},
+                     {"addValue2D1", Pending::Every, coloured.overlay},
+                     {"addValue2DX1", Pending::Every, coloured.overlaySampled}});
 }
 
 }  // namespace zuvo::tk

@@ -8,6 +8,7 @@
 #include "arguments.hpp"
 #include "control_frame.hpp"
 #include "functions.hpp"
+#include "handoff.hpp"
 #include "plot_data.hpp"
 
 #include <optional>
@@ -57,6 +58,39 @@ struct AxisRule {
     bool nonPositiveReplaced = false;
 };
 
+// The checks of a class's data ports that need neither the plot nor the
+// toolkit (the kinds, dimensions and lengths of t and x, and a style given
+// with them): each port's body makes them, and a call from a worker makes
+// them in the worker (the port's PortCheck), so that a bad payload fails in
+// the thread that sent it and changes nothing.
+using DataCheck = void (*)(const py::object& t, const py::object& x, const py::object& c, const py::object& lw);
+
+// The PortChecks of the data ports, from the bound arguments (self, t or dx,
+// x[, c, lw]): a replace lets the designer's placeholder (an int x) through,
+// which it stores; a port given dx checks the abscissa it makes of it.
+struct PortChecks {
+    PortCheck replace, replaceSampled, overlay, overlaySampled;
+};
+
+namespace detail {
+inline py::object optionalArg(const Args& b, std::size_t i) { return b.size() > i ? b[i] : py::none(); }
+template <DataCheck check, bool replace>
+void checkCurvePort(const Args& b) {
+    if (replace && charts::isInt(b[2])) return;
+    check(b[1], b[2], optionalArg(b, 3), optionalArg(b, 4));
+}
+template <DataCheck check>
+void checkSampledPort(const Args& b) {
+    check(charts::abscissa(b[1], b[2]), b[2], optionalArg(b, 3), optionalArg(b, 4));
+}
+}  // namespace detail
+
+template <DataCheck check>
+constexpr PortChecks portChecks() {
+    return {&detail::checkCurvePort<check, true>, &detail::checkSampledPort<check>,
+            &detail::checkCurvePort<check, false>, &detail::checkSampledPort<check>};
+}
+
 // What a plot class brings to the shared frame.
 struct Traits {
     const char* name;  // the class name
@@ -86,6 +120,8 @@ struct Traits {
     // setBorder takes any size (kernels::margins); else it refuses a size
     // without a plotting area, and resize keeps the last margins there.
     bool marginsAtAnySize = false;
+    // The checks of the data ports the frame lists as input ports.
+    PortChecks checks{};
 };
 
 const AxisRule& ruleOf(const Traits& t, const Axis& axis);
@@ -144,6 +180,17 @@ std::optional<Limits> autoRange(const py::object& data, bool values, const char*
 void fitToData(const py::object& self, const Axis& axis);
 void fitByLibrary(const py::object& self, const Axis& axis);
 
+// Data a curve moved in place can show as the clear and rebuild shows them:
+// at least one point with both coordinates finite. Without one, the
+// rebuild's fit falls back on the data range the axes held before, which a
+// moved curve has already replaced.
+bool rangedPoints(const py::object& t, const py::object& x);
+// After a curve has been moved in place (charts::moveCurve, moveStems):
+// hands every automatic axis back to matplotlib's fit, upright as a cleared
+// axis runs (a fit keeps the direction the axis shows, also one that an
+// earlier inverted pair left).
+void refitAutomatic(const py::object& self, const py::object& ax);
+
 // The limits an axis shows: the stored pair when it is fixed and showable on
 // the axis's scale, else the range the axes show now.
 Limits shownLimits(const py::object& self, const Traits& t, const Axis& axis);
@@ -177,7 +224,8 @@ using charts::requireCurve;
 using charts::requireFormat;
 
 // matplotlib draws one curve per column of a table and refuses more
-// dimensions only once the axes have been cleared: refused first.
+// dimensions only once the axes have been cleared: refused first, as is
+// an object numpy takes for one value (a dict), which has no samples.
 void requireTable(const py::object& t, const py::object& x);
 
 // Draws one data set into the plot's axes.
@@ -192,12 +240,34 @@ bool storedOnly(const py::object& self, const py::object& t, const py::object& x
 // `logScales`, render, forget the overlays.
 void replaceFitted(const py::object& self, const py::object& t, const py::object& x, Draw draw, bool logScales);
 
+// The abscissa of a 2DX port's dx and x, with x checked as the class checks
+// a curve, so that the 2DX port refuses its payload in its own name, as its
+// PortCheck does in a worker.
+py::object sampled(DataCheck check, const py::object& dx, const py::object& x, const py::object& c = py::none(),
+                   const py::object& lw = py::none());
+
 // setValue2DFast(t, x) and setValue2DXFast(dx, x): setValue2D with the
 // class's defaults.
-void addFastPorts(Class& c);
+void addFastPorts(Class& c, DataCheck check);
 
 // Renders and forgets the overlays: the end of every replace.
 void replaced(const py::object& self);
+
+// A replace's t and x, stored before the drawing starts (whatever it calls
+// reads the new data) and put back unless `drawn()` is called: data that
+// fail to draw leave the plot's t and x as they were.
+class NewData {
+public:
+    NewData(const py::object& self, const py::object& t, const py::object& x);
+    ~NewData();
+    NewData(const NewData&) = delete;
+    NewData& operator=(const NewData&) = delete;
+    void drawn() { drawn_ = true; }
+
+private:
+    py::object self_, t_, x_;
+    bool drawn_ = false;
+};
 // Renders and remembers an overlay that was just drawn.
 void overlaid(const py::object& self, const py::object& t, const py::object& x);
 

@@ -18,11 +18,15 @@ namespace {
 enum class Placeholder { Stored, EmptyFrame };
 
 // Everything that can refuse a curve runs before the picture is touched.
-void checkCurve(const py::object& self, const py::object& t, const py::object& x) {
+void checkLogData(const py::object& t, const py::object& x, const py::object&, const py::object&) {
     requireCurve(t, x);
     checkSameLength(t, x);
     requireTable(t, x);
     if (py::len(x) == 0) refuseValue("x", "must hold at least one sample", x);
+}
+
+void checkCurve(const py::object& self, const py::object& t, const py::object& x) {
+    checkLogData(t, x, py::none(), py::none());
     requireFormat(self.attr("cf3"_k), "cf3");
 }
 
@@ -55,7 +59,7 @@ std::vector<Kept> keptLimits(const py::object& self, const Traits& tr) {
 // left to matplotlib's fit of a fresh curve: drawn anew.
 py::object movableCurve(const py::object& self, const Traits& tr, const py::object& ax, const std::vector<Kept>& kept,
                         const py::object& t, const py::object& x, const py::object& mark) {
-    if (!charts::plainSeries(t) || !charts::plainSeries(x)) return py::none();
+    if (!charts::plainSeries(t) || !charts::plainSeries(x) || !rangedPoints(t, x)) return py::none();
     py::object lines = ax.attr("lines"_k);
     if (py::len(lines) != 1) return py::none();
     py::object line = lines[py::int_(0)];
@@ -85,14 +89,11 @@ void replace(const py::object& self, const Traits& tr, Placeholder placeholder, 
     // The style the curve is drawn in.
     const py::object mark = py::make_tuple(curveCall(tr), self.attr("cf3"_k), self.attr("cf2"_k));
     py::object line = empty ? py::none() : movableCurve(self, tr, ax, kept, t, x, mark);
-    self.attr("t"_k) = t;
-    self.attr("x"_k) = x;
+    NewData data(self, t, x);
     if (!line.is_none()) {
-        for (const Axis* axis : {&kHorizontal, &kVertical}) {
-            // The clear would hand an axis without a shown pair back to
-            // matplotlib's fit, also one a button has set since.
-            if (!isFixed(self, *axis)) ax.attr(axis->name == 'x' ? "set_autoscalex_on"_k : "set_autoscaley_on"_k)(true);
-        }
+        // The clear would hand an axis without a shown pair back to
+        // matplotlib's fit, also one a button has set since.
+        refitAutomatic(self, ax);
         for (const Kept& k : kept) {
             self.attr(key(k.axis->lo)) = k.pair.lo;
             self.attr(key(k.axis->hi)) = k.pair.hi;
@@ -101,6 +102,7 @@ void replace(const py::object& self, const Traits& tr, Placeholder placeholder, 
         charts::moveCurve(ax, line, t, x);
         ax.attr("autoscale_view"_k)();
         replaced(self);
+        data.drawn();
         return;
     }
     ax.attr("clear"_k)();
@@ -118,6 +120,7 @@ void replace(const py::object& self, const Traits& tr, Placeholder placeholder, 
     if (!empty && py::len(lines) == 1 && charts::plainSeries(t) && charts::plainSeries(x))
         charts::markDrawn(lines[py::int_(0)], mark);
     replaced(self);
+    data.drawn();
 }
 
 // Replaces the lines of the previous fast call only. `curve` is reset before
@@ -126,8 +129,7 @@ void replace(const py::object& self, const Traits& tr, Placeholder placeholder, 
 void replaceFast(const py::object& self, const Traits& tr, const py::object& t, const py::object& x) {
     if (storedOnly(self, t, x)) return;
     checkCurve(self, t, x);
-    self.attr("t"_k) = t;
-    self.attr("x"_k) = x;
+    NewData data(self, t, x);
     py::object previous = self.attr("curve"_k);
     self.attr("curve"_k) = 0;
     if (!isInt(previous)) {
@@ -137,6 +139,7 @@ void replaceFast(const py::object& self, const Traits& tr, const py::object& t, 
     }
     self.attr("curve"_k) = drawCurve(self, tr, t, x);
     self.attr("chart"_k).attr("draw"_k)();
+    data.drawn();
 }
 
 void addLogPorts(Class& c, const Traits& tr, Placeholder placeholder) {
@@ -148,13 +151,13 @@ void addLogPorts(Class& c, const Traits& tr, Placeholder placeholder) {
         overlaid(self, t, x);
     });
     c.def("setValue2DX", {"self", "dx", "x"},
-          [](Self self, Arg<"dx"> dx, Arg<"x"> x) { self.attr("setValue2D"_k)(abscissa(dx, x), x); });
+          [](Self self, Arg<"dx"> dx, Arg<"x"> x) { self.attr("setValue2D"_k)(sampled(checkLogData, dx, x), x); });
     c.def("addValue2DX", {"self", "dx", "x"},
-          [](Self self, Arg<"dx"> dx, Arg<"x"> x) { self.attr("addValue2D"_k)(abscissa(dx, x), x); });
+          [](Self self, Arg<"dx"> dx, Arg<"x"> x) { self.attr("addValue2D"_k)(sampled(checkLogData, dx, x), x); });
     c.def("setValue2DFast", {"self", "t", "x"},
           [&tr](Self self, Arg<"t"> t, Arg<"x"> x) { replaceFast(self, tr, t, x); });
     c.def("setValue2DXFast", {"self", "dx", "x"},
-          [](Self self, Arg<"dx"> dx, Arg<"x"> x) { self.attr("setValue2DFast"_k)(abscissa(dx, x), x); });
+          [](Self self, Arg<"dx"> dx, Arg<"x"> x) { self.attr("setValue2DFast"_k)(sampled(checkLogData, dx, x), x); });
 }
 
 // A semilog plot keeps its linear axes until its first curve.
@@ -183,6 +186,7 @@ const Traits kSemilogX{
     .vertical = kLinear,
     .equalLimitsIgnored = true,
     .marginsAtAnySize = true,
+    .checks = portChecks<checkLogData>(),
 };
 
 const Traits kSemilogY{
@@ -198,6 +202,7 @@ const Traits kSemilogY{
     .vertical = kLogVertical,
     .equalLimitsIgnored = true,
     .marginsAtAnySize = true,
+    .checks = portChecks<checkLogData>(),
 };
 
 const Traits kLoglog{
@@ -213,6 +218,7 @@ const Traits kLoglog{
     .vertical = kLogVertical,
     .equalLimitsIgnored = true,
     .marginsAtAnySize = true,
+    .checks = portChecks<checkLogData>(),
 };
 
 }  // namespace

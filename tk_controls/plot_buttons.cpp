@@ -37,10 +37,9 @@ void press(const py::object& self, const Axis& axis, Op op, const Traits& t) {
         self.attr(key(axis.lo)) = next->lo;
         self.attr(key(axis.hi)) = next->hi;
     }
-    // Where the limit setters ignore an equal pair, a reset to an equal
-    // constructor pair makes the axis automatic from the next replace on and
-    // leaves the view at the range it shows until then.
-    const bool shown = next && !(op == Op::Reset && t.equalLimitsIgnored && !differ(next->lo, next->hi));
+    // A reset to an equal constructor pair makes the axis automatic from the
+    // next replace on and leaves the view at the range it shows until then.
+    const bool shown = next && !(op == Op::Reset && !differ(next->lo, next->hi));
     // Before an automatic rule refits the axis to what is drawn.
     self.attr("delCursor"_k)();
     if (shown) showPair(self, t, axis, next->lo, next->hi);

@@ -15,7 +15,8 @@ void drawStems(const py::object& self, const py::object& t, const py::object& x)
 
 // matplotlib draws stems of one row of samples only, and none of empty
 // data: refused before the picture is cleared.
-void checkStemData(const py::object& t, const py::object& x) {
+void checkStemData(const py::object& t, const py::object& x, const py::object& = py::none(),
+                   const py::object& = py::none()) {
     requireCurve(t, x);
     for (auto [v, name] : {std::pair{&t, "t"}, std::pair{&x, "x"}}) {
         py::object a = asArray(*v);
@@ -41,17 +42,15 @@ void replaceStems(const py::object& self, const py::object& t, const py::object&
         if (plain && py::len(containers) == 1) charts::markDrawn(containers[py::int_(0)][py::int_(0)], mark);
         return;
     }
-    self.attr("t"_k) = t;
-    self.attr("x"_k) = x;
-    for (const Axis* axis : {&kHorizontal, &kVertical}) {
+    NewData data(self, t, x);
+    refitAutomatic(self, ax);
+    for (const Axis* axis : {&kHorizontal, &kVertical})
         if (isFixed(self, *axis))
             ax.attr(key(axis->setter))(py::make_tuple(self.attr(key(axis->lo)), self.attr(key(axis->hi))));
-        else
-            ax.attr(axis->name == 'x' ? "set_autoscalex_on"_k : "set_autoscaley_on"_k)(true);
-    }
     charts::moveStems(ax, stems, t, x);
     ax.attr("autoscale_view"_k)();
     replaced(self);
+    data.drawn();
 }
 
 void addPorts(Class& c, const Traits&) {
@@ -67,10 +66,10 @@ void addPorts(Class& c, const Traits&) {
         overlaid(self, t, x);
     });
     c.def("setValue2DX", {"self", "dx", "x"},
-          [](Self self, Arg<"dx"> dx, Arg<"x"> x) { self.attr("setValue2D"_k)(abscissa(dx, x), x); });
-    addFastPorts(c);
+          [](Self self, Arg<"dx"> dx, Arg<"x"> x) { self.attr("setValue2D"_k)(sampled(checkStemData, dx, x), x); });
+    addFastPorts(c, checkStemData);
     c.def("addValue2DX", {"self", "dx", "x"},
-          [](Self self, Arg<"dx"> dx, Arg<"x"> x) { self.attr("addValue2D"_k)(abscissa(dx, x), x); });
+          [](Self self, Arg<"dx"> dx, Arg<"x"> x) { self.attr("addValue2D"_k)(sampled(checkStemData, dx, x), x); });
 }
 
 const Traits kStemPlot{
@@ -84,6 +83,7 @@ const Traits kStemPlot{
     .popOutDraw = "stem",
     // Stem pop-outs accumulate.
     .closesEarlierPopOuts = false,
+    .checks = portChecks<checkStemData>(),
 };
 
 }  // namespace

@@ -401,8 +401,8 @@ REFUSED = [
     ("setValue2DFast", (T3, [1.0]), ValueError, "setValue2DFast: t and x must be of equal length, got 3 and 1"),
     ("setValue2D", (np.array([]), np.array([])), ValueError,
      "setValue2D: x must hold at least one sample, got array([], dtype=float64)"),
-    ("setValue2DXFast", (0.1, []), ValueError, "setValue2DFast: x must hold at least one sample, got []"),
-    ("addValue2DX", (0.1, np.ones((2, 2, 2))), ValueError, "addValue2D: x must have one or two dimensions"),
+    ("setValue2DXFast", (0.1, []), ValueError, "setValue2DXFast: x must hold at least one sample, got []"),
+    ("addValue2DX", (0.1, np.ones((2, 2, 2))), ValueError, "addValue2DX: x must have one or two dimensions"),
     ("setValue2D", (T3, "abc"), TypeError, "setValue2D: x must be an array of values, not a text"),
     ("setValue2DX", ("0.1", T3), TypeError, "setValue2DX: dx must be a real number, got '0.1'"),
     ("setXlim", ("1", 10), TypeError, "setXlim: tt1 must be a number, not a text, got '1'"),
@@ -442,6 +442,45 @@ def test_constructor_limits_that_are_no_numbers_are_refused_before_anything_is_m
     with pytest.raises((TypeError, ValueError), match=re.escape("ZuLoglog.__init__: " + message) + "$"):
         zu.ZuLoglog(tk_win, 0, 0, 400, 300, **kwargs)
     assert len(tk_win.winfo_children()) == before
+
+
+@pytest.mark.parametrize("cls, kwargs, refused", [
+    ("ZuLoglog", dict(ylow=-3, yhigh=3), "ylow and yhigh"),
+    ("ZuLoglog", dict(ylow=5, yhigh=0), "ylow and yhigh"),
+    ("ZuSemilogY", dict(ylow=0, yhigh=3), "ylow and yhigh"),
+    # The horizontal limit setter replaces a limit of 0 or below, so the
+    # constructor's pair takes the same replacement; an equal pair is automatic.
+    ("ZuLoglog", dict(xlow=-3, xhigh=3), None),
+    ("ZuLoglog", dict(ylow=-3, yhigh=-3), None),
+    ("ZuSemilogX", dict(ylow=-3, yhigh=3), None),
+])
+def test_constructor_limits_a_logarithmic_axis_cannot_show_are_refused_before_anything_is_made(
+        tk_win, tk_errors, cls, kwargs, refused):
+    before = len(tk_win.winfo_children())
+    if refused:
+        got = ", ".join(str(v) for v in kwargs.values())
+        with pytest.raises(ValueError, match=re.escape(
+                f"{cls}.__init__: {refused} must both be above 0 on the logarithmic axis, or equal for an automatic "
+                f"range, got {got.replace(', ', ' and ')}") + "$"):
+            getattr(zu, cls)(tk_win, 10, 10, 700, 210, **kwargs)
+        assert len(tk_win.winfo_children()) == before
+    else:
+        p = getattr(zu, cls)(tk_win, 10, 10, 700, 210, **kwargs)
+        p.setValue2D(T3, T3)
+    tk_win.update()
+    assert tk_errors == []
+
+
+@pytest.mark.parametrize("cls", ["ZuLoglog", "ZuSemilogY"])
+def test_a_limit_pair_the_axes_cannot_draw_is_not_stored(tk_win, cls):
+    p = make(tk_win, cls)
+    p.setValue2D(T3, T3)
+    shown = p.ax.get_ylim()
+    with np.errstate(over="ignore"), pytest.raises(OverflowError):  # matplotlib's ticks of 308 decades
+        p.setYlim(1e308, 1)
+    assert (p.x1, p.x2) == (0, 0) and p.ax.get_ylim() == shown
+    p.setValue2D(T3, 2 * T3)  # the next good update is shown
+    assert p.ax.get_ylim()[1] > shown[1]
 
 
 # --- the crosshair and the pop-out, through matplotlib's events -----------------------

@@ -2,6 +2,7 @@
 data ports, read back from the matplotlib axes they draw into."""
 import inspect
 import re
+import threading
 
 import matplotlib as mpl
 import numpy as np
@@ -266,7 +267,7 @@ NOT_KNOWN = "must be a colour or line format that matplotlib knows, like 'r--', 
     ("ZuPlot", None, "setValue2D", (T3, T3, "rr"), ValueError, "setValue2D: c " + NOT_KNOWN + "'rr'"),  # two colours
     ("ZuPlot", None, "setValue2D", (T3, T3, "-.-"), ValueError, "setValue2D: c " + NOT_KNOWN + "'-.-'"),
     ("ZuPlot", None, "setValue2D", (T3, T3, "C"), ValueError, "setValue2D: c " + NOT_KNOWN + "'C'"),
-    ("ZuPlot", None, "setValue2DX", (1.0, T3, "r-x-"), ValueError, "setValue2D: c " + NOT_KNOWN + "'r-x-'"),
+    ("ZuPlot", None, "setValue2DX", (1.0, T3, "r-x-"), ValueError, "setValue2DX: c " + NOT_KNOWN + "'r-x-'"),
     ("ZuPlot", None, "setValue2D", (T3, T3, 5), TypeError,
      "setValue2D: c must be a colour or line format text like 'r--', got 5"),
     ("ZuPlot", "nocolour", "setValue2D", (T3, T3), ValueError, "setValue2D: cf3 " + NOT_KNOWN + "'nocolour'"),
@@ -284,7 +285,9 @@ def test_a_refused_curve_format_leaves_the_picture(tk_win, cls, cf3, port, args,
     assert picture(p) == before
 
 
-@pytest.mark.parametrize("cls, port, args, error, message", [
+# Refused by every line plot before anything is stored or drawn, and, for a
+# call from a worker, in the worker.
+REFUSED = [
     ("ZuPlot", "setValue2DX", (None, T3), TypeError, "dx must be a real number, got None"),
     ("ZuStem", "addValue2DX", ("0.1", T3), TypeError, "dx must be a real number, got '0.1'"),
     ("ZuPlot", "setValue2DX", (0.1, None), TypeError, "x must be an array of values, got None"),
@@ -300,13 +303,52 @@ def test_a_refused_curve_format_leaves_the_picture(tk_win, cls, cf3, port, args,
     ("ZuStem", "setYlim", (0, np.array([1, 2])), TypeError, "xx2 must be a real number, got array([1, 2])"),
     ("ZuStem", "setYlim", (1 + 2j, 3), TypeError, "xx1 must be a real number, got (1+2j)"),
     ("ZuPlot", "setXlim", (0, np.inf), ValueError, "tt2 must be finite, got inf"),
-])
+    ("ZuPlot", "setValue2D", (T3, T3, "r", 1e9), ValueError, "lw must be a line width of at most 32767 points, got 1000000000.0"),
+    ("ZuPlot", "addValue2D1", (T3, T3, None), TypeError, "c must be a colour or line format text like 'r--', got None"),
+    # numpy takes a dict for one value: no samples to draw.
+    ("ZuPlot", "setValue2DX", (0.001, {"a": 1}), TypeError, "x must be an array of values, got {'a': 1}"),
+    ("ZuSemilogX", "setValue2DX", (0.001, {"a": 1}), TypeError, "x must be an array of values, got {'a': 1}"),
+    ("ZuStem", "setValue2DX", (0.001, {"a": 1}), ValueError, "x must be one-dimensional, got {'a': 1}"),
+    ("ZuSemilogY", "setValue2D", ([], []), ValueError, "x must hold at least one sample, got []"),
+    ("ZuLoglog", "addValue2DX", (0.5, np.ones((2, 2, 2))), ValueError, "x must have one or two dimensions, got array("),
+    ("ZuLoglog", "setValue2DFast", (T3, T3[:2]), ValueError, "t and x must be of equal length, got 3 and 2"),
+    ("ZuLoglog", "setYlim", (np.nan, 1), ValueError, "xx1 must be finite, got nan"),
+]
+
+
+@pytest.mark.parametrize("cls, port, args, error, message", REFUSED)
 def test_refused_numeric_arguments_read_in_the_house_form(tk_win, cls, port, args, error, message):
     p = drawn(tk_win, cls)
     before = picture(p)
     with pytest.raises(error, match=re.escape(f"{cls}.{port}: {message}")):
         getattr(p, port)(*args)
     assert picture(p) == before
+
+
+@pytest.mark.parametrize("cls", ["ZuPlot", "ZuStem", "ZuSemilogX", "ZuSemilogY", "ZuLoglog"])
+def test_a_worker_sending_a_bad_payload_is_refused_in_its_own_thread(tk_win, tk_errors, cls):
+    p = drawn(tk_win, cls)
+    before = picture(p)
+    refused = [row for row in REFUSED if row[0] == cls] + [(cls, "setValue2D", (None, None), TypeError,
+                                                            "t must be an array of values, got None")]
+    got = []
+
+    def job():
+        for _, port, args, error, message in refused:
+            try:
+                getattr(p, port)(*args)
+                got.append(None)
+            except error as e:
+                got.append(str(e).startswith(f"{cls}.{port}: {message}") or str(e))
+        p.setValue2D(T3, T3)  # delivered, once the Tk thread looks
+
+    worker = threading.Thread(target=job)
+    worker.start()
+    worker.join(30)
+    assert got == [True] * len(refused)
+    assert picture(p) == before
+    tk_win.update()
+    assert p.t is T3 and tk_errors == []
 
 
 def test_overlays_and_the_next_replace(plot):

@@ -70,7 +70,8 @@ def test_shift_keeps_the_span_and_reset_restores_the_constructor_pair(tk_win):
 @pytest.mark.parametrize("cls", ["ZuPlot", "ZuStem"])
 def test_buttons_work_on_automatic_axes(tk_win, cls):
     """With the designer's default limits (all 0) the buttons start from the
-    range the plot shows, and reset returns to the automatic range."""
+    range the plot shows; reset stores the automatic pair and keeps the view
+    until the next replace fits it."""
     p = getattr(zu, cls)(tk_win, 0, 0, 700, 210)
     tk_win.update()
     t = np.arange(100) * 0.01
@@ -84,9 +85,12 @@ def test_buttons_work_on_automatic_axes(tk_win, cls):
     p.setValue2D(t, 0.6 * np.sin(2 * np.pi * t))  # a zoom outlives new data
     assert p.ax.get_ylim() == pytest.approx((p.x1, p.x2))
 
+    zoomed = p.ax.get_xlim(), p.ax.get_ylim()
     press(p, "ax5", tk_win)
     press(p, "ax6", tk_win)
     assert (p.t1, p.t2, p.x1, p.x2) == (0, 0, 0, 0)
+    assert (p.ax.get_xlim(), p.ax.get_ylim()) == zoomed
+    p.setValue2D(t, 0.6 * np.sin(2 * np.pi * t))
     assert p.ax.get_ylim() == pytest.approx(x_shown) and p.ax.get_xlim() == pytest.approx(t_shown)
 
 

@@ -4,6 +4,8 @@ be those of the full clear-and-rebuild. Each sequence of calls runs on two
 plots, one of them forced onto the full path, and after every call the
 two canvases' pixels and the axes' lines, limits, ticks and texts must be
 the same."""
+import warnings
+
 import numpy as np
 import pytest
 from matplotlib.backend_bases import MouseButton, MouseEvent
@@ -183,3 +185,172 @@ def test_the_stem_plots_picture_is_that_of_the_full_path(tk_win):
         segments = [[s.tobytes() for s in p.ax.collections[0].get_segments()] for p in (fast, full)]
         assert segments[0] == segments[1], f"step {i}"
     assert moved >= 3
+
+
+# --- random call sequences ----------------------------------------------------
+#
+# Every line plot beside a twin forced onto the full path, through a few
+# hundred seeded calls of every kind; after each the two must agree. A call
+# refused on one side must be refused alike on the other.
+
+LINE_PLOTS = ["ZuPlot", "ZuStem", "ZuSemilogX", "ZuSemilogY", "ZuLoglog"]
+
+
+def random_data(rng, n):
+    """x of n samples, of one of many shapes and ranges."""
+    kind = rng.integers(12)
+    scale = 10.0 ** rng.integers(-4, 5)
+    if kind == 0:
+        return np.full(n, np.nan)
+    if kind == 1:
+        return np.full(n, rng.choice([0.0, 2.0, -1.5, 1e5]))
+    x = scale * (rng.choice([0.0, 3.0, -2.0]) + np.sin(np.linspace(0, rng.uniform(1, 30), n)))
+    if kind == 2:
+        x[rng.integers(n)] = rng.choice([np.inf, -np.inf])
+    elif kind == 3:
+        x[:: rng.integers(2, 6)] = np.nan
+    elif kind == 4:
+        return np.round(x).astype(int)
+    elif kind == 5:
+        return list(x)
+    elif kind in (6, 7, 8):
+        return np.abs(x) + scale * 0.1  # positive, as a log axis shows them
+    return x
+
+
+def random_abscissa(rng, n):
+    kind = rng.integers(8)
+    t = rng.choice([0.0, 0.01, 1.0, -5.0, 1e3]) + np.arange(n) * rng.choice([1e-3, 0.1, 1.0, 50.0])
+    if kind == 0:
+        return t[::-1].copy()
+    if kind == 1:
+        return rng.uniform(0.01, 10, n)
+    if kind == 2 and n > 2:
+        t[1] = np.nan
+    return t
+
+
+def random_pair(rng):
+    kind = rng.integers(7)
+    if kind == 0:
+        return 0, 0
+    if kind == 1:
+        v = float(rng.choice([0.5, 3.0, -1.0]))
+        return v, v
+    lo = float(rng.choice([0.01, 0.2, 1.0, -3.0, 5.0, 100.0]))
+    hi = lo * float(rng.choice([2.0, 10.0, 0.5])) + float(rng.choice([0.0, 1.0]))
+    return (hi, lo) if kind == 2 else (lo, hi)
+
+
+BUTTONS = ["upDown11", "downDown11", "resetDown1", "downDown12", "upDown12",
+           "leftDown21", "rightDown21", "resetDown2", "rightDown22", "leftDown22"]
+
+
+def random_call(rng, cls):
+    """A call as (description, function of the plot)."""
+    k = rng.integers(20)
+    n = int(rng.choice([1, 2, 3, 10, 100, 500]))
+    t, x = random_abscissa(rng, n), random_data(rng, n)
+    if k < 7:
+        if cls == "ZuPlot" and rng.integers(3) == 0:
+            c, lw = rng.choice([None, "r--", "g", "#ff8800"]), rng.choice([None, 2.0])
+            return f"setValue2D(n={n}, c={c}, lw={lw})", lambda p: p.setValue2D(t, x, c, lw)
+        return f"setValue2D(n={n})", lambda p: p.setValue2D(t, x)
+    if k == 7:
+        dx = float(rng.choice([0.001, 0.5, 2.0]))
+        return f"setValue2DX({dx}, n={n})", lambda p: p.setValue2DX(dx, x)
+    if k == 8:
+        port = rng.choice(["setValue2DFast", "setValue2DXFast"])
+        a = t if port == "setValue2DFast" else 0.25
+        return f"{port}(n={n})", lambda p: getattr(p, port)(a, x)
+    if k == 9:
+        return f"addValue2D(n={n})", lambda p: p.addValue2D(t, x)
+    if k == 10:
+        return "setValue2D(t, 0)", lambda p: p.setValue2D(t, 0)
+    if k in (11, 12):
+        setter, pair = rng.choice(["setXlim", "setYlim"]), random_pair(rng)
+        return f"{setter}{pair}", lambda p: getattr(p, setter)(*pair)
+    if k in (13, 14, 15):
+        button = rng.choice(BUTTONS)
+        return f"{button}", lambda p: getattr(p, button)(None)
+    if k == 16:
+        r = (float(rng.choice([0.8, 1.0, 1.3])), float(rng.choice([0.9, 1.0, 1.2])))
+        return f"resize{r}", lambda p: p.resize(*r)
+    if k == 17:
+        attr, colour = rng.choice(["cf2", "cf3"]), rng.choice(["#ffff00", "r", "#00ff88"])
+        return f"{attr} = {colour}", lambda p: setattr(p, attr, colour)
+    if k == 18 and cls in ("ZuPlot", "ZuStem"):
+        attr, v = rng.choice(["xscale", "yscale"]), int(rng.integers(2))
+        return f"{attr} = {v}", lambda p: setattr(p, attr, v)
+    if rng.integers(2):
+        return "crosshair", crosshair
+    return "crosshair, delCursor", lambda p: (crosshair(p), p.delCursor())
+
+
+def seen(p):
+    """observed(p), or what reading it raised: axes that cannot be drawn."""
+    try:
+        return observed(p)
+    except ValueError as e:
+        return type(e), str(e)
+
+
+def outcome(step, p):
+    try:
+        step(p)
+    except Exception as e:  # noqa: BLE001 - compared between the twins
+        return type(e), str(e)
+    return None
+
+
+def run_twins(win, cls, calls):
+    """Runs each (description, step) on a plot and on its twin forced onto
+    the full path, comparing after every call. Returns the first call after
+    which they differ (with the calls before it) or None, and how many
+    replaces moved the curve in place."""
+    fast, full = (getattr(zu, cls)(win, 0, y, 360, 150) for y in (0, 300))
+    win.update()
+    moved = 0
+    for i, (what, step) in enumerate(calls):
+        full_path(full)
+        before = list(fast.ax.lines)
+        got = outcome(step, fast), outcome(step, full)
+        if got[0] != got[1] or seen(fast) != seen(full):
+            return f"{cls}, call {i}: {what} {got}, after {[w for w, _ in calls[max(0, i - 8):i]]}", moved
+        moved += what.startswith("setValue2D") and before != [] and list(fast.ax.lines) == before
+    return None, moved
+
+
+@pytest.mark.parametrize("cls", LINE_PLOTS)
+def test_random_calls_draw_what_the_full_path_draws(tk_win, cls):
+    rng = np.random.default_rng(4401 + LINE_PLOTS.index(cls))
+    calls = [random_call(rng, cls) for _ in range(200)]
+    with np.errstate(all="ignore"), warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        mismatch, moved = run_twins(tk_win, cls, calls)
+    assert mismatch is None
+    assert moved >= 10
+
+
+T2 = np.linspace(0.01, 1, 200)
+X1, X2 = np.sin(7 * T2) + 2, 3 * np.cos(5 * T2) + 4
+ALL_NAN = np.full(200, np.nan)
+FIXED_SEQUENCES = {
+    # An inverted pair made automatic again by the reset.
+    "inverted, then reset": [lambda p: p.setValue2D(T2, X1), lambda p: p.setYlim(5, 1),
+                             lambda p: p.resetDown1(None), lambda p: p.setValue2D(T2, X2)],
+    "inverted, then made equal": [lambda p: p.setValue2D(T2, X1), lambda p: p.setXlim(0.8, 0.1),
+                                  lambda p: p.setXlim(0, 0), lambda p: p.setValue2D(T2, X2)],
+    "all NaN after good data": [lambda p: p.setValue2D(T2, X1), lambda p: p.setValue2D(T2, ALL_NAN)],
+    "all NaN after a zoom": [lambda p: p.setValue2D(T2, X1), lambda p: p.leftDown21(None),
+                             lambda p: p.setValue2D(T2, ALL_NAN), lambda p: p.setValue2D(T2, X2)],
+}
+
+
+@pytest.mark.parametrize("cls", LINE_PLOTS)
+@pytest.mark.parametrize("name", FIXED_SEQUENCES)
+def test_known_sequences_draw_what_the_full_path_draws(tk_win, cls, name):
+    calls = [(f"{name}, step {i}", step) for i, step in enumerate(FIXED_SEQUENCES[name])]
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        assert run_twins(tk_win, cls, calls)[0] is None
