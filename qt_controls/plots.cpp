@@ -311,9 +311,11 @@ void updateBars(const py::object& self, const Kind& k, const py::object& t, cons
     showFigure(self);
 }
 
+// What a payload can be refused for on the sender's thread: its data (the
+// colours are the chart's, read on the GUI thread only).
 void checkBarPayload(const Args& bound) {
     if (bound.size() < 3 || isInt(bound[2])) return;
-    checkUpdate(bound[0], kBar, bound[1], bound[2]);
+    checkData(kBar, bound[1], bound[2]);
 }
 
 void zoom(const py::object& self, const Axis& a, double by) {

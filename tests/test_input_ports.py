@@ -28,8 +28,6 @@ ABSENT = {
     # The Qt bar is set to a position only: it has no animation to start.
     ("qt", "ZuProgress", "setVSOnOff"),
 }
-# Checked in the worker by their own tests.
-CHECKED_ELSEWHERE = {"ZuPlot", "ZuStem", "ZuSemilogX", "ZuSemilogY", "ZuLoglog", "ZuPlotBar"}
 # Ports whose refusal depends on what the control holds, which a worker
 # must not read: the GUI thread refuses for them.
 REFUSED_BY_STATE = {
@@ -59,8 +57,7 @@ def test_every_offered_input_port_is_queued(toolkit):
 def test_a_worker_bad_payload_is_refused_in_the_worker(toolkit):
     found = child(toolkit, "refused")
     assert found["unmade"] == []  # every class with an input port was made and tried
-    faults = [f for f in found["faults"]
-              if f.split(".")[0] not in CHECKED_ELSEWHERE and f.split("(")[0] not in REFUSED_BY_STATE]
+    faults = [f for f in found["faults"] if f.split("(")[0] not in REFUSED_BY_STATE]
     assert faults == []
     assert found["refused"] >= 60
 

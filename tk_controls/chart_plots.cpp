@@ -79,8 +79,8 @@ void placeBar(const py::object& self, const Geometry& g) {
                              "height"_a = 18);
 }
 
-// Everything that can refuse the bars runs before the picture is touched.
-void checkBars(const py::object& t, const py::object& x, const py::object& cf2, const py::object& cf3) {
+// What the bars' data alone can be refused for.
+void checkBarData(const py::object& t, const py::object& x) {
     plot::requireCurve(t, x);
     for (auto [v, name] : {std::pair{&t, "t"}, std::pair{&x, "x"}}) {
         py::object a = plot::asArray(*v);
@@ -88,6 +88,11 @@ void checkBars(const py::object& t, const py::object& x, const py::object& cf2, 
             refuseValue(name, "must be one-dimensional", *v);
     }
     plot::checkSameLength(t, x);
+}
+
+// Everything that can refuse the bars runs before the picture is touched.
+void checkBars(const py::object& t, const py::object& x, const py::object& cf2, const py::object& cf3) {
+    checkBarData(t, x);
     requireColour(cf3, "cf3");
     requireColour(cf2, "cf2");
 }
@@ -112,10 +117,11 @@ void showBars(const py::object& self, const py::object& t, const py::object& x) 
     self.attr("chart"_k).attr("draw"_k)();
 }
 
-// What a payload of the port can be refused for, on the sender's thread.
+// What a payload of the port can be refused for, on the sender's thread:
+// its data (the colours are the chart's, read on the GUI thread only).
 void checkBarPayload(const Args& bound) {
     if (bound.size() < 3 || plot::isInt(bound[2])) return;
-    checkBars(bound[1], bound[2], bound[0].attr("cf2"_k), bound[0].attr("cf3"_k));
+    checkBarData(bound[1], bound[2]);
 }
 
 // A button's new vertical pair: shown (when it differs) before it is
