@@ -2,7 +2,6 @@
 open a file, press Play and Stop. Sound output is a stand-in in the player
 module's globals."""
 import importlib.util
-import time
 from pathlib import Path
 from types import SimpleNamespace
 
@@ -11,7 +10,7 @@ import pytest
 from scipy.io import wavfile
 
 import zuvo.zuvoSimpleAudio as ply
-from tests.helpers import click
+from tests.helpers import click, update_until
 
 EXAMPLE = Path(__file__).resolve().parent.parent / "examples" / "player.py"
 
@@ -55,14 +54,6 @@ def tone(tmp_path):
     return str(path), x / 32768
 
 
-def wait_for(widget, done, limit=5.0):
-    end = time.monotonic() + limit
-    while not done() and time.monotonic() < end:
-        widget.update()
-        time.sleep(0.005)
-    return done()
-
-
 def test_play_shows_each_block_and_its_spectrum_and_stop_ends_the_sound(app, sound, tone):
     path, signal = tone
     app.player.setValueString(path)
@@ -76,7 +67,7 @@ def test_play_shows_each_block_and_its_spectrum_and_stop_ends_the_sound(app, sou
     wave, spectrum = points(app.wave), points(app.spectrum)
     click(app.play.ax)
     assert app.player.st == 1 and len(sound.played) == 1 and sound.played[0][1] is app.player.dataPlay
-    assert wait_for(app.win, lambda: redrawn(app.wave, wave) and redrawn(app.spectrum, spectrum))
+    assert update_until(app.win, lambda: redrawn(app.wave, wave) and redrawn(app.spectrum, spectrum))
 
     t, x = app.wave.ccc.get_data()
     block = app.player.sum - 1  # the block the last tick delivered: 200 ms, 1600 samples
@@ -95,4 +86,4 @@ def test_open_loads_the_chosen_file_and_names_it(app, sound, tone, monkeypatch):
     click(app.open.ax)
     assert app.player.FsPlay == 8000
     np.testing.assert_array_equal(app.player.dataPlay, signal)
-    assert wait_for(app.win, lambda: app.name.ax.cget("text") == path)
+    assert update_until(app.win, lambda: app.name.ax.cget("text") == path)
