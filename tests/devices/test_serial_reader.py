@@ -463,6 +463,7 @@ def test_closing_and_opening_while_a_fast_stream_runs_is_clean(blocks, board, th
     got = Consumer()
     block.addCallBack(got)
     block.ADCMD("adc,8,20000\n")
+    board.wait_command(1)  # a reopened port drops what the board has not read yet
     rng = random.Random(5)
     for _ in range(30):
         time.sleep(rng.uniform(0, 0.01))

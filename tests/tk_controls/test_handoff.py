@@ -208,7 +208,7 @@ def test_a_running_script_closed_without_a_close_handler_ends_within_a_period():
     # A worker left running keeps the interpreter from ending for good; the
     # bound leaves room for a slow shutdown on a busy machine.
     proc.wait(30)
-    out, err = proc.communicate()
+    out, err = proc.stdout.read(), proc.stderr.read()  # through the pipes' buffers, which readline filled
     assert err == "" and proc.returncode == 0 and out.split() == ["True"]
 
 
