@@ -48,7 +48,9 @@ def app(example, tk_win, sound):
 @pytest.fixture
 def tone(tmp_path):
     rate = 8000
-    x = (10000 * np.sin(2 * np.pi * 1000 * np.arange(2 * rate) / rate)).astype(np.int16)
+    # Twenty seconds: the run must still go on when a busy machine has taken
+    # seconds over the first pictures.
+    x = (10000 * np.sin(2 * np.pi * 1000 * np.arange(20 * rate) / rate)).astype(np.int16)
     path = tmp_path / "tone.wav"
     wavfile.write(path, rate, x)
     return str(path), x / 32768

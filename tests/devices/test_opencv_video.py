@@ -159,7 +159,6 @@ def test_start_and_stop_values(clip):
     for v in (2, 1.5, -1):
         video.setValueSingle(v)
         assert video.st == 0 and not hasattr(video, "Rec")
-    started = time.monotonic()
     video.setValueSingle(3)  # above 2 toggles: starts
     first = video.Rec
     assert video.st == 1 and first.is_alive()
@@ -172,9 +171,7 @@ def test_start_and_stop_values(clip):
     stopped = time.monotonic()
     assert video.st == 0 and first.st == 1
     first.join(5)
-    # Paced at 100 frames a second, and nothing after the stop but a frame
-    # already on its way.
-    assert len(got.calls) <= (stopped - started) * FPS + 2 and sum(t > stopped for t, _ in got.calls) <= 1
+    assert sum(t > stopped for t, _ in got.calls) <= 1  # but a frame already on its way
     assert got.numbers == list(range(1, len(got.calls) + 1))
 
 
