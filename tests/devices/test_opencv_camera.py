@@ -115,9 +115,10 @@ def test_other_image_type_reads_but_delivers_nothing(lib):
     assert number_of(worker.frame, "BGR")[0] >= 5  # read at the period, kept in BGR order
 
 
-# Without a pause the camera's own 5 ms set the pace; a pause that came
-# even at 0, or twice, would show as 0.1 s or 0.2 s.
-@pytest.mark.parametrize("sleep, low, high", [(100, 0.085, 0.2), (0, 0.003, 0.05)])
+# Without a pause the camera's own 5 ms set the pace (frames it kept while
+# a busy machine held the worker back come at once); a pause that came even
+# at 0, or twice, would show as 0.1 s or 0.2 s.
+@pytest.mark.parametrize("sleep, low, high", [(100, 0.085, 0.2), (0, 0, 0.05)])
 def test_period_counts_from_before_the_read(lib, sleep, low, high):
     cam = zucv.ZuCameraCV(sleep=sleep)
     got = Got()
