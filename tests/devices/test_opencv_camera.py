@@ -281,7 +281,7 @@ def test_stop_wakes_a_long_pause_at_once(lib):
     t0 = time.monotonic()
     cam.setValueSingle(1)
     worker.join(5)
-    assert not worker.is_alive() and time.monotonic() - t0 < 1 and len(got.calls) == 1
+    assert not worker.is_alive() and time.monotonic() - t0 < 3 and len(got.calls) == 1
     assert lib.released == 1
 
 

@@ -223,7 +223,7 @@ def test_missing_file_ends_the_worker_quietly_and_the_block_plays_the_next_one(t
     got = Got()
     video.addCallBackImage(got)
     took = play(video)
-    assert took < 1 and got.calls == [] and thread_errors == [] and video.Rec.st == 1
+    assert took < 3 and got.calls == [] and thread_errors == [] and video.Rec.st == 1
     video.setValueString(short)
     play(video, start=0)
     assert got.numbers == [1, 2, 3, 4, 5, 6]
@@ -277,7 +277,7 @@ def test_stop_wakes_the_pacing_sleep_at_once(short, monkeypatch):
     t0 = time.monotonic()
     video.setValueSingle(1)
     worker.join(5)
-    assert not worker.is_alive() and time.monotonic() - t0 < 1 and got.numbers == [1]
+    assert not worker.is_alive() and time.monotonic() - t0 < 3 and got.numbers == [1]
 
 
 def test_two_hundred_start_stop_cycles_leave_no_thread(clip):

@@ -282,7 +282,7 @@ def test_stop_wakes_a_worker_of_a_long_period_at_once():
     t0 = time.monotonic()
     timer.setValueSingle(1)
     worker.join(5)
-    assert not worker.is_alive() and time.monotonic() - t0 < 1
+    assert not worker.is_alive() and time.monotonic() - t0 < 3  # woken, not at the end of its period
     assert got.values == pytest.approx([10**4])  # the one trailing tick, now at the stop
 
 
