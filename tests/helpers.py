@@ -26,11 +26,32 @@ def pump(widget, ms=0):
         widget.update()
 
 
+def update_until(widget, done, limit=10.0):
+    """Lets Tk run until `done()` holds or `limit` seconds pass; its last
+    value. See wait_until for why the limit is generous."""
+    end = time.monotonic() + limit
+    widget.update()
+    while not done() and time.monotonic() < end:
+        time.sleep(0.002)
+        widget.update()
+    return done()
+
+
 def click(widget, x=5, y=5, button=1):
     """A real press and release of a mouse button on a Tk widget."""
     widget.event_generate(f"<ButtonPress-{button}>", x=x, y=y)
     widget.event_generate(f"<ButtonRelease-{button}>", x=x, y=y)
     widget.update()
+
+
+def wait_until(done, limit=10.0, step=0.002):
+    """Polls `done` until it holds or `limit` seconds pass; its last value.
+    A test waits for what it needs rather than for a fixed time: the limit
+    only bounds a run where it never comes, so it can be generous."""
+    end = time.monotonic() + limit
+    while not done() and time.monotonic() < end:
+        time.sleep(step)
+    return done()
 
 
 def python_child(code, env=None, **kwargs):

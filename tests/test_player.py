@@ -2,7 +2,6 @@
 open a file, press Play and Stop. Sound output is a stand-in in the player
 module's globals."""
 import importlib.util
-import time
 from pathlib import Path
 from types import SimpleNamespace
 
@@ -11,7 +10,7 @@ import pytest
 from scipy.io import wavfile
 
 import zuvo.zuvoSimpleAudio as ply
-from tests.helpers import click
+from tests.helpers import click, update_until
 
 EXAMPLE = Path(__file__).resolve().parent.parent / "examples" / "player.py"
 
@@ -49,18 +48,12 @@ def app(example, tk_win, sound):
 @pytest.fixture
 def tone(tmp_path):
     rate = 8000
-    x = (10000 * np.sin(2 * np.pi * 1000 * np.arange(2 * rate) / rate)).astype(np.int16)
+    # Twenty seconds: the run must still go on when a busy machine has taken
+    # seconds over the first pictures.
+    x = (10000 * np.sin(2 * np.pi * 1000 * np.arange(20 * rate) / rate)).astype(np.int16)
     path = tmp_path / "tone.wav"
     wavfile.write(path, rate, x)
     return str(path), x / 32768
-
-
-def wait_for(widget, done, limit=5.0):
-    end = time.monotonic() + limit
-    while not done() and time.monotonic() < end:
-        widget.update()
-        time.sleep(0.005)
-    return done()
 
 
 def test_play_shows_each_block_and_its_spectrum_and_stop_ends_the_sound(app, sound, tone):
@@ -76,7 +69,7 @@ def test_play_shows_each_block_and_its_spectrum_and_stop_ends_the_sound(app, sou
     wave, spectrum = points(app.wave), points(app.spectrum)
     click(app.play.ax)
     assert app.player.st == 1 and len(sound.played) == 1 and sound.played[0][1] is app.player.dataPlay
-    assert wait_for(app.win, lambda: redrawn(app.wave, wave) and redrawn(app.spectrum, spectrum))
+    assert update_until(app.win, lambda: redrawn(app.wave, wave) and redrawn(app.spectrum, spectrum))
 
     t, x = app.wave.ccc.get_data()
     block = app.player.sum - 1  # the block the last tick delivered: 200 ms, 1600 samples
@@ -95,4 +88,4 @@ def test_open_loads_the_chosen_file_and_names_it(app, sound, tone, monkeypatch):
     click(app.open.ax)
     assert app.player.FsPlay == 8000
     np.testing.assert_array_equal(app.player.dataPlay, signal)
-    assert wait_for(app.win, lambda: app.name.ax.cget("text") == path)
+    assert update_until(app.win, lambda: app.name.ax.cget("text") == path)

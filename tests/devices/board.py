@@ -142,14 +142,14 @@ class Board:
         s.limit = max(s.due(time.monotonic()), s.sent)
         return s.limit
 
-    def wait_for(self, test, timeout=3.0):
+    def wait_for(self, test, timeout=10.0):
         end = time.monotonic() + timeout
         while not test():
             if time.monotonic() > end:
                 raise TimeoutError("the board waited in vain")
             time.sleep(0.002)
 
-    def wait_command(self, count, timeout=3.0):
+    def wait_command(self, count, timeout=10.0):
         self.wait_for(lambda: len(self.commands) >= count, timeout)
         return self.commands[count - 1]
 

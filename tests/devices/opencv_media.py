@@ -54,7 +54,7 @@ def no_worker_left():
     yield
     for w in workers():
         w.stop()
-        w.join(2)
+        w.join(5)
     assert workers() == []
 
 

@@ -11,7 +11,9 @@ import zuvo.zuOpenCV as zucv
 ROOT = Path(__file__).resolve().parents[2]
 
 
-def python(script, timeout=30):
+def python(script, timeout=90):
+    # A script that never ends is what the bound catches; starting the
+    # interpreter alone takes many seconds on a busy machine.
     env = dict(os.environ, PYTHONPATH=str(ROOT))
     return subprocess.run([sys.executable, "-c", textwrap.dedent(script)], cwd=ROOT, env=env, text=True,
                           capture_output=True, timeout=timeout)
@@ -71,7 +73,7 @@ RUNNING = """
 
 
 def test_script_with_windows_ends_with_its_main_thread():
-    done = python(RUNNING.format(gui="import zuvo.zuvoControlls", after=""), timeout=20)
+    done = python(RUNNING.format(gui="import zuvo.zuvoControlls", after=""))
     assert done.returncode == 0, done.stderr
     assert done.stdout.strip() == "running True"
 
@@ -80,6 +82,6 @@ def test_script_without_windows_keeps_its_source_until_stopped():
     script = RUNNING.format(gui="", after="threading.Timer(0.5, cam.setValueSingle, (1,)).start()\n"
                                           "    t0 = time.monotonic()\n"
                                           "    import atexit; atexit.register(lambda: print(time.monotonic() - t0 > 0.45))")
-    done = python(script, timeout=20)
+    done = python(script)
     assert done.returncode == 0, done.stderr
     assert done.stdout.split() == ["running", "True", "True"]

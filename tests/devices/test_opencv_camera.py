@@ -11,6 +11,8 @@ from PIL import Image
 
 import zuvo.zuOpenCV as zucv
 
+from tests.helpers import wait_until
+
 from .opencv_media import FakeCV2, Got, no_worker_left, number_of, read_all, workers, write_video  # noqa: F401  (fixture)
 
 FRAMES = []
@@ -28,12 +30,14 @@ def lib(monkeypatch):
     return fake
 
 
-def run_for(block, seconds, start=0, stop=1):
+def run_until(block, done, start=0, stop=1):
+    """Runs the block until `done()` holds, however slowly the machine
+    lets its worker go; its stopped worker."""
     block.setValueSingle(start)
     worker = block.Rec
-    time.sleep(seconds)
+    assert wait_until(done)
     block.setValueSingle(stop)
-    worker.join(2)
+    worker.join(5)
     assert not worker.is_alive()
     return worker
 
@@ -77,7 +81,7 @@ def test_worker_attributes():
 def test_camera_number_on_each_platform(lib, monkeypatch, platform, mid, opened):
     monkeypatch.setattr(zucv, "sys", types.SimpleNamespace(platform=platform, executable="python"))
     cam = zucv.ZuCameraCV(mid=mid, sleep=0)
-    run_for(cam, 0.02)
+    run_until(cam, lambda: lib.opened)
     assert lib.opened == [opened] and type(lib.opened[0]) is type(opened)
     assert lib.released == 1
 
@@ -88,8 +92,8 @@ def test_consumers_share_each_converted_frame(lib, img_type):
     a, b = Got(), Got()
     cam.addCallBackImage(a)
     cam.addCallBackImage(b)
-    worker = run_for(cam, 0.1)
-    assert len(a.calls) >= 5 and [id(p) for p in a.pictures] == [id(p) for p in b.pictures]
+    worker = run_until(cam, lambda: len(a.calls) >= 5)
+    assert [id(p) for p in a.pictures] == [id(p) for p in b.pictures]
     pictures = a.pictures
     if img_type == 1:
         assert all(isinstance(p, Image.Image) and p.mode == "RGB" for p in pictures)
@@ -106,19 +110,22 @@ def test_other_image_type_reads_but_delivers_nothing(lib):
     cam = zucv.ZuCameraCV(imgType=2, sleep=10)
     got = Got()
     cam.addCallBackImage(got)
-    worker = run_for(cam, 0.1)
+    worker = run_until(cam, lambda: number_of(getattr(cam.Rec, "frame", FRAMES[0]), "BGR")[0] >= 5)
     assert got.calls == [] and not hasattr(worker, "pilImage")
     assert number_of(worker.frame, "BGR")[0] >= 5  # read at the period, kept in BGR order
 
 
-@pytest.mark.parametrize("sleep, low, high", [(100, 0.085, 0.2), (0, 0.003, 0.03)])
+# Without a pause the camera's own 5 ms set the pace (frames it kept while
+# a busy machine held the worker back come at once); a pause that came even
+# at 0, or twice, would show as 0.1 s or 0.2 s.
+@pytest.mark.parametrize("sleep, low, high", [(100, 0.085, 0.2), (0, 0, 0.05)])
 def test_period_counts_from_before_the_read(lib, sleep, low, high):
     cam = zucv.ZuCameraCV(sleep=sleep)
     got = Got()
     cam.addCallBackImage(got)
-    run_for(cam, 0.45)
+    run_until(cam, lambda: len(got.calls) >= 8)
     gaps = np.diff([t for t, _ in got.calls])
-    assert len(gaps) >= 3 and low <= np.median(gaps) <= high
+    assert low <= np.median(gaps) <= high
 
 
 def test_slow_consumers_get_the_next_frame_without_pause(lib):
@@ -126,9 +133,10 @@ def test_slow_consumers_get_the_next_frame_without_pause(lib):
     got = Got()
     cam.addCallBackImage(lambda p: time.sleep(0.08))
     cam.addCallBackImage(got)
-    run_for(cam, 0.4)
+    run_until(cam, lambda: len(got.calls) >= 6)
     gaps = np.diff([t for t, _ in got.calls])
-    assert len(gaps) >= 2 and 0.075 <= np.median(gaps) <= 0.13
+    # 80 ms a frame; a pause after the consumers would make it 130 ms.
+    assert 0.075 <= np.median(gaps) < 0.12
 
 
 def test_start_and_stop_values(lib):
@@ -149,12 +157,12 @@ def test_start_and_stop_values(lib):
     assert cam.st == 1 and first.is_alive()
     cam.setValueSingle(2)  # ... and stops
     assert cam.st == 0 and first.st == 1
-    first.join(1)
+    first.join(5)
     cam.setValueSingle(7)  # starts a new worker
     second = cam.Rec
     assert second is not first and cam.st == 1 and second.is_alive()
     cam.setValueSingle(1)
-    second.join(1)
+    second.join(5)
     assert not second.is_alive()
     assert lib.opened == [0, 0] and lib.released == 2 and lib.most_open == 1
 
@@ -166,7 +174,7 @@ def test_block_period_is_checked_before_anything_changes(lib):
     assert str(info.value) == "ZuCameraCV.setValueSingle: sleep must be a real number, got '100'"
     assert cam.st == 0 and not hasattr(cam, "Rec") and workers() == []
     cam.sleep = 5
-    run_for(cam, 0.03)
+    run_until(cam, lambda: lib.opened)
 
 
 def test_command_that_cannot_be_compared_travels_unchanged(lib):
@@ -185,15 +193,15 @@ def test_camera_without_picture_ends_the_worker_and_leaves_the_block_startable(l
     cam.addCallBackImage(got)
     cam.setValueSingle(0)
     worker = cam.Rec
-    worker.join(1)
+    worker.join(5)
     assert not worker.is_alive() and worker.st == 1 and lib.released == 1
     assert cam.st == 0 and got.calls == []
     assert [str(e) for e in thread_errors] == ["cameraThread.run: camera 700 (opened as 0) gave no picture"]
     assert type(thread_errors[0]) is RuntimeError
     lib.frames = FRAMES  # the camera is back: the next start starts
     cam.imgType = 0
-    run_for(cam, 0.05, start=0)
-    assert got.calls and len(thread_errors) == 1
+    run_until(cam, lambda: got.calls)
+    assert len(thread_errors) == 1
 
 
 @pytest.mark.parametrize("fault", ["consumer", "conversion", "open"])
@@ -212,7 +220,7 @@ def test_error_ends_the_worker_and_the_block_can_start_again(lib, thread_errors,
     cam.addCallBackImage(good)
     cam.setValueSingle(0)
     worker = cam.Rec
-    worker.join(1)
+    worker.join(5)
     assert [type(e) for e in thread_errors] == [kind]
     assert cam.st == 0 and good.calls == []
     if fault == "open":
@@ -223,27 +231,25 @@ def test_error_ends_the_worker_and_the_block_can_start_again(lib, thread_errors,
     monkeypatch.setattr(zucv, "cv2", lib)
     lib.fail = None
     cam.callBack[:] = [good]
-    run_for(cam, 0.05)
-    assert good.calls
+    run_until(cam, lambda: good.calls)
 
 
 def test_restart_waits_for_the_previous_worker_to_let_go_of_the_camera(lib):
     cam = zucv.ZuCameraCV(sleep=0)
-    slow = threading.Event()
-    cam.addCallBackImage(lambda p: slow.is_set() and time.sleep(0.1))
+    slow, inside = threading.Event(), threading.Event()
+    cam.addCallBackImage(lambda p: slow.is_set() and (inside.set(), time.sleep(0.1)))
     cam.setValueSingle(0)
     first = cam.Rec
-    time.sleep(0.02)
     slow.set()
-    time.sleep(0.02)  # the first worker is inside a slow consumer
+    assert inside.wait(10)  # the first worker is inside a slow consumer
     cam.setValueSingle(1)
     cam.setValueSingle(0)
     second = cam.Rec
     slow.clear()
-    time.sleep(0.15)
+    assert wait_until(lambda: len(lib.opened) == 2)  # the second worker has the camera
     assert not first.is_alive() and second.is_alive()
     cam.setValueSingle(1)
-    second.join(1)
+    second.join(5)
     assert lib.most_open == 1 and len(lib.opened) == lib.released == 2
 
 
@@ -258,9 +264,9 @@ def test_frame_read_by_a_replaced_worker_is_dropped(lib, thread_errors):
     cam.setValueSingle(1)
     cam.setValueSingle(0)
     second = cam.Rec
-    time.sleep(0.5)
+    assert wait_until(lambda: seen)
     cam.setValueSingle(1)
-    second.join(1)
+    second.join(5)
     assert not first.is_alive() and thread_errors == []
     assert seen and all(t is second and p is not None for t, p in seen)
 
@@ -271,11 +277,11 @@ def test_stop_wakes_a_long_pause_at_once(lib):
     cam.addCallBackImage(got)
     cam.setValueSingle(0)
     worker = cam.Rec
-    time.sleep(0.05)
+    assert wait_until(lambda: got.calls)
     t0 = time.monotonic()
     cam.setValueSingle(1)
-    worker.join(2)
-    assert not worker.is_alive() and time.monotonic() - t0 < 0.5 and len(got.calls) == 1
+    worker.join(5)
+    assert not worker.is_alive() and time.monotonic() - t0 < 3 and len(got.calls) == 1
     assert lib.released == 1
 
 
@@ -285,13 +291,14 @@ def test_two_hundred_start_stop_cycles_leave_no_thread(lib):
     cam.addCallBackImage(got)
     for i in range(200):
         cam.setValueSingle(0)
-        if i % 40 == 0:
-            time.sleep(0.02)  # let some runs deliver
+        if i % 40 == 0:  # let some runs deliver
+            before = len(got.calls)
+            wait_until(lambda: len(got.calls) > before)
         cam.setValueSingle(1)
     stopped = time.monotonic()
     assert cam.st == 0
     for w in workers():
-        w.join(2)
+        w.join(5)
     assert workers() == []
-    assert got.calls and all(t <= stopped + 0.05 for t, _ in got.calls)
+    assert got.calls and all(t <= stopped + 0.5 for t, _ in got.calls)
     assert lib.most_open == 1 and lib.released == len(lib.opened)

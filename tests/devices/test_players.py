@@ -3,7 +3,6 @@ driven by real Tk timer ticks on files made here (WAV by SciPy, MP3 and a
 video by ffmpeg). Sound output is a stand-in `play` in the module's globals;
 tests/devices/test_players_sound.py sends it through the real audio stack."""
 import subprocess
-import time
 import tkinter
 import tkinter.ttk
 from types import SimpleNamespace
@@ -14,6 +13,7 @@ from scipy.io import wavfile
 
 import zuvo.zuffmpeg as zuffmpeg
 import zuvo.zuvoSimpleAudio as ply
+from tests.helpers import update_until
 
 RATE = 8000
 
@@ -101,16 +101,8 @@ def media(kind, files):
     return files.wav if kind == "ZuPlay" else files.video
 
 
-def wait_for(widget, done, limit=3.0):
-    end = time.monotonic() + limit
-    while not done() and time.monotonic() < end:
-        widget.update()
-        time.sleep(0.002)
-    return done()
-
-
 def pump(widget, seconds):
-    wait_for(widget, lambda: False, seconds)
+    update_until(widget, lambda: False, seconds)
 
 
 def collect(player):
@@ -315,7 +307,7 @@ def test_a_run_delivers_every_block_of_the_signal_once_in_order(tk_win, sound, f
     _, ch, fs, x, v = sound.log[-1]
     assert (ch, fs, v) == (1, RATE, 0) and x is p.dataPlay
 
-    assert wait_for(tk_win, lambda: p.st == 0)
+    assert update_until(tk_win, lambda: p.st == 0)
     pump(tk_win, 0.15)  # a tick after the end would deliver or count here
     assert [len(b) for _, b in got.blocks] == [320] * 5 + [50]
     np.testing.assert_array_equal(np.concatenate([b for _, b in got.blocks]), signal)
@@ -333,7 +325,7 @@ def test_a_stop_cancels_the_pending_tick_and_the_next_run_starts_in_step(tk_win,
     p = make(kind, tk_win, T=30, mfile=media(kind, files))
     got = collect(p)
     p.setValueSingle(0)
-    assert wait_for(tk_win, lambda: len(got.blocks) >= 2)
+    assert update_until(tk_win, lambda: len(got.blocks) >= 2)
     p.setValueSingle(1)
     assert (p.st, p.sum, p.timerId, sound.stops) == (0, 0, None, 1)
     delivered = len(got.blocks)
@@ -342,7 +334,7 @@ def test_a_stop_cancels_the_pending_tick_and_the_next_run_starts_in_step(tk_win,
     p.setValueSingle(1)  # stopped already: nothing to stop
     assert sound.stops == 1
     p.setValueSingle(0)
-    assert wait_for(tk_win, lambda: len(got.blocks) > delivered)
+    assert update_until(tk_win, lambda: len(got.blocks) > delivered)
     np.testing.assert_array_equal(got.blocks[delivered][1], p.dataPlay[:240])
     p.setValueSingle(1)
 

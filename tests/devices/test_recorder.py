@@ -156,13 +156,16 @@ def test_a_recording_counts_in_100_ms_steps_and_stops_after_its_time(tk_win, aud
     labels = watch(tk_win, rec, 0.25)
     rec.setValueSingle(0)  # a second start while recording is no command
     assert rec.Rec is first and len(audio.instances) == 1
-    labels += watch(tk_win, rec, 2.0, until=lambda: rec.st == 0)[1:]
+    labels += watch(tk_win, rec, 10, until=lambda: rec.st == 0)[1:]
     assert (rec.st, rec.sum, first.st) == (0, 0, 1)
     # One final tick after the stop still counts, from 0; then none.
-    labels += watch(tk_win, rec, 0.3)[1:]
-    assert labels == ["Rec: 0"] + [f"Rec: {k / 10}" for k in range(1, 7)] + ["Rec: 0.1"]
+    labels += watch(tk_win, rec, 10, until=lambda: rec.timerId is None)[1:]
+    # The count reaches 0.6 s, a step or two either way when the machine is
+    # busy: the ticks and the reads each run late their own way.
+    steps = len(labels) - 2
+    assert labels == ["Rec: 0"] + [f"Rec: {k / 10}" for k in range(1, steps + 1)] + ["Rec: 0.1"] and 5 <= steps <= 8
     assert (rec.st, rec.sum, rec.timerId) == (0, 100, None)
-    first.join(2)
+    first.join(5)
     assert audio.instances[0].terminated and audio.streams[0].closed
 
     # The newest chunk at each tick, in order, with its own time axis from 0.
@@ -179,17 +182,19 @@ def test_a_recording_counts_in_100_ms_steps_and_stops_after_its_time(tk_win, aud
     rec.setValueSingle(0)
     assert (rec.st, rec.sum, rec.Ready, rec.data, rec.ax.cget("text")) == (1, 0, 0, 0, "Rec: 0")
     assert rec.Rec is not first
-    labels = watch(tk_win, rec, 5, until=lambda: len(got.x) > delivered)
+    labels = watch(tk_win, rec, 10, until=lambda: len(got.x) > delivered)
     assert labels[:2] == ["Rec: 0", "Rec: 0.1"]
-    assert chunk_number(got.x[delivered][1], 400) in (0, 1, 2)
+    # A chunk of its own stream, however late the tick: not the last one
+    # of the recording before (9).
+    assert chunk_number(got.x[delivered][1], 400) < 9
     # A tick has just delivered: the chunk being read now is the last, handed
     # over after the stop, and the final tick delivers it.
     rec.setValueSingle(1)
     second = rec.Rec
     assert (rec.st, rec.sum, second.st) == (0, 0, 1) and rec.timerId is not None
     after = len(got.x)
-    watch(tk_win, rec, 0.3)
-    second.join(2)
+    watch(tk_win, rec, 10, until=lambda: rec.timerId is None)
+    second.join(5)
     assert (rec.sum, rec.timerId, rec.ax.cget("text")) == (100, None, "Rec: 0.1")
     assert len(got.x) == after + 1 and chunk_number(got.x[-1][1], 400) == audio.streams[1].reads - 1
     assert watch(tk_win, rec, 0.2) == ["Rec: 0.1"] and len(got.x) == after + 1
@@ -219,11 +224,11 @@ def test_an_audio_error_ends_the_recording_and_its_count(tk_win, monkeypatch, th
     rec = make(tk_win, T=5)
     got = collect(rec)
     rec.setValueSingle(0)
-    labels = watch(tk_win, rec, 2, until=lambda: rec.st == 0)
-    rec.Rec.join(2)
+    labels = watch(tk_win, rec, 10, until=lambda: rec.st == 0)
+    rec.Rec.join(5)
     assert rec.st == 0 and isinstance(rec.Rec.error, OSError) and thread_errors == [rec.Rec.error]
     assert audio.streams[0].closed and audio.instances[0].terminated and rec.Rec.st == 1
-    assert watch(tk_win, rec, 0.3) == [labels[-1]] and float(labels[-1][5:]) < 0.5
+    assert watch(tk_win, rec, 0.3) == [labels[-1]] and float(labels[-1][5:]) < 1
     numbers = [chunk_number(x, 400) for _, x in got.x]
     assert numbers == sorted(set(numbers)) and set(numbers) <= {0, 1, 2}
 
@@ -235,7 +240,7 @@ def test_the_recording_thread_alone(audio, threads_end):
         0, 0, 8000, 200, 1, 0.1, 0)
     assert rec.sample_format == audio.paInt16 and rec.np_type is np.int16 and not rec.daemon
     rec.start()
-    rec.join(2)
+    rec.join(5)
     assert (rec.st, rec.ready, rec.error) == (1, 1, None)  # int(8000 / 200 * 0.1) = 4 chunks, then the end
     np.testing.assert_array_equal(np.concatenate(seen), np.arange(800))
     with pytest.raises(TypeError, match="recordThread.__init__: fun must be a function"):

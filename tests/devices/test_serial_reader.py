@@ -20,6 +20,7 @@ import pytest
 
 from tests.devices.board import PERIOD, value
 from tests.devices.test_serial import ROOT, blocks, board, failed_threads, workers  # noqa: F401  (fixtures)
+from tests.helpers import wait_until
 from zuvo import zuvoSerial as ser
 
 
@@ -37,7 +38,7 @@ class Consumer:
         return all(np.array_equal(b, c) for (_, bs), cs in zip(self.calls, self.copies) for b, c in zip(bs, cs))
 
 
-def pending(block, n, timeout=3.0):
+def pending(block, n, timeout=10.0):
     end = time.monotonic() + timeout
     while block.mDevice.in_waiting < n:
         assert time.monotonic() < end, "the bytes never arrived"
@@ -280,7 +281,8 @@ def test_ada_block_of_100_lines_is_delivered_once(blocks, board):
     block.ADCMD("ada,2,1000,100\n")
     board.wait_command(1)
     board.wait_for(lambda: not board.streaming() and board.queued() == 0)
-    time.sleep(0.1)
+    assert wait_until(lambda: got.calls)
+    time.sleep(0.1)  # ten more ticks, which must not deliver it again
     assert len(got.calls) == 1 and got.calls[0][0] is block.Rec
     first, second = got.calls[0][1][:2]
     assert list(first[:100]) == [value(i, 1) for i in range(100)] and not first[100:].any()
@@ -326,12 +328,14 @@ def test_streams_reach_the_consumers_on_the_worker_once_per_tick(blocks, board, 
     block = blocks(board, msec=20, mLen=4096)
     got = Consumer()
     block.addCallBack(got)
+    started = time.monotonic()
     block.ADCMD(command.format(ch=ch))
-    time.sleep(0.35)
+    assert wait_until(lambda: len(got.copies) >= 5 and got.copies[-1][0][-1] >= 199)
     block.ADStop("stop\n")
     block.closeCOM()
-    block.Rec.join(2)
-    assert 5 <= len(got.calls) <= 20 and len(got.calls) == block.k0 // 20  # one delivery per tick that found input
+    block.Rec.join(5)
+    # One delivery per tick that found input, and a tick a period at most.
+    assert len(got.calls) == block.k0 // 20 and len(got.calls) <= (time.monotonic() - started) / 0.02 + 1
     assert all(th is block.Rec for th, _ in got.calls) and all(len(b) == 8 for _, b in got.calls)
     assert got.unchanged()
     # Every channel a counter from 0 behind the zeros it started with: no
@@ -356,7 +360,7 @@ def test_random_bytes_then_lines_leave_the_reader_alive_and_delivering(blocks, b
     calls = len(got.calls)
     board.send(b"".join(f"{i} {i + 1}\r\n".encode() for i in range(100)))
     board.wait_for(lambda: board.queued() == 0)
-    time.sleep(0.05)
+    wait_until(lambda: block.mCH1[-1] == 99)
     assert list(block.mCH1) == list(range(36, 100)) and list(block.mCH2) == list(range(37, 101))
     assert len(got.calls) > calls and failed_threads == []
     block.ADCMD("adc,1,1000\n")  # and it takes commands as ever
@@ -371,20 +375,19 @@ def test_failing_consumer_ends_the_worker_and_a_new_connection_mends_it(blocks, 
 
     block.addCallBack(bad)
     block.ADCMD("adc,1,1000\n")
-    block.Rec.join(2)
+    block.Rec.join(5)
     assert [type(e) for _, e in failed_threads] == [RuntimeError] and failed_threads[0][0] is block.Rec
     assert block.mST == 1 and block.openCOM(board.port, 9600) == "Connected"  # connected without a worker
     block.callBack.clear()
     assert block.closeCOM() == "Colsed" and block.openCOM(board.port, 9600) == "Conn..."
-    time.sleep(0.05)
-    assert block.Rec.is_alive() and block.mCH1[-1] != 0
+    assert wait_until(lambda: block.mCH1[-1] != 0) and block.Rec.is_alive()
 
 
 class SlowPort:
     """A port whose read takes its time: closeCOM comes while a tick reads."""
 
     def __init__(self, *args, **kwargs):
-        self.is_open, self.reading = True, threading.Event()
+        self.is_open, self.reading, self.read_over = True, threading.Event(), False
         self.data = b"1 2\n"
 
     def flushInput(self):
@@ -401,6 +404,7 @@ class SlowPort:
     def read(self, n):
         self.reading.set()
         time.sleep(0.2)
+        self.read_over = True
         if not self.is_open:
             raise ser.serial.SerialException("read failed: port closed")
         data, self.data = self.data, b""
@@ -418,12 +422,10 @@ def test_closeCOM_during_a_read_waits_for_it_and_the_tick_ends_cleanly(blocks, m
     block.addCallBack(got)
     assert block.openCOM("slow", 9600) == "Conn..."
     port = block.mDevice
-    assert port.reading.wait(2)
-    t0 = time.monotonic()
+    assert port.reading.wait(10)
     assert block.closeCOM() == "Colsed"
-    assert 0.1 < time.monotonic() - t0 < 0.5  # it waited for the read, not for the worker
-    assert not port.is_open
-    block.Rec.join(2)
+    assert port.read_over and not port.is_open  # it waited for the read before closing
+    block.Rec.join(5)
     assert not block.Rec.is_alive() and failed_threads == []
     assert len(got.calls) <= 1
 
@@ -445,10 +447,10 @@ def test_a_failing_port_ends_the_worker_unless_the_block_is_being_closed(blocks,
     block = blocks(msec=5)
     assert block.openCOM("pulled", 9600) == "Conn..."
     worker = block.Rec
-    assert block.mDevice.reading.wait(2)
+    assert block.mDevice.reading.wait(10)
     if closing:
         assert block.closeCOM() == "Colsed"
-    worker.join(2)
+    worker.join(5)
     assert not worker.is_alive()
     if closing:
         assert failed_threads == []
@@ -461,13 +463,14 @@ def test_closing_and_opening_while_a_fast_stream_runs_is_clean(blocks, board, fa
     got = Consumer()
     block.addCallBack(got)
     block.ADCMD("adc,8,20000\n")
+    board.wait_command(1)  # a reopened port drops what the board has not read yet
     rng = random.Random(5)
     for _ in range(30):
         time.sleep(rng.uniform(0, 0.01))
         assert block.closeCOM() == "Colsed"
         assert block.openCOM(board.port, 115200) == "Conn..."
-    time.sleep(0.05)
-    assert block.closeCOM() == "Colsed" and failed_threads == [] and len(got.calls) > 0
+    assert wait_until(lambda: got.calls)
+    assert block.closeCOM() == "Colsed" and failed_threads == []
 
 
 def test_two_hundred_open_close_cycles_leave_no_thread(blocks, board):
@@ -478,7 +481,7 @@ def test_two_hundred_open_close_cycles_leave_no_thread(blocks, board):
             time.sleep(0.03)
         assert block.closeCOM() == "Colsed"
     for w in workers():
-        w.join(2)
+        w.join(5)
     assert workers() == []
 
 

@@ -107,7 +107,7 @@ def test_playVideoX_shows_the_video_and_returns_at_once(clips):
         assert args[0] == shutil.which("ffplay") and "-an" in args and "-autoexit" in args
         assert args[args.index("-x") + 1:args.index("-x") + 4] == ["480", "-y", "320"]
         assert args[-1] == "file:" + os.path.abspath(d / "-a clip 'one'.avi")
-        assert viewer.wait(timeout=20) == 0  # autoexit: the window closes at the end of the video
+        assert viewer.wait(timeout=60) == 0  # autoexit: the window closes at the end of the video
     finally:
         if viewer.poll() is None:
             viewer.kill()

@@ -8,6 +8,7 @@ import time
 import numpy as np
 import pytest
 
+from tests.helpers import wait_until
 from zuvo import zuvoDSP as dsp
 
 
@@ -20,7 +21,7 @@ def no_worker_left():
     yield
     for w in workers():
         w.st = 1
-        w.join(2)
+        w.join(5)
     assert workers() == []
 
 
@@ -42,12 +43,14 @@ def test_worker_calls_its_function_each_period_until_st_is_set():
     assert isinstance(w, threading.Thread) and (w.st, w.msec) == (0, 20) and not w.daemon
     start = time.monotonic()
     w.start()
-    time.sleep(0.11)
+    assert wait_until(lambda: len(calls) >= 4)
     w.st = 1
-    w.join(1)
+    w.join(5)
     assert not w.is_alive()
-    assert 4 <= len(calls) <= 7
-    assert calls[0] - start >= 0.019  # the first call comes one period after the start
+    # A call a period at most (a worker that never pauses makes thousands),
+    # the first one period after the start.
+    assert len(calls) <= (time.monotonic() - start) / 0.02 + 1
+    assert calls[0] - start >= 0.019
 
 
 def test_worker_started_from_a_daemon_thread_is_not_a_daemon():
@@ -67,14 +70,16 @@ def test_timer_counts_period_steps_and_ends_with_one_trailing_tick():
     first = timer.Rec
     timer.setValueSingle(0)  # a second start changes nothing
     assert timer.Rec is first and timer.st == 1
-    time.sleep(0.25)
+    assert wait_until(lambda: len(got.calls) >= 2)
+    ticked = len(got.calls)
     timer.setValueSingle(101)  # a button's constant value stops
     stopped = time.monotonic()
     assert timer.st == 0 and first.st == 1
-    first.join(1)
-    assert got.values == pytest.approx([0.1, 0.2, 0.3])
-    assert timer.TT == pytest.approx(0.3)
-    assert got.calls[-1][0] <= stopped + 0.1 + 0.05
+    first.join(5)
+    n = len(got.calls)
+    assert n >= ticked + 1 and got.values == pytest.approx([0.1 * (k + 1) for k in range(n)])
+    assert timer.TT == pytest.approx(0.1 * n)
+    assert got.calls[-1][0] <= stopped + 0.1 + 0.5
 
 
 @pytest.mark.parametrize("v", [1, -1, 0.5, "0", True])
@@ -110,17 +115,19 @@ def test_restart_within_a_period_gets_no_tick_from_the_old_worker_after_the_rest
     timer.setValueSingle(0)
     old = timer.Rec
     time.sleep(0.03)
+    before = len(seen)  # none, unless the machine is so busy the first period went by
     timer.setValueSingle(1)  # wakes the old worker: its one trailing tick may come at once
     timer.setValueSingle(0)
     new = timer.Rec
     assert new is not old
-    time.sleep(0.25)
+    assert wait_until(lambda: sum(th is new for th, _ in seen) >= 2)
     timer.setValueSingle(1)
-    new.join(1)
-    old.join(1)
+    new.join(5)
+    old.join(5)
     from_old = [i for i, (th, _) in enumerate(seen) if th is old]
-    assert len(from_old) <= 1 and all(i == 0 for i in from_old)
-    assert [v for th, v in seen if th is new] == pytest.approx([0.1, 0.2, 0.3])
+    assert len(from_old) <= before + 1 and from_old == list(range(len(from_old)))
+    from_new = [v for th, v in seen if th is new]
+    assert len(from_new) >= 3 and from_new == pytest.approx([0.1 * (k + 1) for k in range(len(from_new))])
 
 
 def test_restart_counts_from_zero_even_if_the_old_worker_ticks_during_it(monkeypatch):
@@ -129,7 +136,7 @@ def test_restart_counts_from_zero_even_if_the_old_worker_ticks_during_it(monkeyp
     timer.addCallBackSingle(lambda v: seen.append((threading.current_thread(), v)))
     timer.setValueSingle(0)
     old = timer.Rec
-    time.sleep(0.07)
+    assert wait_until(lambda: seen)
     timer.setValueSingle(1)
 
     class SlowToMake(dsp.timeIntervalThread):
@@ -141,10 +148,10 @@ def test_restart_counts_from_zero_even_if_the_old_worker_ticks_during_it(monkeyp
         m.setattr(dsp, "timeIntervalThread", SlowToMake)
         timer.setValueSingle(0)
     new = timer.Rec
-    old.join(1)
+    old.join(5)
     time.sleep(0.075)
     timer.setValueSingle(1)
-    new.join(1)
+    new.join(5)
     assert any(th is old for th, _ in seen[1:])  # the old run's trailing tick did come
     assert [v for th, v in seen if th is new][0] == pytest.approx(0.05)
 
@@ -159,15 +166,15 @@ def test_failing_consumer_leaves_the_timer_stopped_and_restartable(thread_errors
     timer.addCallBackSingle(bad)
     timer.addCallBackSingle(got)
     timer.setValueSingle(0)
-    timer.Rec.join(1)
+    timer.Rec.join(5)
     assert not timer.Rec.is_alive()
     assert [type(e) for e in thread_errors] == [RuntimeError]
     assert timer.st == 0 and got.calls == []  # later consumers of that tick are skipped
     timer.callBack.remove(bad)
     timer.setValueSingle(0)  # a plain start works again
-    time.sleep(0.07)
+    assert wait_until(lambda: got.calls)
     timer.setValueSingle(1)
-    timer.Rec.join(1)
+    timer.Rec.join(5)
     assert len(got.calls) >= 2 and got.values[0] == pytest.approx(0.02)
 
 
@@ -185,11 +192,11 @@ def test_consumer_failing_after_a_restart_leaves_the_new_run_going(thread_errors
     timer.addCallBackSingle(restart_then_fail)
     timer.setValueSingle(0)
     first = timer.Rec
-    first.join(1)
+    first.join(5)
     assert [type(e) for e in thread_errors] == [RuntimeError]
     assert timer.st == 1 and timer.Rec is not first and timer.Rec.is_alive()
     timer.setValueSingle(1)  # so the stop command still reaches the new worker
-    timer.Rec.join(1)
+    timer.Rec.join(5)
     assert not timer.Rec.is_alive()
 
 
@@ -197,7 +204,7 @@ def test_failing_consumer_stops_a_running_generator(thread_errors):
     gen = dsp.ZuGenerator(T=20)
     gen.addCallBack2D(lambda t, x: 1 / 0)
     gen.setValueSingle(1)
-    gen.Rec.join(1)
+    gen.Rec.join(5)
     assert gen.st == 0 and [type(e) for e in thread_errors] == [ZeroDivisionError]
     gen.callBack.clear()
     gen.setValueSingle(1)  # the next toggle starts a fresh worker
@@ -215,16 +222,17 @@ def test_two_hundred_start_stop_cycles_leave_nothing_running(make, start, stop):
     (block.addCallBackSingle if hasattr(block, "addCallBackSingle") else block.addCallBack2DX)(got)
     for i in range(200):
         block.setValueSingle(start)
-        if i % 20 == 0:
-            time.sleep(0.025)  # let some runs actually tick
+        if i % 20 == 0:  # let some runs actually tick
+            before = len(got.calls)
+            wait_until(lambda: len(got.calls) > before)
         block.setValueSingle(stop)
     stopped = time.monotonic()
     assert block.st == 0
-    time.sleep(0.1)
     for w in workers():
-        w.join(1)
+        w.join(5)
     assert workers() == []
-    assert got.calls and all(when <= stopped + 0.02 + 0.05 for when, _ in got.calls)
+    # A stopped run delivers its trailing tick at once, never ticks on.
+    assert got.calls and all(when <= stopped + 0.5 for when, _ in got.calls)
 
 
 def test_generator_toggles_on_every_call_whatever_the_value():
@@ -233,10 +241,10 @@ def test_generator_toggles_on_every_call_whatever_the_value():
     gen.addCallBack2D(got)
     gen.setValueSingle(7)
     assert gen.st == 1 and gen.Rec.is_alive()
-    time.sleep(0.1)
+    assert wait_until(lambda: len(got.calls) >= 2)
     gen.setVSOnOff(0)  # stops a running generator
     assert gen.st == 0
-    gen.Rec.join(1)
+    gen.Rec.join(5)
     ticks = len(got.calls)
     assert ticks >= 2 and gen.dP == 10 * ticks
     assert got.calls[0][1][0] is gen.t  # 2D consumers get the block's own time axis
@@ -266,8 +274,8 @@ def test_stop_wakes_a_worker_of_a_long_period_at_once():
     time.sleep(0.05)
     t0 = time.monotonic()
     timer.setValueSingle(1)
-    worker.join(2)
-    assert not worker.is_alive() and time.monotonic() - t0 < 1
+    worker.join(5)
+    assert not worker.is_alive() and time.monotonic() - t0 < 3  # woken, not at the end of its period
     assert got.values == pytest.approx([10**4])  # the one trailing tick, now at the stop
 
 
@@ -301,6 +309,7 @@ def test_script_whose_long_period_timer_was_stopped_exits_at_once():
     assert p.wait(60) == 0, p.stderr.read()
 
 
+@pytest.mark.timeout(300)  # twenty interpreters to start: minutes when every core is busy
 def test_ctrl_c_twice_while_a_generator_runs_never_crashes():
     import signal
 

@@ -21,7 +21,7 @@ from PyQt5.QtTest import QTest
 import zuvo.zuvoQTControlls as zu
 
 
-def wait_until(cond, ms=5000):
+def wait_until(cond, ms=10000):
     end = time.monotonic() + ms / 1000
     while not cond() and time.monotonic() < end:
         QTest.qWait(10)

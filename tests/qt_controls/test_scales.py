@@ -270,7 +270,7 @@ def test_a_worker_hands_its_values_to_the_gui_thread(win, make, last):
     feeder.start()
     feeder.join(timeout=30)
     assert not feeder.is_alive()
-    deadline = time.monotonic() + 5
+    deadline = time.monotonic() + 10
     while c.getValueSingle() != last and time.monotonic() < deadline:
         QApplication.processEvents()
     assert c.getValueSingle() == last and set(threads) <= {threading.get_ident()} and len(threads) <= 2

@@ -5,7 +5,7 @@ import tkinter as tk
 import pytest
 
 import zuvo.zuvoControlls as zu
-from tests.helpers import pump
+from tests.helpers import pump, update_until
 
 
 def test_timer_default_period_counts_ticks_not_clock(tk_win):
@@ -13,13 +13,15 @@ def test_timer_default_period_counts_ticks_not_clock(tk_win):
     got, labels = [], []
     t.addCallBackSingle(lambda ms: (got.append(ms), labels.append(t.ax.cget("text"))))
     assert t.N == 125 and t.getValueSingle() == 0 and t.ax.cget("text") == "0"
+    started = time.monotonic()
     t.setValueSingle("start")
-    pump(tk_win, 560)
+    update_until(tk_win, lambda: len(got) >= 2)
     t.setValueSingle("stop")
-    # 560 ms hold at most four 125 ms ticks; a slow machine may deliver fewer.
-    assert 1 <= len(got) <= 4
-    assert got == [125, 250, 375, 500][:len(got)]
-    assert labels == ["0.125", "0.25", "0.375", "0.5"][:len(got)]
+    # A tick per 125 ms at most, each counting 125 ms however late it came.
+    n = len(got)
+    assert 2 <= n <= (time.monotonic() - started) / 0.125
+    assert got == [125 * (k + 1) for k in range(n)]
+    assert labels == [str(ms / 1000) for ms in got]
 
 
 def test_timer_toggles_and_runs_one_chain(tk_win, tk_errors):
@@ -29,12 +31,13 @@ def test_timer_toggles_and_runs_one_chain(tk_win, tk_errors):
     t.addCallBackSingle(lambda ms: second.append((ms, len(first))))
     started = time.monotonic()
     t.setValueSingle(0)
-    pump(tk_win, 300)
+    update_until(tk_win, lambda: len(first) >= 3)
     t.resize(2, 2)
-    pump(tk_win, 100)
+    resized = len(first)
+    update_until(tk_win, lambda: len(first) >= resized + 2)
     t.setValueSingle(0)
     n = len(first)
-    assert 3 <= n <= (time.monotonic() - started) * 1000 // 20 and first == [20 * (k + 1) for k in range(n)]
+    assert resized + 2 <= n <= (time.monotonic() - started) * 1000 // 20 and first == [20 * (k + 1) for k in range(n)]
     assert second == [(ms, k + 1) for k, ms in enumerate(first)]
     assert t.st == 0 and t.getValueSingle() == 0 and t.ax.cget("text") == str(first[-1] / 1000)
     pump(tk_win, 100)
@@ -48,7 +51,8 @@ def test_timer_toggles_and_runs_one_chain(tk_win, tk_errors):
     late = []
     pump(tk_win, 50)
     t.addCallBackSingle(late.append)
-    pump(tk_win, 150)
+    pump(tk_win, 150)  # long enough for a second chain to show
+    update_until(tk_win, lambda: late and len(first) >= 2)
     t.setValueSingle(1)
     assert 2 <= len(first) <= (time.monotonic() - started) * 1000 // 20
     assert first == [20 * (k + 1) for k in range(len(first))]
@@ -71,7 +75,7 @@ def test_timer_failures(tk_win, tk_errors):
     t.addCallBackSingle(boom)
     t.addCallBackSingle(after.append)
     t.setValueSingle(0)
-    pump(tk_win, 150)
+    update_until(tk_win, lambda: len(tk_errors) >= 2)
     t.setValueSingle(0)
     assert len(tk_errors) >= 2 and all(isinstance(e, RuntimeError) for e in tk_errors)
     assert after == []
