@@ -258,10 +258,13 @@ print(json.dumps({"draws": len(drawn), "ticks": sum(t - start < seconds for t in
 MONITOR = """
 mon = zu.ZuMonitor(win, 30, 10, 700, 210)
 firsts = []
-real = mon.chart.draw
-def draw():
-    firsts.append(float(mon.ccc[0].get_ydata()[0]))
-    real()
+# A canvas on screen may be shown a change by draw_idle (its render waits for
+# the paint, which takes the newest): a call reaches the display by either.
+def shown(show):
+    def wrapped():
+        firsts.append(float(mon.ccc[0].get_ydata()[0]))
+        show()
+    return wrapped
 def work():
     t = np.arange(200.0)
     for k in range(500):
@@ -274,7 +277,7 @@ def check():
 every(5, check)
 every(10, lambda: ticks.append(time.monotonic()))
 later(60000, quit)
-mon.chart.draw = draw
+mon.chart.draw, mon.chart.draw_idle = shown(mon.chart.draw), shown(mon.chart.draw_idle)
 start = time.monotonic()
 worker.start()
 loop()

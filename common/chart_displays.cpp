@@ -369,7 +369,7 @@ void showPoints(const py::object& self, const py::object& x, const py::object& y
     self.attr("zz"_k) = py::list();
     if (empty) return;
     drawPoints(self.attr("fig"_k), self.attr("ax"_k), look, x, y, z, c, s);
-    self.attr("chart"_k).attr("draw"_k)();
+    showChart(self);
 }
 
 void overlayPoints(const py::object& self, const py::object& x, const py::object& y, const py::object& z,
@@ -381,7 +381,7 @@ void overlayPoints(const py::object& self, const py::object& x, const py::object
     self.attr("zz"_k).attr("append"_k)(z);
     if (empty) return;
     addPoints(self.attr("ax"_k), x, y, z, c, s);
-    self.attr("chart"_k).attr("draw"_k)();
+    showChart(self);
 }
 
 void checkPieData(const py::object& t, const py::object& x) {
@@ -394,7 +394,7 @@ void showPie(const py::object& self, const py::object& t, const py::object& x) {
     self.attr("x"_k) = x;
     if (isInteger(x)) return;
     drawPie(self.attr("ax"_k), self.attr("title"_k), t, x);
-    self.attr("chart"_k).attr("draw"_k)();
+    showChart(self);
 }
 
 void checkPolarData(const py::object& t, const py::object& x) {
@@ -414,7 +414,7 @@ void showPolar(const py::object& self, const py::object& t, const py::object& x)
     self.attr("t"_k) = t;
     self.attr("x"_k) = x;
     drawPolar(self.attr("ax"_k), self.attr("title"_k), cf1, cf2, cf3, t, x);
-    self.attr("chart"_k).attr("draw"_k)();
+    showChart(self);
     self.attr("tt"_k) = py::list();
     self.attr("xx"_k) = py::list();
 }
@@ -423,7 +423,7 @@ void overlayPolar(const py::object& self, const py::object& t, const py::object&
     py::object cf3 = self.attr("cf3"_k);
     checkCurve(t, x, cf3);
     self.attr("ax"_k).attr("plot"_k)(t, x, cf3);
-    self.attr("chart"_k).attr("draw"_k)();
+    showChart(self);
     self.attr("tt"_k).attr("append"_k)(t);
     self.attr("xx"_k).attr("append"_k)(x);
 }
@@ -442,7 +442,7 @@ void showSurface(const py::object& self, const py::object& x, const py::object& 
     drawSurface(fig, self.attr("title"_k), toFloat(self.attr("w"_k)), toFloat(self.attr("h"_k)), x, y, z,
                 G("cm"_k).attr("coolwarm"_k));
     self.attr("ax"_k) = fig.attr("axes"_k)[py::int_(0)];
-    self.attr("chart"_k).attr("draw"_k)();
+    showChart(self);
 }
 
 void checkContourData(const py::object& x, const py::object& y, const py::object& z) {
@@ -464,7 +464,7 @@ void showContour(const py::object& self, const py::object& x, const py::object& 
     self.attr("z"_k) = z;
     if (isInteger(x)) return;
     drawContour(self.attr("fig"_k), self.attr("title"_k), x, y, z, self.attr("scale"_k), self.attr("color"_k));
-    self.attr("chart"_k).attr("draw"_k)();
+    showChart(self);
 }
 
 void storePolarArgs(const py::object& self, const py::handle& tarray, const py::handle& rarray, const py::handle& title,

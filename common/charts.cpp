@@ -12,6 +12,19 @@ using namespace pybind11::literals;
 
 namespace {
 
+void drawNow(const py::object& self) { self.attr("chart"_k).attr("draw"_k)(); }
+
+// Per module: every module links its own copy of this file.
+void (*chartShower)(const py::object&) = drawNow;
+
+}  // namespace
+
+void showChart(const py::object& self) { chartShower(self); }
+
+void setChartShower(void (*show)(const py::object& self)) { chartShower = show ? show : drawNow; }
+
+namespace {
+
 py::object matplotlib() { return py::module_::import("matplotlib"); }
 
 bool differ(const py::object& a, const py::object& b) { return a.not_equal(b); }
@@ -282,7 +295,7 @@ void addMonitorPorts(Class& c, SpanLabel showSpan) {
                      Arg<"yhigh"> yhigh, Arg<"cl"> cl) {
               py::object span = traceBand(self, M, t, y, c, x0, ylow, yhigh, cl);
               if (!span.is_none()) showSpan(self, spanText(span));
-              self.attr("chart"_k).attr("draw"_k)();
+              showChart(self);
           });
     c.def("setValue2DXM",
           {"self", "M", "dt", "y", {"c", yellow}, {"x0", zero}, {"ylow", zero}, {"yhigh", zero}, {"cl", zero}},
@@ -441,7 +454,7 @@ void addScatterPorts(Class& c) {
         ax.attr("clear"_k)();
         applyLimits(self, ax.attr("set_xlim"_k), ax.attr("set_ylim"_k));
         colouredSet(self, ax.attr("scatter"_k), tt, ff, Z);
-        self.attr("chart"_k).attr("draw"_k)();
+        showChart(self);
         setList(self, "tt"_k, tt);
         setList(self, "ff"_k, ff);
         setList(self, "Z"_k, Z);
@@ -450,7 +463,7 @@ void addScatterPorts(Class& c) {
     c.def("addValue3DC", {"self", "tt", "ff", "Z"}, [](Self self, Arg<"tt"> tt, Arg<"ff"> ff, Arg<"Z"> Z) {
         checkColoured(tt, ff, Z);
         colouredSet(self, self.attr("ax"_k).attr("scatter"_k), tt, ff, Z);
-        self.attr("chart"_k).attr("draw"_k)();
+        showChart(self);
         self.attr("tt"_k).attr("append"_k)(tt);
         self.attr("ff"_k).attr("append"_k)(ff);
         self.attr("Z"_k).attr("append"_k)(Z);
@@ -465,7 +478,7 @@ void addScatterPorts(Class& c) {
             ax.attr("scatter"_k)(t, x, "s"_a = self.attr("dot"_k));
         else
             ax.attr("scatter"_k)(t, x, "color"_a = c, "s"_a = self.attr("dot"_k));
-        self.attr("chart"_k).attr("draw"_k)();
+        showChart(self);
         setList(self, "t"_k, t);
         setList(self, "x"_k, x);
         self.attr("add1"_k) = py::int_(1);
@@ -474,12 +487,12 @@ void addScatterPorts(Class& c) {
         checkPlain(t, x, c);
         py::object colour = c.is_none() ? py::object(self.attr("cf2"_k)) : py::object(c);
         self.attr("ax"_k).attr("scatter"_k)(t, x, "color"_a = colour, "s"_a = self.attr("dot"_k));
-        self.attr("chart"_k).attr("draw"_k)();
+        showChart(self);
         self.attr("t"_k).attr("append"_k)(t);
         self.attr("x"_k).attr("append"_k)(x);
         self.attr("add1"_k) = py::object(self.attr("add1"_k)) + py::int_(1);
     });
-    c.def("reDraw", {"self"}, [](Self self) { self.attr("chart"_k).attr("draw"_k)(); });
+    c.def("reDraw", {"self"}, [](Self self) { showChart(self); });
 }
 
 void scatterInputPorts(const py::object& cls) {

@@ -29,6 +29,14 @@ void requireFigureSize(const Geometry& g);
 // or one that pyplot makes, knows and holds as its current figure.
 py::object pixelFigure(const Geometry& g, bool throughPyplot = false);
 
+// --- showing a new picture ---
+// Puts what self.fig now holds on the screen through self.chart, the one
+// way every shared display shows a change. It renders at once unless the
+// module has set its toolkit's own way, once, when it loads: a toolkit
+// whose canvases render when they are next painted gives its own.
+void showChart(const py::object& self);
+void setChartShower(void (*show)(const py::object& self));
+
 // --- figure host ---
 // A matplotlib Figure, or TypeError.
 void requireFigure(const py::handle& fig, const char* name);

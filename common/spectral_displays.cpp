@@ -2,6 +2,7 @@
 
 #include "arguments.hpp"
 #include "chart_displays.hpp"
+#include "charts.hpp"
 #include "handoff.hpp"
 #include "shared.hpp"
 
@@ -289,7 +290,7 @@ void waterfallReDraw(const py::object& self) {
     for (long long i = 0; i < old; ++i) ccc[py::int_(i)].attr("remove"_k)();
     for (long long i = 0; i < d.M; ++i) ccc[py::int_(i)] = made[static_cast<std::size_t>(i)];
     self.attr("cccM"_k) = py::int_(d.M);
-    self.attr("chart"_k).attr("draw"_k)();
+    showChart(self);
 }
 
 void waterfallFrame(const py::object& fig, const py::object& ff, const py::object& Z, const py::object& k) {
@@ -445,7 +446,7 @@ void meshReDraw(const py::object& self) {
     if (!x1.equal(x2)) ax.attr("set_ylim"_k)(py::make_tuple(toFloat(x1), toFloat(x2)));
     ax.attr("pcolormesh"_k)(tt, ff, Z, "cmap"_a = cmap);
     if (logAxis(self.attr("ylog"_k))) ax.attr("set_yscale"_k)("log");
-    self.attr("chart"_k).attr("draw"_k)();
+    showChart(self);
 }
 
 void meshSetCmap(const py::object& self, const py::object& ss) {
@@ -464,7 +465,7 @@ void meshSetLimits(const py::object& self, const char* setter, py::handle lo, py
     self.attr("ax"_k).attr(setter)(py::make_tuple(number(a, aName), number(b, bName)));
     self.attr(lo) = a;
     self.attr(hi) = b;
-    self.attr("chart"_k).attr("draw"_k)();
+    showChart(self);
 }
 
 void meshPopOut(const py::object& fig, const py::object& self) {

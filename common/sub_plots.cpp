@@ -2,6 +2,7 @@
 
 #include "arguments.hpp"
 #include "chart_displays.hpp"
+#include "charts.hpp"
 #include "handoff.hpp"
 #include "names.hpp"
 #include "shared.hpp"
@@ -106,7 +107,7 @@ void drawCurve(const py::object& self, const char* kind, long long j, const py::
     ax.attr("relim"_k)();
 }
 
-void render(const py::object& self) { self.attr("chart"_k).attr("draw"_k)(); }
+void render(const py::object& self) { charts::showChart(self); }
 
 void drawStyled(const py::object& self, const py::object& k, const py::object& t, const py::object& x) {
     const long long j = indexOf(self, k);

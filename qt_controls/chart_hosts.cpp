@@ -63,8 +63,11 @@ void defineZuFigure() {
         charts::requireFigure(fig, "fig");
         charts::restyleFigure(self, fig);
         py::object old = self.attr("chart"_k), lay = self.attr("lay"_k);
-        py::object chart = G("FigureCanvasQTAgg"_k)(fig);
+        py::object chart = panelCanvasOf(fig);
         try {
+            // Rendered now, off screen (as showFigure renders a canvas not
+            // on screen), so a figure that cannot be drawn is refused here
+            // while the one shown stays.
             chart.attr("draw"_k)();
             lay.attr("addWidget"_k)(chart);
             fig.attr("canvas"_k).attr("mpl_connect"_k)("button_press_event", self.attr("setInner"_k));

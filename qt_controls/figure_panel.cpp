@@ -81,8 +81,10 @@ py::object panelFigure(const py::object& self, const Geometry& g, bool throughPy
     return fig;
 }
 
+py::object panelCanvasOf(const py::object& fig) { return canvasClass()(fig); }
+
 py::object panelCanvas(const py::object& self) {
-    py::object chart = canvasClass()(self.attr("fig"_k));
+    py::object chart = panelCanvasOf(self.attr("fig"_k));
     self.attr("chart"_k) = chart;
     return chart;
 }

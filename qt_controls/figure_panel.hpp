@@ -26,6 +26,9 @@ py::object panelFigure(const py::object& self, const Geometry& g, bool throughPy
 // self.chart, a Qt canvas of self.fig (a FigureCanvasQTAgg) whose draw_idle
 // leaves rendering to its next paint (see showFigure).
 py::object panelCanvas(const py::object& self);
+// A canvas of `fig` of that same class, stored nowhere (a display that
+// swaps canvases makes its next one with it).
+py::object panelCanvasOf(const py::object& fig);
 
 // Puts what self.fig now holds on the screen. A canvas on screen renders it
 // when Qt next paints the canvas, so payloads that come faster than the

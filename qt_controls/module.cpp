@@ -1,5 +1,7 @@
 // zuvoQTControlls: Qt controls and displays.
+#include "charts.hpp"
 #include "controls.hpp"
+#include "figure_panel.hpp"
 #include "module_body.hpp"
 #include "qt_side.hpp"
 #include "shared.hpp"
@@ -74,6 +76,9 @@ ZUVO_MODULE(zuvoQTControlls, m) {
     // back-end module or pyplot is imported.
     selectQtBackend();
     importFrom("matplotlib.backends.backend_qt5agg", "FigureCanvasQTAgg");
+    // The displays shared with Tk show a change as the panel's own do: on
+    // screen, rendered by the next paint.
+    charts::setChartShower(showFigure);
     importFrom("matplotlib.figure", "Figure");
     importModule("matplotlib.pyplot", "plt");
     importFrom("pylab", "mpl");
