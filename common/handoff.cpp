@@ -33,6 +33,13 @@ py::object hostOf(const py::handle& control) {
 
 GuiQueue::GuiQueue() : guiThread_(PyThread_get_thread_ident()) {}
 
+namespace {
+// Where the drain running on this thread began its current slice.
+thread_local const GuiQueue::Clock::time_point* sliceBegan = nullptr;
+}  // namespace
+
+GuiQueue::Clock::duration GuiQueue::held() { return sliceBegan ? Clock::now() - *sliceBegan : Clock::duration{}; }
+
 bool GuiQueue::onGuiThread() const { return PyThread_get_thread_ident() == guiThread_; }
 
 // Every change of the queue happens with the interpreter lock held, which
@@ -105,6 +112,11 @@ void GuiQueue::drain() {
     if (draining_) return;
     draining_ = true;
     Clock::time_point slice = Clock::now();
+    struct Mark {
+        const Clock::time_point* outer = sliceBegan;
+        explicit Mark(const Clock::time_point* mine) { sliceBegan = mine; }
+        ~Mark() { sliceBegan = outer; }
+    } mark(&slice);
     Clock::duration spent{};
     // Calls queued from now on wait for the next drain, so a feed faster
     // than the GUI cannot keep it here.

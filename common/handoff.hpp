@@ -99,6 +99,9 @@ public:
 
     bool onGuiThread() const;
     bool closed() const { return closed_; }
+    // How long the drain running on this thread has kept the toolkit from
+    // its own events since its last turn (zero outside a drain).
+    static Clock::duration held();
 
     // Queues function(*bound), where bound[0] is the control.
     void push(const py::handle& function, Args&& bound, Pending mode);

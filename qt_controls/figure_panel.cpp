@@ -1,7 +1,9 @@
 #include "figure_panel.hpp"
 
+#include "handoff.hpp"
 #include "shared.hpp"
 
+#include <chrono>
 #include <string>
 
 using namespace pybind11::literals;
@@ -16,6 +18,11 @@ constexpr const char* kStale = "_zuvoStale";
 // of the picture being painted (an update from inside a paint event comes
 // back as a second paint), so the render is Agg's alone.
 constexpr const char* kPainting = "_zuvoPainting";
+// A drain that has held the loop this long has used part of the time a
+// timer may wait; the repaint to come takes about as long again.
+constexpr auto kHeldLong = std::chrono::milliseconds(100);
+// The canvas's single-shot timer that asks for a repaint on the next turn.
+constexpr const char* kRepaintTimer = "_zuvoRepaintTimer";
 
 bool flagged(const py::handle& chart, const char* name) { return truthy(py::getattr(chart, name, py::bool_(false))); }
 
@@ -44,10 +51,24 @@ const py::object& canvasClass() {
         self.attr("_is_drawing") = false;
     });
     // matplotlib's own idle draws (a resize, a pick) take the same way; a
-    // canvas not on screen renders when it is shown.
+    // canvas not on screen renders when it is shown. Qt paints before it
+    // runs the timers that came due, so after a drain that has held the
+    // loop long (a chart built anew) the repaint waits behind those timers,
+    // which would otherwise wait for both.
     ns["draw_idle"] = makeCallable("PanelCanvas.draw_idle", {"self"}, [](Self self) {
         self.attr(kStale) = true;
-        self.attr("update"_k)();
+        if (GuiQueue::held() < kHeldLong) {
+            self.attr("update"_k)();
+            return;
+        }
+        py::object timer = py::getattr(self, kRepaintTimer, py::none());
+        if (timer.is_none()) {
+            timer = py::module_::import("PyQt5.QtCore").attr("QTimer")(self);
+            timer.attr("setSingleShot"_k)(true);
+            timer.attr("timeout"_k).attr("connect"_k)(self.attr("update"_k));
+            py::setattr(self, kRepaintTimer, timer);
+        }
+        timer.attr("start"_k)(0);
     });
     // Renders a stale figure first (through self.draw, which a script may
     // have wrapped); a figure that fails to render leaves the last picture

@@ -108,3 +108,50 @@ def test_the_progress_bar_takes_a_worker_position_the_same_way(qapp):
     assert [c[1:] for c in bar.ax.calls] == [("setValue", (99,))]
     assert bar.getValueSingle() == 99
     win.deleteLater()
+
+
+@pytest.mark.parametrize("held", [0.0, 0.25])
+def test_a_timer_due_during_a_long_delivery_runs_before_the_repaint(qapp, win, held):
+    """Qt repaints before it runs the timers that came due, so a timer would
+    wait for a long delivery and the render that follows it together; a
+    quick delivery repaints on the turn it is made."""
+    import numpy as np
+    from PyQt5.QtCore import QEvent, QObject, QTimer
+
+    plot = zu.ZuPlot(win, 0, 0, 400, 200)
+    plot.wdi.show()
+    t = np.arange(100.0)
+    plot.setValue2D(t, np.sin(t))
+    deadline = time.monotonic() + 5
+    while plot.chart._zuvoStale and time.monotonic() < deadline:
+        qapp.processEvents()
+    events = []
+    fit = plot.ax.autoscale_view
+
+    def slow_fit(*args, **kwargs):
+        time.sleep(held)
+        fit(*args, **kwargs)
+        events.append("delivered")
+    plot.ax.autoscale_view = slow_fit
+
+    class Paints(QObject):
+        def eventFilter(self, obj, ev):
+            if ev.type() == QEvent.Paint and "delivered" in events:
+                events.append("paint")
+            return False
+    paints = Paints()
+    plot.chart.installEventFilter(paints)
+    timer = QTimer()
+    timer.timeout.connect(lambda: "delivered" in events and events.append("tick"))
+    timer.start(20)
+    worker = threading.Thread(target=plot.setValue2D, args=(t, np.cos(t)))
+    worker.start()
+    worker.join()
+    deadline = time.monotonic() + 10
+    while "paint" not in events and time.monotonic() < deadline:
+        qapp.processEvents()
+    timer.stop()
+    after = [e for e in events if e != "delivered"]
+    assert after and after[0] == ("tick" if held else "paint"), events
+    assert not plot.chart._zuvoStale
+    assert list(plot.ax.lines[0].get_ydata()) == list(np.cos(t))
