@@ -213,17 +213,23 @@ py::object movableCurve(const py::object& self, const Kind& k, const py::object&
     return line;
 }
 
-void update(const py::object& self, const Kind& k, const py::object& t, const py::object& x) {
+// What both updates do first: a payload of no data (an int) is only
+// stored; anything else is checked, before anything is touched, and the
+// style it is drawn in is returned (None for the stored payload).
+py::object checkedStyle(const py::object& self, const Kind& k, const py::object& t, const py::object& x) {
     if (isInt(x)) {
         self.attr("t"_k) = t;
         self.attr("x"_k) = x;
-        return;
+        return py::none();
     }
     checkUpdate(self, k, t, x);
+    return py::make_tuple(k.method, self.attr("cf3"_k), self.attr("cf2"_k), self.attr("title"_k), self.attr("cf1"_k));
+}
+
+void update(const py::object& self, const Kind& k, const py::object& t, const py::object& x) {
+    const py::object mark = checkedStyle(self, k, t, x);
+    if (mark.is_none()) return;
     py::object ax = self.attr("ax"_k);
-    // The style the curve is drawn in.
-    const py::object mark =
-        py::make_tuple(k.method, self.attr("cf3"_k), self.attr("cf2"_k), self.attr("title"_k), self.attr("cf1"_k));
     const bool finiteStems = k.curve == Curve::Stem && charts::finiteSeries(t) && charts::finiteSeries(x);
     py::object stems = finiteStems ? charts::movableStems(ax, mark) : py::none();
     py::object line = movableCurve(self, k, ax, t, x, mark);
@@ -288,15 +294,9 @@ void applyLimits(const py::object& ax, const Axis& a, const py::object& pair) {
 // The bar chart's update: new heights at the abscissas and in the style of
 // the bars on show go in place, anything else clears and rebuilds.
 void updateBars(const py::object& self, const Kind& k, const py::object& t, const py::object& x) {
-    if (isInt(x)) {
-        self.attr("t"_k) = t;
-        self.attr("x"_k) = x;
-        return;
-    }
-    checkUpdate(self, k, t, x);
+    const py::object mark = checkedStyle(self, k, t, x);
+    if (mark.is_none()) return;
     py::object ax = self.attr("ax"_k);
-    const py::object mark =
-        py::make_tuple(k.method, self.attr("cf3"_k), self.attr("cf2"_k), self.attr("title"_k), self.attr("cf1"_k));
     self.attr("t"_k) = t;
     self.attr("x"_k) = x;
     if (!charts::barsInPlace(self, ax, t, x, mark)) {
