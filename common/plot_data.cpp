@@ -241,6 +241,25 @@ void moveStems(const py::object& ax, const py::object& stems, const py::object& 
     ax.attr("relim"_k)();
 }
 
+bool someFinitePoint(const py::object& t, const py::object& x) {
+    Doubles tv = Doubles::ensure(t), xv = Doubles::ensure(x);
+    if (!tv || !xv) {
+        PyErr_Clear();
+        return false;
+    }
+    const auto n = static_cast<std::size_t>(std::min(tv.size(), xv.size()));
+    const double *a = tv.data(), *b = xv.data();
+    for (std::size_t i = 0; i < n; ++i)
+        if (std::isfinite(a[i]) && std::isfinite(b[i])) return true;
+    return false;
+}
+
+void fitUpright(const py::object& ax, char axis) {
+    py::object shown = ax.attr(axis == 'x' ? "xaxis"_k : "yaxis"_k);
+    if (shown.attr("get_inverted"_k)().cast<bool>()) shown.attr("set_inverted"_k)(false);
+    ax.attr(axis == 'x' ? "set_autoscalex_on"_k : "set_autoscaley_on"_k)(true);
+}
+
 namespace {
 
 const char* const kBarsAt = "_zuvoAt";
@@ -286,11 +305,9 @@ struct BarAxis {
     const char* lo;
     const char* hi;
     const char* setter;
-    const char* axis;
-    const char* automatic;
+    char name;
 };
-constexpr BarAxis kBarAxes[] = {{"t1", "t2", "set_xlim", "xaxis", "set_autoscalex_on"},
-                                {"x1", "x2", "set_ylim", "yaxis", "set_autoscaley_on"}};
+constexpr BarAxis kBarAxes[] = {{"t1", "t2", "set_xlim", 'x'}, {"x1", "x2", "set_ylim", 'y'}};
 
 }  // namespace
 
@@ -505,9 +522,7 @@ bool barsInPlace(const py::object& self, const py::object& ax, const py::object&
             continue;
         }
         // The clear would hand the axis back upright to the automatic range.
-        py::object axis = ax.attr(key(a.axis));
-        if (axis.attr("get_inverted"_k)().cast<bool>()) axis.attr("set_inverted"_k)(false);
-        ax.attr(key(a.automatic))(true);
+        fitUpright(ax, a.name);
     }
     // The heights bar() gives its rectangles (0 + h - 0, over a bottom of
     // 0), and the vertical data limits of their corners.
@@ -524,18 +539,6 @@ bool barsInPlace(const py::object& self, const py::object& ax, const py::object&
     ax.attr("dataLim"_k).attr("update_from_data_y"_k)(corners, "ignore"_a = true);
     ax.attr("autoscale_view"_k)();
     return true;
-}
-
-void checkXlimPair(const Args& bound) {
-    if (bound.size() < 3) return;
-    requireLimit(bound[1], "tt1");
-    requireLimit(bound[2], "tt2");
-}
-
-void checkYlimPair(const Args& bound) {
-    if (bound.size() < 3) return;
-    requireLimit(bound[1], "xx1");
-    requireLimit(bound[2], "xx2");
 }
 
 }  // namespace zuvo::charts

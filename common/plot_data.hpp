@@ -77,6 +77,15 @@ void markDrawn(const py::object& line, const py::object& mark);
 // Moves the line's points, and keeps the axes' data limits as plot leaves
 // them for a new line.
 void moveCurve(const py::object& ax, const py::object& line, const py::object& t, const py::object& x);
+// Data a curve moved in place shows as the clear and rebuild shows them: at
+// least one point with both coordinates finite. Without one, the rebuild's
+// fit falls back on the data range the axes held before, which a moved
+// curve has already replaced. For plain series (plainSeries).
+bool someFinitePoint(const py::object& t, const py::object& x);
+// Hands an axis of `ax` ('x' or 'y') back to matplotlib's fit, upright as a
+// cleared axis runs: a fit keeps the direction the axis shows, also one an
+// earlier inverted pair left.
+void fitUpright(const py::object& ax, char axis);
 
 // The stems of matplotlib's stem (marker line, stem lines, base line) move
 // the same way, for finite plain samples: then their data limits are those
@@ -113,10 +122,5 @@ void markBars(const py::object& ax, const py::object& t, const py::object& x, co
 // equal: automatic) would give; false (nothing touched) when they do not.
 bool barsInPlace(const py::object& self, const py::object& ax, const py::object& t, const py::object& x,
                  const py::object& mark);
-
-// The toolkit-free checks of the limit setters' pairs, run by their ports
-// on the calling thread.
-void checkXlimPair(const Args& bound);
-void checkYlimPair(const Args& bound);
 
 }  // namespace zuvo::charts

@@ -187,21 +187,11 @@ bool positivePair(const py::object& self, const Axis& a) {
     return true;
 }
 
-// Whether some sample has a finite abscissa and value. With none the axes
-// hold no data limits, and a fit then keeps whatever range was set on the
-// axes since the clear: the moved curve would keep the old range where the
-// cleared axes show matplotlib's empty one.
-bool someFinitePoint(const py::object& t, const py::object& x) {
-    py::object np = G("np"_k);
-    py::object finite = np.attr("isfinite"_k)(t) & np.attr("isfinite"_k)(x);
-    return finite.attr("any"_k)().cast<bool>();
-}
-
 // The curve of the last full update, where new data may move it in place
 // (charts::reusable); else None.
 py::object movableCurve(const py::object& self, const Kind& k, const py::object& ax, const py::object& t,
                         const py::object& x, const py::object& mark) {
-    if (k.curve != Curve::Line || !charts::plainSeries(t) || !charts::plainSeries(x) || !someFinitePoint(t, x))
+    if (k.curve != Curve::Line || !charts::plainSeries(t) || !charts::plainSeries(x) || !charts::someFinitePoint(t, x))
         return py::none();
     py::object lines = ax.attr("lines"_k);
     if (py::len(lines) != 1) return py::none();
@@ -242,11 +232,7 @@ void update(const py::object& self, const Kind& k, const py::object& t, const py
             if (differ(self.attr(key(a->lo)), self.attr(key(a->hi)))) {
                 showStored(self, ax, *a, k.zoomedUpdates);
             } else {
-                // The fit keeps the direction the axis runs in, and a clear
-                // would turn an axis run backwards by an earlier pair around.
-                py::object axis = ax.attr(a == &kX ? "xaxis"_k : "yaxis"_k);
-                if (axis.attr("get_inverted"_k)().cast<bool>()) axis.attr("set_inverted"_k)(false);
-                ax.attr(a == &kX ? "set_autoscalex_on"_k : "set_autoscaley_on"_k)(true);
+                charts::fitUpright(ax, a->name[0]);
             }
         }
         if (stems.is_none())
@@ -520,16 +506,6 @@ struct PortChecks {
     static void sampled(const Args& b) { checkData<Dims, false>(charts::abscissa(b[1], b[2]), b[2]); }
 };
 
-void checkXlim(const Args& b) {
-    charts::requireLimit(b[1], "tt1");
-    charts::requireLimit(b[2], "tt2");
-}
-
-void checkYlim(const Args& b) {
-    charts::requireLimit(b[1], "xx1");
-    charts::requireLimit(b[2], "xx2");
-}
-
 template <long Dims>
 void listPorts(const py::object& cls, bool overlays) {
     using C = PortChecks<Dims>;
@@ -537,8 +513,8 @@ void listPorts(const py::object& cls, bool overlays) {
                      {"setValue2DX", Pending::Newest, &C::sampled},
                      {"setValue2DFast", Pending::Newest, &C::curve},
                      {"setValue2DXFast", Pending::Newest, &C::sampled},
-                     {"setXlim", Pending::Newest, &checkXlim},
-                     {"setYlim", Pending::Newest, &checkYlim}});
+                     {"setXlim", Pending::Newest, &checkValues<charts::requireLimit, "tt1", "tt2">},
+                     {"setYlim", Pending::Newest, &checkValues<charts::requireLimit, "xx1", "xx2">}});
     if (overlays)
         inputPorts(cls, {{"addValue2D", Pending::Every, &C::overlay}, {"addValue2DX", Pending::Every, &C::sampled}});
 }
@@ -553,8 +529,8 @@ void define(const Kind& k) {
         listPorts<1>(cls, k.overlays);
     else  // the bar chart
         inputPorts(cls, {{"setValue2D", Pending::Newest, &checkBarPayload},
-                         {"setXlim", Pending::Newest, &charts::checkXlimPair},
-                         {"setYlim", Pending::Newest, &charts::checkYlimPair}});
+                         {"setXlim", Pending::Newest, &checkValues<charts::requireLimit, "tt1", "tt2">},
+                         {"setYlim", Pending::Newest, &checkValues<charts::requireLimit, "xx1", "xx2">}});
     guardHandlers(cls, {"setInner"});
 }
 

@@ -252,8 +252,8 @@ void defineBar() {
     });
     py::object cls = c.finish();
     inputPorts(cls, {{"setValue2D", Pending::Newest, &checkBarPayload},
-                     {"setXlim", Pending::Newest, &charts::checkXlimPair},
-                     {"setYlim", Pending::Newest, &charts::checkYlimPair}});
+                     {"setXlim", Pending::Newest, &checkValues<charts::requireLimit, "tt1", "tt2">},
+                     {"setYlim", Pending::Newest, &checkValues<charts::requireLimit, "xx1", "xx2">}});
 }
 
 // --- ZuPlotPie -------------------------------------------------------------------

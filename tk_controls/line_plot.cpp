@@ -6,7 +6,6 @@
 
 #include "common/kernels/plot_range.hpp"
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -161,12 +160,6 @@ void applyPair(const py::object& ax, const Axis& axis, const py::object& lo, con
 
 void applyFixed(const py::object& self, const Axis& axis) {
     applyPair(self.attr("ax"_k), axis, self.attr(key(axis.lo)), self.attr(key(axis.hi)));
-}
-
-template <Name Lo, Name Hi>
-void checkLimitPort(const Args& b) {
-    requireLimit(b[1], Lo.text);
-    requireLimit(b[2], Hi.text);
 }
 
 // The pair is shown and drawn before it is stored, since every later
@@ -338,29 +331,9 @@ void fitByLibrary(const py::object& self, const Axis& axis) {
     ax.attr("autoscale"_k)("enable"_a = true, "axis"_a = std::string(1, axis.name));
 }
 
-bool rangedPoints(const py::object& t, const py::object& x) {
-    Doubles tv = Doubles::ensure(t), xv = Doubles::ensure(x);
-    if (!tv || !xv) {
-        PyErr_Clear();
-        return false;
-    }
-    const auto n = static_cast<std::size_t>(std::min(tv.size(), xv.size()));
-    const double *a = tv.data(), *b = xv.data();
-    for (std::size_t i = 0; i < n; ++i)
-        if (std::isfinite(a[i]) && std::isfinite(b[i])) return true;
-    return false;
-}
-
 void refitAutomatic(const py::object& self, const py::object& ax) {
-    for (const Axis* axis : {&kHorizontal, &kVertical}) {
-        if (isFixed(self, *axis)) continue;
-        const bool x = axis->name == 'x';
-        if (ax.attr(x ? "xaxis_inverted"_k : "yaxis_inverted"_k)().cast<bool>()) {
-            py::tuple view = ax.attr(x ? "get_xlim"_k : "get_ylim"_k)();
-            applyPair(ax, *axis, view[1], view[0]);
-        }
-        ax.attr(x ? "set_autoscalex_on"_k : "set_autoscaley_on"_k)(true);
-    }
+    for (const Axis* axis : {&kHorizontal, &kVertical})
+        if (!isFixed(self, *axis)) charts::fitUpright(ax, axis->name);
 }
 
 void grid(const py::object& self) {
@@ -546,8 +519,8 @@ py::object define(const Traits& t) {
                      {"setValue2DXFast", Pending::Newest, k.replaceSampled},
                      {"addValue2D", Pending::Every, k.overlay},
                      {"addValue2DX", Pending::Every, k.overlaySampled},
-                     {"setXlim", Pending::Newest, checkLimitPort<"tt1", "tt2">},
-                     {"setYlim", Pending::Newest, checkLimitPort<"xx1", "xx2">}});
+                     {"setXlim", Pending::Newest, &checkValues<requireLimit, "tt1", "tt2">},
+                     {"setYlim", Pending::Newest, &checkValues<requireLimit, "xx1", "xx2">}});
     return cls;
 }
 

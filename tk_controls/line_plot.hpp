@@ -180,15 +180,8 @@ std::optional<Limits> autoRange(const py::object& data, bool values, const char*
 void fitToData(const py::object& self, const Axis& axis);
 void fitByLibrary(const py::object& self, const Axis& axis);
 
-// Data a curve moved in place can show as the clear and rebuild shows them:
-// at least one point with both coordinates finite. Without one, the
-// rebuild's fit falls back on the data range the axes held before, which a
-// moved curve has already replaced.
-bool rangedPoints(const py::object& t, const py::object& x);
 // After a curve has been moved in place (charts::moveCurve, moveStems):
-// hands every automatic axis back to matplotlib's fit, upright as a cleared
-// axis runs (a fit keeps the direction the axis shows, also one that an
-// earlier inverted pair left).
+// hands every automatic axis back to matplotlib's fit (charts::fitUpright).
 void refitAutomatic(const py::object& self, const py::object& ax);
 
 // The limits an axis shows: the stored pair when it is fixed and showable on

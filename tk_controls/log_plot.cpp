@@ -59,7 +59,7 @@ std::vector<Kept> keptLimits(const py::object& self, const Traits& tr) {
 // left to matplotlib's fit of a fresh curve: drawn anew.
 py::object movableCurve(const py::object& self, const Traits& tr, const py::object& ax, const std::vector<Kept>& kept,
                         const py::object& t, const py::object& x, const py::object& mark) {
-    if (!charts::plainSeries(t) || !charts::plainSeries(x) || !rangedPoints(t, x)) return py::none();
+    if (!charts::plainSeries(t) || !charts::plainSeries(x) || !charts::someFinitePoint(t, x)) return py::none();
     py::object lines = ax.attr("lines"_k);
     if (py::len(lines) != 1) return py::none();
     py::object line = lines[py::int_(0)];
