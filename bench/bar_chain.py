@@ -199,7 +199,11 @@ def update_timing(toolkit):
     gui = Gui(toolkit)
     now, before = (gui.zu.ZuPlotBar(gui.win, 30, y, 700, 210, *LOOK) for y in (10, 240))
     as_before(before)
-    if toolkit == "qt":
+    # Both charts on the screen: one that is not is never drawn.
+    if toolkit == "tk":
+        gui.win.geometry("760x480+0+0")
+    else:
+        gui.win.resize(760, 480)
         for bar in (now, before):
             bar.wdi.show()
         gui.win.show()

@@ -311,7 +311,29 @@ constexpr BarAxis kBarAxes[] = {{"t1", "t2", "set_xlim", 'x'}, {"x1", "x2", "set
 
 }  // namespace
 
+namespace {
+
+// Thousands of bars are a few hundred thousand new objects, each bar's
+// tied in cycles to its axes: the collector, left running, scans the
+// whole heap several times over while they are made. It runs once,
+// after.
+class CollectorPaused {
+public:
+    CollectorPaused() : was_(PyGC_Disable() != 0) {}
+    ~CollectorPaused() {
+        if (was_) PyGC_Enable();
+    }
+    CollectorPaused(const CollectorPaused&) = delete;
+    CollectorPaused& operator=(const CollectorPaused&) = delete;
+
+private:
+    bool was_;
+};
+
+}  // namespace
+
 py::object drawBars(const py::object& ax, const py::object& t, const py::object& x, const py::object& colour) {
+    CollectorPaused paused;
     if (!finiteNumbers(t) || !finiteNumbers(x)) return ax.attr("bar"_k)(t, x, "color"_a = colour);
     // Fitted bar by bar, through each one's transform, the limits are most
     // of bar()'s time; for finite bars they are the extremes of the corners.

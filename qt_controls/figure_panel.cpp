@@ -1,5 +1,6 @@
 #include "figure_panel.hpp"
 
+#include "glyph_cache.hpp"
 #include "handoff.hpp"
 #include "shared.hpp"
 
@@ -26,6 +27,69 @@ constexpr const char* kRepaintTimer = "_zuvoRepaintTimer";
 
 bool flagged(const py::handle& chart, const char* name) { return truthy(py::getattr(chart, name, py::bool_(false))); }
 
+// --- widgets over the canvas ---------------------------------------------------
+//
+// A transparent widget over the canvas (a plot's axis buttons) is painted
+// again with every paint of the canvas beneath it, dearer than the canvas
+// itself. A new picture is painted around the part they cover; that part
+// follows in a paint of its own only when its pixels have changed.
+
+constexpr const char* kOverlays = "_zuvoOverlays";  // the widgets over the canvas
+constexpr const char* kUnder = "_zuvoUnder";        // (part, pixels) last painted beneath them
+
+// The part of the canvas the shown overlays cover (a QRect in its
+// coordinates), or None.
+py::object overlaid(const py::object& canvas) {
+    py::object overlays = py::getattr(canvas, kOverlays, py::none());
+    if (overlays.is_none()) return py::none();
+    py::object part = G("QRect"_k)();
+    py::object origin = G("QPoint"_k)(0, 0);
+    for (py::handle w : overlays) {
+        if (!truthy(w.attr("isVisible"_k)())) continue;
+        py::object at = canvas.attr("mapFromGlobal"_k)(w.attr("mapToGlobal"_k)(origin));
+        part = part.attr("united"_k)(G("QRect"_k)(at, w.attr("size"_k)()));
+    }
+    part = part.attr("intersected"_k)(canvas.attr("rect"_k)());
+    return truthy(part.attr("isEmpty"_k)()) ? py::none() : part;
+}
+
+// The rendered pixels of `part`, with where it lies.
+py::object pixelsUnder(const py::object& canvas, const py::object& part) {
+    const double ratio = canvas.attr("device_pixel_ratio"_k).cast<double>();
+    auto px = [ratio](const py::object& v) { return static_cast<long>(std::lround(v.cast<double>() * ratio)); };
+    const long x = px(part.attr("x"_k)()), y = px(part.attr("y"_k)());
+    const long w = px(part.attr("width"_k)()), h = px(part.attr("height"_k)());
+    py::object buffer = G("np"_k).attr("asarray"_k)(canvas.attr("buffer_rgba"_k)());
+    py::object pixels = buffer[py::make_tuple(py::slice(y, y + h, 1), py::slice(x, x + w, 1))];
+    return py::make_tuple(x, y, w, h, pixels.attr("tobytes"_k)());
+}
+
+// A new picture: everything but what the overlays cover.
+void updateAround(const py::object& canvas) {
+    py::object part = overlaid(canvas);
+    if (part.is_none()) {
+        canvas.attr("update"_k)();
+        return;
+    }
+    py::object whole = G("QRegion"_k)(canvas.attr("rect"_k)());
+    canvas.attr("update"_k)(whole.attr("subtracted"_k)(G("QRegion"_k)(part)));
+}
+
+// After a paint: what it showed beneath the overlays is kept; a picture
+// that changed there, painted around them, has that part painted next.
+void followOverlays(const py::object& canvas, const py::object& event) {
+    if (!py::hasattr(canvas, "renderer"_k)) return;
+    py::object part = overlaid(canvas);
+    if (part.is_none()) return;
+    py::object now = pixelsUnder(canvas, part);
+    py::object region = G("QRegion"_k)(part);
+    if (event.attr("region"_k)().attr("intersected"_k)(region).equal(region)) {
+        py::setattr(canvas, kUnder, now);
+        return;
+    }
+    if (!py::getattr(canvas, kUnder, py::none()).equal(now)) canvas.attr("update"_k)(part);
+}
+
 // Made once per module, from the canvas class its globals name.
 const py::object& canvasClass() {
     static py::object* made = nullptr;
@@ -50,6 +114,12 @@ const py::object& canvasClass() {
         }
         self.attr("_is_drawing") = false;
     });
+    // Each renderer the canvas makes draws its text from the glyph cache.
+    ns["get_renderer"] = makeCallable("PanelCanvas.get_renderer", {"self"}, [agg](Self self) {
+        py::object renderer = agg.attr("get_renderer"_k)(self);
+        charts::cacheGlyphs(renderer);
+        return renderer;
+    });
     // matplotlib's own idle draws (a resize, a pick) take the same way; a
     // canvas not on screen renders when it is shown. Qt paints before it
     // runs the timers that came due, so after a drain that has held the
@@ -58,7 +128,7 @@ const py::object& canvasClass() {
     ns["draw_idle"] = makeCallable("PanelCanvas.draw_idle", {"self"}, [](Self self) {
         self.attr(kStale) = true;
         if (GuiQueue::held() < kHeldLong) {
-            self.attr("update"_k)();
+            updateAround(self);
             return;
         }
         py::object timer = py::getattr(self, kRepaintTimer, py::none());
@@ -87,6 +157,7 @@ const py::object& canvasClass() {
             self.attr(kPainting) = false;
         }
         qt.attr("paintEvent"_k)(self, event);
+        followOverlays(self, event);
     });
     setGuarded(paint);
     ns["paintEvent"] = paint;
@@ -109,6 +180,8 @@ py::object panelCanvas(const py::object& self) {
     self.attr("chart"_k) = chart;
     return chart;
 }
+
+void setOverlays(const py::object& canvas, const py::list& widgets) { py::setattr(canvas, kOverlays, widgets); }
 
 void showFigure(const py::object& self) {
     py::object chart = self.attr("chart"_k);

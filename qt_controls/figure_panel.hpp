@@ -30,6 +30,11 @@ py::object panelCanvas(const py::object& self);
 // swaps canvases makes its next one with it).
 py::object panelCanvasOf(const py::object& fig);
 
+// Widgets of the window that lie over `canvas` (made with panelCanvas), such
+// as transparent buttons: a new picture repaints them only when the pixels
+// beneath them have changed.
+void setOverlays(const py::object& canvas, const py::list& widgets);
+
 // Puts what self.fig now holds on the screen. A canvas on screen renders it
 // when Qt next paints the canvas, so payloads that come faster than the
 // screen repaints are rendered once, as the last of them, and every picture

@@ -340,9 +340,11 @@ void requireLogPair(const Kind& k, const Axis& a, const py::object& lo, const py
 }
 
 void addButtons(const py::object& self, const py::object& win, const Geometry& g, const std::string& owner) {
+    py::list buttons;
     for (const Button& b : kButtons) {
         py::object button = G("QPushButton"_k)(win);
         self.attr(key(b.attr)) = button;
+        buttons.append(button);
         button.attr("setText"_k)(b.glyph);
         const char* handler = b.handler;
         py::object slot = makeCallable(owner + "." + handler, {{"checked", false}},
@@ -351,6 +353,7 @@ void addButtons(const py::object& self, const py::object& win, const Geometry& g
         button.attr("clicked"_k).attr("connect"_k)(slot);
     }
     placeButtons(self, g);
+    setOverlays(self.attr("chart"_k), buttons);
 }
 
 void construct(const Kind& k, const Frame& f, const py::object& title, const py::object& cb1, const py::object& cb2,

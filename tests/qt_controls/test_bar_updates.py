@@ -56,3 +56,16 @@ def test_known_hazards_draw_what_the_full_path_draws(win, name):
 @pytest.mark.parametrize("port, args, error", REFUSED)
 def test_a_worker_payload_is_refused_in_the_worker_and_a_good_one_shown_later(win, port, args, error):
     refused_in_worker(twins(win)[0], port, args, error, QApplication.processEvents)
+
+
+@pytest.mark.parametrize("collecting", [True, False])
+def test_building_bars_leaves_the_collector_as_it_found_it(win, collecting):
+    import gc
+    p = zu.ZuPlotBar(win, 0, 0, 700, 210, "T")
+    was = gc.isenabled()
+    (gc.enable if collecting else gc.disable)()
+    try:
+        p.setValue2D(T, np.sin(T))
+        assert gc.isenabled() is collecting and len(p.ax.patches) == len(T)
+    finally:
+        (gc.enable if was else gc.disable)()

@@ -101,3 +101,71 @@ def test_figure_host_shows_the_newest_figure_in_one_paint(win):
     # one paint.
     assert (len(renders), counter.paints) == (1, 1)
     assert host.chart.buffer_rgba().shape[:2] == (host.chart.height(), host.chart.width())
+
+
+def screen(win):
+    """The window as it stands on the screen (the offscreen back end's
+    picture of it), not painted anew."""
+    return QApplication.primaryScreen().grabWindow(int(win.winId())).toImage()
+
+
+def test_axis_buttons_repaint_only_when_the_pixels_beneath_them_change(win):
+    plot = zu.ZuPlot(win, 0, 0, 400, 200)
+    buttons = [getattr(plot, f"but{k}") for k in range(1, 6)]
+    for w in [plot.wdi, *buttons]:
+        w.show()
+    plot.setValue2D(T, np.sin(T))
+    settle()
+    counter = PaintCounter(buttons[0])
+    for k in range(2, 5):
+        plot.setValue2D(T, np.sin(T) * k)
+        settle()
+    assert counter.paints == 0
+    # The margin beneath the buttons turns red: they are painted over it.
+    plot.fig.patch.set_facecolor("#ff0000")
+    plot.chart.draw_idle()
+    settle()
+    assert counter.paints == 1
+    shown = screen(win)
+    win.repaint()
+    assert shown == screen(win)
+
+
+# Texts of every kind the glyphs are drawn for: turned, sized, without
+# antialiasing, several lines, and mathtext (whose bars are boxes).
+TEXTS = [("0.125 −3e5 Åg€", {}), ("turned", {"rotation": 90}), ("slanted", {"rotation": 33}),
+         ("large", {"fontsize": 23}), ("jagged", {"antialiased": False}), ("two\nlines", {}),
+         (r"$\frac{a}{b}\sqrt{x^2}$", {})]
+
+
+def test_text_drawn_from_cached_glyphs_is_matplotlibs_to_the_byte(win, monkeypatch):
+    from matplotlib.backends.backend_agg import FigureCanvasAgg, RendererAgg
+
+    plot = zu.ZuPlot(win, 0, 0, 400, 200)
+    fig, canvas = plot.fig, plot.chart
+    real = RendererAgg._draw_text_glyphs_and_boxes
+    rendered = []
+
+    def counted(self, gc, x, y, angle, glyphs, boxes):
+        glyphs = list(glyphs)
+        rendered.append(len(glyphs))
+        real(self, gc, x, y, angle, glyphs, boxes)
+    monkeypatch.setattr(RendererAgg, "_draw_text_glyphs_and_boxes", counted)
+    rng = np.random.default_rng(11)
+    for _ in range(12):
+        for t in fig.texts[:]:
+            t.remove()
+        # Pens on an eighth of a pixel: the same places within a pixel
+        # come back at other pixels.
+        for text, style in TEXTS:
+            x, y = rng.integers(0, 8 * 330, 2) / 8
+            fig.text(x / 400, y / 200, text, color="#ffffff", **style)
+        canvas.draw()
+        plain = FigureCanvasAgg(fig)
+        plain.draw()
+        fig.set_canvas(canvas)
+        assert bytes(canvas.buffer_rgba()) == bytes(plain.buffer_rgba())
+    # The same picture once more: no glyph is rendered again.
+    rendered.clear()
+    canvas.draw()
+    assert sum(rendered) == 0 and rendered

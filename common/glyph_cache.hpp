@@ -1,0 +1,22 @@
+// Text drawn from glyphs rendered once.
+//
+// matplotlib's Agg renderer rasterizes every glyph of every tick label
+// anew at each draw, through FreeType: over a third of the time a live
+// plot takes to draw. The bitmap FreeType makes of a glyph depends on the
+// face, its size, the resolution, the hinting, the antialiasing, the
+// turn, and where the pen stands within its pixel (in 64ths); a whole
+// pixel further only moves the bitmap. A renderer given the cache keeps
+// each bitmap it has drawn under those, and draws it again from there:
+// the same pixels, at a few microseconds a glyph.
+#pragma once
+
+#include "pyfunc.hpp"
+
+namespace zuvo::charts {
+
+// Has the Agg renderer `renderer` draw its glyphs through the cache (once;
+// a renderer of a matplotlib that draws its text otherwise is left as it
+// is).
+void cacheGlyphs(const py::object& renderer);
+
+}  // namespace zuvo::charts
