@@ -216,11 +216,12 @@ def update_timing(toolkit):
     def update(bar):
         turns[bar] = turns.get(bar, 0) + 1
         bar.setValue2D(t, sets[turns[bar] % len(sets)])
+        gui.pump()  # the picture on the screen: Qt renders it when it paints
         return ([r.get_height() for r in bar.ax.patches], bar.ax.get_xlim(), bar.ax.get_ylim())
 
     now.setValue2D(t, sets[0])
     res = compare(lambda: update(now), lambda: update(before),
-                  same=lambda a, b: 0.0 if a == b else math.inf, tol=0, batch=1, after=gui.pump,
+                  same=lambda a, b: 0.0 if a == b else math.inf, tol=0, batch=1,
                   min_rounds=15, budget=2.0)
     line(f"{toolkit} ZuPlotBar update, in place vs rebuilt", 2048, res)
 

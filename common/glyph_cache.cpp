@@ -139,4 +139,17 @@ void cacheGlyphs(const py::object& renderer) {
     own[kMethod] = py::module_::import("types").attr("MethodType")(*draw, renderer);
 }
 
+py::object glyphCachingCanvas(const py::object& base) {
+    py::object agg = py::module_::import("matplotlib.backends.backend_agg").attr("FigureCanvasAgg");
+    py::dict ns;
+    ns["__module__"] = moduleName();
+    py::str name = base.attr("__name__");
+    ns["get_renderer"] = makeCallable(std::string(name) + ".get_renderer", {"self"}, [agg](Self self) {
+        py::object renderer = agg.attr("get_renderer"_k)(self);
+        cacheGlyphs(renderer);
+        return renderer;
+    });
+    return py::type::of(base)(name, py::make_tuple(base), ns);
+}
+
 }  // namespace zuvo::charts

@@ -19,4 +19,8 @@ namespace zuvo::charts {
 // is).
 void cacheGlyphs(const py::object& renderer);
 
+// A subclass of the Agg canvas class `base` (of the same name, in the
+// calling module) whose renderers draw their text through the cache.
+py::object glyphCachingCanvas(const py::object& base);
+
 }  // namespace zuvo::charts

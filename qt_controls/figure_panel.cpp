@@ -1,6 +1,5 @@
 #include "figure_panel.hpp"
 
-#include "glyph_cache.hpp"
 #include "handoff.hpp"
 #include "shared.hpp"
 
@@ -113,12 +112,6 @@ const py::object& canvasClass() {
             throw;
         }
         self.attr("_is_drawing") = false;
-    });
-    // Each renderer the canvas makes draws its text from the glyph cache.
-    ns["get_renderer"] = makeCallable("PanelCanvas.get_renderer", {"self"}, [agg](Self self) {
-        py::object renderer = agg.attr("get_renderer"_k)(self);
-        charts::cacheGlyphs(renderer);
-        return renderer;
     });
     // matplotlib's own idle draws (a resize, a pick) take the same way; a
     // canvas not on screen renders when it is shown. Qt paints before it

@@ -2,6 +2,7 @@
 #include "charts.hpp"
 #include "controls.hpp"
 #include "figure_panel.hpp"
+#include "glyph_cache.hpp"
 #include "module_body.hpp"
 #include "qt_side.hpp"
 #include "shared.hpp"
@@ -76,6 +77,8 @@ ZUVO_MODULE(zuvoQTControlls, m) {
     // back-end module or pyplot is imported.
     selectQtBackend();
     importFrom("matplotlib.backends.backend_qt5agg", "FigureCanvasQTAgg");
+    // Every canvas of the module draws its text from glyphs rendered once.
+    globals()["FigureCanvasQTAgg"] = charts::glyphCachingCanvas(G("FigureCanvasQTAgg"_k));
     // The displays shared with Tk show a change as the panel's own do: on
     // screen, rendered by the next paint.
     charts::setChartShower(showFigure);

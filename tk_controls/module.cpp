@@ -2,6 +2,7 @@
 #include "chart_plots.hpp"
 #include "controls.hpp"
 #include "functions.hpp"
+#include "glyph_cache.hpp"
 #include "line_plot.hpp"
 #include "module_body.hpp"
 #include "spectral_displays.hpp"
@@ -24,6 +25,8 @@ ZUVO_MODULE(zuvoControlls, m) {
     importFrom("pylab", "mpl");
     importFrom("matplotlib.collections", "PolyCollection");
     importFrom("matplotlib.backends.backend_tkagg", "FigureCanvasTkAgg");
+    // Every canvas of the module draws its text from glyphs rendered once.
+    globals()["FigureCanvasTkAgg"] = charts::glyphCachingCanvas(G("FigureCanvasTkAgg"_k));
     importFrom("matplotlib", "cm");
     importModule("matplotlib.style", "mplstyle");
     importFrom("matplotlib.backend_bases", "MouseButton");

@@ -11,6 +11,7 @@ from PyQt5.QtCore import QEvent, QObject
 from PyQt5.QtWidgets import QApplication
 
 import zuvo.zuvoQTControlls as zu
+from tests.glyph_check import glyphs_match_matplotlib
 
 T = np.linspace(0.1, 2 * np.pi, 60)
 GRID = np.meshgrid(np.linspace(-8, 8, 16), np.linspace(-8, 8, 16))
@@ -131,41 +132,6 @@ def test_axis_buttons_repaint_only_when_the_pixels_beneath_them_change(win):
     assert shown == screen(win)
 
 
-# Texts of every kind the glyphs are drawn for: turned, sized, without
-# antialiasing, several lines, and mathtext (whose bars are boxes).
-TEXTS = [("0.125 −3e5 Åg€", {}), ("turned", {"rotation": 90}), ("slanted", {"rotation": 33}),
-         ("large", {"fontsize": 23}), ("jagged", {"antialiased": False}), ("two\nlines", {}),
-         (r"$\frac{a}{b}\sqrt{x^2}$", {})]
-
-
 def test_text_drawn_from_cached_glyphs_is_matplotlibs_to_the_byte(win, monkeypatch):
-    from matplotlib.backends.backend_agg import FigureCanvasAgg, RendererAgg
-
     plot = zu.ZuPlot(win, 0, 0, 400, 200)
-    fig, canvas = plot.fig, plot.chart
-    real = RendererAgg._draw_text_glyphs_and_boxes
-    rendered = []
-
-    def counted(self, gc, x, y, angle, glyphs, boxes):
-        glyphs = list(glyphs)
-        rendered.append(len(glyphs))
-        real(self, gc, x, y, angle, glyphs, boxes)
-    monkeypatch.setattr(RendererAgg, "_draw_text_glyphs_and_boxes", counted)
-    rng = np.random.default_rng(11)
-    for _ in range(12):
-        for t in fig.texts[:]:
-            t.remove()
-        # Pens on an eighth of a pixel: the same places within a pixel
-        # come back at other pixels.
-        for text, style in TEXTS:
-            x, y = rng.integers(0, 8 * 330, 2) / 8
-            fig.text(x / 400, y / 200, text, color="#ffffff", **style)
-        canvas.draw()
-        plain = FigureCanvasAgg(fig)
-        plain.draw()
-        fig.set_canvas(canvas)
-        assert bytes(canvas.buffer_rgba()) == bytes(plain.buffer_rgba())
-    # The same picture once more: no glyph is rendered again.
-    rendered.clear()
-    canvas.draw()
-    assert sum(rendered) == 0 and rendered
+    assert glyphs_match_matplotlib(plot.fig, plot.chart, monkeypatch)

@@ -354,3 +354,9 @@ def test_known_sequences_draw_what_the_full_path_draws(tk_win, cls, name):
     with warnings.catch_warnings():
         warnings.simplefilter("ignore")
         assert run_twins(tk_win, cls, calls)[0] is None
+
+
+def test_text_drawn_from_cached_glyphs_is_matplotlibs_to_the_byte(tk_win, monkeypatch):
+    from tests.glyph_check import glyphs_match_matplotlib
+    plot = zu.ZuPlot(tk_win, 0, 0, 400, 200)
+    assert glyphs_match_matplotlib(plot.fig, plot.chart, monkeypatch)
