@@ -31,14 +31,19 @@ def test_load_binds_the_libraries_and_sets_the_back_end_and_style_but_makes_noth
         " zu.plt is pyplot, zu.mpl is matplotlib)\n"
         "from PyQt5 import QtChart, QtMultimedia\n"
         "print(zu.QChartView is QtChart.QChartView, zu.QCamera is QtMultimedia.QCamera)\n"
-        "mine = [n for n, v in vars(zu).items() if getattr(v, '__module__', None) == 'zuvo.zuvoQTControlls']\n"
+        "from matplotlib.backends.backend_qt5agg import FigureCanvasQTAgg\n"
+        "print(zu.FigureCanvasQTAgg.__bases__ == (FigureCanvasQTAgg,))\n"
+        "mine = [n for n, v in vars(zu).items() if getattr(v, '__module__', None) == 'zuvo.zuvoQTControlls'"
+        " and n != 'FigureCanvasQTAgg']\n"
         "print(' '.join(mine))\n")
     assert out[0] == "True QtAgg" or out[0] == "True Qt5Agg"
     assert out[1:3] == ["True", "True True True True True True"]
     assert out[3] == "True True"
+    # matplotlib's canvas, whose renderers draw text from the glyph cache.
+    assert out[4] == "True"
     # Functions, then classes, in the module's documented order (later ones
     # come with their own controls).
-    present = out[4].split()
+    present = out[5].split()
     documented = ["cv2Qimage", "qimage2CV", "gradientColor", "hex2rgb", "rgb", "isNumber", "fig2Image", "ZuResize",
                   "ZuQProcess",
                   "ZuSwitch", "ZuProgress", "ZuVButtonGroup", "ZuHButtonGroup", "ZuListBox", "ZuNoteBook",
