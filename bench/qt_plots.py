@@ -1,8 +1,8 @@
 """Qt line plots and charts against plain matplotlib on a FigureCanvasQTAgg,
 in one run: each row updates a display at its designer size and does the
 same steps by hand on a canvas of its own with the same size and colours
-(clear, limits, the drawing, title, grid, draw). Both pictures' artists are
-compared. Rows are a table: a display adds its row with @row. Runs
+(clear, limits, the drawing, title, grid, draw), each timed until its
+picture is painted. Both pictures' artists are compared. Rows are a table: a display adds its row with @row. Runs
 offscreen; timed through bench/timing.py."""
 import math
 import os
@@ -13,6 +13,7 @@ import numpy as np
 from PyQt5.QtWidgets import QApplication, QWidget
 
 import zuvo.zuvoQTControlls as zu
+from matplotlib.backends.backend_qt5agg import FigureCanvasQTAgg
 from bench.timing import compare, header, line
 
 ROUNDS = dict(min_rounds=25, budget=2.0)
@@ -31,7 +32,7 @@ def embedded(win, x0, y0, w, h, face="#003355", **subplot):
     px = 1 / zu.plt.rcParams["figure.dpi"]
     fig = zu.Figure(figsize=(w * px, h * px))
     fig.patch.set_facecolor(face)
-    chart = zu.FigureCanvasQTAgg(fig)
+    chart = FigureCanvasQTAgg(fig)
     chart.setParent(win)
     chart.setGeometry(x0, y0, w, h)
     ax = fig.add_subplot(111, **subplot)
@@ -124,7 +125,7 @@ def pyplot_canvas(win, x0, y0, w, h):
     make theirs, on its own Qt canvas."""
     px = 1 / zu.plt.rcParams["figure.dpi"]
     fig = zu.plt.figure(figsize=(w * px, h * px))
-    chart = zu.FigureCanvasQTAgg(fig)
+    chart = FigureCanvasQTAgg(fig)
     chart.setParent(win)
     chart.setGeometry(x0, y0, w, h)
     return fig, chart
@@ -143,7 +144,7 @@ def pie_chart(win, rng):
     pie = zu.ZuPlotPie(win, 0, 0, 300, 300, "share")
     px = 1 / zu.plt.rcParams["figure.dpi"]
     fig = zu.Figure(figsize=(300 * px, 300 * px))
-    chart = zu.FigureCanvasQTAgg(fig)
+    chart = FigureCanvasQTAgg(fig)
     chart.setParent(win)
     chart.setGeometry(320, 0, 300, 300)
     ax = fig.add_subplot(111)
@@ -273,6 +274,16 @@ def contour_plot(win, rng):
     return ours, plain
 
 
+def painted(app, update):
+    """The update with its picture painted: a display on screen renders
+    when Qt paints it, and a plain canvas's draw asks for a paint."""
+    def call():
+        out = update()
+        app.processEvents()
+        return out
+    return call
+
+
 def run():
     app = QApplication.instance() or QApplication([])
     rng = np.random.default_rng(1)
@@ -283,7 +294,7 @@ def run():
         ours, peer = make(win, rng)
         win.show()
         app.processEvents()
-        line(case, n, compare(ours, peer, same=same_picture, tol=0, batch=1, after=app.processEvents, **ROUNDS))
+        line(case, n, compare(painted(app, ours), painted(app, peer), same=same_picture, tol=0, batch=1, **ROUNDS))
         win.close()
         win.deleteLater()
         app.processEvents()
