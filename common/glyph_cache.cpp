@@ -24,10 +24,6 @@ py::dict& drawn() {
     return *glyphs;
 }
 
-// Set when matplotlib draws a glyph other than through one
-// draw_text_image: its own way from then on.
-bool unsupported = false;
-
 // Each product rounded by itself, as Python computes: no fused multiply-add.
 double times(double a, double b) {
     volatile double p = a * b;
@@ -46,9 +42,10 @@ double number(const py::handle& v) {
 }
 
 // matplotlib's own glyph drawing for `glyphs`, recording what it hands
-// draw_text_image. Returns the draws (buffer, x, y, angle) made.
+// draw_text_image. Returns the draws (buffer, x, y, angle) made; sets
+// `unsupported` where matplotlib wanted more of the renderer.
 py::list drawnByMatplotlib(const py::object& self, const py::object& gc, const py::object& x, const py::object& y,
-                           const py::object& angle, const py::list& glyphs) {
+                           const py::object& angle, const py::list& glyphs, bool& unsupported) {
     py::object real = self.attr("_renderer");
     py::list calls;
     py::cpp_function record(
@@ -62,8 +59,12 @@ py::list drawnByMatplotlib(const py::object& self, const py::object& gc, const p
         py::type::of(self).attr(kMethod)(self, gc, x, y, angle, glyphs, py::list());
     } catch (py::error_already_set& e) {
         self.attr("_renderer") = real;
-        if (e.matches(PyExc_AttributeError)) unsupported = true;
-        throw;
+        // Drawn through more of the renderer than its text image: from
+        // here on this renderer draws its glyphs matplotlib's own way.
+        if (!e.matches(PyExc_AttributeError)) throw;
+        py::dict own = self.attr("__dict__");
+        own[kMethod] = py::module_::import("types").attr("MethodType")(py::type::of(self).attr(kMethod), self);
+        unsupported = true;
     }
     self.attr("_renderer") = real;
     return calls;
@@ -75,7 +76,7 @@ void drawGlyphs(const py::object& self, const py::object& gc, const py::object& 
                 const py::object& angle, const py::object& glyphs, const py::object& boxes) {
     py::list items(glyphs);  // a generator, read once
     py::object original = py::type::of(self).attr(kMethod);
-    bool plain = !unsupported;
+    bool plain = true;
     for (py::handle item : items) plain = plain && isGlyph(item);
     if (!plain) {
         original(self, gc, x, y, angle, items, boxes);
@@ -91,8 +92,9 @@ void drawGlyphs(const py::object& self, const py::object& gc, const py::object& 
     py::object antialiased = py::bool_(truthy(gc.attr("get_antialiased")()));
     py::object renderer = self.attr("_renderer");
     py::dict& cache = drawn();
-    for (py::handle item : items) {
-        py::tuple g = py::reinterpret_borrow<py::tuple>(item);
+    const std::size_t count = py::len(items);
+    for (std::size_t i = 0; i < count; ++i) {
+        py::tuple g = items[i];
         const double dx = number(g[5]), dy = number(g[6]);
         // Where matplotlib puts the pen, in 64ths of a pixel (FreeType's y
         // upwards).
@@ -112,7 +114,14 @@ void drawGlyphs(const py::object& self, const py::object& gc, const py::object& 
         }
         py::list one;
         one.append(g);
-        py::list calls = drawnByMatplotlib(self, gc, x, y, angle, one);
+        bool unsupported = false;
+        py::list calls = drawnByMatplotlib(self, gc, x, y, angle, one, unsupported);
+        if (unsupported) {
+            py::list rest;
+            for (std::size_t j = py::len(calls) == 0 ? i : i + 1; j < count; ++j) rest.append(items[j]);
+            original(self, gc, x, y, angle, rest, boxes);
+            return;
+        }
         if (py::len(calls) > 1) continue;  // drawn, not kept
         if (py::len(cache) >= kMostGlyphs) cache.clear();
         if (py::len(calls) == 0) {

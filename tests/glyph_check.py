@@ -42,3 +42,31 @@ def glyphs_match_matplotlib(fig, canvas, monkeypatch, rounds=12):
     canvas.draw()
     assert sum(rendered) == 0
     return bool(rendered) and "_draw_text_glyphs_and_boxes" in vars(canvas.get_renderer())
+
+
+def falls_back_to_matplotlib(fig, canvas, monkeypatch):
+    """A matplotlib that draws its glyphs through more of the renderer than
+    its text image: the text is drawn all the same, as matplotlib draws
+    it, and that renderer draws its glyphs matplotlib's way from then on.
+    True when it did."""
+    real = RendererAgg._draw_text_glyphs_and_boxes
+    rendered = []
+
+    def wider(self, gc, x, y, angle, glyphs, boxes):
+        self._renderer.clear  # a part of the renderer the cache does not expect
+        glyphs = list(glyphs)
+        rendered.append(len(glyphs))
+        real(self, gc, x, y, angle, glyphs, boxes)
+    monkeypatch.setattr(RendererAgg, "_draw_text_glyphs_and_boxes", wider)
+    for t in fig.texts[:]:
+        t.remove()
+    for k, (text, style) in enumerate(TEXTS):
+        fig.text(0.1 + 0.1 * k, 0.3, text, color="#ffffff", **style)
+    canvas.draw()
+    plain = FigureCanvasAgg(fig)
+    plain.draw()
+    fig.set_canvas(canvas)
+    assert bytes(canvas.buffer_rgba()) == bytes(plain.buffer_rgba())
+    rendered.clear()
+    canvas.draw()
+    return sum(rendered) > 0

@@ -11,7 +11,7 @@ from PyQt5.QtCore import QEvent, QObject
 from PyQt5.QtWidgets import QApplication
 
 import zuvo.zuvoQTControlls as zu
-from tests.glyph_check import glyphs_match_matplotlib
+from tests.glyph_check import falls_back_to_matplotlib, glyphs_match_matplotlib
 
 T = np.linspace(0.1, 2 * np.pi, 60)
 GRID = np.meshgrid(np.linspace(-8, 8, 16), np.linspace(-8, 8, 16))
@@ -135,3 +135,8 @@ def test_axis_buttons_repaint_only_when_the_pixels_beneath_them_change(win):
 def test_text_drawn_from_cached_glyphs_is_matplotlibs_to_the_byte(win, monkeypatch):
     plot = zu.ZuPlot(win, 0, 0, 400, 200)
     assert glyphs_match_matplotlib(plot.fig, plot.chart, monkeypatch)
+
+
+def test_text_drawn_by_a_matplotlib_that_wants_more_of_the_renderer(win, monkeypatch):
+    plot = zu.ZuPlot(win, 0, 0, 400, 200)
+    assert falls_back_to_matplotlib(plot.fig, plot.chart, monkeypatch)

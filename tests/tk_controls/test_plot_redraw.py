@@ -360,3 +360,9 @@ def test_text_drawn_from_cached_glyphs_is_matplotlibs_to_the_byte(tk_win, monkey
     from tests.glyph_check import glyphs_match_matplotlib
     plot = zu.ZuPlot(tk_win, 0, 0, 400, 200)
     assert glyphs_match_matplotlib(plot.fig, plot.chart, monkeypatch)
+
+
+def test_text_drawn_by_a_matplotlib_that_wants_more_of_the_renderer(tk_win, monkeypatch):
+    from tests.glyph_check import falls_back_to_matplotlib
+    plot = zu.ZuPlot(tk_win, 0, 0, 400, 200)
+    assert falls_back_to_matplotlib(plot.fig, plot.chart, monkeypatch)
