@@ -54,11 +54,17 @@ py::list drawnByMatplotlib(const py::object& self, const py::object& gc, const p
             calls.append(py::make_tuple(buffer, bx, by, a));
         });
     py::object recorder = py::module_::import("types").attr("SimpleNamespace")("draw_text_image"_a = record);
+    struct Lent {  // the recorder stands in for the renderer during the call
+        const py::object& self;
+        const py::object& real;
+        ~Lent() {
+            if (PyObject_SetAttrString(self.ptr(), "_renderer", real.ptr()) != 0) PyErr_WriteUnraisable(self.ptr());
+        }
+    } lent{self, real};
     self.attr("_renderer") = recorder;
     try {
         py::type::of(self).attr(kMethod)(self, gc, x, y, angle, glyphs, py::list());
     } catch (py::error_already_set& e) {
-        self.attr("_renderer") = real;
         // Drawn through more of the renderer than its text image: from
         // here on this renderer draws its glyphs matplotlib's own way.
         if (!e.matches(PyExc_AttributeError)) throw;
@@ -66,7 +72,6 @@ py::list drawnByMatplotlib(const py::object& self, const py::object& gc, const p
         own[kMethod] = py::module_::import("types").attr("MethodType")(py::type::of(self).attr(kMethod), self);
         unsupported = true;
     }
-    self.attr("_renderer") = real;
     return calls;
 }
 
@@ -88,7 +93,9 @@ void drawGlyphs(const py::object& self, const py::object& gc, const py::object& 
     const double x0 = number(x), y0 = number(y), height = number(self.attr("height"_k));
     const long long top = static_cast<long long>(height);  // int(self.height)
     py::object dpi = self.attr("dpi"_k);
-    py::object hinting = py::module_::import("matplotlib.backends.backend_agg").attr("get_hinting_flag")();
+    static const py::handle hintingFlag =
+        py::object(py::module_::import("matplotlib.backends.backend_agg").attr("get_hinting_flag")).release();
+    py::object hinting = hintingFlag();
     py::object antialiased = py::bool_(truthy(gc.attr("get_antialiased")()));
     py::object renderer = self.attr("_renderer");
     py::dict& cache = drawn();
