@@ -1,6 +1,8 @@
 // The catalogue's tables and their lookups.
 #include "catalogue.hpp"
 
+#include <iterator>
+
 namespace zuvo::codegen {
 
 namespace {
@@ -152,6 +154,26 @@ constexpr ControlKind kKinds[] = {
     {411, "Arduino", "Arduino", "ZuArduino", 120, 40, "", nullptr, {Shape::FixedArgs, "comDriver", kSerial, true}},
     {412, "ADALM2K", nullptr, "ZuADALM2K", 0, 0, nullptr, nullptr, {}},
 };
+
+// What the designer and the generators rely on, checked where a row is
+// added: a code in range, and no code or palette name used twice.
+constexpr bool codesInRange() {
+    for (const ControlKind& k : kKinds)
+        if (k.code < kFirstCode || k.code >= kCodeEnd) return false;
+    return true;
+}
+constexpr bool codesAndPalettesUnique() {
+    for (std::size_t i = 0; i < std::size(kKinds); ++i)
+        for (std::size_t j = i + 1; j < std::size(kKinds); ++j)
+            if (kKinds[i].code == kKinds[j].code ||
+                std::string_view(kKinds[i].palette) == std::string_view(kKinds[j].palette))
+                return false;
+    return true;
+}
+static_assert(codesInRange(),
+              "a control kind's code must lie from 1 to 999: the generators register only those codes with the "
+              "window rescaler; take a free code below 1000");
+static_assert(codesAndPalettesUnique(), "two control kinds share a code or a palette name");
 
 struct OutputEntry {
     const char* key;

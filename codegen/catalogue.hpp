@@ -67,6 +67,13 @@ struct ScriptLine {
     }
 };
 
+// Codes run from 1 to 999. 0 is the designer's answer for no kind, and the
+// generators register a slot with the window rescaler only when its code
+// lies in this range, so a kind numbered 1000 or more would be placed but
+// never resized. catalogue.cpp refuses such a row when it compiles.
+constexpr int kFirstCode = 1;
+constexpr int kCodeEnd = 1000;
+
 // One kind of control, block or user function.
 struct ControlKind {
     int code;              // the designer's control type code

@@ -198,18 +198,19 @@ bool knownTo(const ControlKind& k, bool qt) {
 }
 
 struct RowIndex {
-    std::array<const ControlKind*, 1000> tk{}, qt{};
+    // Every code lies below kCodeEnd (checked where the catalogue compiles).
+    std::array<const ControlKind*, kCodeEnd> tk{}, qt{};
     RowIndex() {
         for (const ControlKind& k : controlKinds()) {
-            if (knownTo(k, false)) tk.at(k.code) = &k;
-            if (knownTo(k, true)) qt.at(k.code) = &k;
+            if (knownTo(k, false)) tk[k.code] = &k;
+            if (knownTo(k, true)) qt[k.code] = &k;
         }
     }
 };
 
 const ControlKind* rowOfCode(long long code, bool qt) {
     static const RowIndex index;
-    if (code < 0 || code >= 1000) return nullptr;
+    if (code < kFirstCode || code >= kCodeEnd) return nullptr;
     return (qt ? index.qt : index.tk)[code];
 }
 
@@ -229,7 +230,7 @@ const ControlKind* rowOf(const py::handle& t, bool qt) {
         return std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e6 ? rowOfCode(static_cast<long long>(d), qt)
                                                                             : nullptr;
     }
-    for (int bound : {1, 1000}) {
+    for (int bound : {kFirstCode, kCodeEnd}) {
         const int r = PyObject_RichCompareBool(o, py::int_(bound).ptr(), Py_GE);
         if (r < 0) throw py::error_already_set();
     }

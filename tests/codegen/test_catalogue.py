@@ -3,14 +3,25 @@ port names. The tables live once, in the module; these tests check what must
 hold of every entry, the documented edge cases, and that the lines a
 generated script writes construct the package's classes."""
 import importlib
+import shutil
+import subprocess
+from pathlib import Path
 
 import pytest
 
 import zuvo.zuvoAppendPath as mPath
 import zuvo.zuvoCodeGenerator as mCode
 
-# Every code the catalogue knows, found through the catalogue itself.
-CODES = [c for c in range(1000) if mCode.typeToName(c)]
+ROOT = Path(__file__).resolve().parents[2]
+# Every code the catalogue knows, found through the catalogue itself: the
+# catalogue does not compile with a code outside 1 to 999, so this finds a
+# kind added later too.
+CODES = [c for c in range(1, 1000) if mCode.typeToName(c)]
+# The documented kinds; a kind added later comes on top of these.
+DOCUMENTED = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 30, 31, 32, 33, 34, 35, 36, 37, 39, 40, 41, 42, 51, 52,
+              53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 70, 71, 72, 77, 78, 79, 80, 81, 82, 83, 84, 90, 91, 92, 93, 94,
+              95, 96, 97, 98, 99, 101, 102, 200, 201, 202, 203, 204, 205, 300, 301, 401, 402, 405, 406, 407, 408, 409,
+              410, 411, 412}
 # The 14 kinds whose name word is not their palette name, with that palette name.
 RENAMED = {9: "Combobox", 12: "IconButton", 14: "OptionMenu", 58: "PlotFast", 72: "Play", 77: "PlayX",
            80: "VProgress", 101: "HBGroup", 102: "VBGroup", 405: "SubImages", 406: "CameraCV", 407: "VideoCV",
@@ -24,16 +35,38 @@ def word(code):
 
 
 def test_codes_and_palette_names_lead_back_to_each_other():
-    assert len(CODES) == 79 and CODES[0] == 1 and CODES[-1] == 412
+    assert len(DOCUMENTED) == 79 and DOCUMENTED <= set(CODES)
     for code in CODES:
         if code == 412:  # a class name only: never placed
             assert word(code) == "" and mCode.nameToType("ADALM2K") == 412
             continue
         palette = RENAMED.get(code, word(code))
-        assert mCode.nameToType(palette) == code, palette
+        assert mCode.nameToType(palette) == code, (
+            f"code {code}: its palette name is not its name word {word(code)!r}: add the palette name to RENAMED")
     renamed = {c for c in CODES if c != 412 and mCode.nameToType(word(c)) != c}
     assert renamed == set(RENAMED)
     assert mCode.nameToType("Player") == 0 and mCode.nameToType("Progress") == 13
+
+
+# What a row breaks is refused where the catalogue compiles, in words that say
+# what to do, never at run time: a code of 1000 or more would be placed but
+# never registered with the window rescaler.
+@pytest.mark.parametrize("row, edited, refusal", [
+    ('{1, "Button"', '{1043, "Button"', "code must lie from 1 to 999"),
+    ('{1, "Button"', '{0, "Button"', "code must lie from 1 to 999"),
+    ('{2, "Label"', '{1, "Label"', "share a code or a palette name"),
+    ('{2, "Label"', '{2, "Button"', "share a code or a palette name"),
+])
+def test_a_row_out_of_range_or_twice_does_not_compile(row, edited, refusal, tmp_path):
+    compiler = shutil.which("c++")
+    if compiler is None:
+        pytest.skip("no C++ compiler")
+    source = (ROOT / "codegen" / "catalogue.cpp").read_text(encoding="utf-8")
+    assert source.count(row) == 1
+    (tmp_path / "catalogue.cpp").write_text(source.replace(row, edited), encoding="utf-8")
+    check = [compiler, "-std=c++20", "-fsyntax-only", "-I", str(ROOT / "codegen"), str(tmp_path / "catalogue.cpp")]
+    done = subprocess.run(check, capture_output=True, text=True)
+    assert done.returncode != 0 and refusal in done.stderr
 
 
 @pytest.mark.parametrize("value, name", [
