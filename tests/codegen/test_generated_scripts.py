@@ -15,27 +15,25 @@ import zuvo.zuvoCodeGenerator as mCode
 ROOT = Path(__file__).resolve().parents[2]
 SLOTS = 500
 
-CONTROLS = [1, 101, 102, 2, 3, 4, 5, 6, 81, 7, 82, 8, 9, 10, 11, 12, 13, 80, 14, 30, 83, 31, 32, 33, 34, 35, 36, 37,
-            84, 39, 40, 41, 42, 51, 52, 53, 54, 55, 57, 56, 58, 59, 60, 61, 62, 70, 78, 90, 91, 92, 93, 99, 401, 402,
-            405, 408]
+# The codes that are no control of the control modules, by what they are.
 BLOCKS = [79, 300, 301, 94, 95, 96, 97, 98]
 DEVICES = [71, 72, 77, 406, 407, 411]
 USER_FUNCTIONS = [200, 201, 202, 203, 204, 205]
 QT_ONLY = [409, 410]
+NEVER_PLACED = [412]
+# Every other code of the catalogue is a control, so a kind added to the
+# catalogue is placed and run here without a word.
+CONTROLS = [c for c in range(1, 1000)
+            if mCode.typeToName(c) and c not in BLOCKS + DEVICES + USER_FUNCTIONS + QT_ONLY + NEVER_PLACED]
+# The line a script writes for a slot named X1, and the class it constructs.
+LINE = r"mX1=zu\.(\w+)\("
 
 
-def classes_of(generate, module, codes):
-    """The codes whose generated line constructs a class the module has."""
-    kept = []
-    for code in codes:
-        lists = empty_lists()
-        for i, c in ((0, 0), (1, code)):
-            place(lists, i, c, "X1" if i else "win", 0, 40, 100, 40, mCode.getInitControlPar(code, 1)[1] if i else "")
-        script = generate(lists)[1]
-        found = re.findall(r"=zu\.(\w+)\(", script)
-        if found and all(hasattr(module, name) for name in found):
-            kept.append(code)
-    return kept
+def one_control(code, par=None):
+    lists = empty_lists()
+    place(lists, 0, 0, "win", 0, 0, 500, 500, "")
+    place(lists, 1, code, "X1", 0, 40, 100, 40, mCode.getInitControlPar(code, 1)[1] if par is None else par)
+    return lists
 
 
 def empty_lists():
@@ -107,11 +105,16 @@ def run(script, tmp_path):
                           env=env)
 
 
+def test_every_control_line_constructs_a_class_of_the_tk_module():
+    import zuvo.zuvoControlls as zu
+    lines = {c: re.findall(LINE, generate("flat", one_control(c))[1]) for c in CONTROLS}
+    unbuilt = {c: found for c, found in lines.items() if not found or not all(hasattr(zu, n) for n in found)}
+    assert unbuilt == {}, "a control's line names no class of zuvoControlls (a block or device: list it above)"
+
+
 @pytest.fixture(scope="module")
 def tk_design(tmp_path_factory):
-    import zuvo.zuvoControlls as zu
-    controls = classes_of(lambda lists: generate("flat", lists)[:2], zu, CONTROLS)
-    return save_and_read(build_design(controls + BLOCKS + DEVICES + USER_FUNCTIONS),
+    return save_and_read(build_design(CONTROLS + BLOCKS + DEVICES + USER_FUNCTIONS),
                          tmp_path_factory.mktemp("project") / "design.zuvo")
 
 
@@ -159,25 +162,17 @@ def test_qt_script_runs_offscreen(tmp_path):
                            env=dict(os.environ, QT_QPA_PLATFORM="offscreen"), timeout=120)
     if probe.returncode:
         pytest.skip("the Qt control module does not load here")
-    code = ("import json, re, zuvo.zuvoQTControlls as zu, zuvo.zuvoCodeGenerator as m\n"
-            f"codes = {CONTROLS + QT_ONLY + DEVICES!r}\n"
-            "kept = []\n"
-            "for code in codes:\n"
-            "    lists = [[0] * 500 for _ in range(7)] + [[''] * 500] * 3\n"
-            "    t, u, n, x, y, w, h, bg, fg, p = lists\n"
-            "    n = [''] * 500; p = [''] * 500\n"
-            "    u[0] = u[1] = 1; t[1] = code; n[1] = 'X1'; w[0] = h[0] = 500\n"
-            "    p[1] = m.getInitControlPar(code, 1)[1] if code not in (409, 410) else ''\n"
-            "    script = m.toPyqt(0, t, u, n, x, y, w, h, bg, fg, p)[1]\n"
-            "    found = re.findall(r'=zu\\.(\\w+)\\(', script)\n"
-            "    if found and all(hasattr(zu, f) for f in found):\n"
-            "        kept.append(code)\n"
-            "print(json.dumps(kept))\n")
+    # A control without a Qt class must say so (kTkOnly) rather than be left out.
+    code = ("import re, zuvo.zuvoQTControlls as zu\n"
+            "from tests.codegen.test_generated_scripts import CONTROLS, QT_ONLY, DEVICES, LINE, generate, one_control\n"
+            "for c in CONTROLS + QT_ONLY + DEVICES:\n"
+            "    found = re.findall(LINE, generate('qt', one_control(c, '' if c in QT_ONLY else None))[1])\n"
+            "    if not all(hasattr(zu, n) for n in found):\n"
+            "        print(c, found)\n")
     listed = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, cwd=ROOT, timeout=120,
                             env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
-    assert listed.returncode == 0, listed.stderr
-    import json
-    codes = json.loads(listed.stdout)
+    assert (listed.returncode, listed.stdout) == (0, ""), listed.stderr or listed.stdout
+    codes = CONTROLS + QT_ONLY + DEVICES
     lists = save_and_read(build_design(codes + BLOCKS + USER_FUNCTIONS), tmp_path / "design.zuvo")
     for i in range(SLOTS):  # the Qt classes take their own keyword forms of a few texts
         if lists["used"][i] and lists["type"][i] in (409, 410):
