@@ -28,12 +28,27 @@ long long itemAt(const py::handle& v, std::size_t count, const char* name) {
     return i;
 }
 
-// Items stacked in a column (d 0) or lined up in a row (d 1) with no gap;
-// any other d leaves them where they are.
+enum class Line { column, row, neither };
+
+// Items stacked in a column (d 0) or lined up in a row (d 1); any other d
+// leaves them where they are. A d that cannot say whether it equals 0 or 1
+// (an array of several values) is refused, so that a constructor finds out
+// before any item exists.
+Line lineOf(const py::handle& d) {
+    try {
+        return pyEquals(d, 0) ? Line::column : pyEquals(d, 1) ? Line::row : Line::neither;
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_ValueError) && !e.matches(PyExc_TypeError)) throw;
+        refuseValue("d", "must be 0 (a column), 1 (a row) or another single value", d);
+    }
+}
+
+// The items side by side with no gap.
 void placeItems(const py::list& items, const Geometry& g, const py::handle& d) {
     const py::int_ m(py::len(items));
-    const bool column = pyEquals(d, 0), row = pyEquals(d, 1);
-    if (!column && !row) return;
+    const Line line = lineOf(d);
+    if (line == Line::neither) return;
+    const bool column = line == Line::column;
     const py::int_ dh(g.h / m), dw(g.w / m);
     for (std::size_t i = 0; i < py::len(items); ++i) {
         const py::int_ k(i);
@@ -72,6 +87,7 @@ void defineGroup(const Kind& kind) {
               // Checked before any item exists: a refused start leaves no
               // stray items in the window.
               const py::int_ start(itemAt(val, py::len(labels), "val"));
+              lineOf(d);
               Geometry g = f.store();
               self.attr("bg"_k) = cb;
               self.attr("fg"_k) = cf;

@@ -42,6 +42,22 @@ void checkImage(const py::object& data) {
     if (py::type::handle_of(data).is(G("np"_k).attr("ndarray"_k))) checkPixelArray(data);
 }
 
+// The array ports take pixels only: an array (a subclass too) or a Pillow
+// image. Anything else is refused here, also in a worker, rather than
+// where the conversion looks up the array's buffer on the GUI thread; an
+// object that lacks the lookups' attributes is refused as the AttributeError
+// they raised as well.
+void checkArrayData(const py::object& data) {
+    if (py::isinstance<py::array>(data)) return checkPixelArray(data);
+    if (isPillowImage(data)) return;
+    const bool arrayLike =
+        py::hasattr(data, "data"_k) && py::hasattr(data, "shape"_k) && py::hasattr(data, "strides"_k);
+    refuseAs(arrayLike ? PyExc_TypeError : bothErrors(PyExc_AttributeError, PyExc_TypeError), "data",
+             "must be a numpy array of uint8 of shape (height, width), (height, width, 3) or (height, width, 4), "
+             "or a Pillow image",
+             data);
+}
+
 void checkCellImage(const py::object& k, const py::object& data) {
     requireInteger(k, "k");
     checkImage(data);
@@ -49,7 +65,7 @@ void checkCellImage(const py::object& k, const py::object& data) {
 
 void checkCellArray(const py::object& k, const py::object& data) {
     requireInteger(k, "k");
-    checkPixelArray(data);
+    checkArrayData(data);
 }
 
 // Shown stretched over the whole label.
@@ -81,18 +97,20 @@ void defineZuImage() {
         py::object pixmap = imagePixmap(data);
         if (!pixmap.is_none()) showPixmap(self.attr("ax"_k), pixmap);
     });
-    c.def("setValueImgArray", {"self", "data"},
-          [](Self self, Arg<"data"> data) { showPixmap(self.attr("ax"_k), arrayPixmap(data)); });
+    const auto showArray = [](Self self, Arg<"data"> data) {
+        checkArrayData(data);
+        showPixmap(self.attr("ax"_k), arrayPixmap(data));
+    };
+    c.def("setValueImgArray", {"self", "data"}, showArray);
     // The name the designer's port menus give the array input.
-    c.def("setValueImArray", {"self", "data"},
-          [](Self self, Arg<"data"> data) { self.attr("setValueImgArray"_k)(data); });
+    c.def("setValueImArray", {"self", "data"}, showArray);
     addSetStyleSheet(c);
     addResize(c);
     py::object cls = c.finish();
     inputPorts(cls, {{"setValueString", Pending::Newest, &checkValue<requireText>},
                      {"setValueImage", Pending::Newest, &checkWith<checkImage>},
-                     {"setValueImgArray", Pending::Newest, &checkWith<checkPixelArray>},
-                     {"setValueImArray", Pending::Newest, &checkWith<checkPixelArray>}});
+                     {"setValueImgArray", Pending::Newest, &checkWith<checkArrayData>},
+                     {"setValueImArray", Pending::Newest, &checkWith<checkArrayData>}});
 }
 
 // --- the grid of pictures --------------------------------------------------------
@@ -146,6 +164,7 @@ void defineZuSubImages() {
         });
     c.def("setValueImgArrayK", {"self", "k", "data"}, [](Self self, Arg<"k"> k, Arg<"data"> data) {
         const std::size_t cell = gridCell(self, k);
+        checkArrayData(data);
         putInCell(self, cell, data, arrayPixmap(data));
     });
     c.def("getValueImageK", {"self", "k"},

@@ -6,6 +6,8 @@
 #include "qt_arguments.hpp"
 #include "qt_side.hpp"
 
+#include <cmath>
+
 namespace zuvo::qt {
 
 namespace {
@@ -45,7 +47,10 @@ void defineZuSpinBox() {
             const py::object& self = f.self;
             const py::int_ low = qtBound(mlow, "mlow"), high = qtBound(mhigh, "mhigh");
             const py::int_ start = qtValue(val, "val");
-            const py::int_ single = qtStep(number(step, "step"));
+            const double stepSize = number(step, "step");
+            // NaN rounds to no whole step at all.
+            if (std::isnan(stepSize)) refuseValue("step", "must be a number, not NaN", step);
+            const py::int_ single = qtStep(stepSize);
             const py::int_ points = fontPoints(fsize, "fsize");
             Geometry g = f.store();
             self.attr("bg"_k) = cb;

@@ -1,5 +1,6 @@
 """Check-box and radio-button groups: items, places, styles, what clicks and
 the setter report, and refused indices."""
+import numpy as np
 import pytest
 from PyQt5.QtCore import QPoint, Qt
 from PyQt5.QtTest import QTest
@@ -117,13 +118,14 @@ def test_bad_index_is_refused_and_nothing_changes(win, bad, kind):
     assert seen == [("single", 3), ("string", "D")]
 
 
+@pytest.mark.parametrize("cls", BOTH)
 @pytest.mark.parametrize("kw, kind", [({"val": 4}, IndexError), ({"val": -1}, IndexError), ({"val": "0"}, TypeError),
                                       ({"fSize": 0}, ValueError), ({"fSize": 11.5}, TypeError),
-                                      ({"txt": 5}, TypeError)])
-def test_bad_construction_leaves_no_items(win, kw, kind):
+                                      ({"txt": 5}, TypeError), ({"d": np.zeros((2, 2))}, ValueError)])
+def test_bad_construction_leaves_no_items(win, cls, kw, kind):
     before = len(win.children())
-    with pytest.raises(kind):
-        zu.ZuRadioBut(win, 0, 0, 100, 120, **kw)
+    with pytest.raises(kind, match=rf"^{cls.__name__}\.__init__: {next(iter(kw))} must be "):
+        cls(win, 0, 0, 100, 120, **kw)
     assert len(win.children()) == before
 
 

@@ -90,6 +90,7 @@ def test_image_grey_and_the_array_ports(win):
     ("setValueImgArray", np.zeros((4, 4, 5), np.uint8), ValueError),
     ("setValueImgArray", "red.png", AttributeError),
     ("setValueImArray", [[1, 2, 3]], AttributeError),
+    ("setValueImgArray", None, TypeError),
     ("setValueString", 42, TypeError),
 ])
 def test_image_keeps_its_picture_after_bad_input(win, port, bad, error):
@@ -100,6 +101,35 @@ def test_image_keeps_its_picture_after_bad_input(win, port, bad, error):
     assert colour_at(d.ax) == (255, 0, 0)
     d.setValueImage(solid((0, 255, 0), 10, 10))
     assert colour_at(d.ax) == (0, 255, 0)
+
+
+# The array ports take pixels only: anything else is refused by the
+# parameter's name, in a worker as on the GUI thread, and is also the
+# AttributeError that looking up its buffer would raise.
+@pytest.mark.parametrize("make, port, args", [
+    (lambda w: zu.ZuImage(w, 0, 0, 100, 100), "setValueImgArray", (None,)),
+    (lambda w: zu.ZuImage(w, 0, 0, 100, 100), "setValueImArray", ([[1, 2, 3]],)),
+    (lambda w: zu.ZuSubImages(w, 0, 0, 600, 400), "setValueImgArrayK", (0, None)),
+])
+def test_array_ports_refuse_no_array_in_the_worker_too(win, make, port, args):
+    d = make(win)
+    method = getattr(d, port)
+    got = {}
+
+    def worker():
+        try:
+            method(*args)
+        except Exception as e:  # noqa: BLE001 - compared below
+            got["raised"] = e
+
+    t = threading.Thread(target=worker)
+    t.start()
+    t.join()
+    with pytest.raises(AttributeError) as here:
+        method(*args)
+    words = f"{type(d).__name__}.{port}: data must be a numpy array of uint8 of shape (height, width), "
+    assert isinstance(here.value, TypeError) and str(here.value).startswith(words)
+    assert type(got["raised"]) is type(here.value) and str(got["raised"]) == str(here.value)
 
 
 def test_image_ignores_other_payloads_and_reads_files(win, tmp_path):
@@ -234,6 +264,7 @@ def test_grid_shows_pictures_per_cell_and_records_every_payload(win):
     (lambda g: g.setValueImageK(-5, None), IndexError),
     (lambda g: g.setValueImageK(1.5, None), TypeError),
     (lambda g: g.setValueImgArrayK(1, np.zeros((3, 3, 2), np.uint8)), ValueError),
+    (lambda g: g.setValueImgArrayK(1, None), TypeError),
     (lambda g: g.setValueImageK(1, np.zeros((3, 3)),), TypeError),
     (lambda g: g.getValueImageK(9), IndexError),
 ])

@@ -159,7 +159,8 @@ def test_spin_box_step_and_font_checks(win):
     assert s.ax.singleStep() == 1
     assert zu.ZuSpinBox(win, 0, 0, 120, 32, step=2.6).ax.singleStep() == 3
     before = len(win.children())
-    for kw, kind in (({"fsize": 0}, ValueError), ({"fsize": 12.5}, TypeError), ({"step": "5"}, TypeError)):
-        with pytest.raises(kind):
+    for kw, kind in (({"fsize": 0}, ValueError), ({"fsize": 12.5}, TypeError), ({"step": "5"}, TypeError),
+                     ({"step": math.nan}, ValueError)):
+        with pytest.raises(kind, match=rf"^ZuSpinBox\.__init__: {next(iter(kw))} must be "):
             zu.ZuSpinBox(win, 0, 0, 120, 32, **kw)
     assert len(win.children()) == before
