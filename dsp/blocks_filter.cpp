@@ -139,10 +139,14 @@ void defineZuFilter() {
     // refuses leaves Fs, x and x1 as they were.
     c.def("setValue2DX", {"self", "dt", "x"}, [](Self self, Arg<"dt"> dt, Arg<"x"> x) {
         // The designed filters refuse a signal of no numbers as SciPy
-        // does; the bin filter's transform raises a TypeError for it.
+        // does (an array of texts is not implemented, a text alone has no
+        // axis to filter along); the bin filter's transform raises a
+        // TypeError for it.
         const py::object mt = self.attr("mt"_k);
         const bool designed = pyEquals(mt, 1) || pyEquals(mt, 2);
-        requireNumbers(x, "x", designed ? PyExc_NotImplementedError : PyExc_TypeError);
+        const bool alone = PyUnicode_Check(x.ptr()) || PyBytes_Check(x.ptr()) ||
+                           (py::isinstance<py::array>(x) && py::reinterpret_borrow<py::array>(x).ndim() == 0);
+        requireNumbers(x, "x", !designed ? PyExc_TypeError : alone ? PyExc_ValueError : PyExc_NotImplementedError);
         run(self, div(py::int_(1), dt), x);
     });
     c.def("setFIR", {"self", "firM", "firWin"},

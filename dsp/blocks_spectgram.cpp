@@ -22,7 +22,28 @@ struct Settings {
     }
 };
 
-Result compute(const Settings& s, const py::object& Fs, const py::object& N, const py::object& data) {
+// SciPy cuts a segment longer than the signal to the signal's length and
+// then refuses an overlap that is not shorter than it. The overlap was
+// checked against nfft when it was set, so what is at fault is the signal,
+// given as `name`: too short for the overlap. Settings a script replaced
+// with other kinds are left to SciPy to judge.
+void requireLongerThanOverlap(const Settings& s, const py::object& data, const py::object& x, const char* name) {
+    if (!py::isinstance<py::array>(x) || !PyLong_Check(s.nfft.ptr()) || !PyLong_Check(s.olap.ptr())) return;
+    const auto a = py::reinterpret_borrow<py::array>(x);
+    if (a.ndim() == 0) return;
+    const py::int_ n(a.shape(a.ndim() - 1));
+    if (n >= s.nfft || s.olap < n) return;
+    const bool emphasised = pyEquals(s.pre, 1);
+    const py::object needed = s.olap + py::int_(emphasised ? 1 : 0);
+    const py::object given = G("np"_k).attr("shape"_k)(data)[py::int_(-1)];
+    refuse(PyExc_ValueError,
+           std::string(name) + " must hold more than " + std::string(py::str(needed)) + " samples (the overlap olap" +
+               (emphasised ? ", and one that the pre-emphasis takes" : "") + "; a signal shorter than nfft = " +
+               std::string(py::str(s.nfft)) + " is one segment of its own length), got " + std::string(py::str(given)));
+}
+
+// `name` is what the caller calls the samples: the input, or the held data.
+Result compute(const Settings& s, const py::object& Fs, const py::object& N, const py::object& data, const char* name) {
     py::object np = G("np"_k);
     py::object x = data;
     if (pyEquals(s.pre, 1)) {
@@ -31,6 +52,7 @@ Result compute(const Settings& s, const py::object& Fs, const py::object& N, con
         py::object earlier = x[py::slice(py::int_(0), N - py::int_(1), py::none())];
         x = later - py::float_(0.97) * earlier;
     }
+    requireLongerThanOverlap(s, data, x, name);
     auto r = unpack(G("signal"_k)
                         .attr("spectrogram"_k)(x, Fs, py::arg("nperseg") = s.nfft, py::arg("noverlap") = s.olap,
                                                py::arg("scaling") = "spectrum"),
@@ -59,7 +81,7 @@ void changeSetting(const py::object& self, py::object Settings::* field, py::han
     }
     Settings s = Settings::of(self);
     s.*field = value;
-    Result r = compute(s, self.attr("Fs"_k), self.attr("N"_k), self.attr("data"_k));
+    Result r = compute(s, self.attr("Fs"_k), self.attr("N"_k), self.attr("data"_k), "data");
     self.attr(name) = value;
     store(self, r);
 }
@@ -108,7 +130,7 @@ void defineZuSpectgram() {
         py::object x = firstColumn(xIn);
         py::object N = lenOf(x);
         py::object Fs = div(py::int_(1), dx);
-        Result r = compute(Settings::of(self), Fs, N, x);
+        Result r = compute(Settings::of(self), Fs, N, x, "x");
         setAttrs(self, {{"N"_k, N}, {"Fs"_k, Fs}, {"data"_k, x}});
         store(self, r);
     });
@@ -116,7 +138,7 @@ void defineZuSpectgram() {
     c.def("getArray3D", {"self"},
           [](Self self) { return py::make_tuple(self.attr("tt"_k), self.attr("ff"_k), self.attr("Sxx"_k)); });
     c.def("working", {"self"}, [](Self self) {
-        store(self, compute(Settings::of(self), self.attr("Fs"_k), self.attr("N"_k), self.attr("data"_k)));
+        store(self, compute(Settings::of(self), self.attr("Fs"_k), self.attr("N"_k), self.attr("data"_k), "data"));
     });
     c.finish();
 }

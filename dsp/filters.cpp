@@ -4,7 +4,8 @@
 // for a sampling rate above 0: any other rate is refused before anything is
 // computed or printed. A signal of no numbers is refused by the name x, in
 // the class the computation raises for text: SciPy's filtering its
-// NotImplementedError, numpy's transform its ValueError.
+// NotImplementedError for an array of texts and its ValueError for a text
+// alone, numpy's transform its ValueError.
 #include "signal_functions.hpp"
 
 #include <algorithm>
@@ -19,6 +20,16 @@ namespace {
 using namespace pybind11::literals;
 
 py::object zero() { return py::int_(0); }
+
+// The designed filters' check of x. SciPy filters along an axis: a text
+// alone (a str, bytes, or an array of no dimension) has none, which it
+// refuses with ValueError; an array of texts is a type it does not
+// implement.
+void requireFilterSignal(const py::handle& x) {
+    const bool alone = PyUnicode_Check(x.ptr()) || PyBytes_Check(x.ptr()) ||
+                       (py::isinstance<py::array>(x) && py::reinterpret_borrow<py::array>(x).ndim() == 0);
+    requireNumbers(x, "x", alone ? PyExc_ValueError : PyExc_NotImplementedError);
+}
 
 // A band from 0 to half the sampling rate keeps every frequency: there is
 // nothing to design (the designs refuse a cut-off at Fs/2) and the signal
@@ -79,7 +90,7 @@ void defineBandFilters() {
         [](Arg<"Fs"> Fs, Arg<"f1"> f1In, Arg<"f2"> f2In, Arg<"x"> x, Arg<"mt"> mt, Arg<"P"> P, Arg<"rp"> rp,
            Arg<"rs"> rs) {
             positiveRate(Fs);
-            requireNumbers(x, "x", PyExc_NotImplementedError);
+            requireFilterSignal(x);
             const int family = choiceOf(mt, 0, 3);
             if (family < 0)
                 refuseChoice("mt", "0 (Butterworth), 1 (Chebyshev I), 2 (Chebyshev II) or 3 (elliptic)", mt);
@@ -121,7 +132,7 @@ void defineBandFilters() {
     def("firBandFilter", {"Fs", "f1", "f2", "x", {"M", 101}, {"win", "hamming"}},
         [](Arg<"Fs"> Fs, Arg<"f1"> f1In, Arg<"f2"> f2In, Arg<"x"> x, Arg<"M"> M, Arg<"win"> win) {
             positiveRate(Fs);
-            requireNumbers(x, "x", PyExc_NotImplementedError);
+            requireFilterSignal(x);
             py::print(1);
             py::object half = Fs / py::int_(2);
             auto [f1, f2, fromZero, toTop] = clampBand(f1In / half, f2In / half, py::int_(1));

@@ -165,7 +165,7 @@ def test_refused_filter_input_or_setting_changes_nothing(tone_mix, setup, call, 
     (lambda: dsp.ZuFilter().setBand("low", 100), TypeError, "ZuFilter.setBand: v1 must be a real number, got 'low'"),
     (lambda: dsp.ZuFilter().setIIR(0, 4.5, 1, 40), ValueError, "ZuFilter.setIIR: iirP must be a whole number, got 4.5"),
     (lambda: dsp.ZuCorr(-1), ValueError, "ZuCorr.__init__: N must be at least 0, got -1"),
-    (lambda: dsp.ZuFilter(mt=2).setValue2DX(0.1, "abc"), NotImplementedError,
+    (lambda: dsp.ZuFilter(mt=2).setValue2DX(0.1, "abc"), ValueError,
      "ZuFilter.setValue2DX: x must be an array of numbers, got 'abc'"),
 ])
 def test_refusals_name_the_method_and_its_parameter(call, error, message):

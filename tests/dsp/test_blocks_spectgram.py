@@ -80,6 +80,35 @@ def test_refused_values_leave_spectrogram_as_it_was(chirp):
     assert all(vars(sg)[k] is before[k] for k in before) and vars(sg).keys() == before.keys()
 
 
+# SciPy cuts a segment to a shorter signal's length, and the overlap must
+# then be shorter still: the signal is at fault, refused by its name before
+# anything is kept. One sample more than the overlap needs works.
+@pytest.mark.filterwarnings("ignore:nperseg")
+@pytest.mark.parametrize("pre, n", [(0, 128), (0, 0), (1, 129)])
+def test_an_input_no_longer_than_the_overlap_is_refused_by_name(pre, n):
+    sg = dsp.ZuSpectgram(pre=pre)
+    sg.setValue2DX(0.001, np.ones(200))
+    before = dict(vars(sg))
+    with pytest.raises(ValueError) as info:
+        sg.setValue2DX(0.001, np.ones(n))
+    took = ", and one that the pre-emphasis takes" if pre else ""
+    assert str(info.value) == (f"ZuSpectgram.setValue2DX: x must hold more than {128 + pre} samples (the overlap olap{took}; "
+                               f"a signal shorter than nfft = 1024 is one segment of its own length), got {n}")
+    assert vars(sg).keys() == before.keys() and all(vars(sg)[k] is before[k] for k in before)
+    sg.setValue2DX(0.001, np.ones(129 + pre))
+    assert sg.Sxx.shape == (65, 1)
+
+
+@pytest.mark.filterwarnings("ignore:nperseg")
+def test_pre_emphasis_that_leaves_the_held_input_too_short_is_refused():
+    sg = dsp.ZuSpectgram()
+    sg.setValue2DX(0.001, np.ones(129))
+    before = dict(vars(sg))
+    with pytest.raises(ValueError, match=r"^ZuSpectgram\.setVSPre: data must hold more than 129 samples .*, got 129$"):
+        sg.setVSPre(1)
+    assert vars(sg).keys() == before.keys() and all(vars(sg)[k] is before[k] for k in before)
+
+
 @pytest.mark.parametrize("M, ylow, yhigh", [(100, 0, 0), (20.0, -0.5, 0.5), (2, 0, 0)])
 def test_distribution_matches_numpy_histogram(M, ylow, yhigh):
     x = np.random.default_rng(3).normal(scale=0.4, size=5000)

@@ -151,8 +151,12 @@ def test_a_band_over_the_whole_spectrum_passes_the_signal(filt):
      r"^iirBandFilter: x must be an array of numbers, got array\(\['a', 'a'", ""),
     (lambda: dsp.firBandFilter(1000, 10, 100, np.array(["a"] * 64)), NotImplementedError,
      r"^firBandFilter: x must be an array of numbers, got array", ""),
-    (lambda: dsp.iirBandFilter(1000, 10, 100, "abc"), NotImplementedError,
+    # A text alone has no axis to filter along: SciPy's ValueError.
+    (lambda: dsp.iirBandFilter(1000, 10, 100, "abc"), ValueError,
      r"^iirBandFilter: x must be an array of numbers, got 'abc'$", ""),
+    (lambda: dsp.iirBandFilter(1000, 50, 100, ""), ValueError, r"^iirBandFilter: x must be an array of numbers, got ''$", ""),
+    (lambda: dsp.firBandFilter(1000, 10, 100, np.array("abc")), ValueError,
+     r"^firBandFilter: x must be an array of numbers, got array\('abc'", ""),
 ])
 def test_filter_design_refusals(capsys, call, error, words, out):
     with pytest.raises(error, match=words):
