@@ -33,7 +33,21 @@ def test_module_names_in_order():
     assert [n for n in names if n in imports] == imports
     assert names.index("io") < names.index("fig2Image")
     assert zu.Scrollbar is tk.Scrollbar and zu.VERTICAL == tk.VERTICAL
-    assert names.index("ToolTip") < names.index("ZuResize")
+    # The module's own classes, in the documented order; a class added later
+    # goes after the last of them (module.cpp and this list alike).
+    classes = ["ZuColorBar", "ZuHScale", "ZuVScale", "ZuButton", "ZuHButtonGroup", "ZuVButtonGroup", "ZuEntry",
+               "ZuLabel", "ZuProgress", "ZuTimer", "ZuSpinBox", "ZuComboBox", "ZuListBox", "ZuText", "ZuIcon",
+               "ZuPlot", "ZuPlotBar", "ZuPlotPie", "ZuPlotPolar", "ZuPlot3D", "ZuPlotSurface", "ZuPlotContour",
+               "ZuStem", "ZuSemilogX", "ZuSemilogY", "ZuLoglog", "ZuKnob", "ZuGKnob", "ZuRuler", "ZuHRuler",
+               "ZuHSlider", "ZuVSlider", "ZuGauge", "ZuRadioBut", "ZuCheckButton", "ZuSwitch", "ZuDigital", "ZuTab",
+               "ZuNoteBook", "ZuInfo", "ZuMenuBut", "ZuOptionMenu", "ZuLamp", "ZuGButton", "ZuList", "ZuSize",
+               "ZuPlotFast", "ToolTip", "ZuSubPlot", "ZuSubPlots", "ZuResize", "ZuSpecgram", "ZuwaterFall",
+               "ZuPhoto", "ZuImage", "ZuFileBut", "ZuColormesh", "ZuFigure", "ZuMonitor", "ZuScatter",
+               "ZuSubImages", "ZuScript"]
+    # The glyph-caching canvas stands in for matplotlib's under its import name.
+    made = [n for n, v in vars(zu).items()
+            if isinstance(v, type) and v.__module__ == zu.__name__ and n != "FigureCanvasTkAgg"]
+    assert made == classes
 
 
 def test_failed_import_reports_the_missing_name():
