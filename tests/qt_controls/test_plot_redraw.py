@@ -10,7 +10,7 @@ import warnings
 
 import numpy as np
 import pytest
-from PyQt5.QtWidgets import QApplication
+from PyQt5.QtWidgets import QApplication, QWidget
 
 import zuvo.zuvoQTControlls as zu
 
@@ -223,22 +223,73 @@ def outcome(call, p):
     return None
 
 
-@pytest.mark.parametrize("cls", ["ZuPlot", "ZuStem", "ZuSemilogX", "ZuSemilogY", "ZuLoglog"])
-def test_random_sequences_draw_what_the_full_path_draws(win, cls):
-    rng = np.random.default_rng(sum(map(ord, cls)))
-    fast, full = (getattr(zu, cls)(win, 0, y, 360, 150, "T") for y in (0, 200))
-    for p in (fast, full):
-        p.wdi.show()
-    done, moved = [], 0
-    for i in range(200):
-        name, call = random_call(rng, cls)
-        done.append(str(name))
+RANDOM_PLOTS = ["ZuPlot", "ZuStem", "ZuSemilogX", "ZuSemilogY", "ZuLoglog"]
+# Each class's 200 seeded calls are checked in segments, one test case each,
+# so that a case stays short on a machine whose every core is busy.
+CALLS, SEGMENT = 200, 40
+
+
+class Twins:
+    """A plot and its twin forced onto the full path, in a window of their
+    own, and how far through the class's sequence they have come."""
+
+    def __init__(self, cls):
+        self.window = QWidget()
+        self.window.resize(700, 500)
+        self.window.show()
+        self.fast, self.full = (getattr(zu, cls)(self.window, 0, y, 360, 150, "T") for y in (0, 200))
+        for p in (self.fast, self.full):
+            p.wdi.show()
+        self.calls = 0
+        self.done, self.moved = [], 0
+
+    def run(self, name, call):
+        """One call on both plots, compared after it."""
+        fast, full, i = self.fast, self.full, self.calls
+        self.calls = None  # a call that fails leaves the pair of no known state
+        self.done.append(str(name))
         full_path(full)
         before = list(fast.ax.lines)
-        assert outcome(call, fast) == outcome(call, full), (i, "; ".join(done[-12:]))
-        moved += "x[" in name and before != [] and list(fast.ax.lines) == before
+        assert outcome(call, fast) == outcome(call, full), (i, "; ".join(self.done[-12:]))
+        self.moved += "x[" in name and before != [] and list(fast.ax.lines) == before
         with warnings.catch_warnings():
             warnings.simplefilter("ignore")
             seen = differences(shown(fast), shown(full))
-        assert not seen, (i, "; ".join(done[-12:]), seen)
-    assert moved >= 10, "the fast path was hardly taken"
+        assert not seen, (i, "; ".join(self.done[-12:]), seen)
+        self.calls = i + 1
+
+    def close(self):
+        self.window.close()
+        self.window.deleteLater()
+
+
+@pytest.fixture(scope="module")
+def twins(qapp):
+    """Each class's pair, kept from one segment to the next. A segment that
+    finds its pair where the segment before it ended carries on from there;
+    otherwise (run alone, or after a failure) it starts a new pair and makes
+    the calls before it first, each compared as in the whole run, so it
+    begins from the state the whole sequence gives."""
+    pairs = {}
+    yield pairs
+    for pair in pairs.values():
+        pair.close()
+
+
+def sequence(cls):
+    rng = np.random.default_rng(sum(map(ord, cls)))
+    return [random_call(rng, cls) for _ in range(CALLS)]
+
+
+@pytest.mark.parametrize("cls, start", [(cls, start) for cls in RANDOM_PLOTS for start in range(0, CALLS, SEGMENT)])
+def test_random_sequences_draw_what_the_full_path_draws(twins, cls, start):
+    calls = sequence(cls)
+    pair = twins.get(cls)
+    if pair is None or pair.calls != start:
+        if pair is not None:
+            pair.close()
+        pair = twins[cls] = Twins(cls)
+    for name, call in calls[pair.calls:start + SEGMENT]:
+        pair.run(name, call)
+    if start + SEGMENT == CALLS:
+        assert pair.moved >= 10, "the fast path was hardly taken"
