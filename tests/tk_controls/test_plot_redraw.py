@@ -303,33 +303,87 @@ def outcome(step, p):
     return None
 
 
+class Twins:
+    """A plot and its twin forced onto the full path, and how far through
+    a sequence of calls they have come."""
+
+    def __init__(self, win, cls):
+        self.cls = cls
+        self.fast, self.full = (getattr(zu, cls)(win, 0, y, 360, 150) for y in (0, 300))
+        win.update()
+        self.calls, self.moved, self.made = 0, 0, []
+
+    def run(self, calls):
+        """Runs each (description, step) on both, comparing after every
+        call. Returns the first call after which they differ (with the
+        calls before it), or None."""
+        fast, full = self.fast, self.full
+        for what, step in calls:
+            i = self.calls
+            self.calls = None  # a pair that differs is of no known state
+            full_path(full)
+            before = list(fast.ax.lines)
+            got = outcome(step, fast), outcome(step, full)
+            self.made = (self.made + [what])[-8:]
+            if got[0] != got[1] or seen(fast) != seen(full):
+                return f"{self.cls}, call {i}: {what} {got}, after {self.made[:-1]}"
+            self.moved += what.startswith("setValue2D") and before != [] and list(fast.ax.lines) == before
+            self.calls = i + 1
+        return None
+
+
 def run_twins(win, cls, calls):
-    """Runs each (description, step) on a plot and on its twin forced onto
-    the full path, comparing after every call. Returns the first call after
-    which they differ (with the calls before it) or None, and how many
-    replaces moved the curve in place."""
-    fast, full = (getattr(zu, cls)(win, 0, y, 360, 150) for y in (0, 300))
-    win.update()
-    moved = 0
-    for i, (what, step) in enumerate(calls):
-        full_path(full)
-        before = list(fast.ax.lines)
-        got = outcome(step, fast), outcome(step, full)
-        if got[0] != got[1] or seen(fast) != seen(full):
-            return f"{cls}, call {i}: {what} {got}, after {[w for w, _ in calls[max(0, i - 8):i]]}", moved
-        moved += what.startswith("setValue2D") and before != [] and list(fast.ax.lines) == before
-    return None, moved
+    """The first call after which a new pair differs (see Twins.run), and
+    how many replaces moved the curve in place."""
+    twins = Twins(win, cls)
+    return twins.run(calls), twins.moved
 
 
-@pytest.mark.parametrize("cls", LINE_PLOTS)
-def test_random_calls_draw_what_the_full_path_draws(tk_win, cls):
+# Each class's 200 seeded calls are checked in segments, one test case each,
+# so that a case stays short on a machine whose every core is busy.
+CALLS, SEGMENT = 200, 40
+
+
+@pytest.fixture(scope="module")
+def random_twins(tk_root):
+    """Each class's pair, in a window of its own, kept from one segment to
+    the next. A segment that finds its pair where the segment before it
+    ended carries on from there; otherwise (run alone, or after a failure)
+    it starts a new pair and makes the calls before it first, each compared
+    as in the whole run, so it begins from the state the whole sequence
+    gives."""
+    pairs = {}
+    yield pairs
+    for window, _ in pairs.values():
+        window.destroy()
+    tk_root.update()
+
+
+def random_sequence(cls):
     rng = np.random.default_rng(4401 + LINE_PLOTS.index(cls))
-    calls = [random_call(rng, cls) for _ in range(200)]
+    return [random_call(rng, cls) for _ in range(CALLS)]
+
+
+@pytest.mark.parametrize("cls, start", [(cls, start) for cls in LINE_PLOTS for start in range(0, CALLS, SEGMENT)])
+def test_random_calls_draw_what_the_full_path_draws(tk_root, random_twins, cls, start):
+    import tkinter as tk
+
+    calls = random_sequence(cls)
+    window, pair = random_twins.get(cls, (None, None))
+    if pair is None or pair.calls != start:
+        if window is not None:
+            window.destroy()
+        window = tk.Toplevel(tk_root)
+        window.geometry("1000x700+0+0")
+        window.update()
+        pair = Twins(window, cls)
+        random_twins[cls] = window, pair
     with np.errstate(all="ignore"), warnings.catch_warnings():
         warnings.simplefilter("ignore")
-        mismatch, moved = run_twins(tk_win, cls, calls)
+        mismatch = pair.run(calls[pair.calls:start + SEGMENT])
     assert mismatch is None
-    assert moved >= 10
+    if start + SEGMENT == CALLS:
+        assert pair.moved >= 10
 
 
 T2 = np.linspace(0.01, 1, 200)
@@ -366,3 +420,4 @@ def test_text_drawn_by_a_matplotlib_that_wants_more_of_the_renderer(tk_win, monk
     from tests.glyph_check import falls_back_to_matplotlib
     plot = zu.ZuPlot(tk_win, 0, 0, 400, 200)
     assert falls_back_to_matplotlib(plot.fig, plot.chart, monkeypatch)
+
