@@ -420,4 +420,3 @@ def test_text_drawn_by_a_matplotlib_that_wants_more_of_the_renderer(tk_win, monk
     from tests.glyph_check import falls_back_to_matplotlib
     plot = zu.ZuPlot(tk_win, 0, 0, 400, 200)
     assert falls_back_to_matplotlib(plot.fig, plot.chart, monkeypatch)
-
