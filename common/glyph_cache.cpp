@@ -2,8 +2,13 @@
 
 #include "shared.hpp"
 
+#include <array>
 #include <cmath>
-#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <list>
+#include <string>
+#include <unordered_map>
 
 namespace zuvo::charts {
 
@@ -12,16 +17,95 @@ using namespace pybind11::literals;
 namespace {
 
 const char* const kMethod = "_draw_text_glyphs_and_boxes";
-constexpr std::size_t kMostGlyphs = 20000;
 
-// The bitmaps drawn, under what makes them: (face, size, dpi, glyph,
-// hinting, antialiased, turn, slant, stretch, pen x and y within the pixel
-// in 64ths) -> (bitmap, its x and y offsets from the pen's pixel and the
-// renderer's height, the angle it was drawn at), or None where nothing was
-// drawn.
-py::dict& drawn() {
-    static auto* glyphs = new py::dict();  // lives as long as the interpreter
-    return *glyphs;
+// What the cache may hold, bitmaps and bookkeeping together. A live plot
+// whose limits keep moving keeps 300 to 650 kB of tick label glyphs (700 to
+// 1,300 of them: every place within a pixel the pens come back to); 4 MB
+// keeps half a dozen such instruments, more with steady scales, while a
+// stream of large or ever-new glyphs costs no more than that. Each toolkit
+// module keeps a cache of its own: a process that loads both holds at most
+// twice this.
+constexpr std::size_t kMostBytes = std::size_t{4} << 20;
+// An entry's own keep beyond its bitmap and font path: the list and table
+// nodes, the array object and its allocation.
+constexpr std::size_t kEntryBytes = 320;
+// FreeType's raster takes coordinates up to 2^24 pixels; a glyph any part
+// of which lies beyond half of that is drawn by matplotlib itself, so that
+// what it does there (raise "raster overflow") does not depend on whether
+// the glyph was drawn before.
+constexpr double kReach = 8388608.0;
+
+// What FreeType's bitmap of a glyph depends on besides the font file: the
+// bits of size, dpi, turn, slant and stretch, then the hinting flag, the
+// glyph, the face, the antialiasing and the pen's place within its pixel
+// in 64ths.
+using Form = std::array<std::uint64_t, 10>;
+
+struct Key {
+    std::string font;  // 's' or 'b' and the font's file name as matplotlib keeps it
+    Form form;
+    bool operator==(const Key& o) const { return form == o.form && font == o.font; }
+};
+
+struct KeyHash {
+    std::size_t operator()(const Key& k) const {
+        std::uint64_t h = std::hash<std::string>()(k.font);
+        for (std::uint64_t w : k.form) {
+            w += 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+            w = (w ^ (w >> 30)) * 0xbf58476d1ce4e5b9ULL;
+            h ^= (w ^ (w >> 27)) * 0x94d049bb133111ebULL;
+        }
+        return static_cast<std::size_t>(h);
+    }
+};
+
+// A bitmap as matplotlib drew it: its place relative to the pen's pixel
+// (x to the left side, y downwards to the bottom side), its size and the
+// angle it was drawn at; no bitmap where nothing was drawn.
+struct Drawn {
+    py::object bitmap;
+    long long left = 0, down = 0, cols = 0, rows = 0;
+    py::object angle;
+    std::size_t bytes = 0;
+};
+
+// The bitmaps drawn, the most recently used first, at most kMostBytes.
+// Nothing of it calls Python (the keys are plain C++, and dropping a bitmap
+// frees an array of our own), so other threads never find it half-changed.
+class Glyphs {
+public:
+    bool find(const Key& key, Drawn& out) {
+        auto at = index_.find(key);
+        if (at == index_.end()) return false;
+        order_.splice(order_.begin(), order_, at->second);
+        out = at->second->second;
+        return true;
+    }
+    void keep(Key key, Drawn drawn) {
+        if (drawn.bytes > kMostBytes) return;
+        auto at = index_.find(key);
+        if (at != index_.end()) drop(at->second);
+        bytes_ += drawn.bytes;
+        order_.emplace_front(std::move(key), std::move(drawn));
+        index_.emplace(order_.front().first, order_.begin());
+        while (bytes_ > kMostBytes) drop(std::prev(order_.end()));
+    }
+
+private:
+    using Order = std::list<std::pair<Key, Drawn>>;
+    void drop(Order::iterator it) {
+        bytes_ -= it->second.bytes;
+        index_.erase(it->first);
+        order_.erase(it);
+    }
+    Order order_;
+    std::unordered_map<Key, Order::iterator, KeyHash> index_;
+    std::size_t bytes_ = 0;
+};
+
+Glyphs& glyphs() {
+    static auto* cache = new Glyphs();  // lives as long as the interpreter
+    return *cache;
 }
 
 // Each product rounded by itself, as Python computes: no fused multiply-add.
@@ -35,10 +119,102 @@ long long floorDiv64(long long v) { return v >= 0 ? v / 64 : -((-v + 63) / 64); 
 // Python's round() of a float: to the nearest, ties to even.
 long long pyRound(double v) { return static_cast<long long>(std::nearbyint(v)); }
 
-double number(const py::handle& v) {
-    double d = PyFloat_AsDouble(v.ptr());
-    if (d == -1.0 && PyErr_Occurred()) throw py::error_already_set();
-    return d;
+std::uint64_t bits(double v) {
+    std::uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+// A number whose arithmetic in matplotlib's Python is a double's: a float,
+// a numpy float64 or an int (a bool). Anything else is left to matplotlib.
+bool plainNumber(const py::handle& v, double& out) {
+    static const py::handle float64 = py::object(py::module_::import("numpy").attr("float64")).release();
+    PyObject* p = v.ptr();
+    if (PyFloat_CheckExact(p) || Py_IS_TYPE(p, reinterpret_cast<PyTypeObject*>(float64.ptr()))) {
+        out = PyFloat_AS_DOUBLE(p);
+        return true;
+    }
+    if (PyLong_CheckExact(p) || PyBool_Check(p)) {
+        out = PyLong_AsDouble(p);
+        if (out == -1.0 && PyErr_Occurred()) {
+            PyErr_Clear();
+            return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+bool plainIndex(const py::handle& v, std::uint64_t most, std::uint64_t& out) {
+    if (!PyLong_CheckExact(v.ptr())) return false;
+    int overflow = 0;
+    long long n = PyLong_AsLongLongAndOverflow(v.ptr(), &overflow);
+    if (n == -1 && PyErr_Occurred()) {
+        PyErr_Clear();
+        return false;
+    }
+    if (overflow != 0 || n < 0 || static_cast<std::uint64_t>(n) > most) return false;
+    out = static_cast<std::uint64_t>(n);
+    return true;
+}
+
+// What the whole text shares, read as matplotlib reads it before its loop.
+struct Scene {
+    double x0, y0, height, cos, sin, angle, dpi;
+    long long top;
+    std::uint64_t hinting;
+    int antialiased = -1;  // read at the first glyph, where matplotlib reads it
+};
+
+bool sceneOf(const py::object& self, const py::object& x, const py::object& y, const py::object& angle, Scene& s) {
+    if (!plainNumber(angle, s.angle) || !plainNumber(x, s.x0) || !plainNumber(y, s.y0)) return false;
+    if (!plainNumber(self.attr("height"_k), s.height) || !plainNumber(self.attr("dpi"_k), s.dpi)) return false;
+    if (!(std::fabs(s.height) < 1e15)) return false;
+    const double turn = s.angle * (M_PI / 180.0);  // math.radians
+    s.cos = std::cos(turn);
+    s.sin = std::sin(turn);
+    s.top = static_cast<long long>(s.height);  // int(self.height)
+    static const py::handle hintingFlag =
+        py::object(py::module_::import("matplotlib.backends.backend_agg").attr("get_hinting_flag")).release();
+    py::object flag = hintingFlag();  // an enum.Flag
+    return py::hasattr(flag, "value") && plainIndex(flag.attr("value"), UINT64_MAX >> 1, s.hinting);
+}
+
+// The font's part of the key, read once per font object and text.
+struct FontMemo {
+    PyObject* font = nullptr;
+    bool plain = false;
+    std::string name;
+    std::uint64_t face = 0;
+};
+
+bool fontKey(const py::handle& font, FontMemo& memo) {
+    if (font.ptr() == memo.font) return memo.plain;
+    static const py::handle ft2font = py::object(py::module_::import("matplotlib.ft2font").attr("FT2Font")).release();
+    memo.font = font.ptr();
+    memo.plain = false;
+    if (!Py_IS_TYPE(font.ptr(), reinterpret_cast<PyTypeObject*>(ft2font.ptr()))) return false;
+    // A font read from a file object has no name to know it by. A text's
+    // own characters are what the file was opened by, subclass or not
+    // (matplotlib's FontPath).
+    py::object fname = font.attr("fname");
+    if (PyUnicode_Check(fname.ptr())) {
+        Py_ssize_t n = 0;
+        const char* text = PyUnicode_AsUTF8AndSize(fname.ptr(), &n);
+        if (!text) {
+            PyErr_Clear();
+            return false;
+        }
+        memo.name.assign(1, 's').append(text, static_cast<std::size_t>(n));
+    } else if (PyBytes_Check(fname.ptr())) {
+        memo.name.assign(1, 'b').append(PyBytes_AS_STRING(fname.ptr()),
+                                        static_cast<std::size_t>(PyBytes_GET_SIZE(fname.ptr())));
+    } else {
+        return false;
+    }
+    if (!plainIndex(font.attr("face_index"), UINT64_MAX >> 1, memo.face)) return false;
+    memo.plain = true;
+    return true;
 }
 
 // matplotlib's own glyph drawing for `glyphs`, recording what it hands
@@ -75,71 +251,105 @@ py::list drawnByMatplotlib(const py::object& self, const py::object& gc, const p
     return calls;
 }
 
-bool isGlyph(const py::handle& item) { return PyTuple_Check(item.ptr()) && PyTuple_GET_SIZE(item.ptr()) == 7; }
+enum class Outcome { Drawn, Unsupported, UnsupportedRedo };
+
+// One glyph of the text: from the cache, or drawn by matplotlib and kept,
+// or (a glyph the cache cannot know, or one near the raster's reach) drawn
+// by matplotlib alone, its errors raised as matplotlib raises them.
+Outcome drawOne(const py::object& self, const py::object& gc, const py::object& x, const py::object& y,
+                const py::object& angle, Scene& s, FontMemo& memo, const py::object& item) {
+    py::object original = py::type::of(self).attr(kMethod);
+    auto byMatplotlib = [&] {
+        py::list one;
+        one.append(item);
+        original(self, gc, x, y, angle, one, py::list());
+        return Outcome::Drawn;
+    };
+    if (!PyTuple_CheckExact(item.ptr()) || PyTuple_GET_SIZE(item.ptr()) != 7) return byMatplotlib();
+    auto g = py::reinterpret_borrow<py::tuple>(item);
+    double size, slant, extend, dx, dy;
+    std::uint64_t glyph;
+    if (!fontKey(g[0], memo) || !plainNumber(g[1], size) || !plainIndex(g[2], UINT32_MAX, glyph) ||
+        !plainNumber(g[3], slant) || !plainNumber(g[4], extend) || !plainNumber(g[5], dx) || !plainNumber(g[6], dy))
+        return byMatplotlib();
+    // Where matplotlib puts the pen, in 64ths of a pixel (FreeType's y
+    // upwards).
+    const double penX = times(64.0, s.x0 + times(dx, s.cos) - times(dy, s.sin));
+    const double penY = times(64.0, s.height - s.y0 + times(dx, s.sin) + times(dy, s.cos));
+    if (!(std::fabs(penX) <= 64 * kReach && std::fabs(penY) <= 64 * kReach)) return byMatplotlib();
+    const long long roundX = pyRound(penX), roundY = pyRound(penY);
+    const long long pixelX = floorDiv64(roundX), pixelY = floorDiv64(roundY);
+    if (s.antialiased < 0) s.antialiased = truthy(gc.attr("get_antialiased")()) ? 1 : 0;
+    Key key{memo.name,
+            {bits(size), bits(s.dpi), bits(s.angle), bits(slant), bits(extend), s.hinting, glyph, memo.face,
+             static_cast<std::uint64_t>(s.antialiased),
+             static_cast<std::uint64_t>((roundX - 64 * pixelX) | ((roundY - 64 * pixelY) << 8))}};
+    Drawn d;
+    if (glyphs().find(key, d)) {
+        if (!d.bitmap) return Outcome::Drawn;
+        const double left = static_cast<double>(d.left + pixelX), bottom = static_cast<double>(pixelY - d.down);
+        if (std::fabs(left) > kReach || std::fabs(left + d.cols) > kReach || std::fabs(bottom) > kReach ||
+            std::fabs(bottom + d.rows) > kReach)
+            return byMatplotlib();
+        self.attr("_renderer")
+            .attr("draw_text_image")(d.bitmap, py::int_(d.left + pixelX), py::int_(d.down + s.top - pixelY), d.angle,
+                                     gc);
+        return Outcome::Drawn;
+    }
+    py::list one;
+    one.append(item);
+    bool unsupported = false;
+    py::list calls = drawnByMatplotlib(self, gc, x, y, angle, one, unsupported);
+    if (unsupported) return py::len(calls) == 0 ? Outcome::UnsupportedRedo : Outcome::Unsupported;
+    if (py::len(calls) > 1) return Outcome::Drawn;  // drawn, not kept
+    Drawn kept;
+    kept.bytes = kEntryBytes + key.font.size();
+    if (py::len(calls) == 1) {
+        static const py::handle array = py::object(py::module_::import("numpy").attr("array")).release();
+        py::tuple c = calls[0];
+        kept.bitmap = array(c[0]);
+        py::tuple shape = kept.bitmap.attr("shape");
+        if (py::len(shape) != 2) return Outcome::Drawn;
+        kept.rows = shape[0].cast<long long>();
+        kept.cols = shape[1].cast<long long>();
+        kept.left = c[1].cast<long long>() - pixelX;
+        kept.down = c[2].cast<long long>() - s.top + pixelY;
+        kept.angle = c[3];
+        kept.bytes += kept.bitmap.attr("nbytes").cast<std::size_t>();
+    }
+    glyphs().keep(std::move(key), std::move(kept));
+    return Outcome::Drawn;
+}
 
 void drawGlyphs(const py::object& self, const py::object& gc, const py::object& x, const py::object& y,
                 const py::object& angle, const py::object& glyphs, const py::object& boxes) {
-    py::list items(glyphs);  // a generator, read once
     py::object original = py::type::of(self).attr(kMethod);
-    bool plain = true;
-    for (py::handle item : items) plain = plain && isGlyph(item);
-    if (!plain) {
-        original(self, gc, x, y, angle, items, boxes);
+    Scene s;
+    if (!sceneOf(self, x, y, angle, s)) {
+        original(self, gc, x, y, angle, glyphs, boxes);
         return;
     }
-    static const py::handle array = py::object(py::module_::import("numpy").attr("array")).release();
-    const double turn = number(angle) * (M_PI / 180.0);  // math.radians
-    const double cos = std::cos(turn), sin = std::sin(turn);
-    const double x0 = number(x), y0 = number(y), height = number(self.attr("height"_k));
-    const long long top = static_cast<long long>(height);  // int(self.height)
-    py::object dpi = self.attr("dpi"_k);
-    static const py::handle hintingFlag =
-        py::object(py::module_::import("matplotlib.backends.backend_agg").attr("get_hinting_flag")).release();
-    py::object hinting = hintingFlag();
-    py::object antialiased = py::bool_(truthy(gc.attr("get_antialiased")()));
-    py::object renderer = self.attr("_renderer");
-    py::dict& cache = drawn();
-    const std::size_t count = py::len(items);
-    for (std::size_t i = 0; i < count; ++i) {
-        py::tuple g = items[i];
-        const double dx = number(g[5]), dy = number(g[6]);
-        // Where matplotlib puts the pen, in 64ths of a pixel (FreeType's y
-        // upwards).
-        const long long penX = pyRound(times(64.0, x0 + times(dx, cos) - times(dy, sin)));
-        const long long penY = pyRound(times(64.0, height - y0 + times(dx, sin) + times(dy, cos)));
-        const long long pixelX = floorDiv64(penX), pixelY = floorDiv64(penY);
-        py::tuple key = py::make_tuple(g[0], g[1], dpi, g[2], hinting, antialiased, angle, g[3], g[4],
-                                       penX - 64 * pixelX, penY - 64 * pixelY);
-        PyObject* hit = PyDict_GetItemWithError(cache.ptr(), key.ptr());
-        if (!hit && PyErr_Occurred()) throw py::error_already_set();
-        if (hit) {
-            if (hit == Py_None) continue;
-            py::tuple d = py::reinterpret_borrow<py::tuple>(hit);
-            renderer.attr("draw_text_image")(d[0], py::int_(d[1].cast<long long>() + pixelX),
-                                             py::int_(d[2].cast<long long>() + top - pixelY), d[3], gc);
-            continue;
-        }
-        py::list one;
-        one.append(g);
-        bool unsupported = false;
-        py::list calls = drawnByMatplotlib(self, gc, x, y, angle, one, unsupported);
-        if (unsupported) {
-            py::list rest;
-            for (std::size_t j = py::len(calls) == 0 ? i : i + 1; j < count; ++j) rest.append(items[j]);
-            original(self, gc, x, y, angle, rest, boxes);
-            return;
-        }
-        if (py::len(calls) > 1) continue;  // drawn, not kept
-        if (py::len(cache) >= kMostGlyphs) cache.clear();
-        if (py::len(calls) == 0) {
-            cache[key] = py::none();
-            continue;
-        }
-        py::tuple c = calls[0];
-        cache[key] =
-            py::make_tuple(array(c[0]), c[1].cast<long long>() - pixelX, c[2].cast<long long>() - top + pixelY, c[3]);
+    // Read as matplotlib reads them, one at a time: a generator that fails
+    // half-way leaves what it gave drawn.
+    py::object items = py::iter(glyphs);
+    FontMemo memo;
+    while (PyObject* next = PyIter_Next(items.ptr())) {
+        py::object item = py::reinterpret_steal<py::object>(next);
+        Outcome o = drawOne(self, gc, x, y, angle, s, memo, item);
+        if (o == Outcome::Drawn) continue;
+        py::list first;
+        if (o == Outcome::UnsupportedRedo) first.append(item);
+        py::object rest = py::module_::import("itertools").attr("chain")(first, items);
+        original(self, gc, x, y, angle, rest, boxes);
+        return;
     }
-    if (py::len(boxes) != 0) original(self, gc, x, y, angle, py::list(), boxes);
+    if (PyErr_Occurred()) throw py::error_already_set();
+    // Rules (fraction bars) come as any iterable, TeX's as a generator:
+    // matplotlib draws them; only a known-empty list or tuple is skipped.
+    PyObject* b = boxes.ptr();
+    if ((PyList_CheckExact(b) && PyList_GET_SIZE(b) == 0) || (PyTuple_CheckExact(b) && PyTuple_GET_SIZE(b) == 0))
+        return;
+    original(self, gc, x, y, angle, py::list(), boxes);
 }
 
 }  // namespace

@@ -11,7 +11,8 @@ from PyQt5.QtCore import QEvent, QObject
 from PyQt5.QtWidgets import QApplication
 
 import zuvo.zuvoQTControlls as zu
-from tests.glyph_check import falls_back_to_matplotlib, glyphs_match_matplotlib
+from tests.glyph_check import (cache_is_bounded, draw_cases, falls_back_to_matplotlib, fonts_are_let_go,
+                               glyphs_match_matplotlib, outcomes_match_matplotlib)
 
 T = np.linspace(0.1, 2 * np.pi, 60)
 GRID = np.meshgrid(np.linspace(-8, 8, 16), np.linspace(-8, 8, 16))
@@ -140,3 +141,15 @@ def test_text_drawn_from_cached_glyphs_is_matplotlibs_to_the_byte(win, monkeypat
 def test_text_drawn_by_a_matplotlib_that_wants_more_of_the_renderer(win, monkeypatch):
     plot = zu.ZuPlot(win, 0, 0, 400, 200)
     assert falls_back_to_matplotlib(plot.fig, plot.chart, monkeypatch)
+
+
+def test_glyphs_and_boxes_of_every_kind_draw_and_fail_as_matplotlibs(win):
+    plot = zu.ZuPlot(win, 0, 0, 400, 200)
+    for name, draw, raised in draw_cases():
+        assert outcomes_match_matplotlib(plot.fig, plot.chart, draw) is raised, name
+
+
+def test_glyph_cache_is_bounded_in_bytes_and_lets_fonts_go(win, monkeypatch):
+    plot = zu.ZuPlot(win, 0, 0, 400, 200)
+    cache_is_bounded(plot.chart, 6 << 20)
+    fonts_are_let_go(plot.chart, monkeypatch)

@@ -420,3 +420,17 @@ def test_text_drawn_by_a_matplotlib_that_wants_more_of_the_renderer(tk_win, monk
     from tests.glyph_check import falls_back_to_matplotlib
     plot = zu.ZuPlot(tk_win, 0, 0, 400, 200)
     assert falls_back_to_matplotlib(plot.fig, plot.chart, monkeypatch)
+
+
+def test_glyphs_and_boxes_of_every_kind_draw_and_fail_as_matplotlibs(tk_win):
+    from tests.glyph_check import draw_cases, outcomes_match_matplotlib
+    plot = zu.ZuPlot(tk_win, 0, 0, 400, 200)
+    for name, draw, raised in draw_cases():
+        assert outcomes_match_matplotlib(plot.fig, plot.chart, draw) is raised, name
+
+
+def test_glyph_cache_is_bounded_in_bytes_and_lets_fonts_go(tk_win, monkeypatch):
+    from tests.glyph_check import cache_is_bounded, fonts_are_let_go
+    plot = zu.ZuPlot(tk_win, 0, 0, 400, 200)
+    cache_is_bounded(plot.chart, 6 << 20)
+    fonts_are_let_go(plot.chart, monkeypatch)
