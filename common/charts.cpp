@@ -287,39 +287,57 @@ py::str spanText(const py::handle& v) {
     return py::reinterpret_steal<py::str>(s);
 }
 
+namespace {
+
+// The general ports' bodies, called by the numbered ports too, so that each
+// port's refusals carry its own name.
+void showTrace(const py::object& self, const py::object& M, const py::object& t, const py::object& y,
+               const py::object& c, const py::object& x0, const py::object& ylow, const py::object& yhigh,
+               const py::object& cl, const SpanLabel& showSpan) {
+    py::object span = traceBand(self, M, t, y, c, x0, ylow, yhigh, cl);
+    if (!span.is_none()) showSpan(self, spanText(span));
+    showChart(self);
+}
+
+void showSampledTrace(const py::object& self, const py::object& M, const py::object& dt, const py::object& y,
+                      const py::object& c, const py::object& x0, const py::object& ylow, const py::object& yhigh,
+                      const py::object& cl, const SpanLabel& showSpan) {
+    // Its abscissas come from y: an empty y under an automatic span is
+    // refused by its own name.
+    const auto n = samples(y, "y").size();
+    requireNumber(dt, "dt");
+    if (n == 0 && py::object(self.attr("T"_k)).equal(py::int_(0)))
+        refuseValue("y", "must hold at least one sample while the span is automatic (T = 0)", y);
+    py::object t = G("np"_k).attr("arange"_k)(n) * dt;
+    showTrace(self, M, t, y, c, x0, ylow, yhigh, cl, showSpan);
+}
+
+}  // namespace
+
 void addMonitorPorts(Class& c, SpanLabel showSpan) {
     const py::object yellow = py::str("#ffff00"), zero = py::int_(0);
     c.def("setValue2DM",
           {"self", "M", "t", "y", {"c", yellow}, {"x0", zero}, {"ylow", zero}, {"yhigh", zero}, {"cl", zero}},
           [showSpan](Self self, Arg<"M"> M, Arg<"t"> t, Arg<"y"> y, Arg<"c"> c, Arg<"x0"> x0, Arg<"ylow"> ylow,
-                     Arg<"yhigh"> yhigh, Arg<"cl"> cl) {
-              py::object span = traceBand(self, M, t, y, c, x0, ylow, yhigh, cl);
-              if (!span.is_none()) showSpan(self, spanText(span));
-              showChart(self);
-          });
+                     Arg<"yhigh"> yhigh, Arg<"cl"> cl) { showTrace(self, M, t, y, c, x0, ylow, yhigh, cl, showSpan); });
     c.def("setValue2DXM",
           {"self", "M", "dt", "y", {"c", yellow}, {"x0", zero}, {"ylow", zero}, {"yhigh", zero}, {"cl", zero}},
-          [](Self self, Arg<"M"> M, Arg<"dt"> dt, Arg<"y"> y, Arg<"c"> c, Arg<"x0"> x0, Arg<"ylow"> ylow,
-             Arg<"yhigh"> yhigh, Arg<"cl"> cl) {
-              // Its abscissas come from y: an empty y under an automatic span
-              // is refused by its own name.
-              const auto n = samples(y, "y").size();
-              requireNumber(dt, "dt");
-              if (n == 0 && py::object(self.attr("T"_k)).equal(py::int_(0)))
-                  refuseValue("y", "must hold at least one sample while the span is automatic (T = 0)", y);
-              py::object t = G("np"_k).attr("arange"_k)(n) * dt;
-              self.attr("setValue2DM"_k)(M, t, y, c, x0, ylow, yhigh, cl);
-          });
+          [showSpan](Self self, Arg<"M"> M, Arg<"dt"> dt, Arg<"y"> y, Arg<"c"> c, Arg<"x0"> x0, Arg<"ylow"> ylow,
+                     Arg<"yhigh"> yhigh,
+                     Arg<"cl"> cl) { showSampledTrace(self, M, dt, y, c, x0, ylow, yhigh, cl, showSpan); });
     static const char* const ports2D[4] = {"setValue2D1", "setValue2D2", "setValue2D3", "setValue2D4"};
     static const char* const ports2DX[4] = {"setValue2DX1", "setValue2DX2", "setValue2DX3", "setValue2DX4"};
     for (int n = 0; n < 4; ++n) {
+        const py::int_ band(n);
         c.def(ports2D[n], {"self", "t", "y", {"c", yellow}, {"x0", zero}, {"ylow", zero}, {"yhigh", zero}},
-              [n](Self self, Arg<"t"> t, Arg<"y"> y, Arg<"c"> c, Arg<"x0"> x0, Arg<"ylow"> ylow, Arg<"yhigh"> yhigh) {
-                  self.attr("setValue2DM"_k)(n, t, y, c, x0, ylow, yhigh);
+              [band, zero, showSpan](Self self, Arg<"t"> t, Arg<"y"> y, Arg<"c"> c, Arg<"x0"> x0, Arg<"ylow"> ylow,
+                                     Arg<"yhigh"> yhigh) {
+                  showTrace(self, band, t, y, c, x0, ylow, yhigh, zero, showSpan);
               });
         c.def(ports2DX[n], {"self", "dt", "y", {"c", yellow}, {"x0", zero}, {"ylow", zero}, {"yhigh", zero}},
-              [n](Self self, Arg<"dt"> dt, Arg<"y"> y, Arg<"c"> c, Arg<"x0"> x0, Arg<"ylow"> ylow, Arg<"yhigh"> yhigh) {
-                  self.attr("setValue2DXM"_k)(n, dt, y, c, x0, ylow, yhigh);
+              [band, zero, showSpan](Self self, Arg<"dt"> dt, Arg<"y"> y, Arg<"c"> c, Arg<"x0"> x0, Arg<"ylow"> ylow,
+                                     Arg<"yhigh"> yhigh) {
+                  showSampledTrace(self, band, dt, y, c, x0, ylow, yhigh, zero, showSpan);
               });
     }
 }

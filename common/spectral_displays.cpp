@@ -91,6 +91,16 @@ Frames checkFrames(const py::object& tt, const py::object& ff, const py::object&
     return d;
 }
 
+// The frames of the buffer that a first addFrame makes. Later frames keep
+// the buffer's count, but M is checked all the same: a worker's check
+// cannot know which frame comes first.
+py::int_ frameCount(const py::object& M) {
+    py::int_ frames = wholeCount(M, "M", 1);
+    if (frames.cast<long long>() > kWaterfallFrames)
+        refuseValue("M", "must be at most 8192 (the frames a waterfall draws)", M);
+    return frames;
+}
+
 // A spectrum for the waterfall's buffer: finite numbers in one dimension.
 py::object frameAmplitudes(const py::object& Amp) {
     py::object amp = realArray(Amp, "Amp", 1);
@@ -190,13 +200,10 @@ void waterfallSetValue3D(const py::object& self, const py::object& tt, const py:
 void waterfallAddFrame(const py::object& self, const py::object& M, const py::object& ff, const py::object& Amp,
                        const py::object& d) {
     py::object amp = frameAmplitudes(Amp);
+    const py::int_ frames = frameCount(M);
     const bool first = pyEquals(self.attr("MM"_k), 0);
     py::object tt, freqs, buffer;
-    py::int_ frames;
     if (first) {
-        frames = wholeCount(M, "M", 1);
-        if (frames.cast<long long>() > kWaterfallFrames)
-            refuseValue("M", "must be at most 8192 (the frames a waterfall draws)", M);
         const std::size_t rows = py::len(frequencies(ff));
         tt = numpy().attr("arange"_k)(frames);
         freqs = ff;
@@ -391,8 +398,9 @@ bool holdsData(const py::object& self) { return hasData(self); }
 namespace {
 
 // What addFrame refuses in its data alone, whatever the buffer holds.
-void checkFrame(const py::object&, const py::object&, const py::object& Amp, const py::object&) {
+void checkFrame(const py::object& M, const py::object&, const py::object& Amp, const py::object&) {
     frameAmplitudes(Amp);
+    frameCount(M);
 }
 
 }  // namespace

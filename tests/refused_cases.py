@@ -80,18 +80,20 @@ def spoilt_colour_changes_nothing(p, cls):
 
 
 # The monitor's ports, the same on both toolkits: (call, error, message).
-# A numbered port hands its arguments to the general port, which names them.
+# A numbered port shows its band as the general port does, and names itself.
 MONITOR_REFUSALS = [
-    (lambda m: m.setValue2DX1(None, X), TypeError, "ZuMonitor.setValue2DXM: dt must be a real number, got None"),
+    (lambda m: m.setValue2DX1(None, X), TypeError, "ZuMonitor.setValue2DX1: dt must be a real number, got None"),
+    (lambda m: m.setValue2DX2(NAN, X, c=5), ValueError,
+     "ZuMonitor.setValue2DX2: c must be a colour text like '#003355', got 5"),
     (lambda m: m.setValue2DM(True, T, X), TypeError,
      "ZuMonitor.setValue2DM: M must be a band number, an integer, got True"),
-    (lambda m: m.setValue2D1(T, X[:3]), ValueError, "ZuMonitor.setValue2DM: y must be as long as t, got 3 samples for 8"),
+    (lambda m: m.setValue2D1(T, X[:3]), ValueError, "ZuMonitor.setValue2D1: y must be as long as t, got 3 samples for 8"),
     (lambda m: m.setValue2D2(T, "text"), TypeError,
-     "ZuMonitor.setValue2DM: y must be an array of real samples, got 'text'"),
-    (lambda m: m.setValue2D1(None, X), TypeError, "ZuMonitor.setValue2DM: t must be an array of real samples, got None"),
-    (lambda m: m.setValue2D1(T, X, x0="1"), TypeError, "ZuMonitor.setValue2DM: x0 must be a real number, got '1'"),
+     "ZuMonitor.setValue2D2: y must be an array of real samples, got 'text'"),
+    (lambda m: m.setValue2D1(None, X), TypeError, "ZuMonitor.setValue2D1: t must be an array of real samples, got None"),
+    (lambda m: m.setValue2D1(T, X, x0="1"), TypeError, "ZuMonitor.setValue2D1: x0 must be a real number, got '1'"),
     (lambda m: m.setValue2D1(T, X, ylow=np.zeros(2)), TypeError,
-     "ZuMonitor.setValue2DM: ylow must be a real number, got array([0., 0.])"),
+     "ZuMonitor.setValue2D1: ylow must be a real number, got array([0., 0.])"),
 ]
 
 

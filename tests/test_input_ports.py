@@ -30,8 +30,10 @@ ABSENT = {
 }
 # Ports whose refusal depends on what the control holds, which a worker
 # must not read: the GUI thread refuses for them.
-REFUSED_BY_STATE = {
-    "ZuDigital.setValueSingle",  # what it refuses, and how, depends on its decimals dec
+REFUSED_BY_STATE = set()
+# The plain attributes a port's check reads in the worker, as its body does.
+READ_BY_CHECK = {
+    "ZuDigital.setValueSingle": ["dec"],  # what it refuses, and how, depends on its decimals
 }
 
 
@@ -83,7 +85,8 @@ def bad_payloads(port, required):
         ("data",): [(np.ones((2, 2, 7)),), ("abc",)],
         ("k", "data"): [(0, np.ones((2, 2, 7))), ("0", np.ones((4, 4))), (0, None)],
         ("tt1", "tt2"): [("1", 2)], ("xx1", "xx2"): [("1", 2)], ("t1", "t2"): [("1", 2)], ("x1", "x2"): [("1", 2)],
-        ("y1", "y2"): [("1", 2)], ("cb", "cf"): [(5, "#000000")],
+        ("y1", "y2"): [("1", 2)], ("cb", "cf"): [(5, "#000000"), ("abc", "#000000"), ("#000000", "#00")],
+        ("v",): [("abc",), (np.complex64(1j),)], ("M", "ff", "Amp", "d"): [(None, t, t, 0)],
     }
     return [(None,) * len(required), (NAN,) * len(required)] + shapes.get(required, [])
 
@@ -217,7 +220,7 @@ def probe_queued(toolkit):
         for port in offered:
             touched.clear()
             got = from_worker(getattr(control, port), good_payload(port, required_of(getattr(cls, port))))
-            if got != {"returned": None} or touched:
+            if got != {"returned": None} or touched != READ_BY_CHECK.get(f"{cls_name}.{port}", []):
                 faults.append(f"{cls_name}.{port}: {got}, touched {touched}")
             else:
                 queued += 1

@@ -23,11 +23,16 @@ py::object lookUpMap(const py::object& name, const char* param) {
     return registry[name];
 }
 
-// The old lines go, the lines of the map `cc` over w by h come.
-void redraw(const py::object& self, const py::object& w, const py::object& h, const py::object& cc) {
+// The lines of the map `cc` over w by h, drawn while the old lines stay,
+// so that a drawing that fails leaves the bar as it was.
+py::object drawLines(const py::object& self, const py::object& w, const py::object& h, const py::object& cc) {
+    return self.attr("drawColorRect"_k)(0, 0, w, h, cc);
+}
+
+void replaceLines(const py::object& self, const py::object& fresh) {
     py::object ax = self.attr("ax"_k);
     for (py::handle item : self.attr("axx"_k)) ax.attr("delete"_k)(item);
-    self.attr("axx"_k) = self.attr("drawColorRect"_k)(0, 0, w, h, cc);
+    self.attr("axx"_k) = fresh;
 }
 
 // Raw geometry may be any screen distance Tk reads ("2c" too). Tk's own
@@ -36,14 +41,20 @@ void redraw(const py::object& self, const py::object& w, const py::object& h, co
 void checkRawGeometry(const py::object& widget, const py::object& x0, const py::object& y0, const py::object& w,
                       const py::object& h) {
     py::object fpixels = widget.attr("winfo_fpixels"_k);
-    auto pixels = [&](const py::object& v) {
-        const double d = std::round(toFloat(fpixels(tkText(v))));
+    auto pixels = [&](const py::object& v, const char* name) {
+        double d = 0;
+        try {
+            d = std::round(toFloat(fpixels(tkText(v))));
+        } catch (py::error_already_set& e) {
+            if (!e.matches(G("tk"_k).attr("TclError"_k))) throw;
+            refuseValue(name, "must be a screen distance Tk reads, such as 20 or \"2c\"", v);
+        }
         // Far outside either way: shown as the nearest bound of a C long long.
         const double held = std::isfinite(d) ? std::clamp(d, -9.2e18, 9.2e18) : (d < 0 ? -9.2e18 : 9.2e18);
         return py::int_(static_cast<long long>(held));
     };
     const py::int_ one(1);
-    scaleGeometry(pixels(x0), pixels(y0), pixels(w), pixels(h), one, one);
+    scaleGeometry(pixels(x0, "x0"), pixels(y0, "y0"), pixels(w, "w"), pixels(h, "h"), one, one);
 }
 
 }  // namespace
@@ -94,22 +105,29 @@ void defineZuColorBar() {
               return ids;
           });
     // Raw geometry, no design ratios. Everything that can reject the new
-    // geometry runs before the old lines go, so a bad call leaves the bar.
+    // geometry, the new lines' drawing too, runs before anything changes,
+    // so a bad call leaves the bar.
     c.def("reDraw", {"self", "x0", "y0", "w", "h"}, [](Self self, Arg<"x0"> x0, Arg<"y0"> y0, Arg<"w"> w, Arg<"h"> h) {
         screenLines(h, "h");
         lookUpMap(self.attr("cc"_k), "cc");
-        checkRawGeometry(self.attr("ax"_k), x0, y0, w, h);
-        self.attr("ax"_k).attr("place"_k)("x"_a = x0, "y"_a = y0, "width"_a = w, "height"_a = h);
+        py::object ax = self.attr("ax"_k);
+        checkRawGeometry(ax, x0, y0, w, h);
+        // The lines run from 0 to w: a width in other units ("2c") places
+        // the canvas but cannot end a line.
+        requireNumber(w, "w");
+        py::object fresh = drawLines(self, w, h, self.attr("cc"_k));
+        ax.attr("place"_k)("x"_a = x0, "y"_a = y0, "width"_a = w, "height"_a = h);
         self.attr("x0"_k) = x0;
         self.attr("y0"_k) = y0;
         self.attr("w"_k) = w;
         self.attr("h"_k) = h;
-        redraw(self, w, h, self.attr("cc"_k));
+        replaceLines(self, fresh);
     });
     c.def("changeMap", {"self", "cc"}, [](Self self, Arg<"cc"> cc) {
         lookUpMap(cc, "cc");
+        py::object fresh = drawLines(self, self.attr("w"_k), self.attr("h"_k), cc);
         self.attr("cc"_k) = cc;
-        redraw(self, self.attr("w"_k), self.attr("h"_k), cc);
+        replaceLines(self, fresh);
     });
     c.finish();
 }

@@ -42,6 +42,12 @@ py::str digitalText(const py::handle& dec, const py::handle& v) {
     throw py::error_already_set();
 }
 
+// The worker's check: the text under the read-out's dec, made as the port
+// makes it. dec is a plain attribute, read as the port reads it.
+void checkShown(const Args& bound) {
+    if (bound.size() > 1) digitalText(bound[0].attr("dec"_k), bound[1]);
+}
+
 void show(const py::object& ax, const py::str& text) {
     ax.attr("tk"_k).attr("call"_k)(ax.attr("_w"_k), "configure", "-text", text);
 }
@@ -76,7 +82,7 @@ void defineZuDigital() {
     addGetter(c, "getValueSingle", "v"_k);
     addResize(c);
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValueSingle", Pending::Newest}});
+    inputPorts(cls, {{"setValueSingle", Pending::Newest, &checkShown}});
 }
 
 }  // namespace zuvo::tk

@@ -4,6 +4,7 @@
 // as it was, and `L` always names the oval on the canvas (or no item).
 #include "controls.hpp"
 #include "instrument.hpp"
+#include "tk_values.hpp"
 
 #include <cmath>
 
@@ -98,8 +99,9 @@ void defineZuLamp() {
         drawState(self, fill);
     });
     c.def("setValueColor", {"self", "cb", "cf"}, [](Self self, Arg<"cb"> cb, Arg<"cf"> cf) {
-        py::object ax = self.attr("ax"_k);
-        requireTkColours(ax, {{cb, "cb"}, {cf, "cf"}});
+        requireTkColourName(cb, "cb");
+        requireTkColourName(cf, "cf");
+        requireTkColours(self.attr("ax"_k), {{cb, "cb"}, {cf, "cf"}});
         drawOval(self, tkText(cb), tkText(cf));
     });
     addRedraw(
@@ -107,7 +109,7 @@ void defineZuLamp() {
         {.positionBaseApart = false, .square = false, .face = {}, .drawFace = &noFace, .prepareMoving = &prepareLamp});
     py::object cls = c.finish();
     inputPorts(cls, {{"setValueSingle", Pending::Newest, &checkRealV},
-                     {"setValueColor", Pending::Newest, &checkValues<requireColourText, "cb", "cf">}});
+                     {"setValueColor", Pending::Newest, &checkValues<requireTkColourName, "cb", "cf">}});
 }
 
 }  // namespace zuvo::tk

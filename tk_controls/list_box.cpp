@@ -2,6 +2,7 @@
 // its index and its text.
 #include "choices.hpp"
 #include "controls.hpp"
+#include "instrument.hpp"
 
 namespace zuvo::tk {
 
@@ -12,6 +13,8 @@ void defineZuListBox() {
     auto ports = c.ports();
     addChoiceInit(c, "#ddffdd", "#000000", [ports](const Choice& k) {
         const py::object& self = k.f.self;
+        const py::str tkBg = tkText(k.cb), tkFg = tkText(k.cf);
+        requireTkColours(k.f.win, {{tkBg, "cb"}, {tkFg, "cf"}});
         storeColours(self, k.cb, k.cf);
         self.attr("v"_k) = k.val;
         self.attr("varx"_k) = py::int_(0);
@@ -25,8 +28,8 @@ void defineZuListBox() {
                                           "activestyle"_a = "none"),
               k.fsize, k.g);
         py::object ax = self.attr("ax"_k);
-        ax.attr("config"_k)("bg"_a = tkText(k.cb));
-        ax.attr("config"_k)("fg"_a = tkText(k.cf));
+        ax.attr("config"_k)("bg"_a = tkBg);
+        ax.attr("config"_k)("fg"_a = tkFg);
         ax.attr("select_set"_k)(k.start);
         ax.attr("bind"_k)("<<ListboxSelect>>", self.attr("setInner"_k));
         self.attr("sum"_k) = py::int_(0);

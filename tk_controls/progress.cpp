@@ -2,6 +2,7 @@
 // Constructing one selects the "alt" theme for the whole Tk application and
 // restyles every bar of its orientation: the styles are shared by name.
 #include "controls.hpp"
+#include "tk_values.hpp"
 
 namespace zuvo::tk {
 
@@ -18,7 +19,7 @@ void defineZuProgress() {
               self.attr("v"_k) = val;
               self.attr("ax"_k) = py::int_(0);
               self.attr("dt"_k) = dt;
-              requireTkNumber(win, val, "val");
+              requireTkReadsNumber(win, val, "val");
               const bool horizontal = pyEquals(d, 0);
               const char* styleName = horizontal ? "green.Horizontal.TProgressbar" : "green.Vertical.TProgressbar";
               py::object ttk = G("ttk"_k);
@@ -45,6 +46,7 @@ void defineZuProgress() {
     // Negative values are ignored, so a bar wired to a signed source only
     // reacts to 0 and positive commands.
     c.def("setVSOnOff", {"self", "v"}, [](Self self, Arg<"v"> v) {
+        requireNumber(v, "v");
         if (pyEquals(v, 0))
             self.attr("Run"_k)(0);
         else if (v > py::int_(0))
@@ -52,7 +54,7 @@ void defineZuProgress() {
     });
     c.def("setVSPosition", {"self", "v"}, [](Self self, Arg<"v"> v) {
         py::object ax = self.attr("ax"_k);
-        requireTkNumber(ax, v, "v");
+        requireTkReadsNumber(ax, v, "v");
         self.attr("v"_k) = v;
         ax.attr("configure"_k)("value"_a = v);
     });
@@ -61,8 +63,8 @@ void defineZuProgress() {
     py::object cls = c.finish();
     inputPorts(cls, {{"Run", Pending::Newest},
                      {"stop", Pending::Newest},
-                     {"setVSOnOff", Pending::Newest},
-                     {"setVSPosition", Pending::Newest, &checkValue<requireTkNumberType>}});
+                     {"setVSOnOff", Pending::Newest, &checkRealV},
+                     {"setVSPosition", Pending::Newest, &checkValue<requireTclNumber>}});
 }
 
 }  // namespace zuvo::tk

@@ -1,5 +1,6 @@
 // Horizontal and vertical Tk scales that report their value on release.
 #include "controls.hpp"
+#include "tk_values.hpp"
 
 #include <cmath>
 
@@ -34,7 +35,7 @@ void defineScale(const char* name, const char* orient) {
               ports.open(self);
               // Checked before the scale exists, so a refused start value
               // leaves no stray widget in the window.
-              requireTkNumber(win, val, "val");
+              requireTkReadsNumber(win, val, "val");
               py::object ax = G("tk"_k).attr("Scale"_k)(win, "bg"_a = win.attr("cget"_k)("bg"), "fg"_a = tkFg,
                                                         "from_"_a = mlow, "to"_a = mhigh, "resolution"_a = resolution,
                                                         "orient"_a = G("tk"_k).attr(orient), "highlightthickness"_a = 0,
@@ -50,7 +51,7 @@ void defineScale(const char* name, const char* orient) {
     });
     c.def("setValueSingle", {"self", "v"}, [](Self self, Arg<"v"> v) {
         py::object ax = self.attr("ax"_k);
-        requireTkNumber(ax, v, "v");
+        requireTkReadsNumber(ax, v, "v");
         self.attr("v"_k) = v;
         ax.attr("set"_k)(v);
     });
@@ -58,7 +59,7 @@ void defineScale(const char* name, const char* orient) {
     c.port("addCallBackSingle", "callBack");
     addResize(c);
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValueSingle", Pending::Newest, &checkValue<requireTkNumberType>}});
+    inputPorts(cls, {{"setValueSingle", Pending::Newest, &checkValue<requireTclNumber>}});
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Numeric input on a Tk spin box: every step of its arrows is reported as a
 // float. The value lives in a Tk double variable shared with the field.
 #include "controls.hpp"
+#include "instrument.hpp"
 
 namespace zuvo::tk {
 
@@ -12,18 +13,29 @@ namespace {
 // as they are, any other object as str(v) (a Fraction as "1/3", numpy's
 // True as "True"). Both readers must take that: the field's float() and the
 // variable's own Tcl parse. Checked before anything is stored.
-void requireStoredNumber(const py::object& widget, const py::object& v, const char* name) {
+bool handedAsGiven(const py::handle& v) {
+    return PyUnicode_Check(v.ptr()) || PyBytes_Check(v.ptr()) || PyLong_Check(v.ptr()) || PyFloat_Check(v.ptr());
+}
+
+// What float() decides, without Tk: the worker's check.
+void requireFloatText(const py::handle& v, const char* name) {
     requireFloat(v, name);
-    const bool asGiven =
-        PyUnicode_Check(v.ptr()) || PyBytes_Check(v.ptr()) || PyLong_Check(v.ptr()) || PyFloat_Check(v.ptr());
-    if (asGiven) {
+    if (handedAsGiven(v)) return;
+    try {
+        requireFloat(tkText(v), name);
+    } catch (ArgumentError&) {
+        refuseValue(name, "must be a number whose text reads as one", v);
+    }
+}
+
+void requireStoredNumber(const py::object& widget, const py::object& v, const char* name) {
+    requireFloatText(v, name);
+    if (handedAsGiven(v)) {
         requireTkNumber(widget, v, name);
         return;
     }
-    const py::str held = tkText(v);
     try {
-        requireFloat(held, name);
-        requireTkNumber(widget, held, name);
+        requireTkNumber(widget, tkText(v), name);
     } catch (ArgumentError&) {
         refuseValue(name, "must be a number whose text reads as one", v);
     }
@@ -49,6 +61,7 @@ void defineZuSpinBox() {
               const py::object& self = f.self;
               const py::int_ fs(fontSize(fsize, "fsize"));
               const py::str tkBg = tkText(cb), tkFg = tkText(cf);
+              requireTkColours(f.win, {{tkBg, "cb"}, {tkFg, "cf"}});
               // Tk reads the step and bounds as numbers, and the start value
               // as the setter's value.
               requireStoredNumber(f.win, val, "val");
@@ -86,7 +99,7 @@ void defineZuSpinBox() {
     c.port("addCallBackSingle", "callBack");
     addResize(c);
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValueSingle", Pending::Newest, &checkValue<requireFloat>}});
+    inputPorts(cls, {{"setValueSingle", Pending::Newest, &checkValue<requireFloatText>}});
 }
 
 }  // namespace zuvo::tk

@@ -1,6 +1,7 @@
 // Multi-line text display. What the user types stays in the widget only:
 // the stored text changes through setValueString alone.
 #include "controls.hpp"
+#include "instrument.hpp"
 
 namespace zuvo::tk {
 
@@ -13,6 +14,9 @@ void defineZuText() {
               const py::object& self = f.self;
               const py::int_ fs(fontSize(fsize, "fsize"));
               const py::str tkBg = tkText(cb), tkFg = tkText(cf);
+              // Judged before the widget exists: a colour Tk refuses leaves
+              // nothing behind in the window.
+              requireTkColours(f.win, {{tkBg, "cb"}, {tkFg, "cf"}});
               const py::str shown = tkText(txt);
               Geometry g = f.store();
               storeColours(self, cb, cf);

@@ -1,5 +1,5 @@
 """The colour bar: a colour map drawn bottom up, redrawn and kept on bad input."""
-import tkinter as tk
+import re
 
 import matplotlib
 import pytest
@@ -48,8 +48,11 @@ def test_colour_bar_bad_input_keeps_the_bar(tk_win):
         bar.changeMap("no-such-map")
     with pytest.raises(TypeError, match="ZuColorBar.reDraw: h must be an integer, got 12.5"):
         bar.reDraw(0, 0, 20, 12.5)
-    with pytest.raises(tk.TclError):
-        bar.reDraw(0, 0, "wide", 12)
+    for args, error, message in [((0, 0, "wide", 12), ValueError, "w must be a screen distance Tk reads"),
+                                 ((0, 0, "2c", 12), TypeError, "w must be a real number, got '2c'"),
+                                 ((None, 0, 20, 12), ValueError, "x0 must be a screen distance Tk reads")]:
+        with pytest.raises(error, match="^ZuColorBar.reDraw: " + re.escape(message)):
+            bar.reDraw(*args)
     assert bar.cc == "cool" and (bar.x0, bar.y0, bar.w, bar.h) == (10, 10, 20, 30)
     assert fills(bar) == before and len(bar.ax.find_all()) == 30
 

@@ -84,19 +84,34 @@ def test_changing_dec_shows_at_the_next_value(tk_win):
     assert d.ax.cget("text") == "2"
 
 
+def in_worker(call):
+    """What `call` raised in a worker thread, as 'Class: message', or None."""
+    got = []
+
+    def job():
+        try:
+            call()
+        except Exception as e:  # noqa: BLE001 - compared by the caller
+            got.append(f"{type(e).__name__}: {e}")
+
+    worker = threading.Thread(target=job)
+    worker.start()
+    worker.join(30)
+    return got[0] if got else None
+
+
 def test_worker_values_are_shown_on_the_tk_thread(tk_win, tk_errors):
     d = zu.ZuDigital(tk_win, 0, 0, 100, 36)
     pump(tk_win)
-    worker = threading.Thread(target=lambda: [d.setValueSingle(v / 10) for v in range(1000)] + [d.setValueSingle("x")])
-    worker.start()
-    worker.join(30)
+    # the text the decimals cannot format is refused in the worker that sent it
+    assert in_worker(lambda: [d.setValueSingle(v / 10) for v in range(1000)] + [d.setValueSingle("x")]) == \
+        "TypeError: ZuDigital.setValueSingle: v must be a number that \".2f\" formats, got 'x'"
     assert d.ax.cget("text") == "0.00"  # nothing shown before the Tk thread looks
     pump(tk_win, 50)
-    # the last value was refused: the newest one before it stays, the refusal goes to Tk's report
-    assert d.ax.cget("text") == "0.00" and d.getValueSingle() == 0
-    assert [type(e) for e in tk_errors] == [TypeError]
-    worker = threading.Thread(target=lambda: [d.setValueSingle(v / 10) for v in range(1000)])
-    worker.start()
-    worker.join(30)
-    pump(tk_win, 50)
     assert d.ax.cget("text") == "99.90" and d.getValueSingle() == 99.9
+    d.dec = 0  # judged by the decimals the read-out has when the worker calls
+    assert in_worker(lambda: d.setValueSingle(float("inf"))) == \
+        "ValueError: ZuDigital.setValueSingle: v must be a number with a finite integer part, got inf"
+    assert in_worker(lambda: d.setValueSingle(7.9)) is None
+    pump(tk_win, 50)
+    assert d.ax.cget("text") == "7" and tk_errors == []

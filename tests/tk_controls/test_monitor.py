@@ -67,11 +67,11 @@ def test_replacing_and_keeping_updates(mon):
 
 @pytest.mark.parametrize("call, message", [
     (lambda m: m.setValue2D1([], []),
-     "ZuMonitor.setValue2DM: t must hold at least one sample while the span is automatic (T = 0), got []"),
+     "ZuMonitor.setValue2D1: t must hold at least one sample while the span is automatic (T = 0), got []"),
     (lambda m: m.setValue2DM(1, np.arange(3.0), np.array([])),
      "ZuMonitor.setValue2DM: y must hold at least one sample while the range is automatic (ylow = yhigh), got "),
     (lambda m: m.setValue2DX2(0.1, []),
-     "ZuMonitor.setValue2DXM: y must hold at least one sample while the span is automatic (T = 0), got []"),
+     "ZuMonitor.setValue2DX2: y must hold at least one sample while the span is automatic (T = 0), got []"),
 ])
 def test_empty_samples_under_an_automatic_scale_are_refused_by_name(mon, call, message):
     with pytest.raises(ValueError, match="^" + re.escape(message)):

@@ -1,0 +1,28 @@
+// What Tk will make of a value, judged without Tk: the checks an input port
+// runs in the worker that calls it (no Tcl call may be made there), so that
+// a payload Tk would refuse is refused in that worker, in the words the GUI
+// thread's own check uses. Where the judgement cannot be made without Tk
+// (a Tcl value, a colour in one of X's colour-space forms) the value is
+// left to the GUI thread.
+#pragma once
+
+#include "frame.hpp"
+
+namespace zuvo::tk {
+
+// A value a Tk number option (a scale's or a progress bar's value) takes, as
+// tkinter hands it over: ints and floats as values, texts as Tcl reads them
+// (" 12 ", "0x10"; never NaN), anything else as its str(). Refused as
+// requireTkNumber refuses, and a number whose text Tcl cannot read
+// (np.complex64(1j) is "1j", a Fraction "1/3") as "must be a number whose
+// text reads as one".
+void requireTclNumber(const py::handle& v, const char* name);
+// requireTclNumber, then Tcl's own reading on the GUI thread.
+void requireTkReadsNumber(const py::object& widget, const py::object& v, const char* name);
+
+// A colour text that Tk knows: "#" and 3, 6, 9 or 12 hex digits, or one of
+// the X11 colour names (any case, spaces as X spells them). Refused in
+// requireTkColour's words.
+void requireTkColourName(const py::handle& v, const char* name);
+
+}  // namespace zuvo::tk
