@@ -32,6 +32,22 @@ py::object asArray(const py::object& v) {
 
 namespace {
 
+// An object array matplotlib draws: numbers (floats once converted), or
+// values of a kind it has a converter for (dates, say); never texts among
+// other values, which it takes for categories and then refuses.
+void requireObjectValues(const py::object& a, const char* name, const py::object& v) {
+    try {
+        G("np"_k).attr("asarray"_k)(a, "dtype"_a = "float64");
+        return;
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_ValueError) && !e.matches(PyExc_TypeError)) throw;
+    }
+    for (py::handle item : py::object(a.attr("flat"_k)))
+        if (isText(item)) refuseType(name, "must be an array of values, not of texts", v);
+    if (G("mpl"_k).attr("units"_k).attr("registry"_k).attr("get_converter"_k)(a).is_none())
+        refuseType(name, "must be an array of numbers", v);
+}
+
 void requireValues(const py::object& v, const char* name) {
     if (isText(v)) refuseType(name, "must be an array of values, not a text", v);
     if (PyObject_Length(v.ptr()) < 0) {
@@ -43,6 +59,7 @@ void requireValues(const py::object& v, const char* name) {
     if (a.is_none()) return;
     const std::string kind = py::str(a.attr("dtype"_k).attr("kind"_k));
     if (kind == "U" || kind == "S") refuseType(name, "must be an array of values, not of texts", v);
+    if (kind == "O") requireObjectValues(a, name, v);
 }
 
 }  // namespace
@@ -107,9 +124,22 @@ void requirePlotColour(const py::handle& v, const char* name) {
         refuseValue(name, "must be a colour text like '#003355'", v);
 }
 
+void requireNumpyNumber(const py::object& v, const char* name) {
+    // matplotlib judges a limit with numpy's isfinite, which takes no int
+    // beyond 64 bits and no number type of Python's own (Fraction, Decimal).
+    try {
+        G("np"_k).attr("isfinite"_k)(v);
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_TypeError)) throw;
+        if (PyLong_Check(v.ptr())) refuseValue(name, "must be an int within 64 bits or a float", v);
+        refuseType(name, "must be a float, an int or a numpy number", v);
+    }
+}
+
 void requireLimit(const py::object& v, const char* name) {
     if (isText(v)) refuseType(name, "must be a number, not a text", v);
     if (!std::isfinite(number(v, name))) refuseValue(name, "must be finite", v);
+    requireNumpyNumber(v, name);
 }
 
 std::vector<Param> plotParams() {

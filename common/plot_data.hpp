@@ -37,8 +37,11 @@ void requireFormat(const py::object& fmt, const char* name);
 // Any colour matplotlib accepts (through the module's `mpl`).
 void requirePlotColour(const py::handle& v, const char* name);
 
-// An axis limit: a finite real number (the zoom computes with it).
+// An axis limit: a finite real number (the zoom computes with it) that
+// numpy takes as one number.
 void requireLimit(const py::object& v, const char* name);
+// A number numpy takes as one (no int beyond 64 bits, no Fraction).
+void requireNumpyNumber(const py::object& v, const char* name);
 
 // The constructor parameters of the line plots and bar charts: self, win,
 // x0, y0, w, h, title, the five colours, the two limit pairs, xarray,

@@ -133,14 +133,44 @@ void placeCanvas(const py::object& self, const Geometry& g) {
 // setter would store it, is refused before anything is made, since the
 // first drawing of an empty log-log frame would fail on it.
 void checkLogLimits(const Traits& t, const Axis& axis, const py::object& lo, const py::object& hi, const char* loName,
-                    const char* hiName) {
+                    const char* hiName, const Geometry& g) {
     if (ruleOf(t, axis).scale != Scale::Log || !differ(lo, hi)) return;
     const Limits kept = settable(t, axis, lo, hi);
-    if (number(kept.lo, loName) > 0 && number(kept.hi, hiName) > 0) return;
-    refuse(PyExc_ValueError,
-           std::string(loName) + " and " + hiName +
-               " must both be above 0 on the logarithmic axis, or equal for an automatic range, got " + shortRepr(lo) +
-               " and " + shortRepr(hi));
+    const std::string names = std::string(loName) + " and " + hiName;
+    if (!(number(kept.lo, loName) > 0 && number(kept.hi, hiName) > 0))
+        refuse(PyExc_ValueError, names +
+                                     " must both be above 0 on the logarithmic axis, or equal for an automatic range, "
+                                     "got " +
+                                     shortRepr(lo) + " and " + shortRepr(hi));
+    // The tick decades of a range near the largest float pass it, and
+    // matplotlib fails on them only when it draws the window. Tried on a
+    // figure of the plot's size and margins (the tick count follows the
+    // axis's length), which no window shows.
+    py::object plt = G("plt"_k);
+    const double px = 1.0 / toFloat(plt.attr("rcParams"_k)["figure.dpi"]);
+    const double w = toFloat(g.w), h = toFloat(g.h);
+    py::object fig = plt.attr("Figure"_k)("figsize"_a = py::make_tuple(w * px, h * px));
+    const kernels::Margins m = kernels::margins(w, h);
+    fig.attr("subplots_adjust"_k)("left"_a = m.left, "right"_a = m.right, "top"_a = m.top, "bottom"_a = m.bottom);
+    py::object ax = fig.attr("add_subplot"_k)(111);
+    const bool x = axis.name == 'x';
+    try {
+        py::object errstate = G("np"_k).attr("errstate"_k)("over"_a = "ignore");
+        errstate.attr("__enter__")();
+        try {
+            ax.attr(x ? "set_xscale"_k : "set_yscale"_k)("log");
+            ax.attr(key(axis.setter))(py::make_tuple(kept.lo, kept.hi));
+            ax.attr(x ? "xaxis"_k : "yaxis"_k).attr("get_ticklabels"_k)("which"_a = "both");
+        } catch (...) {
+            errstate.attr("__exit__")(py::none(), py::none(), py::none());
+            throw;
+        }
+        errstate.attr("__exit__")(py::none(), py::none(), py::none());
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_OverflowError) && !e.matches(PyExc_ValueError)) throw;
+        refuse(PyExc_ValueError, names + " must be a range the logarithmic axis can label, got " + shortRepr(lo) +
+                                     " and " + shortRepr(hi));
+    }
 }
 
 // Colours are checked before anything is made, so a typo is reported under
@@ -286,7 +316,7 @@ const char* curveCall(const Traits& t) {
     return x && y ? "loglog" : x ? "semilogx" : y ? "semilogy" : "plot";
 }
 
-std::optional<Limits> autoRange(const py::object& data, bool values, const char* what) {
+std::optional<Limits> autoRange(const py::object& data, bool values, const char* what, bool finiteOnly) {
     Doubles arr = Doubles::ensure(data);
     if (!arr) {
         // Not convertible to floats (dates, for example): numpy's own range.
@@ -302,6 +332,7 @@ std::optional<Limits> autoRange(const py::object& data, bool values, const char*
         py::gil_scoped_release release;
         r = values ? kernels::valueRange(p, n) : kernels::finiteRange(p, n);
     }
+    if (finiteOnly && r.finite != n) refuseValue(what, "must hold only finite samples on an automatic axis", data);
     if (r.finite == 0) return std::nullopt;
     return Limits{py::float_(r.lo), py::float_(r.hi)};
 }
@@ -432,8 +463,8 @@ void construct(const Traits& t, const Frame& f, const Options& o, const py::obje
     requireLimit(o.xhigh, "xhigh");
     requireLimit(o.ylow, "ylow");
     requireLimit(o.yhigh, "yhigh");
-    checkLogLimits(t, kHorizontal, o.xlow, o.xhigh, "xlow", "xhigh");
-    checkLogLimits(t, kVertical, o.ylow, o.yhigh, "ylow", "yhigh");
+    checkLogLimits(t, kHorizontal, o.xlow, o.xhigh, "xlow", "xhigh", checked);
+    checkLogLimits(t, kVertical, o.ylow, o.yhigh, "ylow", "yhigh", checked);
 
     self.attr("t10"_k) = o.xlow;
     self.attr("t20"_k) = o.xhigh;
@@ -460,6 +491,9 @@ void construct(const Traits& t, const Frame& f, const Options& o, const py::obje
     self.attr("text2"_k) = 0;
     self.attr("text3"_k) = 0;
     if (t.ownState && !t.ownStateFirst) t.ownState(self, xscale, yscale);
+    // The first drawing's data, refused as its replace refuses them, but
+    // before the figure, its canvas and the buttons are made.
+    if (t.firstData && !isInt(o.yarray)) t.firstData(self, o.xarray, o.yarray);
 
     py::object plt = G("plt"_k);
     const double px = 1.0 / toFloat(plt.attr("rcParams"_k)["figure.dpi"]);
@@ -587,16 +621,30 @@ void drawPlain(const py::object& self, const py::object& t, const py::object& x)
     drawCurve(self, t, x, py::none(), py::none());
 }
 
+// Everything that can refuse a replace's data, and the ranges of its
+// automatic axes.
+struct Ranged {
+    bool autoT, autoX;
+    std::optional<Limits> tRange, xRange;
+};
+
+Ranged checkReplace(const py::object& self, const py::object& t, const py::object& x, const py::object& c,
+                    const py::object& lw) {
+    checkPlotData(t, x, c, lw);
+    checkDefaultStyle(self, c);
+    Ranged r{!isFixed(self, kHorizontal), !isFixed(self, kVertical), std::nullopt, std::nullopt};
+    if (r.autoT) r.tRange = autoRange(t, false, "t", true);
+    if (r.autoX) r.xRange = autoRange(x, true, "x", true);
+    return r;
+}
+
 const auto replace = [](Self self, Arg<"t"> t, Arg<"x"> x, Arg<"c"> c, Arg<"lw"> lw) {
     if (storedOnly(self, t, x)) return;
     // Everything that can refuse the data runs before the picture is touched.
-    checkPlotData(t, x, c, lw);
-    checkDefaultStyle(self, c);
-    const bool autoT = !isFixed(self, kHorizontal);
-    const bool autoX = !isFixed(self, kVertical);
-    std::optional<Limits> tRange, xRange;
-    if (autoT) tRange = autoRange(t, false, "t");
-    if (autoX) xRange = autoRange(x, true, "x");
+    const Ranged checked = checkReplace(self, t, x, c, lw);
+    const bool autoT = checked.autoT, autoX = checked.autoX;
+    const std::optional<Limits>& tRange = checked.tRange;
+    const std::optional<Limits>& xRange = checked.xRange;
 
     py::object ax = self.attr("ax"_k);
     auto showLimits = [&] {
@@ -640,9 +688,20 @@ void addPorts(Class& c, const Traits&) {
     c.def("setValue2D", {"self", "t", "x", {"c", none}, {"lw", none}}, replace);
     c.def("setValue2DX", {"self", "dx", "x", {"c", none}, {"lw", none}},
           [](Self self, Arg<"dx"> dx, Arg<"x"> x, Arg<"c"> c, Arg<"lw"> lw) {
-              self.attr("setValue2D"_k)(sampled(checkPlotData, dx, x, c, lw), x, c, lw);
+              py::object t = sampled(checkPlotData, dx, x, c, lw);
+              // An automatic axis's refusal in this port's own name.
+              checkReplace(self, t, x, c, lw);
+              self.attr("setValue2D"_k)(t, x, c, lw);
           });
-    addFastPorts(c, checkPlotData);
+    c.def("setValue2DFast", {"self", "t", "x"}, [](Self self, Arg<"t"> t, Arg<"x"> x) {
+        if (!isInt(x)) checkReplace(self, t, x, py::none(), py::none());
+        self.attr("setValue2D"_k)(t, x);
+    });
+    c.def("setValue2DXFast", {"self", "dx", "x"}, [](Self self, Arg<"dx"> dx, Arg<"x"> x) {
+        py::object t = sampled(checkPlotData, dx, x);
+        checkReplace(self, t, x, py::none(), py::none());
+        self.attr("setValue2D"_k)(t, x);
+    });
     c.def("addValue2D", {"self", "t", "x", {"c", none}, {"lw", none}},
           [](Self self, Arg<"t"> t, Arg<"x"> x, Arg<"c"> c, Arg<"lw"> lw) {
               checkPlotData(t, x, c, lw);
@@ -687,6 +746,8 @@ const Traits kLinePlot{
     // A ZuPlot pop-out replaces every earlier one.
     .closesEarlierPopOuts = true,
     .checks = portChecks<checkPlotData>(),
+    .firstData = [](const py::object& self, const py::object& t,
+                    const py::object& x) { checkReplace(self, t, x, py::none(), py::none()); },
 };
 
 }  // namespace

@@ -122,6 +122,9 @@ struct Traits {
     bool marginsAtAnySize = false;
     // The checks of the data ports the frame lists as input ports.
     PortChecks checks{};
+    // What the first replace refuses of the constructor's xarray and
+    // yarray, judged from the stored limits and colours.
+    void (*firstData)(const py::object& self, const py::object& t, const py::object& x) = nullptr;
 };
 
 const AxisRule& ruleOf(const Traits& t, const Axis& axis);
@@ -172,8 +175,10 @@ void addPopOut(Class& c, const Traits& t);
 
 // The range a line plot gives an automatic axis for these values: the
 // finite data range (values: widened when constant). Empty data are refused
-// under the name `what`; data without a finite value give no range.
-std::optional<Limits> autoRange(const py::object& data, bool values, const char* what);
+// under the name `what`, and so are data with a NaN or an infinite sample
+// when `finiteOnly` (matplotlib takes no such limit); otherwise data without
+// a finite value give no range.
+std::optional<Limits> autoRange(const py::object& data, bool values, const char* what, bool finiteOnly = false);
 
 // The rules of Traits::automatic: the finite range of the stored samples
 // (as autoRange), or matplotlib's own fit of what is drawn.

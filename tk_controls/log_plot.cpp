@@ -187,6 +187,7 @@ const Traits kSemilogX{
     .equalLimitsIgnored = true,
     .marginsAtAnySize = true,
     .checks = portChecks<checkLogData>(),
+    .firstData = checkCurve,
 };
 
 const Traits kSemilogY{
@@ -203,6 +204,7 @@ const Traits kSemilogY{
     .equalLimitsIgnored = true,
     .marginsAtAnySize = true,
     .checks = portChecks<checkLogData>(),
+    .firstData = checkCurve,
 };
 
 const Traits kLoglog{
@@ -219,6 +221,7 @@ const Traits kLoglog{
     .equalLimitsIgnored = true,
     .marginsAtAnySize = true,
     .checks = portChecks<checkLogData>(),
+    .firstData = checkCurve,
 };
 
 }  // namespace

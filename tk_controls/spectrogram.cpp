@@ -125,23 +125,43 @@ std::optional<Delivery> deliveryOf(const py::object& dt, const py::object& xData
     return Delivery{d, a};
 }
 
-// setValue2DX's check on the calling thread.
-void checkDelivery(const py::object& dt, const py::object& xData) { deliveryOf(dt, xData); }
+// A delivery checked against the segment length `nfft`: everything that
+// refuses it before the spectrogram is computed. None for what the port
+// ignores.
+std::optional<Delivery> checkedDelivery(const py::object& dt, const py::object& xData, const py::object& nfft) {
+    std::optional<Delivery> given = deliveryOf(dt, xData);
+    if (!given) return given;
+    checkSegments(nfft);
+    const long long n = integer(nfft, "nfft", 1);
+    const auto samples = static_cast<long long>(py::len(given->a));
+    if (samples < n)
+        refuse(PyExc_ValueError,
+               "xData must hold at least nfft samples (" + std::to_string(n) + "), got " + std::to_string(samples));
+    if (!G("np"_k).attr("isfinite"_k)(given->a).attr("all"_k)().cast<bool>())
+        refuseValue("xData", "must hold finite samples", xData);
+    // The time axis runs to the signal's duration.
+    if (!std::isfinite(static_cast<double>(samples) * given->d))
+        refuseValue("dt", "must give the signal a duration a float can hold", dt);
+    return given;
+}
+
+// setValue2DX's check on the calling thread, with the display's segment
+// length (a plain attribute, read without the toolkit).
+void checkDeliveryPort(const Args& bound) {
+    checkedDelivery(bound[1], bound[2], py::getattr(bound[0], "nfft"_k, py::none()));
+}
+
+bool allFinite(const py::object& a) { return G("np"_k).attr("isfinite"_k)(a).attr("all"_k)().cast<bool>(); }
 
 // Refuses what would not give a spectrogram; false for what the port
 // ignores (integer data, a sample interval of 0).
 bool computeSpectrum(const py::object& dt, const py::object& xData, const py::object& nfft, Spectrum& out) {
-    const std::optional<Delivery> given = deliveryOf(dt, xData);
+    const std::optional<Delivery> given = checkedDelivery(dt, xData, nfft);
     if (!given) return false;
-    checkSegments(nfft);
     const double d = given->d;
     const py::object& a = given->a;
     py::object np = G("np"_k);
     const long long n = integer(nfft, "nfft", 1);
-    if (static_cast<long long>(py::len(a)) < n)
-        refuse(PyExc_ValueError,
-               "xData must hold at least nfft samples (" + std::to_string(n) + "), got " + std::to_string(py::len(a)));
-    if (!np.attr("isfinite"_k)(a).attr("all"_k)().cast<bool>()) refuseValue("xData", "must hold finite samples", xData);
     out.Fs = 1 / d;
     out.dt = d;
     out.n = py::len(a);
@@ -153,6 +173,10 @@ bool computeSpectrum(const py::object& dt, const py::object& xData, const py::ob
     // (the least normal double, about -3077 dB) instead of -inf.
     py::object floor = np.attr("finfo"_k)(np.attr("float64"_k)).attr("tiny"_k);
     out.Z = py::float_(10.0) * np.attr("log10"_k)(np.attr("maximum"_k)(r[2], floor));
+    // An extreme interval overflows SciPy's scaling: the mesh could not be
+    // drawn, and nothing is stored.
+    if (!allFinite(out.mFr) || !allFinite(out.mT) || !allFinite(out.Z))
+        refuse(PyExc_ValueError, "dt and xData must give a spectrogram a float can hold, got dt=" + shortRepr(dt));
     return true;
 }
 
@@ -202,6 +226,7 @@ void setBorder(const py::object& self, const py::object& w, const py::object& h)
 
 void requireLimit(const py::object& v, const char* name) {
     if (PyUnicode_Check(v.ptr()) || !std::isfinite(number(v, name))) refuseValue(name, "must be a finite number", v);
+    charts::requireNumpyNumber(v, name);
 }
 
 void setLimit(const py::object& self, const py::object& x1, const py::object& x2, const py::object& y1,
@@ -399,7 +424,7 @@ void defineZuSpecgram() {
         self.attr("chart"_k).attr("draw"_k)();
     });
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValue2DX", Pending::Newest, &checkWith<checkDelivery>},
+    inputPorts(cls, {{"setValue2DX", Pending::Newest, &checkDeliveryPort},
                      {"setXLim", Pending::Newest, &checkValues<requireLimit, "x1", "x2">},
                      {"setYLim", Pending::Newest, &checkValues<requireLimit, "y1", "y2">},
                      {"setPosition", Pending::Newest, &checkValues<requireLimit, "v", "t">}});

@@ -84,6 +84,11 @@ const Traits kStemPlot{
     // Stem pop-outs accumulate.
     .closesEarlierPopOuts = false,
     .checks = portChecks<checkStemData>(),
+    .firstData =
+        [](const py::object& self, const py::object& t, const py::object& x) {
+            checkStemData(t, x);
+            requireFormat(self.attr("cf3"_k), "cf3");
+        },
 };
 
 }  // namespace

@@ -408,6 +408,11 @@ REFUSED = [
     ("setXlim", ("1", 10), TypeError, "setXlim: tt1 must be a number, not a text, got '1'"),
     ("setXlim", (None, 10), TypeError, "setXlim: tt1 must be a real number, got None"),
     ("setYlim", (1, np.nan), ValueError, "setYlim: xx2 must be finite, got nan"),
+    # Texts among numbers would be taken for categories, and refused by then.
+    ("setValue2DXFast", (0.1, np.array([1.0, "a", 2.0], dtype=object)), TypeError,
+     "setValue2DXFast: x must be an array of values, not of texts"),
+    ("setValue2D", (T3, np.array([1.0, [1, 2], 2.0], dtype=object)), TypeError,
+     "setValue2D: x must be an array of numbers"),
 ]
 
 
@@ -436,12 +441,21 @@ def test_a_stored_limit_that_is_no_number_refuses_the_replace(tk_win):
 @pytest.mark.parametrize("kwargs, message", [
     (dict(xlow="1"), "xlow must be a number, not a text, got '1'"),
     (dict(yhigh=np.inf), "yhigh must be finite, got inf"),
+    (dict(xlow=2 ** 64), "xlow must be an int within 64 bits or a float, got 18446744073709551616"),
+    # Tick decades past the largest float, which matplotlib meets only when it draws.
+    (dict(xlow=1e308), "xlow and xhigh must be a range the logarithmic axis can label, got 1e+308 and 0"),
+    (dict(ylow=1e-300, yhigh=1e308), "ylow and yhigh must be a range the logarithmic axis can label, got 1e-300 and 1e+308"),
+    (dict(xarray=T3, yarray=T3[:2]), "t and x must be of equal length, got 3 and 2"),
 ])
-def test_constructor_limits_that_are_no_numbers_are_refused_before_anything_is_made(tk_win, kwargs, message):
+def test_constructor_limits_that_are_no_numbers_are_refused_before_anything_is_made(tk_win, tk_errors, kwargs, message):
     before = len(tk_win.winfo_children())
     with pytest.raises((TypeError, ValueError), match=re.escape("ZuLoglog.__init__: " + message) + "$"):
         zu.ZuLoglog(tk_win, 0, 0, 400, 300, **kwargs)
-    assert len(tk_win.winfo_children()) == before
+    tk_win.update()
+    assert len(tk_win.winfo_children()) == before and tk_errors == []
+    zu.ZuLoglog(tk_win, 0, 0, 400, 300, xlow=1e300, xhigh=1e305)  # near the top, and still labelled
+    tk_win.update()
+    assert tk_errors == []
 
 
 @pytest.mark.parametrize("cls, kwargs, refused", [

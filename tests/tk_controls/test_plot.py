@@ -3,6 +3,7 @@ data ports, read back from the matplotlib axes they draw into."""
 import inspect
 import re
 import threading
+from fractions import Fraction
 
 import matplotlib as mpl
 import numpy as np
@@ -166,8 +167,6 @@ def test_setValue2D_draws_the_given_abscissa_and_style(plot):
 @pytest.mark.parametrize("values, expected", [
     ([2.0, 2.0, 2.0], (1.8, 2.2)),
     ([-2.0, -2.0, -2.0], (-2.2, -1.8)),  # a constant negative curve keeps its axis upright
-    ([1.0, np.nan, 3.0], (1.0, 3.0)),    # one bad sample does not blank the plot
-    ([np.inf, -1.0, 4.0], (-1.0, 4.0)),
 ])
 def test_automatic_vertical_range(plot, values, expected):
     plot.setValue2D(np.arange(3.0), np.array(values))
@@ -176,10 +175,53 @@ def test_automatic_vertical_range(plot, values, expected):
     assert (plot.x1, plot.x2) == (0, 0)  # the automatic range is never stored
 
 
-def test_nan_abscissa_and_all_nan_values_still_draw(plot):
-    plot.setValue2D(np.array([0.0, np.nan, 2.0]), np.array([np.nan] * 3))
-    assert plot.ax.get_xlim() == (0, 2)
-    assert plot.ccc in plot.ax.lines
+# matplotlib takes no NaN or infinite limit: an automatic axis refuses such
+# samples before anything changes; a fixed axis draws them as a gap.
+@pytest.mark.parametrize("port, t, x, name", [
+    ("setValue2D", [0.0, 1.0, 2.0], [1.0, np.nan, 2.0], "x"),
+    ("setValue2D", [0.0, 1.0, 2.0], [np.inf, 1.0, 2.0], "x"),
+    ("setValue2D", [0.0, np.nan, 2.0], [1.0, 2.0, 3.0], "t"),
+    ("setValue2DFast", [0.0, 1.0, 2.0], [np.nan] * 3, "x"),
+    ("setValue2DX", 0.5, [1.0, -np.inf, 2.0], "x"),
+    ("setValue2DXFast", 1e308, [1.0, 2.0, 3.0], "t"),  # the abscissa overflows
+])
+@pytest.mark.filterwarnings("ignore::RuntimeWarning")
+def test_non_finite_samples_on_an_automatic_axis_are_refused(plot, port, t, x, name):
+    good = np.arange(3.0), np.array([1.0, 2.0, 3.0])
+    plot.setValue2D(*good)
+    plot.addValue2D(*good, "r")
+    before = (plot.t, plot.x, plot.ccc, plot.tt, list(plot.ax.get_children()), plot.ax.get_ylim())
+    with pytest.raises(ValueError, match=f"^ZuPlot.{port}: {name} must hold only finite samples on an automatic axis"):
+        getattr(plot, port)(np.array(t) if isinstance(t, list) else t, np.array(x))
+    assert (plot.t, plot.x, plot.ccc, plot.tt, list(plot.ax.get_children()), plot.ax.get_ylim()) == before
+
+
+@pytest.mark.filterwarnings("ignore::UserWarning")
+def test_non_finite_samples_on_fixed_axes_draw_as_a_gap(tk_win):
+    p = zu.ZuPlot(tk_win, 0, 0, 300, 200, xlow=0, xhigh=3, ylow=-1, yhigh=5,
+                  xarray=np.array([0.0, np.nan, 2.0]), yarray=np.array([1.0, 2.0, np.inf]))
+    assert np.isnan(p.ccc.get_xdata()[1]) and p.ax.get_xlim() == (0, 3) and p.ax.get_ylim() == (-1, 5)
+    p.setYlim(0, 0)  # the vertical axis automatic again: the infinite sample is refused there
+    with pytest.raises(ValueError, match="x must hold only finite samples"):
+        p.setValue2D(p.t, p.x)
+
+
+# Limits numpy cannot take, and first data the first drawing would refuse:
+# refused under the constructor's name before any widget is made.
+@pytest.mark.parametrize("cls, kwargs, error, message", [
+    ("ZuPlot", dict(xlow=2 ** 64), ValueError, "xlow must be an int within 64 bits or a float, got 18446744073709551616"),
+    ("ZuStem", dict(yhigh=-2 ** 70), ValueError, "yhigh must be an int within 64 bits or a float, got -1180591620717411303424"),
+    ("ZuStem", dict(ylow=Fraction(1, 2)), TypeError, "ylow must be a float, an int or a numpy number, got Fraction(1, 2)"),
+    ("ZuPlot", dict(xarray=np.arange(2.0), yarray=np.array([1.0, np.nan])), ValueError,
+     "x must hold only finite samples on an automatic axis, got array([ 1., nan])"),
+    ("ZuPlot", dict(xarray=np.arange(3.0), yarray=np.arange(2.0)), ValueError, "t and x must be of equal length, got 3 and 2"),
+    ("ZuStem", dict(xarray=np.arange(2.0), yarray=np.ones((2, 2))), ValueError, "x must be one-dimensional, got array("),
+])
+def test_bad_limits_or_first_data_are_refused_before_anything_is_made(tk_win, cls, kwargs, error, message):
+    before = len(tk_win.winfo_children())
+    with pytest.raises(error, match=re.escape(f"{cls}.__init__: {message}")):
+        getattr(zu, cls)(tk_win, 10, 10, 300, 200, **kwargs)
+    assert len(tk_win.winfo_children()) == before
 
 
 def test_fixed_limits_hold_until_set_equal(plot):

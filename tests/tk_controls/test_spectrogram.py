@@ -132,18 +132,30 @@ def test_resize_keeps_the_column_and_bar_at_the_right_edge(tk_win):
     (1 / FS, np.ones((2, 4096)), ValueError),
     (1 / FS, np.r_[CHIRP, np.nan], ValueError),
     (1 / FS, "abc", TypeError),
+    (1e308, CHIRP, ValueError),  # a duration past the largest float
 ])
-def test_bad_input_keeps_the_mesh_and_the_ranges(tk_win, dt, x, error):
+def test_bad_input_keeps_the_mesh_and_the_ranges_and_a_worker_gets_the_same_refusal(tk_win, tk_errors, dt, x, error):
     p = make(tk_win, x=CHIRP)
     mesh, Z, saved = p.axes.collections[0], p.Z, ranges(p)
-    with pytest.raises(error):
+    with pytest.raises(error) as on_gui:
         p.setValue2DX(dt, x)
     assert p.Z is Z and p.axes.collections[0] is mesh and ranges(p) == saved and p.Fs == FS
+    in_worker = []
+
+    def job():
+        try:
+            p.setValue2DX(dt, x)
+        except Exception as e:  # noqa: BLE001 - compared with the GUI thread's
+            in_worker.append(e)
+
+    run_worker(job)
+    pump(tk_win)
+    assert [(type(e), str(e)) for e in in_worker] == [(on_gui.type, str(on_gui.value))] and tk_errors == []
 
 
 def test_refused_settings_leave_nothing_made_or_changed(tk_win):
     before = len(tk_win.winfo_children())
-    for kw in ({"cmap": "nocmap"}, {"nfft": 0}, {"mdb": -5}, {"nfft": "256"}):
+    for kw in ({"cmap": "nocmap"}, {"nfft": 0}, {"mdb": -5}, {"nfft": "256"}, {"dt": 1e308}):
         with pytest.raises((ValueError, TypeError)):
             make(tk_win, x=CHIRP, **kw)
     with pytest.raises(ValueError, match="c2"):
