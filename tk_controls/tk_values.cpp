@@ -59,7 +59,7 @@ constexpr std::string_view kPlainNames =
     "dark salmon|dark sea green|dark slate blue|dark slate gray|dark slate grey|dark turquoise|dark violet|"
     "darkblue|darkcyan|darkgoldenrod|darkgray|darkgreen|darkgrey|darkkhaki|darkmagenta|darkolivegreen|"
     "darkorange|darkorchid|darkred|darksalmon|darkseagreen|darkslateblue|darkslategray|darkslategrey|"
-    "darkturquoise|darkviolet|debianred|deep pink|deep sky blue|deeppink|deepskyblue|dim gray|dim grey|"
+    "darkturquoise|darkviolet|deep pink|deep sky blue|deeppink|deepskyblue|dim gray|dim grey|"
     "dimgray|dimgrey|dodger blue|dodgerblue|firebrick|floral white|floralwhite|forest green|forestgreen|"
     "gainsboro|ghost white|ghostwhite|gold|goldenrod|gray|green|green yellow|greenyellow|grey|honeydew|"
     "hot pink|hotpink|indian red|indianred|ivory|khaki|lavender|lavender blush|lavenderblush|lawn green|"
@@ -131,13 +131,16 @@ bool knownColour(const std::string& text) {
 }  // namespace
 
 void requireTclNumber(const py::handle& v, const char* name) {
+    // A complex value is refused before float() would drop its imaginary
+    // part (with numpy's warning).
+    if (!PyUnicode_Check(v.ptr()) && PyNumber_Check(v.ptr()) && !isRealNumber(v))
+        refuseType(name, "must be a number", v);
     requireTkNumberType(v, name);
     if (isTclValue(v)) return;
     if (PyUnicode_Check(v.ptr())) {
         if (!readsAsNumber(v)) refuseValue(name, "must be a number", v);
         return;
     }
-    if (!isRealNumber(v)) refuseType(name, "must be a number", v);
     if (handedAsText(v) && !readsAsNumber(tkText(v))) refuseValue(name, kTextReads, v);
 }
 
