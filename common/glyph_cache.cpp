@@ -182,16 +182,16 @@ bool sceneOf(const py::object& self, const py::object& x, const py::object& y, c
 
 // The font's part of the key, read once per font object and text.
 struct FontMemo {
-    PyObject* font = nullptr;
+    py::object font;  // held, so that no other font takes its address meanwhile
     bool plain = false;
-    std::string name;
     std::uint64_t face = 0;
+    Key probe;  // the font's name set once, the form per glyph: no allocation per glyph
 };
 
 bool fontKey(const py::handle& font, FontMemo& memo) {
-    if (font.ptr() == memo.font) return memo.plain;
+    if (font.ptr() == memo.font.ptr()) return memo.plain;
     static const py::handle ft2font = py::object(py::module_::import("matplotlib.ft2font").attr("FT2Font")).release();
-    memo.font = font.ptr();
+    memo.font = py::reinterpret_borrow<py::object>(font);
     memo.plain = false;
     if (!Py_IS_TYPE(font.ptr(), reinterpret_cast<PyTypeObject*>(ft2font.ptr()))) return false;
     // A font read from a file object has no name to know it by. A text's
@@ -205,13 +205,16 @@ bool fontKey(const py::handle& font, FontMemo& memo) {
             PyErr_Clear();
             return false;
         }
-        memo.name.assign(1, 's').append(text, static_cast<std::size_t>(n));
+        memo.probe.font.assign(1, 's').append(text, static_cast<std::size_t>(n));
     } else if (PyBytes_Check(fname.ptr())) {
-        memo.name.assign(1, 'b').append(PyBytes_AS_STRING(fname.ptr()),
-                                        static_cast<std::size_t>(PyBytes_GET_SIZE(fname.ptr())));
+        memo.probe.font.assign(1, 'b').append(PyBytes_AS_STRING(fname.ptr()),
+                                              static_cast<std::size_t>(PyBytes_GET_SIZE(fname.ptr())));
     } else {
         return false;
     }
+    // A relative name is another file in another working folder.
+    static const py::handle isabs = py::object(py::module_::import("os.path").attr("isabs")).release();
+    if (!truthy(isabs(fname))) return false;
     if (!plainIndex(font.attr("face_index"), UINT64_MAX >> 1, memo.face)) return false;
     memo.plain = true;
     return true;
@@ -257,8 +260,7 @@ enum class Outcome { Drawn, Unsupported, UnsupportedRedo };
 // or (a glyph the cache cannot know, or one near the raster's reach) drawn
 // by matplotlib alone, its errors raised as matplotlib raises them.
 Outcome drawOne(const py::object& self, const py::object& gc, const py::object& x, const py::object& y,
-                const py::object& angle, Scene& s, FontMemo& memo, const py::object& item) {
-    py::object original = py::type::of(self).attr(kMethod);
+                const py::object& angle, Scene& s, FontMemo& memo, const py::object& item, const py::object& original) {
     auto byMatplotlib = [&] {
         py::list one;
         one.append(item);
@@ -280,10 +282,17 @@ Outcome drawOne(const py::object& self, const py::object& gc, const py::object& 
     const long long roundX = pyRound(penX), roundY = pyRound(penY);
     const long long pixelX = floorDiv64(roundX), pixelY = floorDiv64(roundY);
     if (s.antialiased < 0) s.antialiased = truthy(gc.attr("get_antialiased")()) ? 1 : 0;
-    Key key{memo.name,
-            {bits(size), bits(s.dpi), bits(s.angle), bits(slant), bits(extend), s.hinting, glyph, memo.face,
-             static_cast<std::uint64_t>(s.antialiased),
-             static_cast<std::uint64_t>((roundX - 64 * pixelX) | ((roundY - 64 * pixelY) << 8))}};
+    Key& key = memo.probe;
+    key.form = {bits(size),
+                bits(s.dpi),
+                bits(s.angle),
+                bits(slant),
+                bits(extend),
+                s.hinting,
+                glyph,
+                memo.face,
+                static_cast<std::uint64_t>(s.antialiased),
+                static_cast<std::uint64_t>((roundX - 64 * pixelX) | ((roundY - 64 * pixelY) << 8))};
     Drawn d;
     if (glyphs().find(key, d)) {
         if (!d.bitmap) return Outcome::Drawn;
@@ -317,7 +326,7 @@ Outcome drawOne(const py::object& self, const py::object& gc, const py::object& 
         kept.angle = c[3];
         kept.bytes += kept.bitmap.attr("nbytes").cast<std::size_t>();
     }
-    glyphs().keep(std::move(key), std::move(kept));
+    glyphs().keep(key, std::move(kept));
     return Outcome::Drawn;
 }
 
@@ -335,7 +344,7 @@ void drawGlyphs(const py::object& self, const py::object& gc, const py::object& 
     FontMemo memo;
     while (PyObject* next = PyIter_Next(items.ptr())) {
         py::object item = py::reinterpret_steal<py::object>(next);
-        Outcome o = drawOne(self, gc, x, y, angle, s, memo, item);
+        Outcome o = drawOne(self, gc, x, y, angle, s, memo, item, original);
         if (o == Outcome::Drawn) continue;
         py::list first;
         if (o == Outcome::UnsupportedRedo) first.append(item);
