@@ -77,6 +77,34 @@ void chainExcepthook() {
     sys.attr("excepthook"_k) = hook;
 }
 
+// Python runs a signal's handler in whatever Python code runs next, and
+// that may be a weakref callback or a finalizer (matplotlib's transforms
+// drop their links through weakref callbacks all through a draw), where
+// the interpreter only prints what is raised: Ctrl-C landing there would
+// be lost, and a busy loop would go on. While the application's loop runs
+// on this thread, such a KeyboardInterrupt (any exception that is no
+// Exception) ends it as one raised in a handler does; anything else goes
+// to the hook this one replaced.
+void chainUnraisablehook() {
+    static py::object* ours = nullptr;
+    py::object sys = py::module_::import("sys");
+    py::object previous = sys.attr("unraisablehook"_k);
+    if (ours && previous.is(*ours)) return;
+    py::object hook = makeCallable("unraisablehook", {"unraisable"}, [previous](Arg<"unraisable"> unraisable) {
+        py::object value = unraisable.attr("exc_value"_k);
+        bool ends = PyExceptionInstance_Check(value.ptr()) &&
+                    !PyErr_GivenExceptionMatches(value.ptr(), PyExc_Exception) && onMainThread() &&
+                    G("QThread"_k).attr("currentThread"_k)().attr("loopLevel"_k)().cast<int>() > 0;
+        if (!ends) return previous(unraisable);
+        PyErr_SetRaisedException(value.inc_ref().ptr());
+        reportRaised();
+        return py::object(py::none());
+    });
+    delete ours;
+    ours = new py::object(hook);
+    sys.attr("unraisablehook"_k) = hook;
+}
+
 // The interpreter's wake-up socket, one pair for the process, kept open to
 // its end: the reading end, or None where the wake-up fd is someone else's.
 py::object signalSocket() {
@@ -169,6 +197,7 @@ void makeQueue(const py::object& app) {
     });
     app.attr("aboutToQuit"_k).attr("connect"_k)(close);
     chainExcepthook();
+    chainUnraisablehook();
     current() = new AppQueue{app, waker, queue};
 }
 

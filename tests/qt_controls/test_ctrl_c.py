@@ -67,12 +67,17 @@ print("kept", signal.set_wakeup_fd(theirs[1].fileno()) == theirs[1].fileno(), fl
 """
 
 
+# A script that does not end is asked for the stacks of its threads (at
+# the C level: this runs no Python code in the script) before it is killed.
+STACKS = "import faulthandler\nfaulthandler.register(signal.SIGUSR1, all_threads=True)\n"
+
+
 def started(code):
     """The script running, its event loop started; with what it printed
     before that."""
     env = {k: v for k, v in os.environ.items() if k != "MPLBACKEND"}
     env.update(QT_QPA_PLATFORM="offscreen")
-    p = python_child(INTERRUPTIBLE + code, env=env)
+    p = python_child(INTERRUPTIBLE + STACKS + code, env=env)
     lines = []
     for line in p.stdout:
         lines.append(line.strip())
@@ -88,7 +93,12 @@ def finished(p, shown):
     try:
         rest, err = p.communicate(timeout=60)
     except subprocess.TimeoutExpired:
-        pytest.fail("the application did not end")
+        # What it printed tells whether its event loop had ended.
+        p.send_signal(signal.SIGUSR1)
+        time.sleep(1)
+        os.killpg(p.pid, signal.SIGKILL)
+        rest, err = p.communicate()
+        pytest.fail(f"the application did not end; it printed {shown + rest.splitlines()}; {err[-4000:]}")
     finally:
         end_child(p, True)
     out = shown + rest.split("\n")[:-1]
@@ -143,6 +153,28 @@ def test_ctrl_c_ends_a_generated_qt_script():
                                                                              LOOP.format("sys.exit(app.exec())")))
     assert rc == -signal.SIGINT, err
     assert_ended_by(err)
+
+
+# Ctrl-C landing in a weakref callback (matplotlib's transforms run them all
+# through a draw), where the interpreter would only print the
+# KeyboardInterrupt and the application would go on.
+IN_WEAKREF_CALLBACK = """
+import weakref
+class Node:
+    pass
+def dropped(ref):
+    signal.raise_signal(signal.SIGINT)
+nodes = [Node()]
+link = weakref.ref(nodes[0], dropped)
+QTimer.singleShot(50, nodes.clear)
+"""
+
+
+def test_ctrl_c_in_a_weakref_callback_ends_the_application():
+    rc, shown, _, err = finished(*started(SCRIPT.format(before="", after=IN_WEAKREF_CALLBACK)))
+    assert (rc, shown) == (-signal.SIGINT, []), err
+    assert_ended_by(err)
+    assert "Exception ignored" not in err
 
 
 # A canvas handler that raises: an Exception is reported once and the
