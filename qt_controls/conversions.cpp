@@ -38,29 +38,29 @@ py::object pillowPixels(const py::handle& image) {
 
 }  // namespace
 
-py::ssize_t pixelChannels(const py::array& a) {
+py::ssize_t pixelChannels(const py::array& a, const std::string& param) {
     if (a.ndim() < 2) py::object(py::tuple(a.attr("shape"_k))[1]);  // the plain lookup's IndexError
     if (a.dtype().kind() != 'u' || a.itemsize() != 1)
         refuse(PyExc_TypeError,
-               "image must be an array of uint8, got an array of " + py::str(a.dtype()).cast<std::string>());
+               param + " must be an array of uint8, got an array of " + py::str(a.dtype()).cast<std::string>());
     const py::ssize_t channels = a.ndim() == 2 ? 1 : a.ndim() == 3 ? a.shape(2) : 0;
     if (channels != 1 && channels != 3 && channels != 4)
-        refuse(PyExc_ValueError,
-               "image must be an array of shape (height, width), (height, width, 3) or "
-               "(height, width, 4), got an array of shape " +
-                   shapeText(a));
+        refuse(PyExc_ValueError, param +
+                                     " must be an array of shape (height, width), (height, width, 3) or "
+                                     "(height, width, 4), got an array of shape " +
+                                     shapeText(a));
     const py::ssize_t h = a.shape(0), w = a.shape(1);
     if (w > 0 && h > INT_MAX / (channels * w))
-        refuse(PyExc_ValueError, "image must hold at most " + std::to_string(INT_MAX) +
+        refuse(PyExc_ValueError, param + " must hold at most " + std::to_string(INT_MAX) +
                                      " bytes, the most a Qt image holds, got an array of shape " + shapeText(a));
     return channels;
 }
 
-void checkPixelArray(const py::handle& data) {
-    if (py::isinstance<py::array>(data)) pixelChannels(py::reinterpret_borrow<py::array>(data));
+void checkPixelArray(const py::handle& data, const std::string& param) {
+    if (py::isinstance<py::array>(data)) pixelChannels(py::reinterpret_borrow<py::array>(data), param);
 }
 
-py::object pixelImage(const py::handle& given, bool* fourBytes) {
+py::object pixelImage(const py::handle& given, bool* fourBytes, const std::string& param) {
     py::object pixels = py::isinstance<py::array>(given) ? py::object() : pillowPixels(given);
     const py::object image = !pixels || pixels.is_none() ? py::reinterpret_borrow<py::object>(given) : pixels;
     // Qt reads height rows of bytesPerLine bytes from the buffer's start
@@ -74,13 +74,13 @@ py::object pixelImage(const py::handle& given, bool* fourBytes) {
         const py::object width = shape[py::int_(1)];
         const py::object height = shape[py::int_(0)];
         const py::object rowBytes = image.attr("strides"_k)[py::int_(0)];
-        refuseType("image",
+        refuseType(param.c_str(),
                    "must be a numpy array of shape (height, width), (height, width, 3) or "
                    "(height, width, 4) and type uint8",
                    image);
     }
     py::array a = py::reinterpret_borrow<py::array>(image);
-    const py::ssize_t channels = pixelChannels(a);
+    const py::ssize_t channels = pixelChannels(a, param);
     const py::ssize_t h = a.shape(0), w = a.shape(1);
     // A view (a crop, a channel flip, a broadcast) is packed into a new
     // array: the image then shows the array as it was at this call.

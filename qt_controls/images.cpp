@@ -19,7 +19,7 @@ constexpr const char* kLabelStyle = "background-color : #xx; color: #ffffff;";
 // be shared, and the array's memory is not the image's to keep.
 py::object arrayPixmap(const py::handle& data) {
     bool fourBytes = false;
-    py::object image = pixelImage(data, &fourBytes);
+    py::object image = pixelImage(data, &fourBytes, "data");
     if (fourBytes) image = image.attr("copy"_k)();
     return G("QPixmap"_k).attr("fromImage"_k)(image);
 }
@@ -39,7 +39,7 @@ py::object imagePixmap(const py::handle& data) {
 // an array imagePixmap or arrayPixmap would take that is no picture, and a
 // cell number that is no integer.
 void checkImage(const py::object& data) {
-    if (py::type::handle_of(data).is(G("np"_k).attr("ndarray"_k))) checkPixelArray(data);
+    if (py::type::handle_of(data).is(G("np"_k).attr("ndarray"_k))) checkPixelArray(data, "data");
 }
 
 // The array ports take pixels only: an array (a subclass too) or a Pillow
@@ -48,7 +48,7 @@ void checkImage(const py::object& data) {
 // object that lacks the lookups' attributes is refused as the AttributeError
 // they raised as well.
 void checkArrayData(const py::object& data) {
-    if (py::isinstance<py::array>(data)) return checkPixelArray(data);
+    if (py::isinstance<py::array>(data)) return checkPixelArray(data, "data");
     if (isPillowImage(data)) return;
     const bool arrayLike =
         py::hasattr(data, "data"_k) && py::hasattr(data, "shape"_k) && py::hasattr(data, "strides"_k);

@@ -104,14 +104,21 @@ def test_image_keeps_its_picture_after_bad_input(win, port, bad, error):
 
 
 # The array ports take pixels only: anything else is refused by the
-# parameter's name, in a worker as on the GUI thread, and is also the
-# AttributeError that looking up its buffer would raise.
-@pytest.mark.parametrize("make, port, args", [
-    (lambda w: zu.ZuImage(w, 0, 0, 100, 100), "setValueImgArray", (None,)),
-    (lambda w: zu.ZuImage(w, 0, 0, 100, 100), "setValueImArray", ([[1, 2, 3]],)),
-    (lambda w: zu.ZuSubImages(w, 0, 0, 600, 400), "setValueImgArrayK", (0, None)),
+# parameter's name, in a worker as on the GUI thread; what is no array at all
+# is also the AttributeError that looking up its buffer would raise.
+NO_ARRAY = "data must be a numpy array of uint8 of shape (height, width), "
+
+
+@pytest.mark.parametrize("make, port, args, error, words", [
+    (lambda w: zu.ZuImage(w, 0, 0, 100, 100), "setValueImgArray", (None,), AttributeError, NO_ARRAY),
+    (lambda w: zu.ZuImage(w, 0, 0, 100, 100), "setValueImArray", ([[1, 2, 3]],), AttributeError, NO_ARRAY),
+    (lambda w: zu.ZuSubImages(w, 0, 0, 600, 400), "setValueImgArrayK", (0, None), AttributeError, NO_ARRAY),
+    (lambda w: zu.ZuImage(w, 0, 0, 100, 100), "setValueImgArray", (np.zeros((4, 4, 3)),), TypeError,
+     "data must be an array of uint8, got an array of float64"),
+    (lambda w: zu.ZuSubImages(w, 0, 0, 600, 400), "setValueImgArrayK", (0, np.zeros((4, 4, 2), np.uint8)),
+     ValueError, "data must be an array of shape (height, width), (height, width, 3) or (height, width, 4)"),
 ])
-def test_array_ports_refuse_no_array_in_the_worker_too(win, make, port, args):
+def test_array_ports_refuse_what_is_no_pixel_array_in_the_worker_too(win, make, port, args, error, words):
     d = make(win)
     method = getattr(d, port)
     got = {}
@@ -125,10 +132,10 @@ def test_array_ports_refuse_no_array_in_the_worker_too(win, make, port, args):
     t = threading.Thread(target=worker)
     t.start()
     t.join()
-    with pytest.raises(AttributeError) as here:
+    with pytest.raises(error) as here:
         method(*args)
-    words = f"{type(d).__name__}.{port}: data must be a numpy array of uint8 of shape (height, width), "
-    assert isinstance(here.value, TypeError) and str(here.value).startswith(words)
+    assert isinstance(here.value, (TypeError, ValueError))
+    assert str(here.value).startswith(f"{type(d).__name__}.{port}: {words}")
     assert type(got["raised"]) is type(here.value) and str(got["raised"]) == str(here.value)
 
 
