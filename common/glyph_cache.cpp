@@ -177,7 +177,16 @@ bool sceneOf(const py::object& self, const py::object& x, const py::object& y, c
     static const py::handle hintingFlag =
         py::object(py::module_::import("matplotlib.backends.backend_agg").attr("get_hinting_flag")).release();
     py::object flag = hintingFlag();  // an enum.Flag
-    return py::hasattr(flag, "value") && plainIndex(flag.attr("value"), UINT64_MAX >> 1, s.hinting);
+    // Not hasattr: it would swallow whatever the getter raised, a Ctrl-C
+    // included; only a missing attribute means "no plain value".
+    py::object value;
+    try {
+        value = flag.attr("value");
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_AttributeError)) throw;
+        return false;
+    }
+    return plainIndex(value, UINT64_MAX >> 1, s.hinting);
 }
 
 // The font's part of the key, read once per font object and text.
