@@ -17,5 +17,7 @@ namespace py = pybind11;
 // handler has returned).
 void reportRaised();
 void reportRaised(py::error_already_set& e);
+// Whether such an exception is on its way to end the application.
+bool applicationEnding();
 
 }  // namespace zuvo

@@ -460,6 +460,8 @@ void reportRaised(py::error_already_set& e) {
     reportRaised();
 }
 
+bool applicationEnding() { return g_ending != nullptr; }
+
 py::object callBound(const py::handle& function, const Args& bound) {
     const FuncData& d = dataOf(function);
     py::list positional;

@@ -5,6 +5,9 @@
 // in a handler that is not ours.
 #include "qt_side.hpp"
 
+#include <csignal>
+#include <string>
+
 #include "frame.hpp"
 
 #include "guard.hpp"
@@ -136,13 +139,30 @@ bool wakeOnSignals(const py::object& app) {
     if (!onMainThread()) return true;
     py::object reading = signalSocket();
     py::object handle = makeCallable("_handleSignals", {"*args"}, [reading](Arg<"args">) {
+        bool ctrlC = false;
         try {
-            while (!reading.is_none() && py::len(reading.attr("recv"_k)(4096)) > 0) {
+            while (!reading.is_none()) {
+                const std::string got = py::bytes(reading.attr("recv"_k)(4096));
+                if (got.empty()) break;
+                ctrlC = ctrlC || got.find(static_cast<char>(SIGINT)) != std::string::npos;
             }
         } catch (py::error_already_set& e) {
             if (!e.matches(PyExc_BlockingIOError)) throw;
         }
         if (PyErr_CheckSignals() < 0) throw py::error_already_set();
+        // A Ctrl-C whose handler ran before this slot raised its
+        // KeyboardInterrupt in Python code that was running then; where that
+        // code was called by a library that turns it into another error (a
+        // draw of matplotlib's C++ code), nothing ends the loop with it and
+        // the instrument would run on. With Python's own handler in place,
+        // a Ctrl-C that is not already ending the application ends it here.
+        if (ctrlC && !applicationEnding()) {
+            py::object signal = py::module_::import("signal");
+            if (signal.attr("getsignal"_k)(static_cast<int>(SIGINT)).is(signal.attr("default_int_handler"_k))) {
+                PyErr_SetNone(PyExc_KeyboardInterrupt);
+                reportRaised();
+            }
+        }
     });
     setGuarded(handle);
     py::object QSocketNotifier = G("QSocketNotifier"_k);

@@ -177,6 +177,26 @@ def test_ctrl_c_in_a_weakref_callback_ends_the_application():
     assert "Exception ignored" not in err
 
 
+# Ctrl-C landing in Python code that a library calls and that turns the
+# KeyboardInterrupt into another error (matplotlib's C++ drawing reports one
+# as "Invalid bounding box"): the error is reported, and the Ctrl-C still
+# ends the application.
+TURNED = """
+def drawn():
+    try:
+        signal.raise_signal(signal.SIGINT)
+    except KeyboardInterrupt:
+        raise ValueError("Invalid bounding box") from None
+QTimer.singleShot(50, drawn)
+"""
+
+
+def test_ctrl_c_turned_into_another_error_ends_the_application():
+    rc, shown, _, err = finished(*started(SCRIPT.format(before="", after=TURNED)))
+    assert (rc, shown) == (-signal.SIGINT, []), err
+    assert "ValueError: Invalid bounding box" in err and err.rstrip().endswith("KeyboardInterrupt"), err
+
+
 # A canvas handler that raises: an Exception is reported once and the
 # application goes on (to the pointer's second entry, which quits);
 # KeyboardInterrupt ends it.
