@@ -144,9 +144,10 @@ void defineZuFilter() {
         // TypeError for it.
         const py::object mt = self.attr("mt"_k);
         const bool designed = pyEquals(mt, 1) || pyEquals(mt, 2);
-        const bool alone = PyUnicode_Check(x.ptr()) || PyBytes_Check(x.ptr()) ||
-                           (py::isinstance<py::array>(x) && py::reinterpret_borrow<py::array>(x).ndim() == 0);
-        requireNumbers(x, "x", !designed ? PyExc_TypeError : alone ? PyExc_ValueError : PyExc_NotImplementedError);
+        if (designed)
+            requireFilterSignal(x);
+        else
+            requireNumbers(x, "x", PyExc_TypeError);
         run(self, div(py::int_(1), dt), x);
     });
     c.def("setFIR", {"self", "firM", "firWin"},

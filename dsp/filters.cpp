@@ -15,21 +15,20 @@
 
 namespace zuvo::dsp {
 
-namespace {
-
-using namespace pybind11::literals;
-
-py::object zero() { return py::int_(0); }
-
-// The designed filters' check of x. SciPy filters along an axis: a text
-// alone (a str, bytes, or an array of no dimension) has none, which it
-// refuses with ValueError; an array of texts is a type it does not
-// implement.
+// SciPy filters along an axis: a text alone (a str, bytes, or an array of
+// no dimension) has none, which it refuses with ValueError; an array of
+// texts is a type it does not implement.
 void requireFilterSignal(const py::handle& x) {
     const bool alone = PyUnicode_Check(x.ptr()) || PyBytes_Check(x.ptr()) ||
                        (py::isinstance<py::array>(x) && py::reinterpret_borrow<py::array>(x).ndim() == 0);
     requireNumbers(x, "x", alone ? PyExc_ValueError : PyExc_NotImplementedError);
 }
+
+namespace {
+
+using namespace pybind11::literals;
+
+py::object zero() { return py::int_(0); }
 
 // A band from 0 to half the sampling rate keeps every frequency: there is
 // nothing to design (the designs refuse a cut-off at Fs/2) and the signal

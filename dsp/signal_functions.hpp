@@ -22,6 +22,9 @@ void defineLiftingSteps();    // LTHaar, ILTHaar, LT97, ILT97, LT53, ILT53
 void defineWaveletDrivers();  // LWT, ILWT, decLWT, recLWT, LWTPacket, ILWTPacket
 // filters.cpp
 void defineBandFilters();  // iirBandFilter, firBandFilter, rfftBandFilter, fftBandFilter
+// The designed filters' check of a signal x, refused in the class SciPy's
+// filtering raises for it.
+void requireFilterSignal(const py::handle& x);
 // spectrogram_plot.cpp
 void defineSpectgram();
 void definePlotWaterfall();

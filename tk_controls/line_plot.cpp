@@ -1,6 +1,7 @@
 // ZuPlot: a matplotlib figure on a Tk canvas with axis buttons, a crosshair
 // and a pop-out window; and the frame every line plot stands on.
 #include "line_plot.hpp"
+#include "charts.hpp"
 #include "controls.hpp"
 #include "instrument.hpp"
 
@@ -146,11 +147,8 @@ void checkLogLimits(const Traits& t, const Axis& axis, const py::object& lo, con
     // matplotlib fails on them only when it draws the window. Tried on a
     // figure of the plot's size and margins (the tick count follows the
     // axis's length), which no window shows.
-    py::object plt = G("plt"_k);
-    const double px = 1.0 / toFloat(plt.attr("rcParams"_k)["figure.dpi"]);
-    const double w = toFloat(g.w), h = toFloat(g.h);
-    py::object fig = plt.attr("Figure"_k)("figsize"_a = py::make_tuple(w * px, h * px));
-    const kernels::Margins m = kernels::margins(w, h);
+    py::object fig = G("plt"_k).attr("Figure"_k)("figsize"_a = charts::pixelFigsize(g));
+    const kernels::Margins m = kernels::margins(toFloat(g.w), toFloat(g.h));
     fig.attr("subplots_adjust"_k)("left"_a = m.left, "right"_a = m.right, "top"_a = m.top, "bottom"_a = m.bottom);
     py::object ax = fig.attr("add_subplot"_k)(111);
     const bool x = axis.name == 'x';

@@ -128,17 +128,17 @@ std::optional<Delivery> deliveryOf(const py::object& dt, const py::object& xData
 // A delivery checked against the segment length `nfft`: everything that
 // refuses it before the spectrogram is computed. None for what the port
 // ignores.
+bool allFinite(const py::object& a) { return G("np"_k).attr("isfinite"_k)(a).attr("all"_k)().cast<bool>(); }
+
 std::optional<Delivery> checkedDelivery(const py::object& dt, const py::object& xData, const py::object& nfft) {
     std::optional<Delivery> given = deliveryOf(dt, xData);
     if (!given) return given;
-    checkSegments(nfft);
     const long long n = integer(nfft, "nfft", 1);
     const auto samples = static_cast<long long>(py::len(given->a));
     if (samples < n)
         refuse(PyExc_ValueError,
                "xData must hold at least nfft samples (" + std::to_string(n) + "), got " + std::to_string(samples));
-    if (!G("np"_k).attr("isfinite"_k)(given->a).attr("all"_k)().cast<bool>())
-        refuseValue("xData", "must hold finite samples", xData);
+    if (!allFinite(given->a)) refuseValue("xData", "must hold finite samples", xData);
     // The time axis runs to the signal's duration.
     if (!std::isfinite(static_cast<double>(samples) * given->d))
         refuseValue("dt", "must give the signal a duration a float can hold", dt);
@@ -150,8 +150,6 @@ std::optional<Delivery> checkedDelivery(const py::object& dt, const py::object& 
 void checkDeliveryPort(const Args& bound) {
     checkedDelivery(bound[1], bound[2], py::getattr(bound[0], "nfft"_k, py::none()));
 }
-
-bool allFinite(const py::object& a) { return G("np"_k).attr("isfinite"_k)(a).attr("all"_k)().cast<bool>(); }
 
 // Refuses what would not give a spectrogram; false for what the port
 // ignores (integer data, a sample interval of 0).

@@ -2,6 +2,7 @@
 // float. The value lives in a Tk double variable shared with the field.
 #include "controls.hpp"
 #include "instrument.hpp"
+#include "tk_values.hpp"
 
 namespace zuvo::tk {
 
@@ -30,15 +31,7 @@ void requireFloatText(const py::handle& v, const char* name) {
 
 void requireStoredNumber(const py::object& widget, const py::object& v, const char* name) {
     requireFloatText(v, name);
-    if (handedAsGiven(v)) {
-        requireTkNumber(widget, v, name);
-        return;
-    }
-    try {
-        requireTkNumber(widget, tkText(v), name);
-    } catch (ArgumentError&) {
-        refuseValue(name, "must be a number whose text reads as one", v);
-    }
+    requireTkReadsHanded(widget, v, name, handedAsGiven(v));
 }
 
 py::object fieldValue(const py::object& self) { return py::float_(self.attr("ax"_k).attr("get"_k)()); }

@@ -146,7 +146,11 @@ void requireTclNumber(const py::handle& v, const char* name) {
 
 void requireTkReadsNumber(const py::object& widget, const py::object& v, const char* name) {
     requireTclNumber(v, name);
-    if (PyUnicode_Check(v.ptr()) || !handedAsText(v) || isTclValue(v)) {
+    requireTkReadsHanded(widget, v, name, PyUnicode_Check(v.ptr()) || !handedAsText(v) || isTclValue(v));
+}
+
+void requireTkReadsHanded(const py::object& widget, const py::object& v, const char* name, bool asGiven) {
+    if (asGiven) {
         requireTkNumber(widget, v, name);
         return;
     }

@@ -19,6 +19,10 @@ namespace zuvo::tk {
 void requireTclNumber(const py::handle& v, const char* name);
 // requireTclNumber, then Tcl's own reading on the GUI thread.
 void requireTkReadsNumber(const py::object& widget, const py::object& v, const char* name);
+// Tcl's own reading of v on the GUI thread: of v itself where tkinter hands
+// it over as it is (`asGiven`), otherwise of its str(), whose refusal is
+// that the number's text does not read as one.
+void requireTkReadsHanded(const py::object& widget, const py::object& v, const char* name, bool asGiven);
 
 // A colour text that Tk knows: "#" and 3, 6, 9 or 12 hex digits, or one of
 // the X11 colour names (any case, spaces as X spells them). Refused in
