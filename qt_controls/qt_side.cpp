@@ -6,6 +6,7 @@
 #include "qt_side.hpp"
 
 #include <csignal>
+#include <functional>
 #include <string>
 
 #include "frame.hpp"
@@ -51,6 +52,32 @@ bool onMainThread() {
     return threading.attr("current_thread"_k)().is(threading.attr("main_thread"_k)());
 }
 
+// An exception that ends the application where it lands (no Exception:
+// KeyboardInterrupt, SystemExit) on the thread that takes signals.
+bool endsApplication(const py::handle& value) {
+    return PyExceptionInstance_Check(value.ptr()) && !PyErr_GivenExceptionMatches(value.ptr(), PyExc_Exception) &&
+           onMainThread();
+}
+
+// reportRaised for an exception held as a value.
+py::object reportRaisedValue(const py::handle& value) {
+    PyErr_SetRaisedException(value.inc_ref().ptr());
+    reportRaised();
+    return py::none();
+}
+
+// Puts the hook that `make` builds over the one it finds in sys.`name`
+// in front of it, once: a hook of ours already there is kept.
+void chainSysHook(const char* name, py::object*& ours, const std::function<py::object(py::object)>& make) {
+    py::object sys = py::module_::import("sys");
+    py::object previous = sys.attr(name);
+    if (ours && previous.is(*ours)) return;
+    py::object hook = make(previous);
+    delete ours;
+    ours = new py::object(hook);
+    sys.attr(name) = hook;
+}
+
 // PyQt5 aborts the process when an exception escapes a Python method that
 // Qt calls and that is not ours (matplotlib's canvas handlers, a script's
 // own overrides and slots), unless sys.excepthook is not Python's own: then
@@ -62,22 +89,13 @@ bool onMainThread() {
 // it is the hook it replaced.
 void chainExcepthook() {
     static py::object* ours = nullptr;
-    py::object sys = py::module_::import("sys");
-    py::object previous = sys.attr("excepthook"_k);
-    if (ours && previous.is(*ours)) return;
-    py::object hook = makeCallable("excepthook", {"kind", "value", "tb"},
-                                   [previous](Arg<"kind"> kind, Arg<"value"> value, Arg<"tb"> tb) {
-                                       bool ends = PyExceptionInstance_Check(value.ptr()) &&
-                                                   !PyErr_GivenExceptionMatches(value.ptr(), PyExc_Exception) &&
-                                                   PyEval_GetFrame() && onMainThread();
-                                       if (!ends) return previous(kind, value, tb);
-                                       PyErr_SetRaisedException(value.inc_ref().ptr());
-                                       reportRaised();
-                                       return py::object(py::none());
-                                   });
-    delete ours;
-    ours = new py::object(hook);
-    sys.attr("excepthook"_k) = hook;
+    chainSysHook("excepthook", ours, [](py::object previous) {
+        return makeCallable("excepthook", {"kind", "value", "tb"},
+                            [previous](Arg<"kind"> kind, Arg<"value"> value, Arg<"tb"> tb) {
+                                if (!endsApplication(value) || !PyEval_GetFrame()) return previous(kind, value, tb);
+                                return reportRaisedValue(value);
+                            });
+    });
 }
 
 // Python runs a signal's handler in whatever Python code runs next, and
@@ -90,22 +108,15 @@ void chainExcepthook() {
 // to the hook this one replaced.
 void chainUnraisablehook() {
     static py::object* ours = nullptr;
-    py::object sys = py::module_::import("sys");
-    py::object previous = sys.attr("unraisablehook"_k);
-    if (ours && previous.is(*ours)) return;
-    py::object hook = makeCallable("unraisablehook", {"unraisable"}, [previous](Arg<"unraisable"> unraisable) {
-        py::object value = unraisable.attr("exc_value"_k);
-        bool ends = PyExceptionInstance_Check(value.ptr()) &&
-                    !PyErr_GivenExceptionMatches(value.ptr(), PyExc_Exception) && onMainThread() &&
-                    G("QThread"_k).attr("currentThread"_k)().attr("loopLevel"_k)().cast<int>() > 0;
-        if (!ends) return previous(unraisable);
-        PyErr_SetRaisedException(value.inc_ref().ptr());
-        reportRaised();
-        return py::object(py::none());
+    chainSysHook("unraisablehook", ours, [](py::object previous) {
+        return makeCallable("unraisablehook", {"unraisable"}, [previous](Arg<"unraisable"> unraisable) {
+            py::object value = unraisable.attr("exc_value"_k);
+            const bool looping = endsApplication(value) &&
+                                 G("QThread"_k).attr("currentThread"_k)().attr("loopLevel"_k)().cast<int>() > 0;
+            if (!looping) return previous(unraisable);
+            return reportRaisedValue(value);
+        });
     });
-    delete ours;
-    ours = new py::object(hook);
-    sys.attr("unraisablehook"_k) = hook;
 }
 
 // The interpreter's wake-up socket, one pair for the process, kept open to
@@ -182,10 +193,7 @@ void makeQueue(const py::object& app) {
     std::weak_ptr<GuiQueue> weak = queue;
     // As in any handler Qt calls: an Exception is reported and the
     // application goes on; Ctrl-C or sys.exit() ends it.
-    queue->report = [](const py::object&, const py::object& value, const py::object&) {
-        PyErr_SetRaisedException(value.inc_ref().ptr());
-        reportRaised();
-    };
+    queue->report = [](const py::object&, const py::object& value, const py::object&) { reportRaisedValue(value); };
     queue->alive = &alive;
     // An object of the GUI thread with one signal: emitted from a worker,
     // the queued connection runs the drain on the GUI thread. Emitting is
