@@ -1,10 +1,11 @@
 """Seeded random calls for a bar chart of either toolkit, made alike on the
 chart and on its twin forced onto the full clear-and-rebuild, and what of
 the two must stay alike after every call."""
-import threading
 import warnings
 
 import numpy as np
+
+from tests.helpers import from_worker
 
 COLOURS = ["#ffff00", "#ff0000", "red", (0.2, 0.4, 0.6)]
 PAIRS = [(0, 0), (2, 2), (-5, 50), (50, -5), (0, 1.5), (-2.5, 2), (3, 1)]
@@ -168,23 +169,6 @@ REFUSED = [
     ("setYlim", (0, np.inf), ValueError),
     ("setXlim", ("a", 1), TypeError),
 ]
-
-
-def from_worker(call):
-    """What `call()` raised on a thread of its own (None: nothing)."""
-    raised = []
-
-    def job():
-        try:
-            call()
-        except Exception as e:  # noqa: BLE001 - the outcome under test
-            raised.append(e)
-
-    worker = threading.Thread(target=job)
-    worker.start()
-    worker.join(30)
-    assert not worker.is_alive()
-    return raised[0] if raised else None
 
 
 def refused_in_worker(p, port, args, error, settle):

@@ -5,6 +5,7 @@ import os
 import signal
 import subprocess
 import sys
+import threading
 import time
 from pathlib import Path
 
@@ -90,3 +91,20 @@ def end_child(proc, leads_group):
     for pipe in (proc.stdin, proc.stdout, proc.stderr):
         if pipe:
             pipe.close()
+
+
+def from_worker(call):
+    """What `call()` raised on a thread of its own (None: nothing)."""
+    raised = []
+
+    def job():
+        try:
+            call()
+        except Exception as e:  # noqa: BLE001 - the outcome under test
+            raised.append(e)
+
+    worker = threading.Thread(target=job)
+    worker.start()
+    worker.join(30)
+    assert not worker.is_alive()
+    return raised[0] if raised else None

@@ -14,6 +14,7 @@ from PyQt5.QtWidgets import QApplication
 
 import zuvo.zuvoQTControlls as zu
 from tests.devices.opencv_media import write_video
+from tests.helpers import from_worker
 
 
 def geometry(widget):
@@ -121,22 +122,12 @@ NO_ARRAY = "data must be a numpy array of uint8 of shape (height, width), "
 def test_array_ports_refuse_what_is_no_pixel_array_in_the_worker_too(win, make, port, args, error, words):
     d = make(win)
     method = getattr(d, port)
-    got = {}
-
-    def worker():
-        try:
-            method(*args)
-        except Exception as e:  # noqa: BLE001 - compared below
-            got["raised"] = e
-
-    t = threading.Thread(target=worker)
-    t.start()
-    t.join()
+    raised = from_worker(lambda: method(*args))
     with pytest.raises(error) as here:
         method(*args)
     assert isinstance(here.value, (TypeError, ValueError))
     assert str(here.value).startswith(f"{type(d).__name__}.{port}: {words}")
-    assert type(got["raised"]) is type(here.value) and str(got["raised"]) == str(here.value)
+    assert type(raised) is type(here.value) and str(raised) == str(here.value)
 
 
 def test_image_ignores_other_payloads_and_reads_files(win, tmp_path):

@@ -1,13 +1,12 @@
 """The digital read-out: the text for each count of decimals, values it
 cannot show, resize, and values sent from a worker thread."""
-import threading
 from decimal import Decimal
 
 import numpy as np
 import pytest
 
 import zuvo.zuvoControlls as zu
-from tests.helpers import pump
+from tests.helpers import from_worker, pump
 from tests.tk_controls.widgets import placed
 
 
@@ -86,18 +85,8 @@ def test_changing_dec_shows_at_the_next_value(tk_win):
 
 def in_worker(call):
     """What `call` raised in a worker thread, as 'Class: message', or None."""
-    got = []
-
-    def job():
-        try:
-            call()
-        except Exception as e:  # noqa: BLE001 - compared by the caller
-            got.append(f"{type(e).__name__}: {e}")
-
-    worker = threading.Thread(target=job)
-    worker.start()
-    worker.join(30)
-    return got[0] if got else None
+    raised = from_worker(call)
+    return raised and f"{type(raised).__name__}: {raised}"
 
 
 def test_worker_values_are_shown_on_the_tk_thread(tk_win, tk_errors):
