@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <list>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -35,21 +36,22 @@ constexpr std::size_t kEntryBytes = 320;
 // the glyph was drawn before.
 constexpr double kReach = 8388608.0;
 
-// What FreeType's bitmap of a glyph depends on besides the font file: the
-// bits of size, dpi, turn, slant and stretch, then the hinting flag, the
-// glyph, the face, the antialiasing and the pen's place within its pixel
-// in 64ths.
-using Form = std::array<std::uint64_t, 10>;
+// What FreeType's bitmap of a glyph depends on besides the font: the bits
+// of size, dpi, turn, slant and stretch, then the hinting flag, the glyph,
+// the antialiasing and the pen's place within its pixel in 64ths.
+using Form = std::array<std::uint64_t, 9>;
 
 struct Key {
-    std::string font;  // 's' or 'b' and the font's file name as matplotlib keeps it
+    // The font object that drew it, by a serial of its own: the file at a
+    // path may be replaced, and a font opened again is read again.
+    std::uint64_t font = 0;
     Form form;
     bool operator==(const Key& o) const { return form == o.form && font == o.font; }
 };
 
 struct KeyHash {
     std::size_t operator()(const Key& k) const {
-        std::uint64_t h = std::hash<std::string>()(k.font);
+        std::uint64_t h = k.font * 0x9e3779b97f4a7c15ULL;
         for (std::uint64_t w : k.form) {
             w += 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
             w = (w ^ (w >> 30)) * 0xbf58476d1ce4e5b9ULL;
@@ -81,6 +83,15 @@ public:
         out = at->second->second;
         return true;
     }
+    // The glyphs of a font that is gone: no later font can be known by its
+    // serial, so they are freed at once.
+    void forget(std::uint64_t font) {
+        for (auto it = order_.begin(); it != order_.end();) {
+            auto next = std::next(it);
+            if (it->first.font == font) drop(it);
+            it = next;
+        }
+    }
     void keep(Key key, Drawn drawn) {
         if (drawn.bytes > kMostBytes) return;
         auto at = index_.find(key);
@@ -106,6 +117,44 @@ private:
 Glyphs& glyphs() {
     static auto* cache = new Glyphs();  // lives as long as the interpreter
     return *cache;
+}
+
+// The serial of each live font object the cache has drawn with. A weak
+// reference tells when the font goes: its entry and its glyphs go with it,
+// and the cache never keeps a font alive.
+struct Font {
+    std::uint64_t serial;
+    py::object watch;  // the weak reference whose callback forgets the font
+};
+
+std::unordered_map<PyObject*, Font>& fonts() {
+    static auto* known = new std::unordered_map<PyObject*, Font>();
+    return *known;
+}
+
+bool fontSerial(const py::handle& font, std::uint64_t& serial) {
+    auto at = fonts().find(font.ptr());
+    if (at != fonts().end()) {
+        serial = at->second.serial;
+        return true;
+    }
+    static std::uint64_t last = 0;
+    const std::uint64_t next = last + 1;
+    PyObject* address = font.ptr();
+    py::cpp_function gone([address, next](py::handle) {
+        auto it = fonts().find(address);
+        if (it != fonts().end() && it->second.serial == next) fonts().erase(it);
+        glyphs().forget(next);
+    });
+    PyObject* watch = PyWeakref_NewRef(address, gone.ptr());
+    if (!watch) {  // a font that takes no weak reference is drawn by matplotlib
+        PyErr_Clear();
+        return false;
+    }
+    last = next;
+    fonts()[address] = Font{next, py::reinterpret_steal<py::object>(watch)};
+    serial = next;
+    return true;
 }
 
 // Each product rounded by itself, as Python computes: no fused multiply-add.
@@ -193,83 +242,75 @@ bool sceneOf(const py::object& self, const py::object& x, const py::object& y, c
 struct FontMemo {
     py::object font;  // held, so that no other font takes its address meanwhile
     bool plain = false;
-    std::uint64_t face = 0;
-    Key probe;  // the font's name set once, the form per glyph: no allocation per glyph
+    Key probe;  // the font's serial set once, the form per glyph
 };
 
 bool fontKey(const py::handle& font, FontMemo& memo) {
     if (font.ptr() == memo.font.ptr()) return memo.plain;
     static const py::handle ft2font = py::object(py::module_::import("matplotlib.ft2font").attr("FT2Font")).release();
     memo.font = py::reinterpret_borrow<py::object>(font);
-    memo.plain = false;
-    if (!Py_IS_TYPE(font.ptr(), reinterpret_cast<PyTypeObject*>(ft2font.ptr()))) return false;
-    // A font read from a file object has no name to know it by. A text's
-    // own characters are what the file was opened by, subclass or not
-    // (matplotlib's FontPath).
-    py::object fname = font.attr("fname");
-    if (PyUnicode_Check(fname.ptr())) {
-        Py_ssize_t n = 0;
-        const char* text = PyUnicode_AsUTF8AndSize(fname.ptr(), &n);
-        if (!text) {
-            PyErr_Clear();
-            return false;
-        }
-        memo.probe.font.assign(1, 's').append(text, static_cast<std::size_t>(n));
-    } else if (PyBytes_Check(fname.ptr())) {
-        memo.probe.font.assign(1, 'b').append(PyBytes_AS_STRING(fname.ptr()),
-                                              static_cast<std::size_t>(PyBytes_GET_SIZE(fname.ptr())));
-    } else {
-        return false;
-    }
-    // A relative name is another file in another working folder.
-    static const py::handle isabs = py::object(py::module_::import("os.path").attr("isabs")).release();
-    if (!truthy(isabs(fname))) return false;
-    if (!plainIndex(font.attr("face_index"), UINT64_MAX >> 1, memo.face)) return false;
-    memo.plain = true;
-    return true;
+    memo.plain =
+        Py_IS_TYPE(font.ptr(), reinterpret_cast<PyTypeObject*>(ft2font.ptr())) && fontSerial(font, memo.probe.font);
+    return memo.plain;
 }
 
-// matplotlib's own glyph drawing for `glyphs`, recording what it hands
-// draw_text_image. Returns the draws (buffer, x, y, angle) made; sets
-// `unsupported` where matplotlib wanted more of the renderer.
-py::list drawnByMatplotlib(const py::object& self, const py::object& gc, const py::object& x, const py::object& y,
-                           const py::object& angle, const py::list& glyphs, bool& unsupported) {
+// What a renderer of the cache knows of itself: whether matplotlib's glyph
+// drawing needs more of it than the cache can stand in for.
+struct Hooked {
+    bool unsupported = false;
+};
+
+enum class Outcome { Drawn, Redo };
+
+// matplotlib's own drawing of the one glyph `item`, made on a stand-in of
+// the renderer whose pixels are the renderer's own and whose text image
+// call is recorded: nothing another thread can see of the renderer changes.
+// Fills `calls` with the draws (buffer, x, y, angle) made.
+Outcome drawnByMatplotlib(const py::object& self, const py::object& gc, const py::object& x, const py::object& y,
+                          const py::object& angle, const py::object& item, Hooked& hooked, py::list& calls) {
     py::object real = self.attr("_renderer");
-    py::list calls;
     py::cpp_function record(
         [real, calls](py::object buffer, py::object bx, py::object by, py::object a, py::object g) mutable {
             real.attr("draw_text_image")(buffer, bx, by, a, g);
             calls.append(py::make_tuple(buffer, bx, by, a));
         });
-    py::object recorder = py::module_::import("types").attr("SimpleNamespace")("draw_text_image"_a = record);
-    struct Lent {  // the recorder stands in for the renderer during the call
-        const py::object& self;
-        const py::object& real;
-        ~Lent() {
-            if (PyObject_SetAttrString(self.ptr(), "_renderer", real.ptr()) != 0) PyErr_WriteUnraisable(self.ptr());
-        }
-    } lent{self, real};
-    self.attr("_renderer") = recorder;
+    static const py::handle ns = py::object(py::module_::import("types").attr("SimpleNamespace")).release();
+    py::object recorder = ns("draw_text_image"_a = record);
+    py::object type = py::type::of(self);
+    py::object stand = py::reinterpret_steal<py::object>(
+        PyBaseObject_Type.tp_new(reinterpret_cast<PyTypeObject*>(type.ptr()), py::tuple().ptr(), nullptr));
+    if (!stand) throw py::error_already_set();
+    py::dict lent = self.attr("__dict__").attr("copy")();
+    if (lent.contains(kMethod)) PyDict_DelItemString(lent.ptr(), kMethod);
+    lent["_renderer"] = recorder;
+    stand.attr("__dict__") = lent;
+    py::list one;
+    one.append(item);
     try {
-        py::type::of(self).attr(kMethod)(self, gc, x, y, angle, glyphs, py::list());
+        type.attr(kMethod)(stand, gc, x, y, angle, one, py::list());
     } catch (py::error_already_set& e) {
-        // Drawn through more of the renderer than its text image: from
+        if (!e.matches(PyExc_Exception)) throw;
+        // The glyph was drawn and what follows it failed: matplotlib goes
+        // on to the next glyph, and fails the same way after the last.
+        if (py::len(calls) > 0) return Outcome::Drawn;
+        // Drawn through more of the renderer than the stand-in has: from
         // here on this renderer draws its glyphs matplotlib's own way.
-        if (!e.matches(PyExc_AttributeError)) throw;
-        py::dict own = self.attr("__dict__");
-        own[kMethod] = py::module_::import("types").attr("MethodType")(py::type::of(self).attr(kMethod), self);
-        unsupported = true;
+        if (e.matches(PyExc_AttributeError)) {
+            py::object obj = py::getattr(e.value(), "obj", py::none());
+            if (obj.is(recorder) || obj.is(stand)) hooked.unsupported = true;
+        }
+        // The rest, this glyph first, is matplotlib's, failure included.
+        return Outcome::Redo;
     }
-    return calls;
+    return Outcome::Drawn;
 }
-
-enum class Outcome { Drawn, Unsupported, UnsupportedRedo };
 
 // One glyph of the text: from the cache, or drawn by matplotlib and kept,
 // or (a glyph the cache cannot know, or one near the raster's reach) drawn
 // by matplotlib alone, its errors raised as matplotlib raises them.
 Outcome drawOne(const py::object& self, const py::object& gc, const py::object& x, const py::object& y,
-                const py::object& angle, Scene& s, FontMemo& memo, const py::object& item, const py::object& original) {
+                const py::object& angle, Scene& s, FontMemo& memo, Hooked& hooked, const py::object& item,
+                const py::object& original) {
     auto byMatplotlib = [&] {
         py::list one;
         one.append(item);
@@ -299,7 +340,6 @@ Outcome drawOne(const py::object& self, const py::object& gc, const py::object& 
                 bits(extend),
                 s.hinting,
                 glyph,
-                memo.face,
                 static_cast<std::uint64_t>(s.antialiased),
                 static_cast<std::uint64_t>((roundX - 64 * pixelX) | ((roundY - 64 * pixelY) << 8))};
     Drawn d;
@@ -314,14 +354,11 @@ Outcome drawOne(const py::object& self, const py::object& gc, const py::object& 
                                      gc);
         return Outcome::Drawn;
     }
-    py::list one;
-    one.append(item);
-    bool unsupported = false;
-    py::list calls = drawnByMatplotlib(self, gc, x, y, angle, one, unsupported);
-    if (unsupported) return py::len(calls) == 0 ? Outcome::UnsupportedRedo : Outcome::Unsupported;
-    if (py::len(calls) > 1) return Outcome::Drawn;  // drawn, not kept
+    py::list calls;
+    const Outcome learnt = drawnByMatplotlib(self, gc, x, y, angle, item, hooked, calls);
+    if (learnt != Outcome::Drawn || py::len(calls) > 1) return learnt;  // not kept
     Drawn kept;
-    kept.bytes = kEntryBytes + key.font.size();
+    kept.bytes = kEntryBytes;
     if (py::len(calls) == 1) {
         static const py::handle array = py::object(py::module_::import("numpy").attr("array")).release();
         py::tuple c = calls[0];
@@ -340,10 +377,10 @@ Outcome drawOne(const py::object& self, const py::object& gc, const py::object& 
 }
 
 void drawGlyphs(const py::object& self, const py::object& gc, const py::object& x, const py::object& y,
-                const py::object& angle, const py::object& glyphs, const py::object& boxes) {
+                const py::object& angle, const py::object& glyphs, const py::object& boxes, Hooked& hooked) {
     py::object original = py::type::of(self).attr(kMethod);
     Scene s;
-    if (!sceneOf(self, x, y, angle, s)) {
+    if (hooked.unsupported || !sceneOf(self, x, y, angle, s)) {
         original(self, gc, x, y, angle, glyphs, boxes);
         return;
     }
@@ -353,21 +390,19 @@ void drawGlyphs(const py::object& self, const py::object& gc, const py::object& 
     FontMemo memo;
     while (PyObject* next = PyIter_Next(items.ptr())) {
         py::object item = py::reinterpret_steal<py::object>(next);
-        Outcome o = drawOne(self, gc, x, y, angle, s, memo, item, original);
+        Outcome o = drawOne(self, gc, x, y, angle, s, memo, hooked, item, original);
         if (o == Outcome::Drawn) continue;
         py::list first;
-        if (o == Outcome::UnsupportedRedo) first.append(item);
+        if (o == Outcome::Redo) first.append(item);
         py::object rest = py::module_::import("itertools").attr("chain")(first, items);
         original(self, gc, x, y, angle, rest, boxes);
         return;
     }
     if (PyErr_Occurred()) throw py::error_already_set();
-    // Rules (fraction bars) come as any iterable, TeX's as a generator:
-    // matplotlib draws them; only a known-empty list or tuple is skipped.
-    PyObject* b = boxes.ptr();
-    if ((PyList_CheckExact(b) && PyList_GET_SIZE(b) == 0) || (PyTuple_CheckExact(b) && PyTuple_GET_SIZE(b) == 0))
-        return;
-    original(self, gc, x, y, angle, py::list(), boxes);
+    // What follows the glyphs (the colour read from gc, the rules of
+    // fraction bars, given as any iterable) is matplotlib's, its failures
+    // included.
+    original(self, gc, x, y, angle, py::tuple(), boxes);
 }
 
 }  // namespace
@@ -376,11 +411,29 @@ void cacheGlyphs(const py::object& renderer) {
     if (!py::hasattr(py::type::of(renderer), kMethod)) return;
     py::dict own = renderer.attr("__dict__");
     if (own.contains(kMethod)) return;
-    static auto* draw = new py::cpp_function(
-        [](py::object self, py::object gc, py::object x, py::object y, py::object angle, py::object glyphs,
-           py::object boxes) { drawGlyphs(self, gc, x, y, angle, glyphs, boxes); },
-        py::name(kMethod));
-    own[kMethod] = py::module_::import("types").attr("MethodType")(*draw, renderer);
+    // The drawing function the renderer holds knows it by a weak reference
+    // only: a renderer that matplotlib drops (at every resize, at a save at
+    // another resolution) is freed at once, with its pixels, as
+    // matplotlib's own is, not when the cycle collector next runs.
+    PyObject* ref = PyWeakref_NewRef(renderer.ptr(), nullptr);
+    if (!ref) {  // a renderer that takes no weak reference draws matplotlib's way
+        PyErr_Clear();
+        return;
+    }
+    auto weak = py::reinterpret_steal<py::object>(ref);
+    auto hooked = std::make_shared<Hooked>();
+    own[kMethod] = py::cpp_function(
+        [weak, hooked](py::object gc, py::object x, py::object y, py::object angle, py::object glyphs,
+                       py::object boxes) {
+            auto self = py::reinterpret_borrow<py::object>(PyWeakref_GetObject(weak.ptr()));
+            if (self.is_none()) {
+                PyErr_SetString(PyExc_ReferenceError, "weakly-referenced object no longer exists");
+                throw py::error_already_set();
+            }
+            drawGlyphs(self, gc, x, y, angle, glyphs, boxes, *hooked);
+        },
+        py::name(kMethod), py::arg("gc"), py::arg("x"), py::arg("y"), py::arg("angle"), py::arg("glyphs"),
+        py::arg("boxes"));
 }
 
 py::object glyphCachingCanvas(const py::object& base) {

@@ -6,13 +6,15 @@
 // face, its size, the resolution, the hinting, the antialiasing, the
 // turn, and where the pen stands within its pixel (in 64ths); a whole
 // pixel further only moves the bitmap. A renderer given the cache keeps
-// each bitmap it has drawn under those (the face by its file and index,
-// never the font object, which matplotlib may let go), the most recently
-// used within a bound in bytes, and draws it again from there: the same
-// pixels, at a few microseconds a glyph. Whatever the cache cannot know
-// (a font read from a file object, numbers of other types, pens near
+// each bitmap it has drawn under those (the face by the font object that
+// drew it, known by a weak reference, so that a font matplotlib lets go is
+// freed with its glyphs), the most recently used within a bound in bytes,
+// and draws it again from there: the same pixels, at a few microseconds a
+// glyph. Whatever the cache cannot know (numbers of other types, pens near
 // FreeType's reach) matplotlib draws, so the outcome, errors included, is
-// always matplotlib's.
+// always matplotlib's. The cache holds no renderer: what a renderer holds
+// of it knows the renderer by a weak reference, and a glyph is learnt on a
+// stand-in, never by changing the renderer another thread may read.
 #pragma once
 
 #include "pyfunc.hpp"

@@ -142,6 +142,8 @@ def draw_cases():
         ("far, within reach", lambda r: [text(x, 50.0, lambda: [glyph(font, g, 0.0, 0.0)])(r)
                                           for x in (20.25, 20.25 + far / 2 + 64)], None),
         ("not a number", text(float("nan"), 50.0, lambda: [glyph(font, g, 0.0, 0.0)]), ValueError),
+        # Nothing to draw, and no graphics context to read the colour from.
+        ("no context", lambda r: r._draw_text_glyphs_and_boxes(None, 0.0, 0.0, 0.0, [], []), AttributeError),
     ]
 
 
@@ -170,22 +172,67 @@ def cache_is_bounded(canvas, bound):
     assert grown < bound, grown
 
 
-def fonts_are_let_go(canvas, monkeypatch):
-    """A font object matplotlib lets go dies although its glyphs stay
-    cached, and the same font file opened anew draws from the cache."""
+def fonts_are_let_go(canvas, folder):
+    """A font object matplotlib lets go dies although its glyphs were
+    cached; a font file replaced at the same path and opened anew draws
+    the new file, as matplotlib does."""
     import gc
+    import shutil
     import weakref
-    renderer = canvas.get_renderer()
+    from matplotlib.font_manager import FontProperties, findfont
+    from matplotlib.ft2font import FT2Font
+    path = str(folder / "face.ttf")
 
-    def draw(font):
+    def drawn(renderer):
+        font = FT2Font(path)
+        renderer.clear()
         renderer._draw_text_glyphs_and_boxes(renderer.new_gc(), 30.0, 40.0, 0.0,
                                              [glyph(font, font.get_char_index(ord("Q")), 0.0, 0.0, size=31)], [])
-    font = dejavu()
-    draw(font)
+        return font, bytes(renderer.buffer_rgba())
+    plain = FigureCanvasAgg(canvas.figure).get_renderer()
+    canvas.figure.set_canvas(canvas)
+    shutil.copy(findfont("DejaVu Sans"), path)
+    font, _ = drawn(canvas.get_renderer())
     gone = weakref.ref(font)
     del font
     gc.collect()
     assert gone() is None
-    rendered = count_glyph_renders(monkeypatch)
-    draw(dejavu())
-    assert sum(rendered) == 0
+    shutil.copy(findfont(FontProperties(family="DejaVu Sans", weight="bold")), path)
+    assert drawn(canvas.get_renderer())[1] == drawn(plain)[1]
+
+
+def replaced_renderer_is_freed_at_once(canvas):
+    """A renderer the canvas replaces (a new size, a save at another
+    resolution) is freed as soon as matplotlib drops it, with the cycle
+    collector off, as matplotlib's own is."""
+    import gc
+    import io
+    import weakref
+    fig = canvas.figure
+    fig.text(0.5, 0.5, "freed 0.25")
+    canvas.draw()
+    old = weakref.ref(canvas.get_renderer())
+    collecting = gc.isenabled()
+    gc.disable()
+    try:
+        fig.savefig(io.BytesIO(), format="png", dpi=fig.dpi * 2)
+        w, h = fig.get_size_inches()
+        fig.set_size_inches(w + 0.5, h)
+        canvas.draw()
+        assert old() is None
+    finally:
+        if collecting:
+            gc.enable()
+
+
+def renderer_stays_itself_while_learning(canvas, monkeypatch):
+    """While matplotlib draws a glyph the cache has not seen, the canvas's
+    renderer is left as it is: another thread reading its pixels then
+    reads them, never a stand-in."""
+    renderer = canvas.get_renderer()
+    real = renderer._renderer
+    seen = []
+    count_glyph_renders(monkeypatch, touch=lambda _: seen.append(canvas.get_renderer()._renderer is real))
+    canvas.figure.text(0.2, 0.4, "unseen 9.875", fontsize=17.25)
+    canvas.draw()
+    assert seen and all(seen)

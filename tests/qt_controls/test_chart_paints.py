@@ -12,7 +12,8 @@ from PyQt5.QtWidgets import QApplication
 
 import zuvo.zuvoQTControlls as zu
 from tests.glyph_check import (cache_is_bounded, draw_cases, falls_back_to_matplotlib, fonts_are_let_go,
-                               glyphs_match_matplotlib, outcomes_match_matplotlib)
+                               glyphs_match_matplotlib, outcomes_match_matplotlib, renderer_stays_itself_while_learning,
+                               replaced_renderer_is_freed_at_once)
 
 T = np.linspace(0.1, 2 * np.pi, 60)
 GRID = np.meshgrid(np.linspace(-8, 8, 16), np.linspace(-8, 8, 16))
@@ -149,7 +150,17 @@ def test_glyphs_and_boxes_of_every_kind_draw_and_fail_as_matplotlibs(win):
         assert outcomes_match_matplotlib(plot.fig, plot.chart, draw) is raised, name
 
 
-def test_glyph_cache_is_bounded_in_bytes_and_lets_fonts_go(win, monkeypatch):
+def test_glyph_cache_is_bounded_in_bytes_and_lets_fonts_go(win, tmp_path):
     plot = zu.ZuPlot(win, 0, 0, 400, 200)
     cache_is_bounded(plot.chart, 6 << 20)
-    fonts_are_let_go(plot.chart, monkeypatch)
+    fonts_are_let_go(plot.chart, tmp_path)
+
+
+def test_a_replaced_renderer_is_freed_without_the_cycle_collector(win):
+    plot = zu.ZuPlot(win, 0, 0, 400, 200)
+    replaced_renderer_is_freed_at_once(plot.chart)
+
+
+def test_the_renderer_is_never_lent_to_a_stand_in(win, monkeypatch):
+    plot = zu.ZuPlot(win, 0, 0, 400, 200)
+    renderer_stays_itself_while_learning(plot.chart, monkeypatch)

@@ -430,8 +430,20 @@ def test_glyphs_and_boxes_of_every_kind_draw_and_fail_as_matplotlibs(tk_win):
         assert outcomes_match_matplotlib(plot.fig, plot.chart, draw) is raised, name
 
 
-def test_glyph_cache_is_bounded_in_bytes_and_lets_fonts_go(tk_win, monkeypatch):
+def test_glyph_cache_is_bounded_in_bytes_and_lets_fonts_go(tk_win, tmp_path):
     from tests.glyph_check import cache_is_bounded, fonts_are_let_go
     plot = zu.ZuPlot(tk_win, 0, 0, 400, 200)
     cache_is_bounded(plot.chart, 6 << 20)
-    fonts_are_let_go(plot.chart, monkeypatch)
+    fonts_are_let_go(plot.chart, tmp_path)
+
+
+def test_a_replaced_renderer_is_freed_without_the_cycle_collector(tk_win):
+    from tests.glyph_check import replaced_renderer_is_freed_at_once
+    plot = zu.ZuPlot(tk_win, 0, 0, 400, 200)
+    replaced_renderer_is_freed_at_once(plot.chart)
+
+
+def test_the_renderer_is_never_lent_to_a_stand_in(tk_win, monkeypatch):
+    from tests.glyph_check import renderer_stays_itself_while_learning
+    plot = zu.ZuPlot(tk_win, 0, 0, 400, 200)
+    renderer_stays_itself_while_learning(plot.chart, monkeypatch)
