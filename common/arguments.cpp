@@ -163,6 +163,8 @@ void requirePeriod(const py::handle& msec, const char* name) {
     if (!(d >= 0.0)) refuseValue(name, "must not be negative", msec);
 }
 
+py::object arrayOf(const py::handle& v, const char* name, const char* what) { return asArray(v, name, what); }
+
 Doubles samples(const py::handle& v, const char* name) {
     if (isText(v) || v.is_none()) refuseType(name, "must be an array of real samples", v);
     if (py::isinstance<Doubles>(v)) {
@@ -354,6 +356,15 @@ int choiceOf(const py::handle& v, int first, int last) {
     for (int i = first; i <= last; ++i)
         if (pyEquals(v, i)) return i;
     return -1;
+}
+
+int choiceOf(const py::handle& v, int first, int last, const char* name, const std::string& must) {
+    try {
+        return choiceOf(v, first, last);
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_ValueError) && !e.matches(PyExc_TypeError)) throw;
+        refuseValue(name, must, v);
+    }
 }
 
 void refuseChoice(const char* name, const std::string& choices, const py::handle& got) {

@@ -104,6 +104,9 @@ void requireSignal(const py::handle& v, const char* name);
 // TypeError. What numpy cannot make an array of (ragged lists) is left to
 // the computation.
 void requireNumbers(const py::handle& v, const char* name, PyObject* type = PyExc_TypeError);
+// numpy.asarray(v); what numpy cannot make one array of (a ragged list) is
+// refused as ValueError: `name` must be `what`.
+py::object arrayOf(const py::handle& v, const char* name, const char* what);
 // v[:n] for a sliceable v.
 py::object firstN(const py::handle& v, long long n, const char* name);
 // A new float64 array of n elements, not initialised.
@@ -113,6 +116,10 @@ inline py::array_t<double> fresh(std::size_t n) { return py::array_t<double>(sta
 // The first of first .. last that v equals (so 1.0 and True select like 1),
 // or -1 when it equals none.
 int choiceOf(const py::handle& v, int first, int last);
+// The same for a selector that every single value answers: a value that
+// cannot say whether it equals a choice (an array of several values, whose
+// == gives no one truth value) is refused as ValueError with `must`.
+int choiceOf(const py::handle& v, int first, int last, const char* name, const std::string& must);
 
 // A selector that matches none of its choices raises UnboundLocalError: the
 // error a script gets when no branch has set what the selector chooses.

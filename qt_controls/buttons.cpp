@@ -4,6 +4,8 @@
 #include "qt_side.hpp"
 #include "text_controls.hpp"
 
+#include <string>
+
 namespace zuvo::qt {
 
 namespace {
@@ -99,8 +101,9 @@ void defineZuGButton() {
                   Arg<"val"> val, Arg<"st"> st) {
               const TextLook look = checkText(f, txt, fSize);
               // Only 0 (top to bottom) and 1 (left to right) name a direction.
-              const int direction = choiceOf(st, 0, 1);
-              if (direction < 0) refuseValue("st", "must be 0 (vertical) or 1 (horizontal)", st);
+              static const std::string kDirections = "must be 0 (vertical) or 1 (horizontal)";
+              const int direction = choiceOf(st, 0, 1, "st", kDirections);
+              if (direction < 0) refuseValue("st", kDirections, st);
               const py::str radius = py::str(R);
               const py::object& self = f.self;
               f.store(look.g);

@@ -39,7 +39,13 @@ py::object pillowPixels(const py::handle& image) {
 }  // namespace
 
 py::ssize_t pixelChannels(const py::array& a, const std::string& param) {
-    if (a.ndim() < 2) py::object(py::tuple(a.attr("shape"_k))[1]);  // the plain lookup's IndexError
+    // Refused as the IndexError that reading the width from the shape
+    // raises, and as the ValueError of a wrong value.
+    if (a.ndim() < 2)
+        refuse(indexValueError(), param +
+                                      " must be an array of shape (height, width), (height, width, 3) or "
+                                      "(height, width, 4), got an array of shape " +
+                                      shapeText(a));
     if (a.dtype().kind() != 'u' || a.itemsize() != 1)
         refuse(PyExc_TypeError,
                param + " must be an array of uint8, got an array of " + py::str(a.dtype()).cast<std::string>());
@@ -99,7 +105,13 @@ py::object pixelImage(const py::handle& given, bool* fourBytes, const std::strin
 }
 
 void defineCv2Qimage() {
-    def("cv2Qimage", {"image"}, [](Arg<"image"> image) { return pixelImage(image, nullptr); });
+    def("cv2Qimage", {"image"}, [](Arg<"image"> image) {
+        // The function checks nothing of its own there: an array of fewer
+        // than two dimensions fails as the plain lookup of its width does.
+        if (py::isinstance<py::array>(image) && py::reinterpret_borrow<py::array>(image).ndim() < 2)
+            py::object(py::tuple(image.attr("shape"_k))[1]);
+        return pixelImage(image, nullptr);
+    });
 }
 
 void defineQimage2CV() {

@@ -126,7 +126,7 @@ Doubles valuesOf(const py::handle& x) {
     if (!py::isinstance<py::array>(values)) {
         if (PyUnicode_Check(x.ptr()) || x.is_none() || !PySequence_Check(x.ptr()))
             refuseType("x", "must be an array of samples", x);
-        values = G("np"_k).attr("asarray"_k)(values);
+        values = arrayOf(values, "x", "an array of samples of one shape");
     }
     const auto ndim = values.attr("ndim"_k).cast<long long>();
     if (ndim == 2) {
@@ -180,9 +180,11 @@ void requireLimits(std::initializer_list<std::pair<py::handle, const char*>> lim
 }
 
 py::object abscissas(const py::handle& dx, const py::handle& x) {
-    finiteNumber(dx, "dx");
+    // The abscissas become floats for Qt: dx as one too, so that an int
+    // beyond numpy's 64 bits steps as its float does.
+    const double step = finiteNumber(dx, "dx");
     if (PyUnicode_Check(x.ptr()) || !PySequence_Check(x.ptr())) refuseType("x", "must be an array of samples", x);
-    return G("np"_k).attr("arange"_k)(py::len(x)) * py::reinterpret_borrow<py::object>(dx);
+    return G("np"_k).attr("arange"_k)(py::len(x)) * py::float_(step);
 }
 
 void makeChart(const py::object& self) {

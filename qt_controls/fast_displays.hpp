@@ -48,7 +48,7 @@ void checkCurveOf(const py::object& t, const py::object& x);
 void checkSteppedCurve(const py::object& dx, const py::object& x);
 // Limits a display scales by: finite real numbers.
 void requireLimits(std::initializer_list<std::pair<py::handle, const char*>> limits);
-// np.arange(len(x)) * dx, the abscissas of a 2DX delivery.
+// np.arange(len(x)) * float(dx), the abscissas of a 2DX delivery.
 py::object abscissas(const py::handle& dx, const py::handle& x);
 
 // cv (a chart view with its legend hidden), ct, and the axes X (bottom) and

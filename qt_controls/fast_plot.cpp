@@ -90,8 +90,23 @@ void autoRanges(const py::object& self, const Points& p, bool beforeNewPoints) {
     if (yMoves) Y.attr("setRange"_k)(lo, hi);
 }
 
+// An update must hold a sample: an empty curve has no range. Checked on
+// the calling thread, a worker's too.
+void requireSome(const py::object& x, std::size_t n) {
+    if (n == 0) refuseValue("x", "must hold at least one sample", x);
+}
+Curve shownCurve(const py::object& t, const py::object& x) {
+    Curve c = curveOf(t, x);
+    requireSome(x, c.n());
+    return c;
+}
+Doubles shownValues(const py::object& x) {
+    Doubles v = valuesOf(x);
+    requireSome(x, static_cast<std::size_t>(v.size()));
+    return v;
+}
+
 void showCurve(const py::object& self, const Points& p) {
-    if (p.n == 0) refuse(PyExc_ValueError, "x must hold at least one sample");
     autoRanges(self, p, true);
     replacePoints(self.attr("dataLine"_k), p.n, [&p](double* xy) {
         for (std::size_t i = 0; i < p.n; ++i) {
@@ -112,8 +127,10 @@ double stepOf(const py::object& dx) {
 
 void checkStepped(const py::object& dx, const py::object& x) {
     stepOf(dx);
-    valuesOf(x);
+    shownValues(x);
 }
+
+void checkShown(const py::object& t, const py::object& x) { shownCurve(t, x); }
 
 void setLineColor(const py::object& self, const py::handle& c, const py::handle& d) {
     if (py::object(self.attr("st"_k)) > py::int_(7)) return;
@@ -213,18 +230,18 @@ void defineZuPlotFast() {
               self.attr("st"_k) = chosen;
               setStyle(self, chosen);
           });
-    c.def("setValue2D", {"self", "t", "x"}, [](Self self, Arg<"t"> t, Arg<"x"> x) { showCurve(self, curveOf(t, x)); });
+    c.def("setValue2D", {"self", "t", "x"},
+          [](Self self, Arg<"t"> t, Arg<"x"> x) { showCurve(self, shownCurve(t, x)); });
     c.def("setValue2DX", {"self", "dx", "x"}, [](Self self, Arg<"dx"> dx, Arg<"x"> x) {
         const double step = stepOf(dx);
         // The abscissas i * dx are the ones np.arange(len(x)) * dx holds,
         // made while the points are written.
-        const Doubles v = valuesOf(x);
+        const Doubles v = shownValues(x);
         showCurve(self, Points{nullptr, step, v.data(), static_cast<std::size_t>(v.size())});
     });
     addLimitSetters(c);
     c.def("autoLimCheck", {"self", "t", "x"}, [](Self self, Arg<"t"> t, Arg<"x"> x) {
-        const Curve c = curveOf(t, x);
-        if (c.n() == 0) refuse(PyExc_ValueError, "x must hold at least one sample");
+        const Curve c = shownCurve(t, x);
         autoRanges(self, Points{c.t.data(), 0, c.x.data(), c.n()}, false);
     });
     c.def("setStyle", {"self", "st"}, [](Self self, Arg<"st"> st) { setStyle(self, st); });
@@ -274,7 +291,7 @@ void defineZuPlotFast() {
         self.attr("Y"_k).attr("setLabelsFont"_k)(font);
     });
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValue2D", Pending::Newest, &checkWith<checkCurveOf>},
+    inputPorts(cls, {{"setValue2D", Pending::Newest, &checkWith<checkShown>},
                      {"setValue2DX", Pending::Newest, &checkWith<checkStepped>}});
 }
 

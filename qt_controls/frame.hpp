@@ -32,6 +32,17 @@ void addStyle(Class& c, const char* name, const char* style,
               std::initializer_list<std::pair<const char*, const char*>> placeholders);
 void addSetStyleSheet(Class& c);
 
+// A port `name(v)` that hands v on to the object's own method `to`, with
+// `check(v, "v")` first: a refusal then names the port called, on the GUI
+// thread as from a worker, where the hand-off runs the same check.
+template <auto check>
+void addRelay(Class& c, const char* name, const char* to) {
+    c.def(name, {"self", "v"}, [to](Self self, Arg<"v"> v) {
+        check(v, "v");
+        self.attr(key(to))(v);
+    });
+}
+
 // A default font of `points` points: the family stays the application's.
 py::object pointFont(const py::handle& points);
 // A font of `v` points, checked as fontPoints does.

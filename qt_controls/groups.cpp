@@ -35,12 +35,8 @@ enum class Line { column, row, neither };
 // (an array of several values) is refused, so that a constructor finds out
 // before any item exists.
 Line lineOf(const py::handle& d) {
-    try {
-        return pyEquals(d, 0) ? Line::column : pyEquals(d, 1) ? Line::row : Line::neither;
-    } catch (py::error_already_set& e) {
-        if (!e.matches(PyExc_ValueError) && !e.matches(PyExc_TypeError)) throw;
-        refuseValue("d", "must be 0 (a column), 1 (a row) or another single value", d);
-    }
+    const int line = choiceOf(d, 0, 1, "d", "must be 0 (a column), 1 (a row) or another single value");
+    return line == 0 ? Line::column : line == 1 ? Line::row : Line::neither;
 }
 
 // The items side by side with no gap.

@@ -336,7 +336,7 @@ void takeFrame(const py::object& self, const py::object& frame, Counted counted)
 }
 
 // A start/stop value as a number.
-double command(const py::handle& v) { return number(v, "v"); }
+double command(const py::handle& v, const char* name = "v") { return number(v, name); }
 
 // 0 starts a stopped block, 1 stops a running one; nothing else does
 // anything. The block is opened before st says it runs: a device that
@@ -414,7 +414,7 @@ void defineZuTimer() {
             self.attr("timer"_k).attr("stop"_k)();
         }
     });
-    c.def("setVSOnOff", {"self", "v"}, [](Self self, Arg<"v"> v) { self.attr("setValueSingle"_k)(v); });
+    addRelay<command>(c, "setVSOnOff", "setValueSingle");
     c.def("start", {"self"}, [](Self self) { self.attr("setValueSingle"_k)(0); });
     c.def("stop", {"self"}, [](Self self) { self.attr("setValueSingle"_k)(1); });
     c.def("onTimer", {"self"}, [](Self self) {
@@ -426,8 +426,8 @@ void defineZuTimer() {
     addSetStyleSheet(c);
     addResize(c);
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValueSingle", Pending::Every, &checkWith<command>},
-                     {"setVSOnOff", Pending::Every, &checkWith<command>}});
+    inputPorts(cls, {{"setValueSingle", Pending::Every, &checkValue<command>},
+                     {"setVSOnOff", Pending::Every, &checkValue<command>}});
 }
 
 // --- ZuAudioIn -------------------------------------------------------------
@@ -454,13 +454,13 @@ void defineZuAudioIn() {
     });
     c.def("read_audio", {"self"}, [](Self self) { readAudio(self, [] {}); });
     c.def("setValueSingle", {"self", "v"}, [](Self self, Arg<"v"> v) { startOrStop(self, command(v)); });
-    c.def("setVSOnOff", {"self", "v"}, [](Self self, Arg<"v"> v) { self.attr("setValueSingle"_k)(v); });
+    addRelay<command>(c, "setVSOnOff", "setValueSingle");
     c.port("addCallBackSingle", "callBack1");
     c.port("addCallBack2DX", "callBack");
     c.port("addCallBack2D", "callBack2");
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValueSingle", Pending::Every, &checkWith<command>},
-                     {"setVSOnOff", Pending::Every, &checkWith<command>}});
+    inputPorts(cls, {{"setValueSingle", Pending::Every, &checkValue<command>},
+                     {"setVSOnOff", Pending::Every, &checkValue<command>}});
     guardHandlers(cls, {"read_audio"});
 }
 
@@ -521,7 +521,7 @@ void defineZuRecorder() {
         const double x = command(v);
         startOrStop(self, x > 1 ? (toInt(self.attr("st"_k)) == 1 ? 1 : 0) : x);
     });
-    c.def("setVSOnOff", {"self", "v"}, [](Self self, Arg<"v"> v) { self.attr("setValueSingle"_k)(v); });
+    addRelay<command>(c, "setVSOnOff", "setValueSingle");
     c.def("start", {"self"}, [](Self self) {
         py::tuple opened = self.attr("_opened"_k);
         bool audio = truthy(opened[0]), video = truthy(opened[1]);
@@ -565,8 +565,8 @@ void defineZuRecorder() {
     addSetStyleSheet(c);
     addResize(c);
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValueSingle", Pending::Every, &checkWith<command>},
-                     {"setVSOnOff", Pending::Every, &checkWith<command>}});
+    inputPorts(cls, {{"setValueSingle", Pending::Every, &checkValue<command>},
+                     {"setVSOnOff", Pending::Every, &checkValue<command>}});
     guardHandlers(cls, {"read_audio", "processVideo"});
 }
 
@@ -705,7 +705,7 @@ void defineZuPlay() {
             if (py::len(chosen[1]) > 0) self.attr("setValueString"_k)(chosen[0]);
         }
     });
-    c.def("setVSOnOff", {"self", "v"}, [](Self self, Arg<"v"> v) { self.attr("setValueSingle"_k)(v); });
+    addRelay<command>(c, "setVSOnOff", "setValueSingle");
     c.def("start", {"self"}, [](Self self) { self.attr("setValueSingle"_k)(0); });
     c.def("stop", {"self"}, [](Self self) { self.attr("setValueSingle"_k)(1); });
     c.def("setSelectfile", {"self", "v"}, [](Self self, Arg<"v">) { self.attr("setValueSingle"_k)(2); });
@@ -754,8 +754,8 @@ void defineZuPlay() {
     addSetStyleSheet(c);
     addResize(c);
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValueSingle", Pending::Every, &checkWith<command>},
-                     {"setVSOnOff", Pending::Every, &checkWith<command>},
+    inputPorts(cls, {{"setValueSingle", Pending::Every, &checkValue<command>},
+                     {"setVSOnOff", Pending::Every, &checkValue<command>},
                      {"setSelectfile", Pending::Every},
                      {"setValueString", Pending::Every, &checkValue<requireText, "txt">}});
     guardHandlers(cls, {"processBuffer", "processVideo", "mediaStatus", "mediaError"});

@@ -14,6 +14,7 @@
 #include "qt_side.hpp"
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 using namespace pybind11::literals;
@@ -46,12 +47,13 @@ struct Kind {
     bool nanDrawn = true;
 };
 
-const Kind kPlot{.name = "ZuPlot", .method = "plot", .overlays = true, .zoomedUpdates = true, .factorsLast = false};
-const Kind kStem{.name = "ZuStem", .method = "stem", .curve = Curve::Stem};
-const Kind kSemilogX{.name = "ZuSemilogX", .method = "semilogx"};
-const Kind kSemilogY{.name = "ZuSemilogY", .method = "semilogy"};
-const Kind kLoglog{.name = "ZuLoglog", .method = "loglog"};
-const Kind kBar{.name = "ZuPlotBar", .method = "bar", .curve = Curve::Bar, .sampledPorts = false, .nanDrawn = false};
+constexpr Kind kPlot{.name = "ZuPlot", .method = "plot", .overlays = true, .zoomedUpdates = true, .factorsLast = false};
+constexpr Kind kStem{.name = "ZuStem", .method = "stem", .curve = Curve::Stem};
+constexpr Kind kSemilogX{.name = "ZuSemilogX", .method = "semilogx"};
+constexpr Kind kSemilogY{.name = "ZuSemilogY", .method = "semilogy"};
+constexpr Kind kLoglog{.name = "ZuLoglog", .method = "loglog"};
+constexpr Kind kBar{
+    .name = "ZuPlotBar", .method = "bar", .curve = Curve::Bar, .sampledPorts = false, .nanDrawn = false};
 
 struct Axis {
     const char* lo;
@@ -133,6 +135,13 @@ void checkUpdate(const py::object& self, const Kind& k, const py::object& t, con
     charts::requirePlotColour(self.attr("cf1"_k), "cf1");
     charts::requirePlotColour(self.attr("cf2"_k), "cf2");
     requireDataColour(k, self.attr("cf3"_k));
+}
+
+// The abscissa of a 2DX payload, with the update it makes checked.
+py::object checkedAbscissa(const py::object& self, const Kind& k, const py::object& dx, const py::object& x) {
+    py::object t = charts::abscissa(dx, x);
+    checkUpdate(self, k, t, x);
+    return t;
 }
 
 void grid(const py::object& self) {
@@ -314,11 +323,63 @@ void zoom(const py::object& self, const Axis& a, double by) {
     showFigure(self);
 }
 
+// The tick decades matplotlib works out for a logarithmic range near the
+// largest float run past it, and matplotlib fails on them only when it
+// draws. The pair is tried on axes made for the trial alone (`trialAxes`),
+// laid out as the plot's own since the tick count follows the axis's
+// length, so that the thread that sends it, a worker's too, finds out at
+// once and the stored pair never breaks a later update.
+void requireLabelledPair(const Axis& a, const py::object& lo, const py::object& hi, const char* loName,
+                         const char* hiName, const std::function<py::object()>& trialAxes) {
+    py::object ax = trialAxes();
+    const bool x = &a == &kX;
+    py::object errstate = G("np"_k).attr("errstate"_k)("over"_a = "ignore");
+    errstate.attr("__enter__"_k)();
+    try {
+        ax.attr(x ? "set_xscale"_k : "set_yscale"_k)("log");
+        ax.attr(key(a.setter))(py::make_tuple(lo, hi));
+        ax.attr(x ? "xaxis"_k : "yaxis"_k).attr("get_ticklabels"_k)("which"_a = "both");
+    } catch (py::error_already_set& e) {
+        errstate.attr("__exit__"_k)(py::none(), py::none(), py::none());
+        if (!e.matches(PyExc_OverflowError) && !e.matches(PyExc_ValueError)) throw;
+        // Raised as the class matplotlib's failure has too.
+        const bool overflow = e.matches(PyExc_OverflowError);
+        refuse(overflow ? bothErrors(PyExc_OverflowError, PyExc_ValueError) : PyExc_ValueError,
+               std::string(loName) + " and " + hiName + " must be a range the logarithmic " + a.name +
+                   " axis can label, got " + shortRepr(lo) + " and " + shortRepr(hi));
+    }
+    errstate.attr("__exit__"_k)(py::none(), py::none(), py::none());
+}
+
+// Axes where the plot's own stand, on a figure of the same size.
+py::object axesLike(const py::object& self) {
+    py::object fig = self.attr("fig"_k);
+    py::object trial =
+        G("plt"_k).attr("Figure"_k)("figsize"_a = fig.attr("get_size_inches"_k)(), "dpi"_a = fig.attr("dpi"_k));
+    return trial.attr("add_axes"_k)(self.attr("ax"_k).attr("get_position"_k)());
+}
+
+// The axes a new plot at g gets, laid out as the constructor lays them out.
+py::object axesOfSize(const Geometry& g) {
+    py::object trial = G("plt"_k).attr("Figure"_k)("figsize"_a = pixelFigsize(g));
+    py::object ax = trial.attr("add_subplot"_k)(111);
+    trial.attr("tight_layout"_k)();
+    return ax;
+}
+
+// What setXlim and setYlim refuse, on any thread: a limit that is no finite
+// number and, on a logarithmic axis, a range that axis cannot label.
+void checkLimits(const py::object& self, const Kind& k, const Axis& a, const py::object& lo, const py::object& hi,
+                 const char* loName, const char* hiName) {
+    charts::requireLimit(lo, loName);
+    charts::requireLimit(hi, hiName);
+    if (logarithmic(k, a)) requireLabelledPair(a, lo, hi, loName, hiName, [&] { return axesLike(self); });
+}
+
 template <Name Lo, Name Hi>
-void addLimitSetter(Class& c, const char* method, const Axis& a) {
-    c.def(method, {"self", Lo.text, Hi.text}, [&a](Self self, Arg<Lo> lo, Arg<Hi> hi) {
-        charts::requireLimit(lo, Lo.text);
-        charts::requireLimit(hi, Hi.text);
+void addLimitSetter(Class& c, const Kind& k, const char* method, const Axis& a) {
+    c.def(method, {"self", Lo.text, Hi.text}, [&k, &a](Self self, Arg<Lo> lo, Arg<Hi> hi) {
+        checkLimits(self, k, a, lo, hi, Lo.text, Hi.text);
         // Equal limits too: matplotlib widens them itself.
         applyLimits(self.attr("ax"_k), a, py::make_tuple(lo, hi));
         self.attr(key(a.lo)) = lo;
@@ -328,15 +389,17 @@ void addLimitSetter(Class& c, const char* method, const Axis& a) {
     });
 }
 
-// A logarithmic axis shows no limit of 0 or below: a pair of such limits
-// is refused before the control makes anything.
+// A logarithmic axis shows no limit of 0 or below, nor a range it cannot
+// label: a fixed pair of such limits is refused before the control makes
+// anything.
 void requireLogPair(const Kind& k, const Axis& a, const py::object& lo, const py::object& hi, const char* loName,
-                    const char* hiName) {
+                    const char* hiName, const Geometry& g) {
     if (!logarithmic(k, a) || !differ(lo, hi)) return;
     if (!(number(lo, loName) > 0))
         refuseValue(loName, std::string("must be above 0 on the logarithmic ") + a.name + " axis", lo);
     if (!(number(hi, hiName) > 0))
         refuseValue(hiName, std::string("must be above 0 on the logarithmic ") + a.name + " axis", hi);
+    requireLabelledPair(a, lo, hi, loName, hiName, [&] { return axesOfSize(g); });
 }
 
 void addButtons(const py::object& self, const py::object& win, const Geometry& g, const std::string& owner) {
@@ -372,8 +435,8 @@ void construct(const Kind& k, const Frame& f, const py::object& title, const py:
     charts::requireLimit(xhigh, "xhigh");
     charts::requireLimit(ylow, "ylow");
     charts::requireLimit(yhigh, "yhigh");
-    requireLogPair(k, kX, xlow, xhigh, "xlow", "xhigh");
-    requireLogPair(k, kY, ylow, yhigh, "ylow", "yhigh");
+    requireLogPair(k, kX, xlow, xhigh, "xlow", "xhigh", checked);
+    requireLogPair(k, kY, ylow, yhigh, "ylow", "yhigh", checked);
 
     self.attr("t1"_k) = xlow;
     self.attr("t2"_k) = xhigh;
@@ -451,19 +514,27 @@ void addFrame(Class& c, const Kind& k) {
             self.attr("xx"_k).attr("append"_k)(x);
         });
     }
+    // The ports that hand on to another one check first, so that a refusal
+    // names the port called, on the GUI thread as from a worker.
     if (k.sampledPorts) {
-        c.def("setValue2DX", {"self", "dx", "x"},
-              [](Self self, Arg<"dx"> dx, Arg<"x"> x) { self.attr("setValue2D"_k)(charts::abscissa(dx, x), x); });
+        c.def("setValue2DX", {"self", "dx", "x"}, [&k](Self self, Arg<"dx"> dx, Arg<"x"> x) {
+            self.attr("setValue2D"_k)(checkedAbscissa(self, k, dx, x), x);
+        });
         if (k.overlays)
-            c.def("addValue2DX", {"self", "dx", "x"},
-                  [](Self self, Arg<"dx"> dx, Arg<"x"> x) { self.attr("addValue2D"_k)(charts::abscissa(dx, x), x); });
-        c.def("setValue2DFast", {"self", "t", "x"},
-              [](Self self, Arg<"t"> t, Arg<"x"> x) { self.attr("setValue2D"_k)(t, x); });
-        c.def("setValue2DXFast", {"self", "dx", "x"},
-              [](Self self, Arg<"dx"> dx, Arg<"x"> x) { self.attr("setValue2DX"_k)(dx, x); });
+            c.def("addValue2DX", {"self", "dx", "x"}, [&k](Self self, Arg<"dx"> dx, Arg<"x"> x) {
+                self.attr("addValue2D"_k)(checkedAbscissa(self, k, dx, x), x);
+            });
+        c.def("setValue2DFast", {"self", "t", "x"}, [&k](Self self, Arg<"t"> t, Arg<"x"> x) {
+            if (!isInt(x)) checkUpdate(self, k, t, x);
+            self.attr("setValue2D"_k)(t, x);
+        });
+        c.def("setValue2DXFast", {"self", "dx", "x"}, [&k](Self self, Arg<"dx"> dx, Arg<"x"> x) {
+            checkedAbscissa(self, k, dx, x);
+            self.attr("setValue2DX"_k)(dx, x);
+        });
     }
-    addLimitSetter<"tt1", "tt2">(c, "setXlim", kX);
-    addLimitSetter<"xx1", "xx2">(c, "setYlim", kY);
+    addLimitSetter<"tt1", "tt2">(c, k, "setXlim", kX);
+    addLimitSetter<"xx1", "xx2">(c, k, "setYlim", kY);
 
     c.def("upDown", {"self"}, [](Self self) { zoom(self, kY, 0.8); });
     c.def("downDown", {"self"}, [](Self self) { zoom(self, kY, 1.25); });
@@ -509,41 +580,50 @@ struct PortChecks {
     static void sampled(const Args& b) { checkData<Dims, false>(charts::abscissa(b[1], b[2]), b[2]); }
 };
 
+template <const Kind& K, const Axis& A, Name Lo, Name Hi>
+void checkLimitPort(const Args& b) {
+    if (b.size() > 2) checkLimits(b[0], K, A, b[1], b[2], Lo.text, Hi.text);
+}
+
+template <const Kind& K>
+void listLimitPorts(const py::object& cls) {
+    inputPorts(cls, {{"setXlim", Pending::Newest, &checkLimitPort<K, kX, "tt1", "tt2">},
+                     {"setYlim", Pending::Newest, &checkLimitPort<K, kY, "xx1", "xx2">}});
+}
+
 template <long Dims>
-void listPorts(const py::object& cls, bool overlays) {
+void listDataPorts(const py::object& cls, bool overlays) {
     using C = PortChecks<Dims>;
     inputPorts(cls, {{"setValue2D", Pending::Newest, &C::curve},
                      {"setValue2DX", Pending::Newest, &C::sampled},
                      {"setValue2DFast", Pending::Newest, &C::curve},
-                     {"setValue2DXFast", Pending::Newest, &C::sampled},
-                     {"setXlim", Pending::Newest, &checkValues<charts::requireLimit, "tt1", "tt2">},
-                     {"setYlim", Pending::Newest, &checkValues<charts::requireLimit, "xx1", "xx2">}});
+                     {"setValue2DXFast", Pending::Newest, &C::sampled}});
     if (overlays)
         inputPorts(cls, {{"addValue2D", Pending::Every, &C::overlay}, {"addValue2DX", Pending::Every, &C::sampled}});
 }
 
-void define(const Kind& k) {
-    Class c(k.name);
-    addFrame(c, k);
+template <const Kind& K>
+void define() {
+    Class c(K.name);
+    addFrame(c, K);
     py::object cls = c.finish();
-    if (k.curve == Curve::Line)
-        listPorts<2>(cls, k.overlays);
-    else if (k.curve == Curve::Stem)
-        listPorts<1>(cls, k.overlays);
+    if (K.curve == Curve::Line)
+        listDataPorts<2>(cls, K.overlays);
+    else if (K.curve == Curve::Stem)
+        listDataPorts<1>(cls, K.overlays);
     else  // the bar chart
-        inputPorts(cls, {{"setValue2D", Pending::Newest, &checkBarPayload},
-                         {"setXlim", Pending::Newest, &checkValues<charts::requireLimit, "tt1", "tt2">},
-                         {"setYlim", Pending::Newest, &checkValues<charts::requireLimit, "xx1", "xx2">}});
+        inputPorts(cls, {{"setValue2D", Pending::Newest, &checkBarPayload}});
+    listLimitPorts<K>(cls);
     guardHandlers(cls, {"setInner"});
 }
 
 }  // namespace
 
-void defineZuPlot() { define(kPlot); }
-void defineZuStem() { define(kStem); }
-void defineZuSemilogX() { define(kSemilogX); }
-void defineZuSemilogY() { define(kSemilogY); }
-void defineZuLoglog() { define(kLoglog); }
-void defineZuPlotBar() { define(kBar); }
+void defineZuPlot() { define<kPlot>(); }
+void defineZuStem() { define<kStem>(); }
+void defineZuSemilogX() { define<kSemilogX>(); }
+void defineZuSemilogY() { define<kSemilogY>(); }
+void defineZuLoglog() { define<kLoglog>(); }
+void defineZuPlotBar() { define<kBar>(); }
 
 }  // namespace zuvo::qt

@@ -32,7 +32,8 @@ void defineZuProgress() {
           [](Frame f, Arg<"cb"> cb, Arg<"cf"> cf, Arg<"d"> d, Arg<"dt">, Arg<"val"> val) {
               const py::object& self = f.self;
               const py::int_ shown = position(val, "val");
-              const bool horizontal = pyEquals(d, 0);
+              const bool horizontal =
+                  choiceOf(d, 0, 0, "d", "must be 0 (horizontal) or another single value (vertical)") == 0;
               Geometry g = f.store();
               self.attr("cb1"_k) = cb;
               self.attr("cb2"_k) = cf;
@@ -59,7 +60,7 @@ void defineZuProgress() {
         self.attr("ax"_k).attr("setValue"_k)(shown);
     });
     c.def("getValueSingle", {"self"}, [](Self self) { return self.attr("ax"_k).attr("value"_k)(); });
-    c.def("setVSPosition", {"self", "v"}, [](Self self, Arg<"v"> v) { self.attr("setValueSingle"_k)(v); });
+    addRelay<position>(c, "setVSPosition", "setValueSingle");
     addResize(c);
     py::object cls = c.finish();
     inputPorts(cls, {{"setValueSingle", Pending::Newest, &checkValue<position>},

@@ -6,8 +6,6 @@
 #include "qt_arguments.hpp"
 #include "qt_side.hpp"
 
-#include <cmath>
-
 namespace zuvo::qt {
 
 namespace {
@@ -47,10 +45,9 @@ void defineZuSpinBox() {
             const py::object& self = f.self;
             const py::int_ low = qtBound(mlow, "mlow"), high = qtBound(mhigh, "mhigh");
             const py::int_ start = qtValue(val, "val");
-            const double stepSize = number(step, "step");
-            // NaN rounds to no whole step at all.
-            if (std::isnan(stepSize)) refuseValue("step", "must be a number, not NaN", step);
-            const py::int_ single = qtStep(stepSize);
+            // NaN rounds to no whole step at all, and an infinite one to
+            // no step Qt holds.
+            const py::int_ single = qtStep(finiteNumber(step, "step"));
             const py::int_ points = fontPoints(fsize, "fsize");
             Geometry g = f.store();
             self.attr("bg"_k) = cb;

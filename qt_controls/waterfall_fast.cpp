@@ -77,6 +77,12 @@ void defineZuWaterFallFast() {
               const double shift = number(dx, "dx");
               requireLimits({{xlow, "xlow"}, {xhigh, "xhigh"}, {ylow, "ylow"}, {yhigh, "yhigh"}});
               if (!std::isfinite(shift)) refuseValue("dx", "must be a finite number", dx);
+              // The vertical axis shows four times yhigh, and the layers
+              // step right by dx * xhigh / M.
+              if (!std::isfinite(4 * number(yhigh, "yhigh")))
+                  refuseValue("yhigh", "must be a number whose four times is finite", yhigh);
+              if (!std::isfinite(shift * number(xhigh, "xhigh")))
+                  refuseValue("dx", "must be a number whose product with xhigh is finite", dx);
               const Geometry g = f.store();
               makeChart(self);
               self.attr("setXlim"_k)(xlow, xhigh);

@@ -1,6 +1,7 @@
 """ZuButton, ZuGButton and ZuIcon: every click sends the fixed value `v` to
 the consumers in registration order; styles are built byte for byte;
 resize scales from the construction geometry."""
+import numpy as np
 import pytest
 from PyQt5.QtCore import Qt
 from PyQt5.QtTest import QTest
@@ -107,6 +108,9 @@ def test_refused_arguments_leave_no_button(win):
             (lambda: zu.ZuGButton(win, 0, 0, 100, 40, st=2), ValueError,
              r"^ZuGButton\.__init__: st must be 0 \(vertical\) or 1 \(horizontal\), got 2$"),
             (lambda: zu.ZuGButton(win, 0, 0, 100, 40, st="1"), ValueError, "st must be"),
+            # an array is equal to 0 in no single way
+            (lambda: zu.ZuGButton(win, 0, 0, 100, 40, st=np.zeros(2)), ValueError,
+             r"^ZuGButton\.__init__: st must be 0 \(vertical\) or 1 \(horizontal\), got array\(\[0\., 0\.\]\)$"),
             (lambda: zu.ZuButton(win, 0, 0, 100, 40, txt=5), TypeError, "txt must be a text"),
             (lambda: zu.ZuButton(win, 0, 0, 100, 40, fSize=12.5), TypeError, "fSize must be an integer"),
             (lambda: zu.ZuGButton(win, 0, 0, 100, 40, fSize=-3), ValueError, "fSize must be a font size"),

@@ -118,6 +118,13 @@ NO_ARRAY = "data must be a numpy array of uint8 of shape (height, width), "
      "data must be an array of uint8, got an array of float64"),
     (lambda w: zu.ZuSubImages(w, 0, 0, 600, 400), "setValueImgArrayK", (0, np.zeros((4, 4, 2), np.uint8)),
      ValueError, "data must be an array of shape (height, width), (height, width, 3) or (height, width, 4)"),
+    # an array of one dimension has no width: the IndexError of reading it, in the refusal's words
+    (lambda w: zu.ZuImage(w, 0, 0, 100, 100), "setValueImArray", (np.zeros(5, np.uint8),), IndexError,
+     "data must be an array of shape (height, width), (height, width, 3) or (height, width, 4), "
+     "got an array of shape (5,)"),
+    (lambda w: zu.ZuSubImages(w, 0, 0, 600, 400), "setValueImage2", (np.zeros(3),), IndexError,
+     "data must be an array of shape (height, width), (height, width, 3) or (height, width, 4), "
+     "got an array of shape (3,)"),
 ])
 def test_array_ports_refuse_what_is_no_pixel_array_in_the_worker_too(win, make, port, args, error, words):
     d = make(win)

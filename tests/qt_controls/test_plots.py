@@ -263,6 +263,8 @@ def test_a_nan_sample_is_a_gap_in_the_line_plots_and_refused_by_the_bars(pane, n
     ("ZuSemilogY", dict(ylow=0, yhigh=5), "ylow must be above 0 on the logarithmic y axis, got 0"),
     ("ZuSemilogY", dict(xlow=-3, xhigh=3), None),  # its x axis is linear
     ("ZuLoglog", dict(ylow=-3, yhigh=-3), None),  # an equal pair: automatic range
+    ("ZuSemilogX", dict(xlow=10, xhigh=1e308),
+     r"xlow and xhigh must be a range the logarithmic x axis can label, got 10 and 1e\+308"),
 ])
 def test_a_log_plot_refuses_limits_its_axis_cannot_show_before_it_makes_anything(pane, name, limits, refused):
     before = len(pane.children())
@@ -278,8 +280,10 @@ def test_a_log_plot_refuses_limits_its_axis_cannot_show_before_it_makes_anything
 def test_a_limit_pair_the_axis_cannot_label_is_refused_and_nothing_stored(pane):
     p = zu.ZuLoglog(pane, 0, 0, 700, 210, ylow=1, yhigh=100, xarray=[1, 2], yarray=[3.0, 4.0])
     shown = p.ax.get_ylim()
-    with pytest.raises(OverflowError):
+    refused = r"^ZuLoglog.setYlim: xx1 and xx2 must be a range the logarithmic y axis can label, got 1e\+308 and 1$"
+    with pytest.raises(OverflowError, match=refused) as here:
         p.setYlim(1e308, 1)
+    assert isinstance(here.value, ValueError)
     assert (p.x1, p.x2, p.fy, p.ax.get_ylim()) == (1, 100, 1, shown)
     p.setYlim(1e290, 1e300)
     with pytest.raises((OverflowError, ValueError)):

@@ -65,12 +65,20 @@ def test_positions(win, v, shown):
 def test_refused_positions_leave_the_bar(win, v, kind, must):
     bar = zu.ZuProgress(win, 0, 0, 200, 40, val=20)
     for port in ("setValueSingle", "setVSPosition"):
-        with pytest.raises(kind, match=f"^ZuProgress.setValueSingle: v {must}, got "):
+        with pytest.raises(kind, match=f"^ZuProgress.{port}: v {must}, got "):
             getattr(bar, port)(v)
         assert bar.value == 20 and bar.getValueSingle() == 20
     children = len(win.children())
     with pytest.raises(kind, match=f"^ZuProgress.__init__: val {must}, got "):
         zu.ZuProgress(win, 0, 0, 200, 40, val=v)
+    assert len(win.children()) == children
+
+
+def test_an_orientation_of_several_values_is_refused_before_the_bar_exists(win):
+    children = len(win.children())
+    with pytest.raises(ValueError, match=r"^ZuProgress\.__init__: d must be 0 \(horizontal\) or another single value "
+                                         r"\(vertical\), got array\(\[0, 1\]\)$"):
+        zu.ZuProgress(win, 0, 0, 200, 40, d=np.array([0, 1]))
     assert len(win.children()) == children
 
 

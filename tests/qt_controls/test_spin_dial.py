@@ -160,7 +160,7 @@ def test_spin_box_step_and_font_checks(win):
     assert zu.ZuSpinBox(win, 0, 0, 120, 32, step=2.6).ax.singleStep() == 3
     before = len(win.children())
     for kw, kind in (({"fsize": 0}, ValueError), ({"fsize": 12.5}, TypeError), ({"step": "5"}, TypeError),
-                     ({"step": math.nan}, ValueError)):
+                     ({"step": math.nan}, ValueError), ({"step": math.inf}, ValueError)):
         with pytest.raises(kind, match=rf"^ZuSpinBox\.__init__: {next(iter(kw))} must be "):
             zu.ZuSpinBox(win, 0, 0, 120, 32, **kw)
     assert len(win.children()) == before

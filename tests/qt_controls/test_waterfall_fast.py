@@ -64,8 +64,10 @@ def test_a_refused_frame_changes_nothing(win, t, x):
 
 def test_refused_construction(win):
     children = len(win.children())
-    for kwargs in ({"M": 0}, {"M": 2.5}, {"cb1": "nothing"}):
-        with pytest.raises((ValueError, TypeError)):
+    # yhigh is shown four times over and dx steps the layers by dx * xhigh / M:
+    # both must stay finite, refused as the constructor's own
+    for kwargs in ({"M": 0}, {"M": 2.5}, {"cb1": "nothing"}, {"yhigh": 1e308}, {"dx": 1e305}):
+        with pytest.raises((ValueError, TypeError), match=r"^ZuWaterFallFast\.__init__: "):
             zu.ZuWaterFallFast(win, 10, 20, 400, 300, **kwargs)
     assert len(win.children()) == children
 
