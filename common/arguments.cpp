@@ -88,6 +88,11 @@ bool isRealNumber(const py::handle& v) {
     return true;
 }
 
+void refuseUnreal(const py::handle& v, const char* name) {
+    if (!PyUnicode_Check(v.ptr()) && PyNumber_Check(v.ptr()) && !isRealNumber(v))
+        refuseType(name, "must be a number", v);
+}
+
 void requireNumber(const py::handle& v, const char* name) {
     if (!isRealNumber(v)) refuseType(name, "must be a real number", v);
 }
@@ -354,6 +359,15 @@ int choiceOf(const py::handle& v, int first, int last) {
     for (int i = first; i <= last; ++i)
         if (pyEquals(v, i)) return i;
     return -1;
+}
+
+int choiceOf(const py::handle& v, int first, int last, const char* name, const std::string& must) {
+    try {
+        return choiceOf(v, first, last);
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_ValueError) && !e.matches(PyExc_TypeError)) throw;
+        refuseValue(name, must, v);
+    }
 }
 
 void refuseChoice(const char* name, const std::string& choices, const py::handle& got) {
