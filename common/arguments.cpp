@@ -88,6 +88,11 @@ bool isRealNumber(const py::handle& v) {
     return true;
 }
 
+void refuseUnreal(const py::handle& v, const char* name) {
+    if (!PyUnicode_Check(v.ptr()) && PyNumber_Check(v.ptr()) && !isRealNumber(v))
+        refuseType(name, "must be a number", v);
+}
+
 void requireNumber(const py::handle& v, const char* name) {
     if (!isRealNumber(v)) refuseType(name, "must be a real number", v);
 }

@@ -57,6 +57,11 @@ double number(const py::handle& v, const char* name);
 double finiteNumber(const py::handle& v, const char* name);
 void requireNumber(const py::handle& v, const char* name);
 bool isRealNumber(const py::handle& v);
+// A number of a kind that is no real number (a complex value, an array of
+// numbers) refused as TypeError "must be a number", before a conversion
+// that would drop part of it (float()) or show it as it is (format()).
+// Texts and other objects pass.
+void refuseUnreal(const py::handle& v, const char* name);
 
 // An integer as operator.index takes it, at least `minimum`.
 long long integer(const py::handle& v, const char* name, long long minimum = LLONG_MIN);
@@ -116,9 +121,10 @@ inline py::array_t<double> fresh(std::size_t n) { return py::array_t<double>(sta
 // The first of first .. last that v equals (so 1.0 and True select like 1),
 // or -1 when it equals none.
 int choiceOf(const py::handle& v, int first, int last);
-// The same for a selector that every single value answers: a value that
-// cannot say whether it equals a choice (an array of several values, whose
-// == gives no one truth value) is refused as ValueError with `must`.
+// The same for a parameter `name` that must say whether it equals each
+// choice: a value whose comparison has no single truth value (an array of
+// several numbers) is refused as ValueError "name must ...", `must` being
+// the requirement ("must be 0, 1 or another single value").
 int choiceOf(const py::handle& v, int first, int last, const char* name, const std::string& must);
 
 // A selector that matches none of its choices raises UnboundLocalError: the

@@ -4,17 +4,45 @@
 #include "names.hpp"
 #include "shared.hpp"
 
+#include <algorithm>
+
 namespace zuvo::pictures {
 
 namespace {
 
 bool isExactArray(const py::handle& data) { return py::type::handle_of(data).is(G("np"_k).attr("ndarray"_k)); }
 
+// Pillow picks a picture's mode from the element type and the shape beyond
+// the first two dimensions alone: an array's first pixel stands for it, so
+// that judging a camera frame costs no conversion of its own.
+py::object standIn(const py::handle& data) {
+    const auto ndim = static_cast<std::size_t>(py::array::ensure(data).ndim());
+    py::tuple corner(std::min<std::size_t>(ndim, 2));
+    for (std::size_t i = 0; i < py::len(corner); ++i) corner[i] = py::slice(0, 1, 1);
+    return data[corner];
+}
+
+// What Image.fromarray refuses (an element type or a shape that Pillow has
+// no mode for, a zero-dimensional array), refused in the same class with
+// the house words.
+void requireMode(const py::handle& data, const char* name) {
+    try {
+        G("Image"_k).attr("fromarray"_k)(isExactArray(data) ? standIn(data) : py::reinterpret_borrow<py::object>(data));
+    } catch (py::error_already_set& e) {
+        const char* const must = "must be a pixel array that Pillow makes a picture of";
+        if (e.matches(PyExc_TypeError)) refuseType(name, must, data);
+        if (e.matches(PyExc_IndexError)) refuseIndex(name, must, data);
+        if (e.matches(PyExc_ValueError)) refuseValue(name, must, data);
+        throw;
+    }
+}
+
 }  // namespace
 
 void requirePixelArray(const py::handle& data, const char* name) {
     if (!isExactArray(data) && !py::hasattr(data, "__array_interface__"))
         refuseType(name, "must be a pixel array", data);
+    requireMode(data, name);
 }
 
 py::object fromArray(const py::handle& data, const char* name) {
@@ -23,8 +51,10 @@ py::object fromArray(const py::handle& data, const char* name) {
 }
 
 void requirePicture(const py::handle& data, const char* name) {
-    if (!isExactArray(data) && !py::isinstance(data, G("Image"_k).attr("Image"_k)))
+    const bool array = isExactArray(data);
+    if (!array && !py::isinstance(data, G("Image"_k).attr("Image"_k)))
         refuseType(name, "must be a Pillow image or a numpy array", data);
+    if (array) requireMode(data, name);
 }
 
 py::object picture(const py::handle& data, const char* name) {
@@ -33,7 +63,20 @@ py::object picture(const py::handle& data, const char* name) {
     return py::reinterpret_borrow<py::object>(data);
 }
 
-py::object openFile(const py::handle& path) {
+void requirePicturePath(const py::handle& path, const char* name) {
+    const py::module_ os = py::module_::import("os");
+    const bool isPath =
+        PyUnicode_Check(path.ptr()) || PyBytes_Check(path.ptr()) || py::isinstance(path, os.attr("PathLike"));
+    // Pillow reads any other object, and an empty path, as an open file:
+    // without a read method that is the error of the missing attribute.
+    if (!isPath || py::len(os.attr("fspath")(path)) == 0) {
+        if (!isPath && py::hasattr(path, "read")) return;
+        refuseAs(bothErrors(PyExc_AttributeError, PyExc_TypeError), name, "must be the path of a picture file", path);
+    }
+}
+
+py::object openFile(const py::handle& path, const char* name) {
+    requirePicturePath(path, name);
     py::object pic = G("Image"_k).attr("open"_k)(path);
     pic.attr("load"_k)();
     return pic;

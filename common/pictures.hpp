@@ -13,20 +13,32 @@ namespace zuvo::pictures {
 // A Pillow image from `data`: an array of exactly numpy's ndarray type goes
 // through Image.fromarray (Pillow picks the mode; channels are not
 // reordered), a Pillow image is taken as it is; anything else is refused
-// (TypeError).
+// (TypeError), and so is an array Pillow has no mode for (in the class
+// Pillow raises: TypeError for its element type, IndexError and
+// ValueError for its shape).
 py::object picture(const py::handle& data, const char* name);
-// What picture refuses by its type, checked alone.
+// What picture refuses, checked alone without converting the array: the
+// check a worker runs.
 void requirePicture(const py::handle& data, const char* name);
 
 // Image.fromarray(data) of anything that offers the array interface; other
-// objects are refused (TypeError).
+// objects and arrays Pillow has no mode for are refused as by picture.
 py::object fromArray(const py::handle& data, const char* name);
-// What fromArray refuses by its type, checked alone.
+// What fromArray refuses, checked alone; a numpy array is judged without
+// converting it.
 void requirePixelArray(const py::handle& data, const char* name);
 
-// The picture file at `path`, opened and decoded: a file that is missing,
-// no picture or broken raises here, not at the first scaling.
-py::object openFile(const py::handle& path);
+// The picture file at `path` (a text, bytes or a path object), opened and
+// decoded: a file that is missing, no picture or broken raises here (as
+// reading it raises), not at the first scaling. An object with a read
+// method is read as an open file, as Pillow reads it.
+py::object openFile(const py::handle& path, const char* name);
+// What openFile refuses by the value alone: anything that is no path and
+// no open file, and an empty path (AttributeError and TypeError, as
+// Pillow's missing read method). Whether the file is there is told by
+// reading it, on the thread that shows it: the disk is looked at once, when
+// the picture is read.
+void requirePicturePath(const py::handle& path, const char* name);
 
 // pic scaled to w x h (Lanczos, or Pillow's default filter), or None when
 // the display has no area to show it in.

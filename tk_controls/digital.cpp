@@ -12,9 +12,9 @@ namespace {
 
 // The text of v under dec, made before anything is stored, so a value that
 // cannot be shown leaves the read-out as it was.
-py::str digitalText(const py::handle& dec, const py::handle& v) {
+py::str digitalText(const py::handle& dec, const py::handle& v, const char* name = "v") {
     static const char* const specs[] = {"", ".1f", ".2f", ".3f", ".4f", ".5f", ".6f", ".7f", ".8f", ".9f"};
-    const int k = choiceOf(dec, 0, 9);
+    const int k = choiceOf(dec, 0, 9, "dec", "must be 0 to 9 (the decimals shown) or another single value");
     if (k < 0) return py::str("");
     PyObject* shown = nullptr;
     if (k == 0) {
@@ -27,17 +27,23 @@ py::str digitalText(const py::handle& dec, const py::handle& v) {
         py::str spec(specs[k]);
         shown = PyObject_Format(v.ptr(), spec.ptr());
     }
-    if (shown) return py::reinterpret_steal<py::str>(shown);
+    if (shown) {
+        auto text = py::reinterpret_steal<py::str>(shown);
+        // format() shows a complex value with its imaginary part: no number
+        // for a read-out, as for the scales.
+        refuseUnreal(v, name);
+        return text;
+    }
     // What the conversion refuses is told in the package's words; anything
     // else the value itself raises travels on.
     if (PyErr_ExceptionMatches(PyExc_TypeError) || (k > 0 && PyErr_ExceptionMatches(PyExc_ValueError))) {
         PyErr_Clear();
-        refuseType("v", k == 0 ? "must be a number" : std::string("must be a number that \"") + specs[k] + "\" formats",
-                   v);
+        refuseType(name,
+                   k == 0 ? "must be a number" : std::string("must be a number that \"") + specs[k] + "\" formats", v);
     }
     if (PyErr_ExceptionMatches(PyExc_ValueError) || PyErr_ExceptionMatches(PyExc_OverflowError)) {
         PyErr_Clear();
-        refuseValue("v", "must be a number with a finite integer part", v);
+        refuseValue(name, "must be a number with a finite integer part", v);
     }
     throw py::error_already_set();
 }
@@ -61,7 +67,7 @@ void defineZuDigital() {
               const py::object &self = f.self, &win = f.win;
               requireTkColours(win, {{cb, "cb"}, {cf, "cf"}});
               const py::int_ fs(fontSize(fSize, "fSize"));
-              const py::str text = digitalText(dec, val);
+              const py::str text = digitalText(dec, val, "val");
               const Geometry g = f.store();
               storeColours(self, cb, cf);
               py::object ax =

@@ -1,5 +1,7 @@
 #include "frame.hpp"
 
+#include "instrument.hpp"
+
 #include <cmath>
 
 namespace zuvo::tk {
@@ -63,6 +65,9 @@ void storeColours(const py::object& self, const py::object& cb, const py::object
 TextLook textControl(const Frame& f, const py::object& cb, const py::object& cf, const py::object& txt,
                      const py::object& fsize) {
     TextLook look{py::int_(fontSize(fsize, "fsize")), tkText(txt), tkText(cb), tkText(cf), {}};
+    // Judged before the widget exists: a colour Tk refuses leaves nothing
+    // behind in the window.
+    requireTkColours(f.win, {{look.bg, "cb"}, {look.fg, "cf"}});
     look.g = f.store();
     storeColours(f.self, cb, cf);
     f.self.attr("data"_k) = txt;
@@ -75,8 +80,11 @@ void mount(const py::object& self, const py::object& ax, const py::object& fsize
     place(ax, g);
 }
 
-void requireForm(const py::object& d) {
-    if (!pyEquals(d, 0) && !pyEquals(d, 1)) refuseValue("d", "must be 0 or 1", d);
+bool horizontalForm(const py::object& d) {
+    const char* const must = "must be 0 or 1";
+    const int form = choiceOf(d, 0, 1, "d", must);
+    if (form < 0) refuseValue("d", must, d);
+    return form == 0;
 }
 
 }  // namespace zuvo::tk

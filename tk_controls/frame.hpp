@@ -44,7 +44,8 @@ struct TextLook {
     py::str text, bg, fg;
     Geometry g;
 };
-// Converts them, then stores the geometry, the colours and the text (data).
+// Converts them and judges the colours as Tk reads them, then stores the
+// geometry, the colours and the text (data).
 TextLook textControl(const Frame& f, const py::object& cb, const py::object& cf, const py::object& txt,
                      const py::object& fsize);
 
@@ -55,8 +56,9 @@ void storeColours(const py::object& self, const py::object& cb, const py::object
 // at g.
 void mount(const py::object& self, const py::object& ax, const py::object& fsize, const Geometry& g);
 
-// The form `d` of a label or a progress bar: 0 horizontal, 1 vertical. Any
-// other form would build no widget and fail only at the first setter.
-void requireForm(const py::object& d);
+// The form `d` of a label or a progress bar: 0 horizontal (true), 1
+// vertical. Any other form would build no widget and fail only at the first
+// setter.
+bool horizontalForm(const py::object& d);
 
 }  // namespace zuvo::tk

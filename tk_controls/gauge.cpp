@@ -18,7 +18,9 @@ constexpr int kPlain = 0, kZoned = 1;
 
 // The face style stored in st: kPlain, kZoned, or -1 for a gauge drawn
 // without a face.
-int styleOf(const py::handle& st) { return choiceOf(st, kPlain, kZoned); }
+int styleOf(const py::handle& st) {
+    return choiceOf(st, kPlain, kZoned, "st", "must be 0 (plain), 1 (zoned) or another single value");
+}
 
 // Labels stand at the inner end of the major ticks, pushed sideways so they
 // clear the tick: i = 0 at the high end (5 o'clock) to 5 at the low end.

@@ -41,7 +41,7 @@ void defineZuPhoto() {
         self.attr("pilImage"_k) = py::none();
     });
     c.def("setFile", {"self", "mfile"}, [](Self self, Arg<"mfile"> mfile) {
-        py::object pic = pictures::openFile(mfile);
+        py::object pic = pictures::openFile(mfile, "mfile");
         py::object small = pictures::scaled(pic, self.attr("w"_k), self.attr("h"_k), false);
         py::object photo = small.is_none() ? small : G("ImageTk"_k).attr("PhotoImage"_k)("image"_a = small);
         py::object ax = self.attr("ax"_k);
@@ -140,16 +140,17 @@ void defineZuImage() {
         self.attr("hh"_k) = g.h;
     });
     c.def("setValueString", {"self", "fname"}, [](Self self, Arg<"fname"> fname) {
-        py::object pic = pictures::openFile(fname);
+        py::object pic = pictures::openFile(fname, "fname");
         showOnCanvas(self, pic, self.attr("ww"_k), self.attr("hh"_k));
     });
-    c.def("setValueImgArray", {"self", "data"}, [](Self self, Arg<"data"> data) {
+    constexpr auto showArray = [](Self self, Arg<"data"> data) {
         py::object pic = pictures::fromArray(data, "data");
         showOnCanvas(self, pic, self.attr("ww"_k), self.attr("hh"_k));
-    });
-    // The name the designer's port menus give the array input.
-    c.def("setValueImArray", {"self", "data"},
-          [](Self self, Arg<"data"> data) { self.attr("setValueImgArray"_k)(data); });
+    };
+    c.def("setValueImgArray", {"self", "data"}, showArray);
+    // The name the designer's port menus give the array input: the same
+    // body, so that a refusal names the port called.
+    c.def("setValueImArray", {"self", "data"}, showArray);
     c.def("setValueImage", {"self", "data"}, [](Self self, Arg<"data"> data) {
         py::object pic = pictures::picture(data, "data");
         showOnCanvas(self, pic, self.attr("ww"_k), self.attr("hh"_k));
@@ -169,7 +170,7 @@ void defineZuImage() {
         showOnCanvas(self, pic, g.w, g.h);
     });
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValueString", Pending::Newest},
+    inputPorts(cls, {{"setValueString", Pending::Newest, &checkValue<pictures::requirePicturePath, "fname">},
                      {"setValueImgArray", Pending::Newest, &checkValue<pictures::requirePixelArray, "data">},
                      {"setValueImArray", Pending::Newest, &checkValue<pictures::requirePixelArray, "data">},
                      {"setValueImage", Pending::Newest, &checkValue<pictures::requirePicture, "data">}});

@@ -88,7 +88,10 @@ Span spanOf(const py::handle& lo, const py::handle& hi, const py::handle& v, con
 }
 
 Span spanOf(const py::object& self, const py::handle& v, const char* name) {
-    return spanOf(self.attr("vmin"_k), self.attr("vmax"_k), v, name);
+    // Read in this order on every compiler: a worker's check reads them too.
+    py::object vmin = self.attr("vmin"_k);
+    py::object vmax = self.attr("vmax"_k);
+    return spanOf(vmin, vmax, v, name);
 }
 
 double dialShareOf(const py::handle& lo, const py::handle& hi, const py::handle& v, double scale, const char* name) {

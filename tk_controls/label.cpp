@@ -35,7 +35,7 @@ void defineZuLabel() {
     c.def("__init__", frameParams({{"cb", "#bbeeff"}, {"cf", "#000000"}, {"txt", "Label"}, {"fsize", 12}, {"d", 0}}),
           [](Frame f, Arg<"cb"> cb, Arg<"cf"> cf, Arg<"txt"> txt, Arg<"fsize"> fsize, Arg<"d"> d) {
               const py::object& self = f.self;
-              requireForm(d);
+              horizontalForm(d);
               const TextLook look = textControl(f, cb, cf, txt, fsize);
               self.attr("d"_k) = d;
               self.attr("fsize"_k) = fsize;

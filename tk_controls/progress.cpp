@@ -8,19 +8,27 @@ namespace zuvo::tk {
 
 using namespace pybind11::literals;
 
+namespace {
+
+// Whether Run(v) starts the bar (v equal to 0) rather than stopping it.
+bool runs(const py::handle& v, const char* name) {
+    return choiceOf(v, 0, 0, name, "must be 0 (run) or another single value (stop)") == 0;
+}
+
+}  // namespace
+
 void defineZuProgress() {
     Class c("ZuProgress");
     c.def("__init__", frameParams({{"cb", "#00dd00"}, {"cf", "#003355"}, {"d", 0}, {"dt", 50}, {"val", 0}}),
           [](Frame f, Arg<"cb"> cb, Arg<"cf"> cf, Arg<"d"> d, Arg<"dt"> dt, Arg<"val"> val) {
               const py::object &self = f.self, &win = f.win;
-              requireForm(d);
+              const bool horizontal = horizontalForm(d);
               const py::str tkBg = tkText(cb), tkFg = tkText(cf);
               Geometry g = f.store();
               self.attr("v"_k) = val;
               self.attr("ax"_k) = py::int_(0);
               self.attr("dt"_k) = dt;
               requireTkReadsNumber(win, val, "val");
-              const bool horizontal = pyEquals(d, 0);
               const char* styleName = horizontal ? "green.Horizontal.TProgressbar" : "green.Vertical.TProgressbar";
               py::object ttk = G("ttk"_k);
               py::object style = ttk.attr("Style"_k)();
@@ -37,7 +45,7 @@ void defineZuProgress() {
           });
     c.def("Run", {"self", "v"}, [](Self self, Arg<"v"> v) {
         py::object ax = self.attr("ax"_k);
-        if (pyEquals(v, 0))
+        if (runs(v, "v"))
             ax.attr("start"_k)(tkPeriod(self.attr("dt"_k), "dt"));
         else
             ax.attr("stop"_k)();
@@ -61,7 +69,7 @@ void defineZuProgress() {
     c.def("getVSPosition", {"self"}, [](Self self) { return self.attr("ax"_k).attr("cget"_k)("value"); });
     addResize(c);
     py::object cls = c.finish();
-    inputPorts(cls, {{"Run", Pending::Newest},
+    inputPorts(cls, {{"Run", Pending::Newest, &checkValue<runs>},
                      {"stop", Pending::Newest},
                      {"setVSOnOff", Pending::Newest, &checkRealV},
                      {"setVSPosition", Pending::Newest, &checkValue<requireTclNumber>}});

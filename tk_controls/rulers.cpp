@@ -133,21 +133,32 @@ py::object createPointer(const py::object& self, const Canvas& cv, const Shape& 
 
 // --- what both share -------------------------------------------------------
 
+using ShapeOf = Shape (*)(double w, double h, const Span& s, const py::handle& v, const char* name);
+
+// The moving item for v at the stored size and range, checked.
+Shape movingShape(ShapeOf shape, const py::object& self, const py::handle& v) {
+    const Span s = spanOf(self, v);
+    const double w = number(self.attr("w"_k), "w"), h = number(self.attr("h"_k), "h");
+    return shape(w, h, s, v, "v");
+}
+
+// The value port's check in the worker: the moving item computed from the
+// stored size and range (plain attributes), as the port computes it.
+template <ShapeOf shape>
+void checkMoving(const Args& bound) {
+    if (bound.size() > 1) movingShape(shape, bound[0], bound[1]);
+}
+
 struct Meter {
     const char* name;
     bool vertical;
     const char* background;
     std::vector<const char*> face;
     void (*drawFace)(const py::object& self, const Canvas& cv);
-    Shape (*shape)(double w, double h, const Span& s, const py::handle& v, const char* name);
+    ShapeOf shape;
+    PortCheck checkValue;
     py::object (*createMoving)(const py::object& self, const Canvas& cv, const Shape& xy);
 };
-
-// The moving item for v at the stored size and range, checked.
-Shape movingShape(const Meter& m, const py::object& self, const py::handle& v) {
-    const Span s = spanOf(self, v);
-    return m.shape(number(self.attr("w"_k), "w"), number(self.attr("h"_k), "h"), s, v, "v");
-}
 
 void replaceMoving(const Meter& m, const py::object& self, const Shape& xy) {
     const Canvas cv = Canvas::of(self);
@@ -216,9 +227,10 @@ void defineMeter(const Meter& m) {
               }
               replaceMoving(m, self, xy);
           });
-    c.def("drawBar", {"self", "v"}, [m](Self self, Arg<"v"> v) { replaceMoving(m, self, movingShape(m, self, v)); });
+    c.def("drawBar", {"self", "v"},
+          [m](Self self, Arg<"v"> v) { replaceMoving(m, self, movingShape(m.shape, self, v)); });
     c.def("setValueSingle", {"self", "v"}, [m](Self self, Arg<"v"> v) {
-        const Shape xy = movingShape(m, self, v);
+        const Shape xy = movingShape(m.shape, self, v);
         self.attr("v"_k) = v;
         replaceMoving(m, self, xy);
     });
@@ -228,11 +240,11 @@ void defineMeter(const Meter& m) {
                   .face = m.face,
                   .drawFace = m.drawFace,
                   .prepareMoving = [m](const py::object& self) -> std::function<void()> {
-                      const Shape xy = movingShape(m, self, self.attr("v"_k));
+                      const Shape xy = movingShape(m.shape, self, self.attr("v"_k));
                       return [m, self, xy] { replaceMoving(m, self, xy); };
                   }});
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValueSingle", Pending::Newest, &checkFiniteV}});
+    inputPorts(cls, {{"setValueSingle", Pending::Newest, m.checkValue}});
 }
 
 }  // namespace
@@ -244,6 +256,7 @@ void defineZuRuler() {
                  {"axx1", "axx2", "axx3", "axx4", "axx5", "p61", "p62", "p21", "p22", "axx6", "axx7", "p71", "p72"},
                  &drawColumnFace,
                  &barShape,
+                 &checkMoving<&barShape>,
                  &createBar});
 }
 
@@ -254,6 +267,7 @@ void defineZuHRuler() {
                  {"axx1", "axx2", "axx3", "axx4", "axx5", "p6", "p2", "axx6", "axx7", "p5"},
                  &drawScaleFace,
                  &pointerShape,
+                 &checkMoving<&pointerShape>,
                  &createPointer});
 }
 

@@ -1,5 +1,6 @@
 // Horizontal and vertical Tk scales that report their value on release.
 #include "controls.hpp"
+#include "instrument.hpp"
 #include "tk_values.hpp"
 
 #include <cmath>
@@ -20,6 +21,7 @@ void defineScale(const char* name, const char* orient) {
               const py::object &self = f.self, &win = f.win;
               const py::int_ fs(fontSize(fsize, "fsize"));
               const py::str tkBg = tkText(cb), tkFg = tkText(cf);
+              requireTkColours(win, {{tkBg, "cb"}, {tkFg, "cf"}});
               Geometry g = f.store();
               storeColours(self, cb, cf);
               // Tk's scale never finishes laying out an infinite range or step.

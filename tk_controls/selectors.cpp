@@ -40,11 +40,17 @@ namespace {
 enum class Layout { Column, Row, None };
 
 // d equal to 0 lays the items out in a column, equal to 1 in a row; any
-// other d leaves them unplaced.
+// other d leaves them unplaced. A d that cannot say whether it equals 0 or
+// 1 is refused before any item exists.
 Layout layoutOf(const py::handle& d) {
-    if (pyEquals(d, 0)) return Layout::Column;
-    if (pyEquals(d, 1)) return Layout::Row;
-    return Layout::None;
+    switch (choiceOf(d, 0, 1, "d", "must be 0 (a column), 1 (a row) or another single value")) {
+        case 0:
+            return Layout::Column;
+        case 1:
+            return Layout::Row;
+        default:
+            return Layout::None;
+    }
 }
 
 // Each item is one pixel longer than the pitch along the layout, so

@@ -70,6 +70,19 @@ Moving movingAt(const Axes& a, const Span& s, const py::handle& v, const char* n
     return m;
 }
 
+// The moving items for v at the stored size, thumb and range, checked.
+Moving movingFor(const py::object& self, bool vertical, const py::handle& v) {
+    const Axes a = Axes::of(self, vertical);
+    return movingAt(a, spanOf(self, v), v, "v");
+}
+
+// The value port's check in the worker: the moving items computed from the
+// stored size, thumb and range (plain attributes), as the port computes them.
+template <bool vertical>
+void checkMoving(const Args& bound) {
+    if (bound.size() > 1) movingFor(bound[0], vertical, bound[1]);
+}
+
 // The thumb, then the bar, go; the bar, then the thumb, come back on top.
 void drawMoving(const py::object& self, const Moving& m) {
     const Canvas cv = Canvas::of(self);
@@ -139,7 +152,7 @@ void defineSlider(const Slider& k) {
               drawMoving(self, first);
           });
     c.def("setValueSingle", {"self", "v"}, [vertical](Self self, Arg<"v"> v) {
-        const Moving m = movingAt(Axes::of(self, vertical), spanOf(self, v), v, "v");
+        const Moving m = movingFor(self, vertical, v);
         self.attr("v"_k) = v;
         drawMoving(self, m);
     });
@@ -150,13 +163,11 @@ void defineSlider(const Slider& k) {
                   .face = {"axx"},
                   .drawFace = vertical ? &drawVerticalTrack : &drawHorizontalTrack,
                   .prepareMoving = [vertical](const py::object& self) -> std::function<void()> {
-                      py::object v = self.attr("v"_k);
-                      const Moving m = movingAt(Axes::of(self, vertical), spanOf(self, v), v, "v");
+                      const Moving m = movingFor(self, vertical, self.attr("v"_k));
                       return [self, m] { drawMoving(self, m); };
                   }});
-    c.def("drawButton", {"self", "v"}, [vertical](Self self, Arg<"v"> v) {
-        drawMoving(self, movingAt(Axes::of(self, vertical), spanOf(self, v), v, "v"));
-    });
+    c.def("drawButton", {"self", "v"},
+          [vertical](Self self, Arg<"v"> v) { drawMoving(self, movingFor(self, vertical, v)); });
     // A press within R of the thumb centre along the travel starts a drag;
     // where the pointer lies across the travel plays no part.
     c.def("mouseDown", {"self", "event"}, [vertical](Self self, Arg<"event"> event) {
@@ -188,7 +199,7 @@ void defineSlider(const Slider& k) {
     });
     c.def("mouseUp", {"self", "event"}, [](Self self, Arg<"event">) { endDrag(self); });
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValueSingle", Pending::Newest, &checkFiniteV}});
+    inputPorts(cls, {{"setValueSingle", Pending::Newest, vertical ? &checkMoving<true> : &checkMoving<false>}});
 }
 
 }  // namespace

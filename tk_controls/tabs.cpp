@@ -35,8 +35,11 @@ long long pageCount(const py::handle& N) {
     return n;
 }
 
-// Where the tab row of a page of w by h starts: corner p 0 top left, 1 top
-// right, 2 bottom left, 3 bottom right, any other p top left.
+// The corner of the tab rows: p 0 top left, 1 top right, 2 bottom left, 3
+// bottom right, any other p top left.
+int cornerOf(const py::handle& p) { return choiceOf(p, 1, 3, "p", "must be a corner 0 to 3 or another single value"); }
+
+// Where the tab row of a page of w by h starts in that corner.
 struct RowCorner {
     long long x, y;
 };
@@ -77,7 +80,7 @@ void defineZuTab() {
               const py::object &self = f.self, &win = f.win;
               requireTkColours(win, {{cb, "cb"}, {cf, "cf"}, {cb1, "cb1"}});
               const long long n = pageCount(N);
-              const int corner = choiceOf(p, 1, 3);
+              const int corner = cornerOf(p);
               const Geometry g = f.store();
               self.attr("x00"_k) = g.x0;
               self.attr("y00"_k) = g.y0;
@@ -128,8 +131,7 @@ void defineZuTab() {
         const long long shown = pageIndex(self, self.attr("page"_k));
         py::list rows = self.attr("tabs"_k);
         const auto n = static_cast<long long>(py::len(self.attr("win"_k)));
-        const RowCorner at =
-            rowCorner(choiceOf(self.attr("p"_k), 1, 3), n, g.w.cast<long long>(), g.h.cast<long long>());
+        const RowCorner at = rowCorner(cornerOf(self.attr("p"_k)), n, g.w.cast<long long>(), g.h.cast<long long>());
         self.attr("x0"_k) = g.x0;
         self.attr("y0"_k) = g.y0;
         self.attr("w"_k) = g.w;

@@ -102,9 +102,25 @@ bool listed(const std::vector<std::string_view>& names, std::string_view name) {
     return std::binary_search(names.begin(), names.end(), name);
 }
 
-bool knownName(std::string name) {
+// Tk on Windows and macOS has system colours and colour forms of its own,
+// which are left to Tk there; elsewhere Tk asks X.
+#if defined(_WIN32) || defined(__APPLE__)
+constexpr bool kTkAsksX = false;
+#else
+constexpr bool kTkAsksX = true;
+#endif
+
+bool isHex(char ch) { return std::isxdigit(static_cast<unsigned char>(ch)) != 0; }
+
+std::string lowered(std::string_view text) {
+    std::string out(text);
+    for (char& ch : out) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return out;
+}
+
+bool knownName(const std::string& text) {
     static const std::vector<std::string_view> plain = splitNames(kPlainNames), numbered = splitNames(kNumberedNames);
-    for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    const std::string name = lowered(text);
     if (listed(plain, name)) return true;
     const std::size_t digits = name.find_last_not_of("0123456789") + 1;
     if (digits == 0 || digits == name.size() || name.size() - digits > 3) return false;
@@ -115,16 +131,41 @@ bool knownName(std::string name) {
     return n >= 1 && n <= 4 && listed(numbered, base);
 }
 
+// X's "rgb:" form: three channels of 1 to 4 hex digits split by "/"; X reads
+// no further than a "/" after the third.
+bool knownRgbSpec(std::string_view spec) {
+    for (int channel = 0; channel < 3; ++channel) {
+        const std::size_t digits = std::find_if_not(spec.begin(), spec.end(), isHex) - spec.begin();
+        if (digits < 1 || digits > 4) return false;
+        spec.remove_prefix(digits);
+        if (spec.empty()) return channel == 2;
+        if (spec[0] != '/') return false;
+        spec.remove_prefix(1);
+    }
+    return true;
+}
+
+// A colour-space form "space:spec" as X reads it. Only "rgb:" is judged
+// here; the spaces whose numbers X converts ("rgbi:", "CIEXYZ:" ...) are
+// Tk's to judge, and a space X does not know names no colour.
+bool knownSpaceForm(const std::string& text, std::size_t colon) {
+    const std::string space = lowered(std::string_view(text).substr(0, colon));
+    if (space == "rgb") return knownRgbSpec(std::string_view(text).substr(colon + 1));
+    static constexpr std::string_view kConverted[] = {"rgbi",   "ciexyz", "cieuvy", "ciexyy",
+                                                      "cielab", "cieluv", "tekhvc"};
+    return std::find(std::begin(kConverted), std::end(kConverted), space) != std::end(kConverted);
+}
+
 bool knownColour(const std::string& text) {
     if (!text.empty() && text[0] == '#') {
         const std::size_t n = text.size() - 1;
-        return (n == 3 || n == 6 || n == 9 || n == 12) && std::all_of(text.begin() + 1, text.end(), [](char ch) {
-                   return std::isxdigit(static_cast<unsigned char>(ch));
-               });
+        return (n == 3 || n == 6 || n == 9 || n == 12) && std::all_of(text.begin() + 1, text.end(), isHex);
     }
-    // X's colour-space forms ("rgb:ff/00/00", "CIEXYZ:...") and the system
-    // colours of Tk on Windows are Tk's to judge.
-    if (text.find(':') != std::string::npos || text.rfind("System", 0) == 0) return true;
+    if (const std::size_t colon = text.find(':'); colon != std::string::npos)
+        return !kTkAsksX || knownSpaceForm(text, colon);
+    // X's database holds no system colours of Tk on other platforms
+    // ("SystemButtonFace").
+    if (!kTkAsksX && text.rfind("System", 0) == 0) return true;
     return knownName(text);
 }
 
@@ -133,8 +174,7 @@ bool knownColour(const std::string& text) {
 void requireTclNumber(const py::handle& v, const char* name) {
     // A complex value is refused before float() would drop its imaginary
     // part (with numpy's warning).
-    if (!PyUnicode_Check(v.ptr()) && PyNumber_Check(v.ptr()) && !isRealNumber(v))
-        refuseType(name, "must be a number", v);
+    refuseUnreal(v, name);
     requireTkNumberType(v, name);
     if (isTclValue(v)) return;
     if (PyUnicode_Check(v.ptr())) {

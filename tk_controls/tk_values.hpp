@@ -2,8 +2,9 @@
 // runs in the worker that calls it (no Tcl call may be made there), so that
 // a payload Tk would refuse is refused in that worker, in the words the GUI
 // thread's own check uses. Where the judgement cannot be made without Tk
-// (a Tcl value, a colour in one of X's colour-space forms) the value is
-// left to the GUI thread.
+// (a Tcl value, a colour in one of the colour spaces whose numbers X
+// converts, such as "rgbi:" and "CIEXYZ:", Tk's own colours on Windows and
+// macOS) the value is left to the GUI thread.
 #pragma once
 
 #include "frame.hpp"
@@ -24,9 +25,9 @@ void requireTkReadsNumber(const py::object& widget, const py::object& v, const c
 // that the number's text does not read as one.
 void requireTkReadsHanded(const py::object& widget, const py::object& v, const char* name, bool asGiven);
 
-// A colour text that Tk knows: "#" and 3, 6, 9 or 12 hex digits, or one of
-// the X11 colour names (any case, spaces as X spells them). Refused in
-// requireTkColour's words.
+// A colour text that Tk knows: "#" and 3, 6, 9 or 12 hex digits, X's
+// "rgb:" form, or one of the X11 colour names (any case, spaces as X spells
+// them). Refused in requireTkColour's words.
 void requireTkColourName(const py::handle& v, const char* name);
 
 }  // namespace zuvo::tk

@@ -176,8 +176,8 @@ CRASHED_BEFORE = [
      "lab = zu.ZuLabel(win, 0, 0, 50, 20)\n"
      "print(outcome(lambda: lab.setValueString([1, loop])), lab.ax.cget('text'))",
      "[[...]]\nok [1, [[...]]]"),
-    ("print(outcome(lambda: zu.ZuHScale(win, 0, 0, 50, 20, cb=loop)).startswith('TclError: unknown color name'))",
-     "True"),
+    ("print(outcome(lambda: zu.ZuHScale(win, 0, 0, 50, 20, cb=loop)))",
+     "ValueError: ZuHScale.__init__: cb must be a colour that Tk knows, got '[[...]]'"),
     ("i = zu.ZuIcon(win, 0, 0, 50, 50, ICON)\nprint(outcome(lambda: i.resize(1, 1024)), i.ax.place_info()['height'])",
      "ValueError: ZuIcon.resize: the scaled geometry must lie within the screen's 16-bit range (-32768 to 32767), "
      "got x0=0, y0=0, w=50, h=51200 50"),

@@ -50,7 +50,8 @@ def colour_names():
     xkcd = [n.removeprefix("xkcd:") for n in mcolors.XKCD_COLORS]  # many are no X11 name
     odd = ["abc", "", "red ", " red", "red0", "red5", "gray101", "grey 50", "gray007", "AliceBlue", "ALICE BLUE",
            "alice  blue", "#fff", "#ffff", "#fffffffff", "#ffffffffffff", "#fffffffffffff", "#ggg", "#", "rebeccapurple",
-           "rgb:ff/00/00", "crimson", "LightGoldenrod3", "lightgoldenrod5", "DarkSlateGray4", "navy blue"]
+           "rgb:ff/00/00", "crimson", "LightGoldenrod3", "lightgoldenrod5", "DarkSlateGray4", "navy blue",
+           "rgb:gg/00/00", "rgb:f/0/0", "rgb:fffff/0/0", "rgb:1/2", "RGB:ff/00/00/zz", "hsv:1/2/3", "SystemButtonFace"]
     return sorted(set(x11 + [n.upper() for n in x11[::7]] + list(mcolors.CSS4_COLORS) + xkcd + odd))
 
 
