@@ -54,14 +54,15 @@ def test_ctrl_c_ends_the_main_loop_at_once(setup, returncode, out):
 
 # Ctrl-C landing in Python code that a library calls and that turns the
 # KeyboardInterrupt into another error (matplotlib's drawing reports one as
-# "Invalid bounding box"): the application ends by the Ctrl-C, and the error
-# that only stands for it is not shown; a real error still is.
+# "Invalid affine transformation matrix"): the application ends by the
+# Ctrl-C, and the error that only stands for it is not shown; a real error
+# still is.
 TURNED = IDLE + """
 def drawn():
     try:
         signal.raise_signal(signal.SIGINT)
     except KeyboardInterrupt:
-        raise ValueError("Invalid bounding box") from None
+        raise ValueError("Invalid affine transformation matrix") from None
 def failing():
     raise ValueError("a real one")
 win.after(0, failing)
@@ -72,5 +73,5 @@ win.after(700, drawn)
 def test_ctrl_c_turned_into_another_error_reads_as_ctrl_c():
     rc, shown, _, err = finished(*started(SCRIPT.format(setup=TURNED), None))
     assert (rc, shown) == (-signal.SIGINT, []), err
-    assert "Invalid bounding box" not in err and err.count("ValueError: a real one") == 1, err
+    assert "Invalid affine" not in err and err.count("ValueError: a real one") == 1, err
     assert err.count("Traceback") == 2 and err.rstrip().endswith("KeyboardInterrupt"), err
