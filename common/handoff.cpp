@@ -5,6 +5,8 @@
 #include <pythread.h>
 
 #include <algorithm>
+#include <csignal>
+#include <string>
 
 namespace zuvo {
 
@@ -242,6 +244,71 @@ std::shared_ptr<GuiQueue> guiOf(const py::handle& control) {
     if (map.empty()) return nullptr;
     auto found = map.find(control.ptr());
     return found == map.end() ? nullptr : found->second.queue;
+}
+
+bool onMainThread() {
+    py::object threading = py::module_::import("threading");
+    return threading.attr("current_thread"_k)().is(threading.attr("main_thread"_k)());
+}
+
+namespace {
+
+// The wake-up socket's two ends, made once and kept open to the process's
+// end (the interpreter may write to it until then).
+py::object*& signalPair() {
+    static py::object* pair = nullptr;
+    return pair;
+}
+
+// What the wake-up socket holds: whether a SIGINT is among it. `peek`
+// leaves it there.
+bool holdsCtrlC(const py::object& reading, bool peek) {
+    bool ctrlC = false;
+    py::object flags = peek ? py::module_::import("socket").attr("MSG_PEEK"_k) : py::object(py::int_(0));
+    try {
+        while (true) {
+            const std::string got = py::bytes(reading.attr("recv"_k)(4096, flags));
+            ctrlC = ctrlC || got.find(static_cast<char>(SIGINT)) != std::string::npos;
+            if (got.empty() || peek) break;
+        }
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_BlockingIOError)) throw;
+    }
+    return ctrlC;
+}
+
+}  // namespace
+
+py::object signalSocket() {
+    py::object*& pair = signalPair();
+    if (!pair) {
+        pair = new py::object(py::module_::import("socket").attr("socketpair"_k)());
+        for (py::handle end : *pair) end.attr("setblocking"_k)(false);
+    }
+    py::object setWakeupFd = py::module_::import("signal").attr("set_wakeup_fd"_k);
+    py::object fd = (*pair)[py::int_(1)].attr("fileno"_k)();
+    py::object before = setWakeupFd(fd, py::arg("warn_on_full_buffer") = false);
+    if (before.equal(py::int_(-1)) || before.equal(fd)) return (*pair)[py::int_(0)];
+    setWakeupFd(before);
+    return py::none();
+}
+
+bool takeCtrlC(const py::object& reading) { return !reading.is_none() && holdsCtrlC(reading, false); }
+
+bool pythonTakesCtrlC() {
+    py::object signal = py::module_::import("signal");
+    return signal.attr("getsignal"_k)(static_cast<int>(SIGINT)).is(signal.attr("default_int_handler"_k));
+}
+
+BeforeReport beforeReport() {
+    BeforeReport r;
+    if (!onMainThread()) return r;
+    if (PyErr_CheckSignals() < 0) {
+        r.raised = py::reinterpret_steal<py::object>(PyErr_GetRaisedException());
+        return r;
+    }
+    if (signalPair() && pythonTakesCtrlC()) r.turned = holdsCtrlC((*signalPair())[py::int_(0)], true);
+    return r;
 }
 
 void checkRealV(const Args& bound) {

@@ -193,6 +193,40 @@ void checkWith(const Args& bound) {
     [&]<std::size_t... I>(std::index_sequence<I...>) { check(bound[I + 1]...); }(std::make_index_sequence<n>{});
 }
 
+// Ctrl-C while a GUI runs. Python runs a signal's handler in whatever Python
+// code comes next on the main thread: in a GUI that is mostly a drain's call
+// or a redraw, whose KeyboardInterrupt the toolkit's side turns into the end
+// of the application. Where a library called that code and turned the
+// KeyboardInterrupt into an error of its own (matplotlib's drawing does),
+// only the signal's byte in the interpreter's wake-up socket still tells of
+// the Ctrl-C. These are the parts both toolkits share.
+
+bool onMainThread();
+// The reading end of the interpreter's wake-up socket for signals (one pair
+// for the process, kept to its end, handed to `signal.set_wakeup_fd` here),
+// or None where the wake-up descriptor is someone else's. Main thread only.
+py::object signalSocket();
+// Empties the wake-up socket: whether a SIGINT was among what it held.
+bool takeCtrlC(const py::object& reading);
+// Whether SIGINT's handler is Python's own: a script that set its own
+// decides for itself what a Ctrl-C does.
+bool pythonTakesCtrlC();
+
+// What a Ctrl-C makes of an Exception about to be reported on the GUI
+// thread, while nothing ends the application yet.
+struct BeforeReport {
+    // The exception is what a library made of a Ctrl-C: Python's own handler
+    // has run, the signal's byte still waits, and no KeyboardInterrupt has
+    // ended the application. The Ctrl-C ends it instead, and the error,
+    // which only stands for it, is not reported.
+    bool turned = false;
+    // What a signal's handler raised here, which had not run when the error
+    // came (so the error is a real one, and is reported first): dealt with
+    // as if raised in the handler that reports.
+    py::object raised;
+};
+BeforeReport beforeReport();
+
 // Makes the method `name` of class `cls` an input port with the hand-off.
 void makeInputPort(const py::object& cls, const char* name, Pending mode, PortCheck check = nullptr);
 

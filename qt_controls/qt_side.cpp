@@ -5,7 +5,6 @@
 // in a handler that is not ours.
 #include "qt_side.hpp"
 
-#include <csignal>
 #include <functional>
 #include <string>
 
@@ -47,11 +46,6 @@ bool alive(const py::handle& control, const py::handle&) {
     return true;
 }
 
-bool onMainThread() {
-    py::object threading = py::module_::import("threading");
-    return threading.attr("current_thread"_k)().is(threading.attr("main_thread"_k)());
-}
-
 // An exception that ends the application where it lands (no Exception:
 // KeyboardInterrupt, SystemExit) on the thread that takes signals.
 bool endsApplication(const py::handle& value) {
@@ -78,22 +72,41 @@ void chainSysHook(const char* name, py::object*& ours, const std::function<py::o
     sys.attr(name) = hook;
 }
 
+// Ends the application by a Ctrl-C whose KeyboardInterrupt nothing raised
+// where it ends it (a library turned it, a script caught it).
+void endByCtrlC() {
+    PyErr_SetNone(PyExc_KeyboardInterrupt);
+    reportRaised();
+}
+
 // PyQt5 aborts the process when an exception escapes a Python method that
 // Qt calls and that is not ours (matplotlib's canvas handlers, a script's
 // own overrides and slots), unless sys.excepthook is not Python's own: then
 // it hands the exception to the hook and goes on. The application puts a
 // hook in front of the one it finds, so that Ctrl-C landing in such a
 // method (the interpreter raises it in whatever Python code runs next) ends
-// the application as it does in our handlers. For an Exception, or with no
+// the application as it does in our handlers. Every Exception that a
+// handler raises comes here too, ours through the guard: one that a library
+// made of a Ctrl-C reads as the Ctrl-C it was. Otherwise, and with no
 // Python code running below it (the uncaught exception that ends a script),
 // it is the hook it replaced.
 void chainExcepthook() {
     static py::object* ours = nullptr;
     chainSysHook("excepthook", ours, [](py::object previous) {
         return makeCallable("excepthook", {"kind", "value", "tb"},
-                            [previous](Arg<"kind"> kind, Arg<"value"> value, Arg<"tb"> tb) {
-                                if (!endsApplication(value) || !PyEval_GetFrame()) return previous(kind, value, tb);
-                                return reportRaisedValue(value);
+                            [previous](Arg<"kind"> kind, Arg<"value"> value, Arg<"tb"> tb) -> py::object {
+                                if (!PyEval_GetFrame()) return previous(kind, value, tb);
+                                if (endsApplication(value)) return reportRaisedValue(value);
+                                if (applicationEnding() || !PyErr_GivenExceptionMatches(value.ptr(), PyExc_Exception))
+                                    return previous(kind, value, tb);
+                                BeforeReport before = beforeReport();
+                                if (before.turned) {
+                                    endByCtrlC();
+                                    return py::none();
+                                }
+                                py::object result = previous(kind, value, tb);
+                                if (before.raised) reportRaisedValue(before.raised);
+                                return result;
                             });
     });
 }
@@ -119,22 +132,6 @@ void chainUnraisablehook() {
     });
 }
 
-// The interpreter's wake-up socket, one pair for the process, kept open to
-// its end: the reading end, or None where the wake-up fd is someone else's.
-py::object signalSocket() {
-    static py::object* pair = nullptr;
-    if (!pair) {
-        pair = new py::object(py::module_::import("socket").attr("socketpair"_k)());
-        for (py::handle end : *pair) end.attr("setblocking"_k)(false);
-    }
-    py::object setWakeupFd = py::module_::import("signal").attr("set_wakeup_fd"_k);
-    py::object fd = (*pair)[py::int_(1)].attr("fileno"_k)();
-    py::object before = setWakeupFd(fd, "warn_on_full_buffer"_a = false);
-    if (before.equal(py::int_(-1)) || before.equal(fd)) return (*pair)[py::int_(0)];
-    setWakeupFd(before);
-    return py::none();
-}
-
 // Python runs a signal's handler only when it next runs Python code, and an
 // idle event loop runs none: Ctrl-C would wait for the next event. The
 // interpreter writes each signal it catches to its wake-up socket; a
@@ -150,30 +147,16 @@ bool wakeOnSignals(const py::object& app) {
     if (!onMainThread()) return true;
     py::object reading = signalSocket();
     py::object handle = makeCallable("_handleSignals", {"*args"}, [reading](Arg<"args">) {
-        bool ctrlC = false;
-        try {
-            while (!reading.is_none()) {
-                const std::string got = py::bytes(reading.attr("recv"_k)(4096));
-                if (got.empty()) break;
-                ctrlC = ctrlC || got.find(static_cast<char>(SIGINT)) != std::string::npos;
-            }
-        } catch (py::error_already_set& e) {
-            if (!e.matches(PyExc_BlockingIOError)) throw;
-        }
+        const bool ctrlC = takeCtrlC(reading);
         if (PyErr_CheckSignals() < 0) throw py::error_already_set();
         // A Ctrl-C whose handler ran before this slot raised its
         // KeyboardInterrupt in Python code that was running then; where that
-        // code was called by a library that turns it into another error (a
-        // draw of matplotlib's C++ code), nothing ends the loop with it and
-        // the instrument would run on. With Python's own handler in place,
-        // a Ctrl-C that is not already ending the application ends it here.
-        if (ctrlC && !applicationEnding()) {
-            py::object signal = py::module_::import("signal");
-            if (signal.attr("getsignal"_k)(static_cast<int>(SIGINT)).is(signal.attr("default_int_handler"_k))) {
-                PyErr_SetNone(PyExc_KeyboardInterrupt);
-                reportRaised();
-            }
-        }
+        // code swallowed it (a script's own `except`, a library that made an
+        // error of it and reported it elsewhere), nothing ends the loop with
+        // it and the instrument would run on. With Python's own handler in
+        // place, a Ctrl-C that is not already ending the application ends it
+        // here.
+        if (ctrlC && !applicationEnding() && pythonTakesCtrlC()) endByCtrlC();
     });
     setGuarded(handle);
     py::object QSocketNotifier = G("QSocketNotifier"_k);

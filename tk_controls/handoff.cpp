@@ -1,7 +1,7 @@
 // The Tk side of the GUI hand-off (common/handoff.hpp): one queue per Tk
 // interpreter, woken through a pipe that Tcl watches (or polled where Tcl
 // cannot watch pipes), closed when the interpreter's root window is
-// destroyed.
+// destroyed; and Ctrl-C that ends tkinter's main loop wherever it lands.
 #include "controls.hpp"
 #include "handoff.hpp"
 #include "platform.hpp"
@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 
 namespace zuvo::tk {
 
@@ -55,6 +56,151 @@ std::unordered_map<PyObject*, RootQueue>& queues() {
     return *map;
 }
 
+// Ctrl-C on a running Tk instrument. Python raises KeyboardInterrupt in
+// whatever Python code runs next, and in a busy instrument that is a
+// callback of Tcl's: a drain's call, a timer's tick, a redraw run when Tk is
+// idle. tkinter hands what such a callback raises to the root's
+// report_callback_exception, which prints it and goes on, so the instrument
+// would run on. While tkinter's main loop runs, anything that is no
+// Exception (KeyboardInterrupt, SystemExit) ends it instead: mainloop()
+// raises it, as in a Python program that Ctrl-C stops, and the blocks'
+// workers stop as when the window closes.
+
+// The exception the main loop is to raise; the first wins, a second Ctrl-C
+// while the loop ends adds nothing.
+PyObject* g_ending = nullptr;
+
+// tkinter keeps what a timer handler of its own raises, and mainloop()
+// raises it once that event is done. A Tcl command would do the same, but
+// also report a Tcl error, which Tk shows in a dialog of its own.
+void endMainLoop(const py::object& tkapp, py::object raised) {
+    if (g_ending) return;
+    static py::handle raise = makeCallable("_endMainLoop", {}, [] {
+                                  if (!g_ending) return;
+                                  PyErr_SetRaisedException(std::exchange(g_ending, nullptr));
+                                  throw py::error_already_set();
+                              }).release();
+    g_ending = raised.release().ptr();
+    try {
+        tkapp.attr("createtimerhandler"_k)(0, raise);
+    } catch (...) {
+        Py_CLEAR(g_ending);
+        throw;
+    }
+}
+
+py::object keyboardInterrupt() { return py::handle(PyExc_KeyboardInterrupt)(); }
+
+// Whether tkinter's main loop runs on this thread (its Python call is on the
+// stack). Only then is there a loop to end: a script that runs its own loop
+// of update() calls has its callbacks' errors reported as tkinter reports
+// them.
+bool inMainLoop() {
+    py::object tkinter = py::module_::import("tkinter");
+    py::object misc = tkinter.attr("Misc"_k).attr("mainloop"_k).attr("__code__"_k);
+    py::object plain = tkinter.attr("mainloop"_k).attr("__code__"_k);
+    auto frame = py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(PyEval_GetFrame()));
+    while (frame) {
+        auto* f = reinterpret_cast<PyFrameObject*>(frame.ptr());
+        auto code = py::reinterpret_steal<py::object>(reinterpret_cast<PyObject*>(PyFrame_GetCode(f)));
+        if (code.is(misc) || code.is(plain)) return true;
+        frame = py::reinterpret_steal<py::object>(reinterpret_cast<PyObject*>(PyFrame_GetBack(f)));
+    }
+    return false;
+}
+
+// What report_callback_exception does in front of the report it replaced
+// (`report`): a KeyboardInterrupt ends the main loop, and so does an
+// Exception that a library made of a Ctrl-C (BeforeReport), which is then
+// not reported.
+void reportCallbackError(const py::object& tkapp, const py::object& value,
+                         const std::function<void(const py::handle& value)>& report) {
+    if (!PyExceptionInstance_Check(value.ptr()) || !inMainLoop()) return report(value);
+    if (!PyErr_GivenExceptionMatches(value.ptr(), PyExc_Exception)) return endMainLoop(tkapp, value);
+    if (g_ending) return report(value);
+    BeforeReport before = beforeReport();
+    if (before.turned) return endMainLoop(tkapp, keyboardInterrupt());
+    report(value);
+    if (before.raised) reportCallbackError(tkapp, before.raised, report);
+}
+
+// Puts that in front of the root's report_callback_exception, as the root's
+// own attribute (the way tkinter lets an application replace it): every
+// callback of tkinter's and the hand-off's drain report there.
+void chainReport(const py::object& root) {
+    py::object tkapp = root.attr("tk"_k);
+    py::dict own = root.attr("__dict__"_k);
+    py::object previous = py::none();
+    if (own.contains("report_callback_exception"_k)) previous = own["report_callback_exception"_k];
+    // The root keeps the report; the report must not keep the root.
+    auto weakRoot = py::reinterpret_steal<py::object>(PyWeakref_NewRef(root.ptr(), nullptr));
+    if (!weakRoot) throw py::error_already_set();
+    root.attr("report_callback_exception"_k) =
+        makeCallable("report_callback_exception", {"exc", "val", "tb"},
+                     [tkapp, previous, weakRoot](Arg<"exc"> exc, Arg<"val"> val, Arg<"tb"> tb) {
+                         reportCallbackError(tkapp, val, [&](const py::handle& value) {
+                             const bool given = value.is(val);
+                             py::object kind = given ? py::object(exc) : py::object(py::type::of(value));
+                             py::object trace = given ? py::object(tb) : py::object(value.attr("__traceback__"_k));
+                             if (!previous.is_none()) return void(previous(kind, value, trace));
+                             py::object root = weakRoot();
+                             if (!root.is_none())
+                                 py::type::of(root).attr("report_callback_exception"_k)(root, kind, value, trace);
+                         });
+                     });
+}
+
+// Tcl waits for events with the interpreter lock released, and a Ctrl-C
+// then waits for the next event before Python sees it. The interpreter's
+// wake-up socket wakes Tcl (one watch for the process, as long as a root
+// with controls lives); tkinter's main loop then runs the signal's handler.
+// The watch also ends the loop by a Ctrl-C whose KeyboardInterrupt went
+// where nothing ended the loop with it (a script's own `except`), unless a
+// handler of the script's takes Ctrl-C.
+struct SignalWatch {
+    py::object reading;
+    int roots = 0;
+};
+SignalWatch& signalWatch() {
+    static auto* watch = new SignalWatch();
+    return *watch;
+}
+
+void onSignals() {
+    SignalWatch& watch = signalWatch();
+    const bool ctrlC = takeCtrlC(watch.reading);
+    if (!inMainLoop() || queues().empty()) return;
+    py::object tkapp = queues().begin()->second.root.attr("tk"_k);
+    if (PyErr_CheckSignals() < 0)
+        return endMainLoop(tkapp, py::reinterpret_steal<py::object>(PyErr_GetRaisedException()));
+    if (ctrlC && !g_ending && pythonTakesCtrlC()) endMainLoop(tkapp, keyboardInterrupt());
+}
+
+// A root that makes a queue on the main thread (the one that takes signals)
+// joins the watch; true where it did. `byFile`: Tcl watches the socket;
+// otherwise the queue's poll looks at it.
+bool watchSignals(const py::object& tkapp, bool byFile) {
+    if (!onMainThread()) return false;
+    SignalWatch& watch = signalWatch();
+    if (watch.roots++ == 0) {
+        watch.reading = signalSocket();
+        // What came while nothing watched is old news.
+        takeCtrlC(watch.reading);
+        if (byFile && !watch.reading.is_none())
+            tkapp.attr("createfilehandler"_k)(
+                watch.reading, G("tk"_k).attr("READABLE"_k),
+                makeCallable("_signals", {"file", "mask"}, [](Arg<"file">, Arg<"mask">) { onSignals(); }));
+    }
+    return true;
+}
+
+void unwatchSignals(const py::object& tkapp, bool byFile) {
+    SignalWatch& watch = signalWatch();
+    if (--watch.roots > 0) return;
+    if (byFile && !watch.reading.is_none()) tkapp.attr("deletefilehandler"_k)(watch.reading);
+    watch.reading = py::none();
+}
+
 std::shared_ptr<GuiQueue> makeQueue(const py::object& root) {
     auto queue = std::make_shared<GuiQueue>();
     std::weak_ptr<GuiQueue> weak = queue;
@@ -83,8 +229,9 @@ std::shared_ptr<GuiQueue> makeQueue(const py::object& root) {
     const std::string command = "zuvo_drain_" + std::to_string(reinterpret_cast<std::uintptr_t>(queue.get()));
     auto later = std::make_shared<py::object>(py::none());
     const std::string platformName = py::str(py::module_::import("sys").attr("platform"_k));
+    const bool byFile = platform::guiWake(platformName) == platform::GuiWake::Pipe;
     std::shared_ptr<Pipe> pipe;
-    if (platform::guiWake(platformName) == platform::GuiWake::Pipe) {
+    if (byFile) {
         pipe = std::make_shared<Pipe>();
         int fds[2];
         if (::pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) {
@@ -116,16 +263,21 @@ std::shared_ptr<GuiQueue> makeQueue(const py::object& root) {
                                           *rest = 0;
                                           q->drain();
                                           if (q->closed()) return;
+                                          if (!signalWatch().reading.is_none()) onSignals();
                                           *later = tkapp.attr("call"_k)("after", std::max(platform::kGuiPollMs, *rest),
                                                                         command);
                                       }));
         *later = tkapp.attr("call"_k)("after", platform::kGuiPollMs, command);
     }
 
+    chainReport(root);
+    const bool watching = watchSignals(tkapp, byFile);
+
     PyObject* rootKey = root.ptr();
     py::object closeQueue =
-        makeCallable("_close", {"event"}, [weak, pipe, tkapp, rootKey, command, later](Arg<"event">) {
+        makeCallable("_close", {"event"}, [weak, pipe, tkapp, rootKey, command, later, watching, byFile](Arg<"event">) {
             if (auto q = weak.lock()) q->close();
+            if (watching) unwatchSignals(tkapp, byFile);
             if (pipe && pipe->read >= 0) {
                 tkapp.attr("deletefilehandler"_k)(pipe->read);
                 pipe->shut();

@@ -3,21 +3,17 @@ line raises KeyboardInterrupt, the process ends by SIGINT), whether the event
 loop is idle, fed by a worker, or in one of matplotlib's canvas handlers when
 the signal comes; and an exception that escapes a Python method Qt calls
 never aborts the process. Each case is a script of its own on a real event
-loop: the failures guarded against are a process that never ends and one
-that aborts."""
+loop."""
 import importlib.util
 import os
 import signal
-import subprocess
-import time
 
 import pytest
 
-from tests.helpers import INTERRUPTIBLE, ROOT, end_child, python_child
+from tests.helpers import ROOT
+from tests.interrupted_child import LOOP, assert_ended_by, finished, interrupted, started
 
 READY = 'QTimer.singleShot(0, functools.partial(print, "ready", flush=True))\n'
-# When the event loop has ended, whether by an exception or not.
-LOOP = 'try:\n    {}\nfinally:\n    print("ended", time.monotonic(), flush=True)\n'
 # From "ready" on, nothing in the script runs Python code of its own: the
 # timers call built-in functions, so Ctrl-C lands where it would in a script
 # left alone (in the package, or in matplotlib's handlers of the canvas).
@@ -67,63 +63,8 @@ print("kept", signal.set_wakeup_fd(theirs[1].fileno()) == theirs[1].fileno(), fl
 """
 
 
-# A script that does not end is asked for the stacks of its threads (at
-# the C level: this runs no Python code in the script) before it is killed.
-STACKS = "import faulthandler\nfaulthandler.register(signal.SIGUSR1, all_threads=True)\n"
-
-
-def started(code):
-    """The script running, its event loop started; with what it printed
-    before that."""
-    env = {k: v for k, v in os.environ.items() if k != "MPLBACKEND"}
-    env.update(QT_QPA_PLATFORM="offscreen")
-    p = python_child(INTERRUPTIBLE + STACKS + code, env=env)
-    lines = []
-    for line in p.stdout:
-        lines.append(line.strip())
-        if lines[-1] == "ready":
-            return p, lines[:-1]
-    end_child(p, True)
-    pytest.fail(f"the script did not start: {p.stderr.read()}")
-
-
-def finished(p, shown):
-    """The script's end: its exit status, what it printed, when its event
-    loop ended, and its standard error."""
-    try:
-        rest, err = p.communicate(timeout=60)
-    except subprocess.TimeoutExpired:
-        # What it printed tells whether its event loop had ended.
-        p.send_signal(signal.SIGUSR1)
-        time.sleep(1)
-        os.killpg(p.pid, signal.SIGKILL)
-        rest, err = p.communicate()
-        pytest.fail(f"the application did not end; it printed {shown + rest.splitlines()}; {err[-4000:]}")
-    finally:
-        end_child(p, True)
-    out = shown + rest.split("\n")[:-1]
-    ended = [float(line.split()[1]) for line in out if line.startswith("ended ")]
-    assert len(ended) == 1, (out, err)
-    return p.returncode, [line for line in out if not line.startswith("ended ")], ended[0], err
-
-
-def interrupted(code):
-    """Ctrl-C on the running script, which must end its event loop within
-    5 s (the interpreter's exit after it, which a busy machine may make
-    slow, is not timed)."""
-    p, shown = started(code)
-    p.send_signal(signal.SIGINT)
-    sent = time.monotonic()
-    rc, out, ended, err = finished(p, shown)
-    assert ended - sent < 5, err
-    print(f"the event loop ended {ended - sent:.2f} s after Ctrl-C")
-    return rc, out, err
-
-
-def assert_ended_by(err):
-    # raised again where the script runs the event loop, once
-    assert err.count("Traceback") == 1 and err.rstrip().endswith("KeyboardInterrupt"), err
-    assert "in <module>" in err, err
+# The children run offscreen, with matplotlib's default backend.
+ENV = {k: v for k, v in os.environ.items() if k != "MPLBACKEND"} | {"QT_QPA_PLATFORM": "offscreen"}
 
 
 @pytest.mark.parametrize("before, after, returncode, out", [
@@ -135,7 +76,7 @@ def assert_ended_by(err):
     (THEIR_WAKEUP, KEPT, -signal.SIGINT, ["kept True"]),
 ], ids=["idle", "fed", "pointer", "fed-pointer", "script-handler", "script-wakeup-fd"])
 def test_ctrl_c_ends_the_application_at_once(before, after, returncode, out):
-    rc, shown, err = interrupted(SCRIPT.format(before=before, after=after))
+    rc, shown, err = interrupted(SCRIPT.format(before=before, after=after), ENV)
     assert (rc, shown) == (returncode, out), err
     if returncode:
         assert_ended_by(err)
@@ -150,7 +91,7 @@ def test_ctrl_c_ends_a_generated_qt_script():
     assert script.count("win.show()\n") == 1 and script.count("sys.exit(app.exec())\n") == 1
     script = script.replace("win.show()\n", "win.show()\n" + READY)
     rc, shown, err = interrupted("import functools, time\n" + script.replace("sys.exit(app.exec())\n",
-                                                                             LOOP.format("sys.exit(app.exec())")))
+                                                                             LOOP.format("sys.exit(app.exec())")), ENV)
     assert rc == -signal.SIGINT, err
     assert_ended_by(err)
 
@@ -171,30 +112,31 @@ QTimer.singleShot(50, nodes.clear)
 
 
 def test_ctrl_c_in_a_weakref_callback_ends_the_application():
-    rc, shown, _, err = finished(*started(SCRIPT.format(before="", after=IN_WEAKREF_CALLBACK)))
+    rc, shown, _, err = finished(*started(SCRIPT.format(before="", after=IN_WEAKREF_CALLBACK), ENV))
     assert (rc, shown) == (-signal.SIGINT, []), err
     assert_ended_by(err)
     assert "Exception ignored" not in err
 
 
 # Ctrl-C landing in Python code that a library calls and that turns the
-# KeyboardInterrupt into another error (matplotlib's C++ drawing reports one
-# as "Invalid bounding box"): the error is reported, and the Ctrl-C still
-# ends the application.
+# KeyboardInterrupt into another error (matplotlib's drawing reports one as
+# "Invalid affine transformation matrix"): the application ends by the
+# Ctrl-C, and the error that only stands for it is not shown.
 TURNED = """
 def drawn():
     try:
         signal.raise_signal(signal.SIGINT)
     except KeyboardInterrupt:
-        raise ValueError("Invalid bounding box") from None
+        raise ValueError("Invalid affine transformation matrix") from None
 QTimer.singleShot(50, drawn)
 """
 
 
-def test_ctrl_c_turned_into_another_error_ends_the_application():
-    rc, shown, _, err = finished(*started(SCRIPT.format(before="", after=TURNED)))
+def test_ctrl_c_turned_into_another_error_reads_as_ctrl_c():
+    rc, shown, _, err = finished(*started(SCRIPT.format(before="", after=TURNED), ENV))
     assert (rc, shown) == (-signal.SIGINT, []), err
-    assert "ValueError: Invalid bounding box" in err and err.rstrip().endswith("KeyboardInterrupt"), err
+    assert_ended_by(err)
+    assert "ValueError" not in err, err
 
 
 # A canvas handler that raises: an Exception is reported once and the
@@ -217,7 +159,7 @@ FigureCanvasQTAgg.enterEvent = enterEvent
     ("KeyboardInterrupt", -signal.SIGINT, ["enter"], 1),
 ])
 def test_an_exception_in_a_canvas_handler_never_aborts(kind, returncode, out, reports):
-    rc, shown, _, err = finished(*started(SCRIPT.format(before="", after=RAISING.format(kind=kind))))
+    rc, shown, _, err = finished(*started(SCRIPT.format(before="", after=RAISING.format(kind=kind)), ENV))
     assert (rc, shown) == (returncode, out), err
     assert err.count("Traceback") == reports and err.count(f"{kind}: from enterEvent") == reports, err
     assert "in enterEvent" in err

@@ -1,0 +1,71 @@
+"""A script on a real event loop in a child process, interrupted by Ctrl-C
+(SIGINT) once its loop runs: what the Tk and the Qt Ctrl-C tests share. The
+failures guarded against are a process that never ends and one that
+aborts."""
+import os
+import signal
+import subprocess
+import time
+
+import pytest
+
+from tests.helpers import INTERRUPTIBLE, end_child, python_child
+
+# When the event loop has ended, whether by an exception or not.
+LOOP = 'try:\n    {}\nfinally:\n    print("ended", time.monotonic(), flush=True)\n'
+
+# A script that does not end is asked for the stacks of its threads (at
+# the C level: this runs no Python code in the script) before it is killed.
+STACKS = "import faulthandler\nfaulthandler.register(signal.SIGUSR1, all_threads=True)\n"
+
+
+def started(code, env):
+    """The script running, its event loop started (it prints "ready"); with
+    what it printed before that."""
+    p = python_child(INTERRUPTIBLE + STACKS + code, env=env)
+    lines = []
+    for line in p.stdout:
+        lines.append(line.strip())
+        if lines[-1] == "ready":
+            return p, lines[:-1]
+    end_child(p, True)
+    pytest.fail(f"the script did not start: {p.stderr.read()}")
+
+
+def finished(p, shown):
+    """The script's end: its exit status, what it printed, when its event
+    loop ended, and its standard error."""
+    try:
+        rest, err = p.communicate(timeout=60)
+    except subprocess.TimeoutExpired:
+        # What it printed tells whether its event loop had ended.
+        p.send_signal(signal.SIGUSR1)
+        time.sleep(1)
+        os.killpg(p.pid, signal.SIGKILL)
+        rest, err = p.communicate()
+        pytest.fail(f"the application did not end; it printed {shown + rest.splitlines()}; {err[-4000:]}")
+    finally:
+        end_child(p, True)
+    out = shown + rest.split("\n")[:-1]
+    ended = [float(line.split()[1]) for line in out if line.startswith("ended ")]
+    assert len(ended) == 1, (out, err)
+    return p.returncode, [line for line in out if not line.startswith("ended ")], ended[0], err
+
+
+def interrupted(code, env):
+    """Ctrl-C on the running script, which must end its event loop within
+    5 s (the interpreter's exit after it, which a busy machine may make
+    slow, is not timed)."""
+    p, shown = started(code, env)
+    p.send_signal(signal.SIGINT)
+    sent = time.monotonic()
+    rc, out, ended, err = finished(p, shown)
+    assert ended - sent < 5, err
+    print(f"the event loop ended {ended - sent:.2f} s after Ctrl-C")
+    return rc, out, err
+
+
+def assert_ended_by(err):
+    # raised again where the script runs the event loop, once
+    assert err.count("Traceback") == 1 and err.rstrip().endswith("KeyboardInterrupt"), err
+    assert "in <module>" in err, err
