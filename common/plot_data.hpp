@@ -54,9 +54,9 @@ void requireNumpyNumber(const py::object& v, const char* name);
 // follows it), and is tried.
 
 // The axis 'x' or 'y' of `scale` ("linear", "log") labels lo to hi on axes
-// at `position` (a Bbox, or left, bottom, width and height in fractions) of
-// a figure `figsize` inches at `dpi` (None: matplotlib's own), as tried on
-// such a figure that no window shows, for a pair that is not ordinary.
+// at `position` (left, bottom, width and height in fractions of the figure)
+// of a figure `figsize` inches at `dpi` (None: matplotlib's own), as tried
+// on such a figure that no window shows, for a pair that is not ordinary.
 bool labelsAxis(const py::object& figsize, const py::object& dpi, const py::object& position, const py::object& scale,
                 char axis, const py::object& lo, const py::object& hi);
 // The same for the axes self.<axes> as they are now, which are read only

@@ -415,17 +415,9 @@ bool holdsData(const py::object& self) { return hasData(self); }
 
 // --- the ports of both ---------------------------------------------------------
 
-namespace {
-
-void checkFrame(const py::object& M, const py::object& ff, const py::object& Amp, const py::object& d) {
-    checkedFrame(M, ff, Amp, d);
-}
-
-}  // namespace
-
 void waterfallInputPorts(const py::object& cls) {
     inputPorts(cls, {{"setValue3D", Pending::Newest, &checkWith<checkFrames>},
-                     {"addFrame", Pending::Every, &checkWith<checkFrame>}});
+                     {"addFrame", Pending::Every, &checkWith<checkedFrame>}});
 }
 
 void meshInputPorts(const py::object& cls) {

@@ -258,18 +258,22 @@ std::pair<py::object, py::object> shifted(const py::object& lo, const py::object
     return {lo + d, hi + d};
 }
 
+// The axis 'x' or 'y' shows a range: its stored pair differs.
+template <char Axis>
+bool showsRange(const py::object& self) {
+    return plot::differ(self.attr(Axis == 'x' ? "x1"_k : "y1"_k), self.attr(Axis == 'x' ? "x2"_k : "y2"_k));
+}
+
 // What a limit setter of the axis 'x' or 'y' refuses, on either thread:
-// limits that are no finite numbers, and a pair the axis would show (while
-// it shows a range: the stored pair differs) that matplotlib cannot label.
-// The stored pair and the axes are read for such a pair only.
+// limits that are no finite numbers, and a pair that matplotlib cannot
+// label while the axis shows a range (which it then takes). The axes and
+// the stored pair are read for such a pair only.
 template <char Axis, Name Lo, Name Hi>
-bool checkLimitPair(const py::object& self, const py::object& a, const py::object& b) {
+void checkLimitPair(const py::object& self, const py::object& a, const py::object& b) {
     requireLimit(a, Lo.text);
     requireLimit(b, Hi.text);
-    const bool shown =
-        plot::differ(self.attr(key(Axis == 'x' ? "x1" : "y1")), self.attr(key(Axis == 'x' ? "x2" : "y2")));
-    if (shown && !charts::labelable(self, "axes"_k, Axis, a, b)) charts::refuseCannotLabel(Lo.text, Hi.text, a, b);
-    return shown;
+    if (!charts::labelable(self, "axes"_k, Axis, a, b) && showsRange<Axis>(self))
+        charts::refuseCannotLabel(Lo.text, Hi.text, a, b);
 }
 
 template <char Axis, Name Lo, Name Hi>
@@ -280,8 +284,8 @@ void checkLimitPort(const Args& b) {
 template <char Axis, Name Lo, Name Hi>
 void addLimitSetter(Class& c, const char* method) {
     c.def(method, {"self", Lo.text, Hi.text}, [](Self self, Arg<Lo> a, Arg<Hi> b) {
-        if (checkLimitPair<Axis, Lo, Hi>(self, a, b))
-            self.attr("axes"_k).attr(Axis == 'x' ? "set_xlim"_k : "set_ylim"_k)(a, b);
+        checkLimitPair<Axis, Lo, Hi>(self, a, b);
+        if (showsRange<Axis>(self)) self.attr("axes"_k).attr(Axis == 'x' ? "set_xlim"_k : "set_ylim"_k)(a, b);
         self.attr("chart"_k).attr("draw"_k)();
     });
 }
