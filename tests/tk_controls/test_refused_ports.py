@@ -115,3 +115,39 @@ def test_a_refused_call_names_its_port_in_either_thread_and_keeps_the_picture(tk
     (after, now) = picture(p)
     same(before, after)
     assert len(lines) == len(now) and all(np.array_equal(a, b, equal_nan=True) for a, b in zip(lines, now))
+
+
+# Refusals that depend on what the control holds, which a worker's check
+# reads for the payloads concerned only: either thread gives the same
+# outcome, a refusal (its message's start given) or none.
+GAPS = np.where(T > 4, NAN, X)
+BY_STATE = [
+    ("automatic axes", lambda win: zu.ZuPlot(win, 0, 0, 500, 300), "setValue2DXFast", (NAN, X), {},
+     "ZuPlot.setValue2DXFast: t must hold only finite samples on an automatic axis, got "),
+    ("fixed axes", lambda win: zu.ZuPlot(win, 0, 0, 500, 300, xlow=0, xhigh=10, ylow=0, yhigh=70), "setValue2D",
+     (T, GAPS), {}, None),
+    ("automatic span", lambda win: zu.ZuMonitor(win, 0, 0, 700, 300), "setValue2D1", ([], []),
+     dict(ylow=-1, yhigh=1), "ZuMonitor.setValue2D1: t must hold at least one sample while the span is automatic"),
+    ("fixed span", lambda win: zu.ZuMonitor(win, 0, 0, 700, 300, T=5), "setValue2D1", ([], []),
+     dict(ylow=-1, yhigh=1), None),
+    ("logarithmic axis", lambda win: zu.ZuSemilogY(win, 0, 0, 500, 300, xarray=T, yarray=X), "setYlim", (1e308, 1), {},
+     "ZuSemilogY.setYlim: xx1 and xx2 must be a range the axis can label, got 1e+308 and 1"),
+]
+
+
+@pytest.mark.parametrize("make, port, args, kwargs, refusal", [r[1:] for r in BY_STATE], ids=[r[0] for r in BY_STATE])
+def test_a_refusal_that_depends_on_the_control_is_the_same_from_a_worker(tk_win, tk_errors, make, port, args, kwargs,
+                                                                         refusal):
+    c = make(tk_win)
+    there = from_worker(lambda: getattr(c, port)(*args, **kwargs))
+    try:
+        getattr(c, port)(*args, **kwargs)
+        here = None
+    except (ValueError, TypeError) as e:
+        here = e
+    tk_win.update()  # runs what the worker queued
+    if refusal is None:
+        assert (there, here, tk_errors) == (None, None, [])
+    else:
+        assert str(here).startswith(refusal), here
+        assert type(there) is type(here) and str(there) == str(here) and tk_errors == []
