@@ -372,6 +372,24 @@ int choiceOf(const py::handle& v, int first, int last, const char* name, const s
     }
 }
 
+bool equalsWhole(const py::handle& v, long long n, const char* name) {
+    auto equal = py::reinterpret_steal<py::object>(PyObject_RichCompare(v.ptr(), py::int_(n).ptr(), Py_EQ));
+    if (!equal) throw py::error_already_set();
+    const int truth = PyObject_IsTrue(equal.ptr());
+    if (truth < 0) {
+        // numpy's "truth value of an array ... is ambiguous"; anything else
+        // the comparison raises travels on.
+        if (!PyErr_ExceptionMatches(PyExc_ValueError)) throw py::error_already_set();
+        PyErr_Clear();
+        refuseValue(name, "must be a single value, not an array of them", v);
+    }
+    return truth != 0;
+}
+
+int choiceOf(const py::handle& v, int first, int last, const char* name) {
+    return choiceOf(v, first, last, name, "must be a single value, not an array of them");
+}
+
 void refuseChoice(const char* name, const std::string& choices, const py::handle& got) {
     refuse(PyExc_UnboundLocalError, std::string(name) + " must be " + choices + ", got " + shortRepr(got));
 }

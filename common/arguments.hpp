@@ -127,6 +127,14 @@ int choiceOf(const py::handle& v, int first, int last);
 // the requirement ("must be 0, 1 or another single value").
 int choiceOf(const py::handle& v, int first, int last, const char* name, const std::string& must);
 
+// The same for a v that must give one truth value when compared (a code or
+// switch of a port, which a script may hand a numpy array by mistake): a v
+// whose comparison has no single truth value, as an array of several
+// values has none, is refused under `name` (ValueError).
+int choiceOf(const py::handle& v, int first, int last, const char* name);
+// Python's `v == n` as one truth value, with the same refusal.
+bool equalsWhole(const py::handle& v, long long n, const char* name);
+
 // A selector that matches none of its choices raises UnboundLocalError: the
 // error a script gets when no branch has set what the selector chooses.
 [[noreturn]] void refuseChoice(const char* name, const std::string& choices, const py::handle& got);

@@ -4,6 +4,7 @@
 #include "control_frame.hpp"
 #include "handoff.hpp"
 #include "names.hpp"
+#include "plot_data.hpp"
 #include "shared.hpp"
 
 namespace zuvo::charts {
@@ -26,8 +27,6 @@ void setChartShower(void (*show)(const py::object& self)) { chartShower = show ?
 namespace {
 
 py::object matplotlib() { return py::module_::import("matplotlib"); }
-
-bool differ(const py::object& a, const py::object& b) { return a.not_equal(b); }
 
 }  // namespace
 
@@ -173,82 +172,72 @@ void resetMonitorAxes(const py::object& self) {
 
 namespace {
 
-// What a trace's update refuses in its arguments alone, whatever the chart
-// holds: a band that is no integer (the band table is a numpy array, which
-// would read True as a mask), a colour matplotlib refuses, samples and
-// bounds that are not numbers. The body runs it before anything changes,
-// and a worker's port call runs it, with traceLengths, before the hand-off.
+// What an update refuses in its arguments alone: a band that is no integer
+// (the band table is a numpy array, which would read True as a mask) or no
+// slot of the trace store, a colour matplotlib refuses, samples and bounds
+// that are not numbers, and a cl that gives no single truth value.
 struct Trace {
     long long band;
     Doubles ts, ys;
+    bool replaces;  // cl == 0: the band's earlier line goes
 };
 
 Trace checkedTrace(const py::object& M, const py::object& t, const py::object& y, const py::object& c,
-                   const py::object& x0, const py::object& ylow, const py::object& yhigh) {
+                   const py::object& x0, const py::object& ylow, const py::object& yhigh, const py::object& cl) {
     if (PyBool_Check(M.ptr())) refuseType("M", "must be a band number, an integer", M);
     const long long band = integer(M, "M");
+    if (band < -kMostBands || band >= kMostBands)
+        refuse(PyExc_IndexError, "M must be a band from " + std::to_string(-kMostBands) + " to " +
+                                     std::to_string(kMostBands - 1) + ", got " + shortRepr(M));
     requireColour(c, "c");
     Doubles ts = samples(t, "t"), ys = samples(y, "y");
     requireNumber(x0, "x0");
     requireNumber(ylow, "ylow");
     requireNumber(yhigh, "yhigh");
-    return {band, std::move(ts), std::move(ys)};
+    const bool replaces = equalsWhole(cl, 0, "cl");
+    return {band, std::move(ts), std::move(ys), replaces};
 }
 
-// One ordinate per abscissa, and at least one to fit an automatic range to.
-void traceLengths(const Trace& tr, const py::object& y, const py::object& ylow, const py::object& yhigh) {
+// Everything an update refuses before the chart changes, in the order the
+// body and a worker's port call both meet it: the arguments, given t or
+// (`sampled`: the 2DX ports) the sample interval dt, whose abscissas come
+// from y; the span's rule, an automatic span (T = 0) being the largest
+// abscissa, which empty samples lack (refused under the name of what the
+// port was given; T is read for empty samples only, so a worker's check of
+// a plain trace reads nothing of the chart); then at least one ordinate to
+// fit an automatic range to, and one per abscissa.
+Trace checkedUpdate(const py::object& self, const py::object& M, const py::object& tOrDt, const py::object& y,
+                    const py::object& c, const py::object& x0, const py::object& ylow, const py::object& yhigh,
+                    const py::object& cl, bool sampled) {
+    const py::object t = sampled ? sampleTimes(samples(y, "y").size(), tOrDt, "dt") : tOrDt;
+    Trace tr = checkedTrace(M, t, y, c, x0, ylow, yhigh, cl);
+    if (tr.ts.size() == 0 && py::object(self.attr("T"_k)).equal(py::int_(0)))
+        refuseValue(sampled ? "y" : "t", "must hold at least one sample while the span is automatic (T = 0)",
+                    sampled ? y : tOrDt);
     if (ylow.equal(yhigh) && tr.ys.size() == 0)
         refuseValue("y", "must hold at least one sample while the range is automatic (ylow = yhigh)", y);
     if (tr.ts.size() != tr.ys.size())
         refuse(PyExc_ValueError, "y must be as long as t, got " + std::to_string(tr.ys.size()) + " samples for " +
                                      std::to_string(tr.ts.size()));
+    return tr;
 }
 
-void checkTrace(const py::object& M, const py::object& t, const py::object& y, const py::object& c,
-                const py::object& x0, const py::object& ylow, const py::object& yhigh) {
-    traceLengths(checkedTrace(M, t, y, c, x0, ylow, yhigh), y, ylow, yhigh);
-}
-
-// A band port's band is its own.
-void checkBandTrace(const py::object& t, const py::object& y, const py::object& c, const py::object& x0,
-                    const py::object& ylow, const py::object& yhigh) {
-    checkTrace(py::int_(0), t, y, c, x0, ylow, yhigh);
-}
-
-// The sampled ports: abscissas dt apart, one per ordinate.
-void checkSampledTrace(const py::object& M, const py::object& dt, const py::object& y, const py::object& c,
-                       const py::object& x0, const py::object& ylow, const py::object& yhigh) {
-    const auto n = samples(y, "y").size();
-    requireNumber(dt, "dt");
-    checkTrace(M, G("np"_k).attr("arange"_k)(n), y, c, x0, ylow, yhigh);
-}
-
-void checkSampledBandTrace(const py::object& dt, const py::object& y, const py::object& c, const py::object& x0,
-                           const py::object& ylow, const py::object& yhigh) {
-    checkSampledTrace(py::int_(0), dt, y, c, x0, ylow, yhigh);
-}
-
-}  // namespace
-
-py::object traceBand(const py::object& self, const py::object& M, const py::object& t, const py::object& y,
-                     const py::object& c, const py::object& x0, const py::object& ylow, const py::object& yhigh,
-                     const py::object& cl) {
-    // Every argument is checked before the axes change, so a refused update
-    // leaves the band's trace and the span label as they were.
-    const Trace tr = checkedTrace(M, t, y, c, x0, ylow, yhigh);
+// Draws a checked trace into its band and stores the line in self.ccc; the
+// band's previous line is removed only once the new one is drawn (cl ==
+// 0). Returns the span the trace was scaled to when the span is automatic,
+// else None.
+py::object traceBand(const py::object& self, const Trace& tr, const py::object& M, const py::object& c,
+                     const py::object& x0, const py::object& ylow, const py::object& yhigh) {
     const long long band = tr.band;
     const Doubles &ts = tr.ts, &ys = tr.ys;
     py::object ccc = self.attr("ccc"_k);
+    // A store a script replaced may have fewer slots.
     const long long slots = static_cast<long long>(py::len(ccc));
     if (band < -slots || band >= slots)
         refuse(PyExc_IndexError, "M must be a band from " + std::to_string(-slots) + " to " +
                                      std::to_string(slots - 1) + ", got " + shortRepr(M));
     py::object np = G("np"_k);
     py::object T = self.attr("T"_k), wn = self.attr("wn"_k);
-    // An automatic span is the largest abscissa: an empty array has none.
-    if (T.equal(py::int_(0)) && ts.size() == 0)
-        refuseValue("t", "must hold at least one sample while the span is automatic (T = 0)", t);
-    traceLengths(tr, y, ylow, yhigh);
     py::object vt = T, shownSpan = py::none();
     if (T.equal(py::int_(0))) vt = shownSpan = np.attr("max"_k)(ts);
     py::object lo, span;
@@ -273,7 +262,7 @@ py::object traceBand(const py::object& self, const py::object& M, const py::obje
     py::object line = py::list(ax.attr("plot"_k)(X, Y, "color"_a = c))[0];
     const py::int_ slot(band);
     py::object old = ccc[slot];
-    if (cl.equal(py::int_(0)) && !old.is_none()) {
+    if (tr.replaces && !old.is_none()) {
         // A line that clearFig took off the axes is gone already.
         if (truthy(py::module_::import("operator").attr("contains")(ax.attr("lines"_k), old))) old.attr("remove"_k)();
     }
@@ -281,50 +270,52 @@ py::object traceBand(const py::object& self, const py::object& M, const py::obje
     return shownSpan;
 }
 
+// The general ports' body, which the numbered ports share, so that each
+// port's refusals carry its own name.
+void showTrace(const py::object& self, const py::object& M, const py::object& tOrDt, const py::object& y,
+               const py::object& c, const py::object& x0, const py::object& ylow, const py::object& yhigh,
+               const py::object& cl, bool sampled, const SpanLabel& showSpan) {
+    const Trace tr = checkedUpdate(self, M, tOrDt, y, c, x0, ylow, yhigh, cl, sampled);
+    py::object span = traceBand(self, tr, M, c, x0, ylow, yhigh);
+    if (!span.is_none()) showSpan(self, spanText(span));
+    showChart(self);
+}
+
+// The ports' checks in a worker: (self, M, t or dt, y, c, x0, ylow, yhigh,
+// cl), and for a band port (self, t or dt, y, c, x0, ylow, yhigh), whose
+// band is its own and whose cl is 0.
+template <bool sampled>
+void checkUpdatePort(const Args& b) {
+    if (b.size() < 9) return;
+    checkedUpdate(b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], sampled);
+}
+
+template <bool sampled>
+void checkBandPort(const Args& b) {
+    if (b.size() < 7) return;
+    checkedUpdate(b[0], py::int_(0), b[1], b[2], b[3], b[4], b[5], b[6], py::int_(0), sampled);
+}
+
+}  // namespace
+
 py::str spanText(const py::handle& v) {
     PyObject* s = PyObject_Format(v.ptr(), py::str(".3g").ptr());
     if (!s) throw py::error_already_set();
     return py::reinterpret_steal<py::str>(s);
 }
 
-namespace {
-
-// The general ports' bodies, called by the numbered ports too, so that each
-// port's refusals carry its own name.
-void showTrace(const py::object& self, const py::object& M, const py::object& t, const py::object& y,
-               const py::object& c, const py::object& x0, const py::object& ylow, const py::object& yhigh,
-               const py::object& cl, const SpanLabel& showSpan) {
-    py::object span = traceBand(self, M, t, y, c, x0, ylow, yhigh, cl);
-    if (!span.is_none()) showSpan(self, spanText(span));
-    showChart(self);
-}
-
-void showSampledTrace(const py::object& self, const py::object& M, const py::object& dt, const py::object& y,
-                      const py::object& c, const py::object& x0, const py::object& ylow, const py::object& yhigh,
-                      const py::object& cl, const SpanLabel& showSpan) {
-    // Its abscissas come from y: an empty y under an automatic span is
-    // refused by its own name.
-    const auto n = samples(y, "y").size();
-    requireNumber(dt, "dt");
-    if (n == 0 && py::object(self.attr("T"_k)).equal(py::int_(0)))
-        refuseValue("y", "must hold at least one sample while the span is automatic (T = 0)", y);
-    py::object t = G("np"_k).attr("arange"_k)(n) * dt;
-    showTrace(self, M, t, y, c, x0, ylow, yhigh, cl, showSpan);
-}
-
-}  // namespace
-
 void addMonitorPorts(Class& c, SpanLabel showSpan) {
     const py::object yellow = py::str("#ffff00"), zero = py::int_(0);
     c.def("setValue2DM",
           {"self", "M", "t", "y", {"c", yellow}, {"x0", zero}, {"ylow", zero}, {"yhigh", zero}, {"cl", zero}},
           [showSpan](Self self, Arg<"M"> M, Arg<"t"> t, Arg<"y"> y, Arg<"c"> c, Arg<"x0"> x0, Arg<"ylow"> ylow,
-                     Arg<"yhigh"> yhigh, Arg<"cl"> cl) { showTrace(self, M, t, y, c, x0, ylow, yhigh, cl, showSpan); });
+                     Arg<"yhigh"> yhigh,
+                     Arg<"cl"> cl) { showTrace(self, M, t, y, c, x0, ylow, yhigh, cl, false, showSpan); });
     c.def("setValue2DXM",
           {"self", "M", "dt", "y", {"c", yellow}, {"x0", zero}, {"ylow", zero}, {"yhigh", zero}, {"cl", zero}},
           [showSpan](Self self, Arg<"M"> M, Arg<"dt"> dt, Arg<"y"> y, Arg<"c"> c, Arg<"x0"> x0, Arg<"ylow"> ylow,
                      Arg<"yhigh"> yhigh,
-                     Arg<"cl"> cl) { showSampledTrace(self, M, dt, y, c, x0, ylow, yhigh, cl, showSpan); });
+                     Arg<"cl"> cl) { showTrace(self, M, dt, y, c, x0, ylow, yhigh, cl, true, showSpan); });
     static const char* const ports2D[4] = {"setValue2D1", "setValue2D2", "setValue2D3", "setValue2D4"};
     static const char* const ports2DX[4] = {"setValue2DX1", "setValue2DX2", "setValue2DX3", "setValue2DX4"};
     for (int n = 0; n < 4; ++n) {
@@ -332,27 +323,27 @@ void addMonitorPorts(Class& c, SpanLabel showSpan) {
         c.def(ports2D[n], {"self", "t", "y", {"c", yellow}, {"x0", zero}, {"ylow", zero}, {"yhigh", zero}},
               [band, zero, showSpan](Self self, Arg<"t"> t, Arg<"y"> y, Arg<"c"> c, Arg<"x0"> x0, Arg<"ylow"> ylow,
                                      Arg<"yhigh"> yhigh) {
-                  showTrace(self, band, t, y, c, x0, ylow, yhigh, zero, showSpan);
+                  showTrace(self, band, t, y, c, x0, ylow, yhigh, zero, false, showSpan);
               });
         c.def(ports2DX[n], {"self", "dt", "y", {"c", yellow}, {"x0", zero}, {"ylow", zero}, {"yhigh", zero}},
               [band, zero, showSpan](Self self, Arg<"dt"> dt, Arg<"y"> y, Arg<"c"> c, Arg<"x0"> x0, Arg<"ylow"> ylow,
                                      Arg<"yhigh"> yhigh) {
-                  showSampledTrace(self, band, dt, y, c, x0, ylow, yhigh, zero, showSpan);
+                  showTrace(self, band, dt, y, c, x0, ylow, yhigh, zero, true, showSpan);
               });
     }
 }
 
 void monitorInputPorts(const py::object& cls) {
-    inputPorts(cls, {{"setValue2D1", Pending::Newest, &checkWith<checkBandTrace>},
-                     {"setValue2D2", Pending::Newest, &checkWith<checkBandTrace>},
-                     {"setValue2D3", Pending::Newest, &checkWith<checkBandTrace>},
-                     {"setValue2D4", Pending::Newest, &checkWith<checkBandTrace>},
-                     {"setValue2DX1", Pending::Newest, &checkWith<checkSampledBandTrace>},
-                     {"setValue2DX2", Pending::Newest, &checkWith<checkSampledBandTrace>},
-                     {"setValue2DX3", Pending::Newest, &checkWith<checkSampledBandTrace>},
-                     {"setValue2DX4", Pending::Newest, &checkWith<checkSampledBandTrace>},
-                     {"setValue2DM", Pending::Every, &checkWith<checkTrace>},
-                     {"setValue2DXM", Pending::Every, &checkWith<checkSampledTrace>}});
+    inputPorts(cls, {{"setValue2D1", Pending::Newest, &checkBandPort<false>},
+                     {"setValue2D2", Pending::Newest, &checkBandPort<false>},
+                     {"setValue2D3", Pending::Newest, &checkBandPort<false>},
+                     {"setValue2D4", Pending::Newest, &checkBandPort<false>},
+                     {"setValue2DX1", Pending::Newest, &checkBandPort<true>},
+                     {"setValue2DX2", Pending::Newest, &checkBandPort<true>},
+                     {"setValue2DX3", Pending::Newest, &checkBandPort<true>},
+                     {"setValue2DX4", Pending::Newest, &checkBandPort<true>},
+                     {"setValue2DM", Pending::Every, &checkUpdatePort<false>},
+                     {"setValue2DXM", Pending::Every, &checkUpdatePort<true>}});
 }
 
 // --- scatter ---------------------------------------------------------------

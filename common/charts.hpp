@@ -70,14 +70,6 @@ void drawBandGrid(const py::object& self);
 // Clears self.ax back to the empty grid of self.wn bands (ticks removed
 // after a tight layout that still sees them).
 void resetMonitorAxes(const py::object& self);
-// Draws (t, y) into band M and stores the line in self.ccc[M]; the band's
-// previous line is removed only once the new one is drawn (cl == 0). Returns
-// the span the trace was scaled to when the span is automatic (self.T == 0),
-// else None; the caller shows it and draws the chart.
-py::object traceBand(const py::object& self, const py::object& M, const py::object& t, const py::object& y,
-                     const py::object& c, const py::object& x0, const py::object& ylow, const py::object& yhigh,
-                     const py::object& cl);
-
 // format(v, ".3g"): the time width as the monitor's label shows it.
 py::str spanText(const py::handle& v);
 // How a toolkit shows the time width in its label.

@@ -2,6 +2,7 @@
 
 #include "arguments.hpp"
 #include "control_frame.hpp"
+#include "shared.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -54,9 +55,10 @@ void requireValues(const py::object& v, const char* name) {
         PyErr_Clear();
         refuseType(name, "must be an array of values", v);
     }
-    // An array of texts becomes categories too, as a text would.
+    // A ragged sequence fails in matplotlib only once the axes have been
+    // cleared; an array of texts becomes categories, as a text would.
     py::object a = asArray(v);
-    if (a.is_none()) return;
+    if (a.is_none()) refuseValue(name, "must be an array of values of one shape", v);
     const std::string kind = py::str(a.attr("dtype"_k).attr("kind"_k));
     if (kind == "U" || kind == "S") refuseType(name, "must be an array of values, not of texts", v);
     if (kind == "O") requireObjectValues(a, name, v);
@@ -142,6 +144,53 @@ void requireLimit(const py::object& v, const char* name) {
     requireNumpyNumber(v, name);
 }
 
+namespace {
+
+bool ordinaryLimit(double v) {
+    const double size = std::fabs(v);
+    return v == 0 || (size >= 1e-100 && size <= 1e100);
+}
+
+}  // namespace
+
+bool labelsAxis(const py::object& figsize, const py::object& dpi, const py::object& position, const py::object& scale,
+                char axis, const py::object& lo, const py::object& hi) {
+    if (ordinaryLimit(toFloat(lo)) && ordinaryLimit(toFloat(hi))) return true;
+    py::object trial = G("plt"_k).attr("Figure"_k)("figsize"_a = figsize, "dpi"_a = dpi).attr("add_axes"_k)(position);
+    const bool x = axis == 'x';
+    // numpy's overflow to inf in the tick decades is no refusal of its own.
+    py::object errstate = G("np"_k).attr("errstate"_k)("over"_a = "ignore");
+    errstate.attr("__enter__")();
+    bool labels = true;
+    try {
+        trial.attr(x ? "set_xscale"_k : "set_yscale"_k)(scale);
+        trial.attr(x ? "set_xlim"_k : "set_ylim"_k)(lo, hi);
+        trial.attr(x ? "xaxis"_k : "yaxis"_k).attr("get_ticklabels"_k)("which"_a = "both");
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_OverflowError) && !e.matches(PyExc_ValueError)) {
+            errstate.attr("__exit__")(py::none(), py::none(), py::none());
+            throw;
+        }
+        labels = false;
+    }
+    errstate.attr("__exit__")(py::none(), py::none(), py::none());
+    return labels;
+}
+
+bool labelable(const py::object& self, py::handle axes, char axis, const py::object& lo, const py::object& hi) {
+    if (ordinaryLimit(toFloat(lo)) && ordinaryLimit(toFloat(hi))) return true;
+    py::object ax = self.attr(axes), fig = ax.attr("figure"_k);
+    return labelsAxis(fig.attr("get_size_inches"_k)(), fig.attr("dpi"_k), ax.attr("get_position"_k)().attr("bounds"_k),
+                      ax.attr(axis == 'x' ? "get_xscale"_k : "get_yscale"_k)(), axis, lo, hi);
+}
+
+PyObject* cannotLabel() { return bothErrors(PyExc_OverflowError, PyExc_ValueError); }
+
+void refuseCannotLabel(const char* loName, const char* hiName, const py::object& lo, const py::object& hi) {
+    refuse(cannotLabel(), std::string(loName) + " and " + hiName + " must be a range the axis can label, got " +
+                              shortRepr(lo) + " and " + shortRepr(hi));
+}
+
 std::vector<Param> plotParams() {
     return frameParams({{"title", ""},
                         {"cb1", "#003355"},
@@ -157,11 +206,24 @@ std::vector<Param> plotParams() {
                         {"yarray", 0}});
 }
 
+py::object sampleTimes(std::size_t n, const py::object& step, const char* name) {
+    requireNumber(step, name);
+    // numpy multiplies its int64 arange by a Python int only within 64
+    // signed bits (OverflowError beyond).
+    if (PyLong_Check(step.ptr())) {
+        int overflow = 0;
+        PyLong_AsLongLongAndOverflow(step.ptr(), &overflow);
+        if (overflow)
+            refuseAs(bothErrors(PyExc_OverflowError, PyExc_ValueError), name,
+                     "must be a float or an int a C long long can hold", step);
+    }
+    return G("np"_k).attr("arange"_k)(n) * step;
+}
+
 py::object abscissa(const py::object& dx, const py::object& x) {
     requireNumber(dx, "dx");
     requireValues(x, "x");
-    const auto n = py::len(x);
-    return G("np"_k).attr("arange"_k)(n) * dx;
+    return sampleTimes(py::len(x), dx, "dx");
 }
 
 py::object curvePopOut(const py::object& fig, const char* draw, const py::object& t, const py::object& x,

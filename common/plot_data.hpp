@@ -5,6 +5,7 @@
 
 #include "pyfunc.hpp"
 
+#include <cstddef>
 #include <vector>
 
 namespace zuvo::charts {
@@ -22,7 +23,8 @@ bool isText(const py::handle& v);
 py::object asArray(const py::object& v);
 
 // Refuses (TypeError) a t or x that is no array of values: a text, an array
-// of texts, anything without a length.
+// of texts, anything without a length; and (ValueError) a ragged sequence,
+// of which numpy makes no array.
 void requireCurve(const py::object& t, const py::object& x);
 // Refuses t and x of different lengths (when both have one).
 void checkSameLength(const py::object& t, const py::object& x);
@@ -43,11 +45,40 @@ void requireLimit(const py::object& v, const char* name);
 // A number numpy takes as one (no int beyond 64 bits, no Fraction).
 void requireNumpyNumber(const py::object& v, const char* name);
 
+// --- limits matplotlib can label ------------------------------------------------
+//
+// Tick arithmetic near the largest float overflows, and matplotlib fails on
+// it only when it draws, after the limits are set. A pair whose limits are
+// 0 or from 1e-100 to 1e100 in size is labelled on any scale and axis
+// length; whether another is depends on the axis's length (the tick count
+// follows it), and is tried.
+
+// The axis 'x' or 'y' of `scale` ("linear", "log") labels lo to hi on axes
+// at `position` (left, bottom, width and height in fractions of the figure)
+// of a figure `figsize` inches at `dpi` (None: matplotlib's own), as tried
+// on such a figure that no window shows, for a pair that is not ordinary.
+bool labelsAxis(const py::object& figsize, const py::object& dpi, const py::object& position, const py::object& scale,
+                char axis, const py::object& lo, const py::object& hi);
+// The same for the axes self.<axes> as they are now, which are read only
+// for a pair that is not ordinary.
+bool labelable(const py::object& self, py::handle axes, char axis, const py::object& lo, const py::object& hi);
+
+// The class of a refusal of limits that matplotlib cannot label: its own
+// failure is an OverflowError on a logarithmic axis and a ValueError on a
+// linear one, and the refusal is both.
+PyObject* cannotLabel();
+// "lo and hi must be a range the axis can label, got ... and ...".
+[[noreturn]] void refuseCannotLabel(const char* loName, const char* hiName, const py::object& lo, const py::object& hi);
+
 // The constructor parameters of the line plots and bar charts: self, win,
 // x0, y0, w, h, title, the five colours, the two limit pairs, xarray,
 // yarray, rx, ry, with the designer's defaults.
 std::vector<Param> plotParams();
 
+// np.arange(n) * step: the times of n samples step apart. A step that is no
+// real number, or an int numpy's int64 samples cannot be multiplied by, is
+// refused under `name` (the latter as OverflowError and ValueError at once).
+py::object sampleTimes(std::size_t n, const py::object& step, const char* name);
 // np.arange(len(x)) * dx: the abscissa of a 2DX payload.
 py::object abscissa(const py::object& dx, const py::object& x);
 

@@ -108,6 +108,29 @@ py::object frameAmplitudes(const py::object& Amp) {
     return amp;
 }
 
+[[noreturn]] void wrongSpectrum(long long rows, const py::object& amp) {
+    refuse(PyExc_ValueError,
+           "Amp must hold one value per frequency (" + std::to_string(rows) + "), got " + std::to_string(py::len(amp)));
+}
+
+// What addFrame refuses of its arguments alone, whatever the buffer holds:
+// a spectrum, a frame count, frequencies with one value of the spectrum
+// each, and a direction code. Only a first call keeps its M and ff, but
+// every call passes them, and a worker's check cannot tell the first.
+struct FrameArgs {
+    py::object amp;
+    py::int_ frames;
+    int direction;  // 0, 1, or -1 for any other code
+};
+
+FrameArgs checkedFrame(const py::object& M, const py::object& ff, const py::object& Amp, const py::object& d) {
+    py::object amp = frameAmplitudes(Amp);
+    const py::int_ frames = frameCount(M);
+    const std::size_t rows = py::len(frequencies(ff));
+    if (py::len(amp) != rows) wrongSpectrum(static_cast<long long>(rows), amp);
+    return {amp, frames, choiceOf(d, 0, 1, "d")};
+}
+
 // The data as given (checked), then the display's own redraw.
 void storeData(const py::object& self, const py::object& tt, const py::object& ff, const py::object& Z) {
     self.attr("tt"_k) = tt;
@@ -199,27 +222,24 @@ void waterfallSetValue3D(const py::object& self, const py::object& tt, const py:
 
 void waterfallAddFrame(const py::object& self, const py::object& M, const py::object& ff, const py::object& Amp,
                        const py::object& d) {
-    py::object amp = frameAmplitudes(Amp);
-    const py::int_ frames = frameCount(M);
+    const FrameArgs given = checkedFrame(M, ff, Amp, d);
+    const py::object& amp = given.amp;
     const bool first = pyEquals(self.attr("MM"_k), 0);
     py::object tt, freqs, buffer;
     if (first) {
-        const std::size_t rows = py::len(frequencies(ff));
-        tt = numpy().attr("arange"_k)(frames);
+        tt = numpy().attr("arange"_k)(given.frames);
         freqs = ff;
-        buffer = numpy().attr("zeros"_k)(py::make_tuple(rows, frames));
+        buffer = numpy().attr("zeros"_k)(py::make_tuple(py::len(amp), given.frames));
     } else {
         tt = self.attr("tt"_k);
         freqs = self.attr("ff"_k);
         buffer = self.attr("Sxx"_k);
     }
     const long long rows = dim(buffer, 0), cols = dim(buffer, 1);
-    if (static_cast<long long>(py::len(amp)) != rows)
-        refuse(PyExc_ValueError, "Amp must hold one value per frequency (" + std::to_string(rows) + "), got " +
-                                     std::to_string(py::len(amp)));
+    if (static_cast<long long>(py::len(amp)) != rows) wrongSpectrum(rows, amp);
     // New spectra enter at the back (d 0) or the front (d 1) of the buffer;
     // the column written is the buffer's own, whatever M says later.
-    switch (choiceOf(d, 0, 1)) {
+    switch (given.direction) {
         case 0:
             buffer = numpy().attr("roll"_k)(buffer, -1, "axis"_a = 1);
             buffer.attr("T"_k)[py::int_(cols - 1)] = amp;
@@ -234,7 +254,7 @@ void waterfallAddFrame(const py::object& self, const py::object& M, const py::ob
     // Axes that a later setValue3D replaced must still fit the buffer.
     checkFrames(tt, freqs, buffer);
     if (first) {
-        self.attr("MM"_k) = frames;
+        self.attr("MM"_k) = given.frames;
         self.attr("tt"_k) = tt;
         self.attr("ff"_k) = freqs;
     }
@@ -395,19 +415,9 @@ bool holdsData(const py::object& self) { return hasData(self); }
 
 // --- the ports of both ---------------------------------------------------------
 
-namespace {
-
-// What addFrame refuses in its data alone, whatever the buffer holds.
-void checkFrame(const py::object& M, const py::object&, const py::object& Amp, const py::object&) {
-    frameAmplitudes(Amp);
-    frameCount(M);
-}
-
-}  // namespace
-
 void waterfallInputPorts(const py::object& cls) {
     inputPorts(cls, {{"setValue3D", Pending::Newest, &checkWith<checkFrames>},
-                     {"addFrame", Pending::Every, &checkWith<checkFrame>}});
+                     {"addFrame", Pending::Every, &checkWith<checkedFrame>}});
 }
 
 void meshInputPorts(const py::object& cls) {

@@ -46,7 +46,9 @@ void waterfallSetValue3D(const py::object& self, const py::object& tt, const py:
 // Pushes the spectrum Amp into the rolling buffer `Sxx` (d 0: at the back,
 // d 1: at the front, else not at all), then setValue3D(tt, ff, Sxx) through
 // the control's own method. The first call fixes the buffer at len(ff) rows
-// and M columns; later ones ignore M and ff.
+// and M columns; later ones ignore M and ff, but refuse them as the first
+// does (with an Amp of other than len(ff) values, and a d that is no single
+// value), since a worker's check cannot tell which call comes first.
 void waterfallAddFrame(const py::object& self, const py::object& M, const py::object& ff, const py::object& Amp,
                        const py::object& d);
 // Draws every frame as a filled layer (frame 0 in front), replacing the

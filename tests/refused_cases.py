@@ -95,6 +95,9 @@ MONITOR_REFUSALS = [
     (lambda m: m.setValue2D1(T, X, x0="1"), TypeError, "ZuMonitor.setValue2D1: x0 must be a real number, got '1'"),
     (lambda m: m.setValue2D1(T, X, ylow=np.zeros(2)), TypeError,
      "ZuMonitor.setValue2D1: ylow must be a real number, got array([0., 0.])"),
+    # cl == 0 has no truth value for an array: refused before the new line is drawn.
+    (lambda m: m.setValue2DXM(0, 0.1, X, cl=np.zeros(3)), ValueError,
+     "ZuMonitor.setValue2DXM: cl must be a single value, not an array of them, got array([0., 0., 0.])"),
 ]
 
 

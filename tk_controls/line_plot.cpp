@@ -143,32 +143,14 @@ void checkLogLimits(const Traits& t, const Axis& axis, const py::object& lo, con
                                      " must both be above 0 on the logarithmic axis, or equal for an automatic range, "
                                      "got " +
                                      shortRepr(lo) + " and " + shortRepr(hi));
-    // The tick decades of a range near the largest float pass it, and
-    // matplotlib fails on them only when it draws the window. Tried on a
-    // figure of the plot's size and margins (the tick count follows the
-    // axis's length), which no window shows.
-    py::object fig = G("plt"_k).attr("Figure"_k)("figsize"_a = charts::pixelFigsize(g));
+    // Tried on a figure of the plot's size and margins, which no window
+    // shows.
     const kernels::Margins m = kernels::margins(toFloat(g.w), toFloat(g.h));
-    fig.attr("subplots_adjust"_k)("left"_a = m.left, "right"_a = m.right, "top"_a = m.top, "bottom"_a = m.bottom);
-    py::object ax = fig.attr("add_subplot"_k)(111);
-    const bool x = axis.name == 'x';
-    try {
-        py::object errstate = G("np"_k).attr("errstate"_k)("over"_a = "ignore");
-        errstate.attr("__enter__")();
-        try {
-            ax.attr(x ? "set_xscale"_k : "set_yscale"_k)("log");
-            ax.attr(key(axis.setter))(py::make_tuple(kept.lo, kept.hi));
-            ax.attr(x ? "xaxis"_k : "yaxis"_k).attr("get_ticklabels"_k)("which"_a = "both");
-        } catch (...) {
-            errstate.attr("__exit__")(py::none(), py::none(), py::none());
-            throw;
-        }
-        errstate.attr("__exit__")(py::none(), py::none(), py::none());
-    } catch (py::error_already_set& e) {
-        if (!e.matches(PyExc_OverflowError) && !e.matches(PyExc_ValueError)) throw;
+    if (!charts::labelsAxis(charts::pixelFigsize(g), py::none(),
+                            py::make_tuple(m.left, m.bottom, m.right - m.left, m.top - m.bottom), py::str("log"),
+                            axis.name, kept.lo, kept.hi))
         refuse(PyExc_ValueError, names + " must be a range the logarithmic axis can label, got " + shortRepr(lo) +
                                      " and " + shortRepr(hi));
-    }
 }
 
 // Colours are checked before anything is made, so a typo is reported under
@@ -217,8 +199,7 @@ void showLimits(const py::object& self, const Traits& t, const Axis& axis, const
 template <Name Lo, Name Hi>
 void addLimitSetter(Class& c, const char* method, const Axis& axis, const Traits& t) {
     c.def(method, {"self", Lo.text, Hi.text}, [&axis, &t](Self self, Arg<Lo> lo, Arg<Hi> hi) {
-        requireLimit(lo, Lo.text);
-        requireLimit(hi, Hi.text);
+        checkLimits(self, t, axis, lo, hi, Lo.text, Hi.text);
         if (!t.equalLimitsIgnored) {
             showLimits(self, t, axis, {lo, hi}, true);
             return;
@@ -491,7 +472,7 @@ void construct(const Traits& t, const Frame& f, const Options& o, const py::obje
     if (t.ownState && !t.ownStateFirst) t.ownState(self, xscale, yscale);
     // The first drawing's data, refused as its replace refuses them, but
     // before the figure, its canvas and the buttons are made.
-    if (t.firstData && !isInt(o.yarray)) t.firstData(self, o.xarray, o.yarray);
+    if (t.replaceCheck && !isInt(o.yarray)) t.replaceCheck(self, o.xarray, o.yarray);
 
     py::object plt = G("plt"_k);
     const double px = 1.0 / toFloat(plt.attr("rcParams"_k)["figure.dpi"]);
@@ -535,7 +516,24 @@ void plainConstructor(Class& c, const Traits& t) {
           });
 }
 
-py::object define(const Traits& t) {
+void checkLimits(const py::object& self, const Traits& t, const Axis& axis, const py::object& lo, const py::object& hi,
+                 const char* loName, const char* hiName) {
+    requireLimit(lo, loName);
+    requireLimit(hi, hiName);
+    Limits shown{lo, hi};
+    if (t.equalLimitsIgnored) {
+        if (!differ(lo, hi)) return;
+        shown = settable(t, axis, lo, hi);
+        // A pair a logarithmic axis cannot show leaves it to the automatic rule.
+        if (ruleOf(t, axis).scale == Scale::Log &&
+            !kernels::showable(Scale::Log, {number(shown.lo, loName), number(shown.hi, hiName)}))
+            return;
+    }
+    if (!charts::labelable(self, "ax"_k, axis.name, shown.lo, shown.hi))
+        charts::refuseCannotLabel(loName, hiName, lo, hi);
+}
+
+py::object define(const Traits& t, PortCheck xlim, PortCheck ylim) {
     Class c(t.name);
     t.constructor(c, t);
     addFrameMethods(c, t);
@@ -551,8 +549,8 @@ py::object define(const Traits& t) {
                      {"setValue2DXFast", Pending::Newest, k.replaceSampled},
                      {"addValue2D", Pending::Every, k.overlay},
                      {"addValue2DX", Pending::Every, k.overlaySampled},
-                     {"setXlim", Pending::Newest, &checkValues<requireLimit, "tt1", "tt2">},
-                     {"setYlim", Pending::Newest, &checkValues<requireLimit, "xx1", "xx2">}});
+                     {"setXlim", Pending::Newest, xlim},
+                     {"setYlim", Pending::Newest, ylim}});
     return cls;
 }
 
@@ -563,11 +561,20 @@ py::object sampled(DataCheck check, const py::object& dx, const py::object& x, c
     return t;
 }
 
-void addFastPorts(Class& c, DataCheck check) {
-    c.def("setValue2DFast", {"self", "t", "x"},
-          [](Self self, Arg<"t"> t, Arg<"x"> x) { self.attr("setValue2D"_k)(t, x); });
-    c.def("setValue2DXFast", {"self", "dx", "x"},
-          [check](Self self, Arg<"dx"> dx, Arg<"x"> x) { self.attr("setValue2D"_k)(sampled(check, dx, x), x); });
+py::object sampledFor(CurveCheck check, const py::object& self, const py::object& dx, const py::object& x) {
+    py::object t = abscissa(dx, x);
+    check(self, t, x);
+    return t;
+}
+
+void addFastPorts(Class& c, CurveCheck check) {
+    c.def("setValue2DFast", {"self", "t", "x"}, [check](Self self, Arg<"t"> t, Arg<"x"> x) {
+        if (!isInt(x)) check(self, t, x);
+        self.attr("setValue2D"_k)(t, x);
+    });
+    c.def("setValue2DXFast", {"self", "dx", "x"}, [check](Self self, Arg<"dx"> dx, Arg<"x"> x) {
+        self.attr("setValue2D"_k)(sampledFor(check, self, dx, x), x);
+    });
 }
 
 // --- ZuPlot ----------------------------------------------------------------
@@ -634,6 +641,34 @@ Ranged checkReplace(const py::object& self, const py::object& t, const py::objec
     if (r.autoT) r.tRange = autoRange(t, false, "t", true);
     if (r.autoX) r.xRange = autoRange(x, true, "x", true);
     return r;
+}
+
+// The automatic axes' rule (autoRange) in a worker: data are judged by it
+// first, and an axis's stored pair is read only for data it refuses (none,
+// or a sample that is not finite), so that plain data leave the plot's
+// attributes alone.
+void checkAutomaticAxes(const py::object& self, const py::object& t, const py::object& x) {
+    const std::pair<const Axis*, const py::object*> axes[] = {{&kHorizontal, &t}, {&kVertical, &x}};
+    for (auto [axis, data] : axes) {
+        try {
+            autoRange(*data, axis->name == 'y', axis->data, true);
+        } catch (ArgumentError&) {
+            if (!isFixed(self, *axis)) throw;
+        } catch (py::error_already_set& e) {
+            // numpy's range of values it takes no floats of (dates).
+            if ((!e.matches(PyExc_ValueError) && !e.matches(PyExc_TypeError)) || !isFixed(self, *axis)) throw;
+        }
+    }
+}
+
+// A replace's check in a worker: (self, t or dx, x[, c, lw]).
+template <bool sampledT>
+void checkReplacePort(const Args& b) {
+    const py::object c = detail::optionalArg(b, 3), lw = detail::optionalArg(b, 4);
+    if (!sampledT && isInt(b[2])) return;
+    const py::object t = sampledT ? sampled(checkPlotData, b[1], b[2], c, lw) : py::object(b[1]);
+    if (!sampledT) checkPlotData(t, b[2], c, lw);
+    checkAutomaticAxes(b[0], t, b[2]);
 }
 
 const auto replace = [](Self self, Arg<"t"> t, Arg<"x"> x, Arg<"c"> c, Arg<"lw"> lw) {
@@ -710,7 +745,9 @@ void addPorts(Class& c, const Traits&) {
           });
     c.def("addValue2DX", {"self", "dx", "x", {"c", none}, {"lw", none}},
           [](Self self, Arg<"dx"> dx, Arg<"x"> x, Arg<"c"> c, Arg<"lw"> lw) {
-              self.attr("addValue2D"_k)(sampled(checkPlotData, dx, x, c, lw), x, c, lw);
+              py::object t = sampled(checkPlotData, dx, x, c, lw);
+              checkDefaultStyle(self, c);
+              self.attr("addValue2D"_k)(t, x, c, lw);
           });
     c.def("addValue2D1", {"self", "t", "x", "c"}, [](Self self, Arg<"t"> t, Arg<"x"> x, Arg<"c"> c) {
         checkColouredData(t, x, c, py::none());
@@ -743,9 +780,10 @@ const Traits kLinePlot{
     .popOutDraw = "plot",
     // A ZuPlot pop-out replaces every earlier one.
     .closesEarlierPopOuts = true,
-    .checks = portChecks<checkPlotData>(),
-    .firstData = [](const py::object& self, const py::object& t,
-                    const py::object& x) { checkReplace(self, t, x, py::none(), py::none()); },
+    .checks = {&checkReplacePort<false>, &checkReplacePort<true>, portChecks<checkPlotData>().overlay,
+               portChecks<checkPlotData>().overlaySampled},
+    .replaceCheck = [](const py::object& self, const py::object& t,
+                       const py::object& x) { checkReplace(self, t, x, py::none(), py::none()); },
 };
 
 }  // namespace
@@ -754,7 +792,7 @@ const Traits kLinePlot{
 namespace zuvo::tk {
 
 void defineZuPlot() {
-    py::object cls = plot::define(plot::kLinePlot);
+    py::object cls = plot::define<plot::kLinePlot>();
     constexpr plot::PortChecks coloured = plot::portChecks<plot::checkColouredData>();
     inputPorts(cls, {{"setValue2D_old", Pending::Newest, plot::portChecks<plot::checkPlainData>().replace},
                      {"addValue2D1", Pending::Every, coloured.overlay},

@@ -91,6 +91,10 @@ constexpr PortChecks portChecks() {
             &detail::checkCurvePort<check, false>, &detail::checkSampledPort<check>};
 }
 
+// What a port refuses of a curve t, x, with the style and limits the plot
+// holds.
+using CurveCheck = void (*)(const py::object& self, const py::object& t, const py::object& x);
+
 // What a plot class brings to the shared frame.
 struct Traits {
     const char* name;  // the class name
@@ -122,16 +126,35 @@ struct Traits {
     bool marginsAtAnySize = false;
     // The checks of the data ports the frame lists as input ports.
     PortChecks checks{};
-    // What the first replace refuses of the constructor's xarray and
-    // yarray, judged from the stored limits and colours.
-    void (*firstData)(const py::object& self, const py::object& t, const py::object& x) = nullptr;
+    // What a replace refuses of t and x, judged with the stored limits and
+    // colours: the constructor's xarray and yarray, before anything is made.
+    CurveCheck replaceCheck = nullptr;
 };
 
 const AxisRule& ruleOf(const Traits& t, const Axis& axis);
 
-// Builds the class described by `t`, with the input ports every plot has,
-// binds it in the module and returns it.
-py::object define(const Traits& t);
+// What a limit setter (setXlim, setYlim) refuses, on either thread: limits
+// that are no finite numbers, and a pair it would show that matplotlib
+// cannot label (judged on the plot's axes, which are read for such a pair
+// only: charts::labelable).
+void checkLimits(const py::object& self, const Traits& t, const Axis& axis, const py::object& lo, const py::object& hi,
+                 const char* loName, const char* hiName);
+
+namespace detail {
+template <const Traits& T, const Axis& A, Name Lo, Name Hi>
+void checkLimitPort(const Args& b) {
+    if (b.size() > 2) checkLimits(b[0], T, A, b[1], b[2], Lo.text, Hi.text);
+}
+}  // namespace detail
+
+// Builds the class described by `t`, with the input ports every plot has
+// (the limit setters' checks given), binds it in the module and returns it.
+py::object define(const Traits& t, PortCheck xlim, PortCheck ylim);
+template <const Traits& T>
+py::object define() {
+    return define(T, &detail::checkLimitPort<T, kHorizontal, "tt1", "tt2">,
+                  &detail::checkLimitPort<T, kVertical, "xx1", "xx2">);
+}
 
 // --- the constructor -------------------------------------------------------
 
@@ -244,9 +267,15 @@ void replaceFitted(const py::object& self, const py::object& t, const py::object
 py::object sampled(DataCheck check, const py::object& dx, const py::object& x, const py::object& c = py::none(),
                    const py::object& lw = py::none());
 
+// The abscissa of a 2DX port that hands (t, x) on to a 2D port of the
+// plot, with what that port refuses of them (`check`) refused first, in the
+// name of the port called.
+py::object sampledFor(CurveCheck check, const py::object& self, const py::object& dx, const py::object& x);
+
 // setValue2DFast(t, x) and setValue2DXFast(dx, x): setValue2D with the
-// class's defaults.
-void addFastPorts(Class& c, DataCheck check);
+// class's defaults, after `check`, what setValue2D refuses of a curve, has
+// refused it in their own names.
+void addFastPorts(Class& c, CurveCheck check);
 
 // Renders and forgets the overlays: the end of every replace.
 void replaced(const py::object& self);

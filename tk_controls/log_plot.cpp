@@ -150,14 +150,17 @@ void addLogPorts(Class& c, const Traits& tr, Placeholder placeholder) {
         drawCurve(self, tr, t, x);
         overlaid(self, t, x);
     });
-    c.def("setValue2DX", {"self", "dx", "x"},
-          [](Self self, Arg<"dx"> dx, Arg<"x"> x) { self.attr("setValue2D"_k)(sampled(checkLogData, dx, x), x); });
-    c.def("addValue2DX", {"self", "dx", "x"},
-          [](Self self, Arg<"dx"> dx, Arg<"x"> x) { self.attr("addValue2D"_k)(sampled(checkLogData, dx, x), x); });
+    c.def("setValue2DX", {"self", "dx", "x"}, [](Self self, Arg<"dx"> dx, Arg<"x"> x) {
+        self.attr("setValue2D"_k)(sampledFor(checkCurve, self, dx, x), x);
+    });
+    c.def("addValue2DX", {"self", "dx", "x"}, [](Self self, Arg<"dx"> dx, Arg<"x"> x) {
+        self.attr("addValue2D"_k)(sampledFor(checkCurve, self, dx, x), x);
+    });
     c.def("setValue2DFast", {"self", "t", "x"},
           [&tr](Self self, Arg<"t"> t, Arg<"x"> x) { replaceFast(self, tr, t, x); });
-    c.def("setValue2DXFast", {"self", "dx", "x"},
-          [](Self self, Arg<"dx"> dx, Arg<"x"> x) { self.attr("setValue2DFast"_k)(sampled(checkLogData, dx, x), x); });
+    c.def("setValue2DXFast", {"self", "dx", "x"}, [](Self self, Arg<"dx"> dx, Arg<"x"> x) {
+        self.attr("setValue2DFast"_k)(sampledFor(checkCurve, self, dx, x), x);
+    });
 }
 
 // A semilog plot keeps its linear axes until its first curve.
@@ -187,7 +190,7 @@ const Traits kSemilogX{
     .equalLimitsIgnored = true,
     .marginsAtAnySize = true,
     .checks = portChecks<checkLogData>(),
-    .firstData = checkCurve,
+    .replaceCheck = checkCurve,
 };
 
 const Traits kSemilogY{
@@ -204,7 +207,7 @@ const Traits kSemilogY{
     .equalLimitsIgnored = true,
     .marginsAtAnySize = true,
     .checks = portChecks<checkLogData>(),
-    .firstData = checkCurve,
+    .replaceCheck = checkCurve,
 };
 
 const Traits kLoglog{
@@ -221,7 +224,7 @@ const Traits kLoglog{
     .equalLimitsIgnored = true,
     .marginsAtAnySize = true,
     .checks = portChecks<checkLogData>(),
-    .firstData = checkCurve,
+    .replaceCheck = checkCurve,
 };
 
 }  // namespace
@@ -229,8 +232,8 @@ const Traits kLoglog{
 
 namespace zuvo::tk {
 
-void defineZuSemilogX() { plot::define(plot::kSemilogX); }
-void defineZuSemilogY() { plot::define(plot::kSemilogY); }
-void defineZuLoglog() { plot::define(plot::kLoglog); }
+void defineZuSemilogX() { plot::define<plot::kSemilogX>(); }
+void defineZuSemilogY() { plot::define<plot::kSemilogY>(); }
+void defineZuLoglog() { plot::define<plot::kLoglog>(); }
 
 }  // namespace zuvo::tk

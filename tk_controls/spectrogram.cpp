@@ -258,14 +258,63 @@ std::pair<py::object, py::object> shifted(const py::object& lo, const py::object
     return {lo + d, hi + d};
 }
 
-template <Name Lo, Name Hi>
-void addLimitSetter(Class& c, const char* method, const char* lo, const char* hi, const char* setter) {
-    c.def(method, {"self", Lo.text, Hi.text}, [lo, hi, setter](Self self, Arg<Lo> a, Arg<Hi> b) {
-        requireLimit(a, Lo.text);
-        requireLimit(b, Hi.text);
-        if (plot::differ(self.attr(key(lo)), self.attr(key(hi)))) self.attr("axes"_k).attr(key(setter))(a, b);
+// The axis 'x' or 'y' shows a range: its stored pair differs.
+template <char Axis>
+bool showsRange(const py::object& self) {
+    return plot::differ(self.attr(Axis == 'x' ? "x1"_k : "y1"_k), self.attr(Axis == 'x' ? "x2"_k : "y2"_k));
+}
+
+// What a limit setter of the axis 'x' or 'y' refuses, on either thread:
+// limits that are no finite numbers, and a pair that matplotlib cannot
+// label while the axis shows a range (which it then takes). The axes and
+// the stored pair are read for such a pair only.
+template <char Axis, Name Lo, Name Hi>
+void checkLimitPair(const py::object& self, const py::object& a, const py::object& b) {
+    requireLimit(a, Lo.text);
+    requireLimit(b, Hi.text);
+    if (!charts::labelable(self, "axes"_k, Axis, a, b) && showsRange<Axis>(self))
+        charts::refuseCannotLabel(Lo.text, Hi.text, a, b);
+}
+
+template <char Axis, Name Lo, Name Hi>
+void checkLimitPort(const Args& b) {
+    if (b.size() > 2) checkLimitPair<Axis, Lo, Hi>(b[0], b[1], b[2]);
+}
+
+template <char Axis, Name Lo, Name Hi>
+void addLimitSetter(Class& c, const char* method) {
+    c.def(method, {"self", Lo.text, Hi.text}, [](Self self, Arg<Lo> a, Arg<Hi> b) {
+        checkLimitPair<Axis, Lo, Hi>(self, a, b);
+        if (showsRange<Axis>(self)) self.attr("axes"_k).attr(Axis == 'x' ? "set_xlim"_k : "set_ylim"_k)(a, b);
         self.attr("chart"_k).attr("draw"_k)();
     });
+}
+
+// Where setPosition puts the marker and the time window.
+struct Position {
+    double x, y, end;
+};
+
+// What setPosition refuses, on either thread, before anything moves: a v
+// or t that is no finite number, a marker beyond the screen's 16-bit range
+// (from the display's place and size, plain attributes), and a window of 5
+// up to t + 0.6 that matplotlib cannot label (judged on the axes, read for
+// such a window only).
+Position checkedPosition(const py::object& self, const py::object& v, const py::object& t) {
+    requireLimit(v, "v");
+    requireLimit(t, "t");
+    const double fv = number(v, "v"), end = number(t, "t") + 0.6;
+    const double x = toFloat(self.attr("x01"_k)) + 62 + fv * (toFloat(self.attr("w1"_k)) - 117);
+    const double y = toFloat(self.attr("y01"_k)) + 10;
+    if (!(x >= -32768 && x <= 32767 && y >= -32768 && y <= 32767))
+        refuseValue("v", "must keep the marker within the screen's 16-bit range", v);
+    if (!charts::labelable(self, "axes"_k, 'x', py::float_(end - 5), py::float_(end)))
+        refuseAs(charts::cannotLabel(), "t", "must end a time window the axis can label", t);
+    return {x, y, end};
+}
+
+void checkPositionPort(const Args& b) {
+    if (b.size() > 2) checkedPosition(b[0], b[1], b[2]);
 }
 
 }  // namespace
@@ -337,20 +386,15 @@ void defineZuSpecgram() {
         drawMesh(self, self.attr("color"_k));
     });
     c.def("draw", {"self"}, [](Self self) { drawMesh(self, self.attr("color"_k)); });
-    addLimitSetter<"x1", "x2">(c, "setXLim", "x1", "x2", "set_xlim");
-    addLimitSetter<"y1", "y2">(c, "setYLim", "y1", "y2", "set_ylim");
+    addLimitSetter<'x', "x1", "x2">(c, "setXLim");
+    addLimitSetter<'y', "y1", "y2">(c, "setYLim");
     c.def("setLimit", {"self", "x1", "x2", "y1", "y2"},
           [](Self self, Arg<"x1"> x1, Arg<"x2"> x2, Arg<"y1"> y1, Arg<"y2"> y2) { setLimit(self, x1, x2, y1, y2); });
     c.def("setPosition", {"self", "v", "t"}, [](Self self, Arg<"v"> v, Arg<"t"> t) {
-        requireLimit(v, "v");
-        requireLimit(t, "t");
-        const double fv = number(v, "v"), ft = number(t, "t") + 0.6;
-        const double x = toFloat(self.attr("x01"_k)) + 62 + fv * (toFloat(self.attr("w1"_k)) - 117);
-        const double y = toFloat(self.attr("y01"_k)) + 10;
-        if (!(x >= -32768 && x <= 32767 && y >= -32768 && y <= 32767))
-            refuseValue("v", "must keep the marker within the screen's 16-bit range", v);
-        self.attr("mBar2"_k).attr("place"_k)("x"_a = pixels(x), "y"_a = pixels(y), "width"_a = 10, "height"_a = 6);
-        self.attr("axes"_k).attr("set_xlim"_k)(ft - 5, ft);
+        const Position at = checkedPosition(self, v, t);
+        self.attr("mBar2"_k).attr("place"_k)("x"_a = pixels(at.x), "y"_a = pixels(at.y), "width"_a = 10,
+                                             "height"_a = 6);
+        self.attr("axes"_k).attr("set_xlim"_k)(at.end - 5, at.end);
         self.attr("chart"_k).attr("draw"_k)();
     });
     c.def("setBorder", {"self", "w", "h"}, [](Self self, Arg<"w"> w, Arg<"h"> h) { setBorder(self, w, h); });
@@ -423,9 +467,9 @@ void defineZuSpecgram() {
     });
     py::object cls = c.finish();
     inputPorts(cls, {{"setValue2DX", Pending::Newest, &checkDeliveryPort},
-                     {"setXLim", Pending::Newest, &checkValues<requireLimit, "x1", "x2">},
-                     {"setYLim", Pending::Newest, &checkValues<requireLimit, "y1", "y2">},
-                     {"setPosition", Pending::Newest, &checkValues<requireLimit, "v", "t">}});
+                     {"setXLim", Pending::Newest, &checkLimitPort<'x', "x1", "x2">},
+                     {"setYLim", Pending::Newest, &checkLimitPort<'y', "y1", "y2">},
+                     {"setPosition", Pending::Newest, &checkPositionPort}});
 }
 
 }  // namespace zuvo::tk

@@ -27,6 +27,12 @@ void checkStemData(const py::object& t, const py::object& x, const py::object& =
     if (py::len(x) == 0) refuseValue("x", "must hold at least one sample", x);
 }
 
+// What a replace refuses: the data, and the colour they are drawn in.
+void checkStemCurve(const py::object& self, const py::object& t, const py::object& x) {
+    checkStemData(t, x);
+    requireFormat(self.attr("cf3"_k), "cf3");
+}
+
 // A replace; new data of the same style on linear axes move the stems in
 // place of a clear and rebuild (see charts::reusable), the axes refitted
 // as the rebuild fits them.
@@ -56,8 +62,7 @@ void replaceStems(const py::object& self, const py::object& t, const py::object&
 void addPorts(Class& c, const Traits&) {
     c.def("setValue2D", {"self", "t", "x"}, [](Self self, Arg<"t"> t, Arg<"x"> x) {
         if (storedOnly(self, t, x)) return;
-        checkStemData(t, x);
-        requireFormat(self.attr("cf3"_k), "cf3");
+        checkStemCurve(self, t, x);
         replaceStems(self, t, x);
     });
     c.def("addValue2D", {"self", "t", "x"}, [](Self self, Arg<"t"> t, Arg<"x"> x) {
@@ -65,9 +70,10 @@ void addPorts(Class& c, const Traits&) {
         drawStems(self, t, x);
         overlaid(self, t, x);
     });
-    c.def("setValue2DX", {"self", "dx", "x"},
-          [](Self self, Arg<"dx"> dx, Arg<"x"> x) { self.attr("setValue2D"_k)(sampled(checkStemData, dx, x), x); });
-    addFastPorts(c, checkStemData);
+    c.def("setValue2DX", {"self", "dx", "x"}, [](Self self, Arg<"dx"> dx, Arg<"x"> x) {
+        self.attr("setValue2D"_k)(sampledFor(checkStemCurve, self, dx, x), x);
+    });
+    addFastPorts(c, checkStemCurve);
     c.def("addValue2DX", {"self", "dx", "x"},
           [](Self self, Arg<"dx"> dx, Arg<"x"> x) { self.attr("addValue2D"_k)(sampled(checkStemData, dx, x), x); });
 }
@@ -84,11 +90,7 @@ const Traits kStemPlot{
     // Stem pop-outs accumulate.
     .closesEarlierPopOuts = false,
     .checks = portChecks<checkStemData>(),
-    .firstData =
-        [](const py::object& self, const py::object& t, const py::object& x) {
-            checkStemData(t, x);
-            requireFormat(self.attr("cf3"_k), "cf3");
-        },
+    .replaceCheck = checkStemCurve,
 };
 
 }  // namespace
@@ -96,6 +98,6 @@ const Traits kStemPlot{
 
 namespace zuvo::tk {
 
-void defineZuStem() { plot::define(plot::kStemPlot); }
+void defineZuStem() { plot::define<plot::kStemPlot>(); }
 
 }  // namespace zuvo::tk

@@ -490,7 +490,8 @@ def test_a_limit_pair_the_axes_cannot_draw_is_not_stored(tk_win, cls):
     p = make(tk_win, cls)
     p.setValue2D(T3, T3)
     shown = p.ax.get_ylim()
-    with np.errstate(over="ignore"), pytest.raises(OverflowError):  # matplotlib's ticks of 308 decades
+    with pytest.raises(OverflowError, match=re.escape(  # matplotlib's ticks of 308 decades would overflow
+            f"{cls}.setYlim: xx1 and xx2 must be a range the axis can label, got 1e+308 and 1") + "$"):
         p.setYlim(1e308, 1)
     assert (p.x1, p.x2) == (0, 0) and p.ax.get_ylim() == shown
     p.setValue2D(T3, 2 * T3)  # the next good update is shown

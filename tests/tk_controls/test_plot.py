@@ -315,7 +315,9 @@ NOT_KNOWN = "must be a colour or line format that matplotlib knows, like 'r--', 
     ("ZuPlot", "nocolour", "setValue2D", (T3, T3), ValueError, "setValue2D: cf3 " + NOT_KNOWN + "'nocolour'"),
     ("ZuPlot", "nocolour", "setValue2D_old", (T3, T3), ValueError,
      "setValue2D_old: cf3 " + NOT_KNOWN + "'nocolour'"),
-    ("ZuStem", "nocolour", "setValue2DXFast", (1.0, T3), ValueError, "setValue2D: cf3 " + NOT_KNOWN + "'nocolour'"),
+    # A port that hands its data on refuses them in its own name.
+    ("ZuStem", "nocolour", "setValue2DXFast", (1.0, T3), ValueError,
+     "setValue2DXFast: cf3 " + NOT_KNOWN + "'nocolour'"),
 ])
 def test_a_refused_curve_format_leaves_the_picture(tk_win, cls, cf3, port, args, error, message):
     p = drawn(tk_win, cls)
