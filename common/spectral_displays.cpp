@@ -4,6 +4,7 @@
 #include "chart_displays.hpp"
 #include "charts.hpp"
 #include "handoff.hpp"
+#include "plot_data.hpp"
 #include "shared.hpp"
 
 #include <algorithm>
@@ -404,9 +405,22 @@ bool logAxis(const py::object& ylog) {
     return t == 1;
 }
 
-void requireLimit(const py::object& v, const char* name) {
+void requireMeshLimit(const py::object& v, const char* name) {
     if (isText(v)) refuseType(name, "must be a number, not a text", v);
     if (!std::isfinite(number(v, name))) refuseValue(name, "must be finite", v);
+}
+
+// A pair of limits of the mesh's `axis`: finite numbers the axis can label
+// (a range near the largest float is set and then fails at every draw).
+// The axes are read only for such a pair, on whatever thread sends it.
+template <char axis, Name lo, Name hi>
+void checkMeshLimits(const Args& bound) {
+    if (bound.size() < 3) return;
+    py::object a = py::reinterpret_borrow<py::object>(bound[1]), b = py::reinterpret_borrow<py::object>(bound[2]);
+    requireMeshLimit(a, lo.text);
+    requireMeshLimit(b, hi.text);
+    if (!labelable(py::reinterpret_borrow<py::object>(bound[0]), "ax"_k, axis, a, b))
+        refuseCannotLabel(lo.text, hi.text, a, b);
 }
 
 }  // namespace
@@ -422,8 +436,8 @@ void waterfallInputPorts(const py::object& cls) {
 
 void meshInputPorts(const py::object& cls) {
     inputPorts(cls, {{"setValue3D", Pending::Newest, &checkWith<checkMeshData>},
-                     {"setXlim", Pending::Newest, &checkValues<requireLimit, "tt1", "tt2">},
-                     {"setYlim", Pending::Newest, &checkValues<requireLimit, "xx1", "xx2">},
+                     {"setXlim", Pending::Newest, &checkMeshLimits<'x', "tt1", "tt2">},
+                     {"setYlim", Pending::Newest, &checkMeshLimits<'y', "xx1", "xx2">},
                      {"setCmap", Pending::Newest, &checkValue<checkColourMap, "ss">}});
 }
 
@@ -475,8 +489,9 @@ void meshSetCmap(const py::object& self, const py::object& ss) {
 
 void meshSetLimits(const py::object& self, const char* setter, py::handle lo, py::handle hi, const py::object& a,
                    const char* aName, const py::object& b, const char* bName) {
-    requireLimit(a, aName);
-    requireLimit(b, bName);
+    requireMeshLimit(a, aName);
+    requireMeshLimit(b, bName);
+    if (!labelable(self, "ax"_k, setter[4], a, b)) refuseCannotLabel(aName, bName, a, b);
     // The axes take the limits as floats (an int beyond 64 bits is no
     // number matplotlib reads), and before they are stored, so a pair the
     // axes refuse leaves the display as it was.

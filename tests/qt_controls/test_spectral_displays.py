@@ -137,11 +137,15 @@ def test_mesh_bad_input_keeps_what_is_shown(mesh):
         (lambda: mesh.setValue3D(tt, ff, Z[:, :10]), ValueError, "tt and ff must place the columns and rows"),
         (lambda: mesh.setValue3D(tt, ff, "abc"), TypeError, "Z must be an array of numbers"),
         (lambda: mesh.setXlim(0, np.nan), ValueError, "tt2 must be finite"),
+        # Axes take this pair, and then fail at every draw.
+        (lambda: mesh.setYlim(1e308, -1e308), ValueError, "^ZuColormesh.setYlim: xx1 and xx2 must be a range"),
     ]
+    limits = (mesh.t1, mesh.t2, mesh.x1, mesh.x2, mesh.ax.get_ylim())
     for call, error, message in bad:
         with pytest.raises(error, match=message):
             call()
         assert (mesh.cmap, mesh.Z is Z, list(mesh.ax.collections), mesh.t2) == ("bwr", True, [shown], 0)
+        assert (mesh.t1, mesh.t2, mesh.x1, mesh.x2, mesh.ax.get_ylim()) == limits
     mesh.setValue3D(tt, ff, 2 * Z)
     assert mesh.ax.collections[0].cmap.name == "bwr"
     # An int beyond 64 bits is a limit like any other: the axes take its float.
