@@ -8,7 +8,8 @@ toolkit queues its setValueString.
 
 Every input port of every control refuses, in the worker that calls it, a
 payload that its body refuses without asking the toolkit, with the body's
-own error: the GUI thread never sees it.
+own error: the GUI thread never sees it. Each refusal is the house one and
+names the port that was called.
 
 Each toolkit is checked in a process of its own (Tk and Qt never share one):
 the test runs this file as a module, which reports what it found as JSON."""
@@ -31,9 +32,15 @@ ABSENT = {
 # Ports whose refusal depends on what the control holds, which a worker
 # must not read: the GUI thread refuses for them.
 REFUSED_BY_STATE = set()
-# The plain attributes a port's check reads in the worker, as its body does.
+# The plain attributes a port's check reads in the worker, as its body does
+# ("tk Cls.port" where one toolkit's control alone reads them).
 READ_BY_CHECK = {
     "ZuDigital.setValueSingle": ["dec"],  # what it refuses, and how, depends on its decimals
+    # Whether a value puts the drawing beyond any screen depends on the range and the size.
+    "tk ZuRuler.setValueSingle": ["vmin", "vmax", "w", "h"],
+    "tk ZuHRuler.setValueSingle": ["vmin", "vmax", "w", "h"],
+    "tk ZuHSlider.setValueSingle": ["w", "h", "dw", "dh", "vmin", "vmax"],
+    "tk ZuVSlider.setValueSingle": ["w", "h", "dw", "dh", "vmin", "vmax"],
 }
 
 
@@ -69,9 +76,20 @@ def test_a_worker_bad_payload_is_refused_in_the_worker(toolkit):
 NAN = float("nan")
 
 
+def hostile_values():
+    """Values no port takes everywhere, put in place of one parameter of a
+    payload the port takes: numbers past the floats or past a C long, data
+    numpy cannot shape, nothing, texts and colours only Windows or no one
+    knows."""
+    import numpy as np
+    return [None, NAN, float("inf"), 1e308, 2 ** 64, np.zeros(3), [1, [2, 3]], [], "abc", 1j,
+            np.array(["a", 1], dtype=object), np.zeros(5, np.uint8), "rgb:gg/00/00", "SystemButtonFace"]
+
+
 def bad_payloads(port, required):
     """Payloads for a port whose required parameters are `required`: the
-    wrong type everywhere, NaN everywhere, and data of the wrong shape."""
+    wrong type everywhere, NaN everywhere, data of the wrong shape, and a
+    payload the port takes with one parameter at a time made hostile."""
     import numpy as np
     t = np.arange(1.0, 9.0)
     shapes = {
@@ -88,7 +106,9 @@ def bad_payloads(port, required):
         ("y1", "y2"): [("1", 2)], ("cb", "cf"): [(5, "#000000"), ("abc", "#000000"), ("#000000", "#00")],
         ("v",): [("abc",), (np.complex64(1j),)], ("M", "ff", "Amp", "d"): [(None, t, t, 0)],
     }
-    return [(None,) * len(required), (NAN,) * len(required)] + shapes.get(required, [])
+    good = good_payload(port, required)
+    spoilt = [good[:i] + (v,) + good[i + 1:] for i in range(len(required)) for v in hostile_values()]
+    return [(None,) * len(required), (NAN,) * len(required)] + shapes.get(required, []) + spoilt
 
 
 def good_payload(port, required):
@@ -220,7 +240,8 @@ def probe_queued(toolkit):
         for port in offered:
             touched.clear()
             got = from_worker(getattr(control, port), good_payload(port, required_of(getattr(cls, port))))
-            if got != {"returned": None} or touched != READ_BY_CHECK.get(f"{cls_name}.{port}", []):
+            read = READ_BY_CHECK.get(f"{toolkit} {cls_name}.{port}", READ_BY_CHECK.get(f"{cls_name}.{port}", []))
+            if got != {"returned": None} or touched != read:
                 faults.append(f"{cls_name}.{port}: {got}, touched {touched}")
             else:
                 queued += 1
@@ -284,23 +305,19 @@ def probe_refused(toolkit):
                     here = None
                 except Exception as e:  # noqa: BLE001 - compared below
                     here = e
-                refusal = here is not None and re.match(rf"{cls_name}\.\w+: ", str(here))
                 said = f"{cls_name}.{port}{tuple(type(a).__name__ for a in args)}"
-                if there is None and refusal:
+                named = all(str(e).startswith(f"{cls_name}.{port}: ") for e in (here, there) if e is not None)
+                if there is None and isinstance(here, FileNotFoundError):
+                    continue  # whether a file is there is known where it is read, on the GUI thread
+                if there is None and here is not None:
                     faults.append(f"{said}: refused only on the GUI thread: {here!r}")
-                elif there is not None and not (refusal and type(there) is type(here) and same_words(there, here)):
+                elif there is not None and (here is None or type(there) is not type(here) or str(there) != str(here)):
                     faults.append(f"{said}: the worker got {there!r}, the GUI thread {here!r}")
+                elif not named:
+                    faults.append(f"{said}: refused in other words than the port's own: {here!r}")
                 elif there is not None:
                     refused += 1
     return {"unmade": unmade, "faults": faults, "refused": refused}
-
-
-def same_words(a, b):
-    """The same refusal, whichever port of the control said it (a port may
-    hand its value on to another)."""
-    def words(e):
-        return re.sub(r"^\w+\.\w+: ", "", str(e))
-    return words(a) == words(b)
 
 
 if __name__ == "__main__":
