@@ -28,10 +28,12 @@ def twins(win, **kwargs):
     return charts
 
 
-@pytest.mark.parametrize("seed", [1, 2])
+# Three hundred calls, in ten runs of thirty from new charts: a run stays
+# well within the time a test may take while every core is busy.
+@pytest.mark.parametrize("seed", range(1, 11))
 def test_random_calls_draw_what_the_full_path_draws(win, seed):
-    calls = random_calls(seed, 150, BUTTONS, ["cf3", "cf2", "cf1", "title"])
-    assert run_twins(*twins(win), calls, pixels) > 20
+    calls = random_calls(seed, 30, BUTTONS, ["cf3", "cf2", "cf1", "title"])
+    assert run_twins(*twins(win), calls, pixels) > 3
 
 
 SEQUENCES = {

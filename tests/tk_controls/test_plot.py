@@ -483,43 +483,71 @@ def test_axis_buttons_past_the_screen_range_are_refused_before_anything_moves(tk
     assert geometry_of(p.chart.get_tk_widget()) == (0, 16342, 300, 40)
 
 
-@pytest.mark.parametrize("cls", ["ZuPlot", "ZuStem"])
-def test_repeated_construction_keeps_no_more_than_a_plain_canvas(tk_win, cls):
-    # Every construction in one window leaves matplotlib's own bindings on
-    # that window until the window goes (about 1 KB with a plain
-    # FigureCanvasTkAgg and its axes). A plot keeps about 0.4 KB less than
-    # that today; 0.6 KB of its own per construction would exceed it.
+def left_behind(win, make, n=6):
+    """What n calls of `make` leave behind in the interpreter once their
+    widgets are destroyed, after three calls that fill the caches they use:
+    the objects the collector tracks (instances, functions, bound methods,
+    weak references, containers), the items held in lists, dicts and sets
+    (a number or an array kept in a table), Tcl commands (every callback Tk
+    holds: bindings, timers) and Tk images. Counts, not bytes: each is the
+    same from one construction to the next, where traced bytes move by
+    hundreds per construction and take tens of constructions to settle."""
     import gc
-    import tracemalloc
+    import tkinter as tk
+
+    def made(count):
+        for _ in range(count):
+            make()
+            for child in win.winfo_children():
+                child.destroy()
+
+    def held():
+        gc.collect()
+        # matplotlib's Tk canvas binds the mouse wheel and the destruction
+        # of a widget on its window; each binding lets go at its next event
+        # once its canvas is gone.
+        win.event_generate("<MouseWheel>", delta=120)
+        tk.Frame(win).destroy()
+        gc.collect()
+        objects = gc.get_objects()
+        items = sum(len(o) for o in objects if type(o) in (list, dict, set))
+        return [len(objects), items, len(win.tk.call("info", "commands")), len(win.tk.call("image", "names"))]
+
+    made(3)
+    before = held()
+    made(n)
+    return [after - b for after, b in zip(held(), before)]
+
+
+@pytest.fixture(scope="module")
+def plain_canvas_leaves(tk_root):
+    """What a plain FigureCanvasTkAgg with its axes leaves behind in its
+    window per construction (nothing of its own, today)."""
+    import tkinter as tk
 
     from matplotlib.backends.backend_tkagg import FigureCanvasTkAgg
     from matplotlib.figure import Figure
 
+    win = tk.Toplevel(tk_root)
+
     def plain():
         fig = Figure(figsize=(3, 2))
-        canvas = FigureCanvasTkAgg(fig, tk_win)
+        canvas = FigureCanvasTkAgg(fig, win)
         canvas.get_tk_widget().place(x=10, y=10, width=300, height=200)
         fig.add_subplot(111)
         canvas.draw()
 
-    def growth(make, n=60):
-        for _ in range(10):
-            make()
-            for child in tk_win.winfo_children():
-                child.destroy()
-        gc.collect()
-        start = tracemalloc.get_traced_memory()[0]
-        for _ in range(n):
-            make()
-            for child in tk_win.winfo_children():
-                child.destroy()
-        gc.collect()
-        return (tracemalloc.get_traced_memory()[0] - start) / n
-
-    tracemalloc.start()
     try:
-        reference = growth(plain)
-        kept = growth(lambda: getattr(zu, cls)(tk_win, 10, 10, 300, 200))
+        return left_behind(win, plain)
     finally:
-        tracemalloc.stop()
-    assert kept < reference, (kept, reference)
+        win.destroy()
+
+
+@pytest.mark.parametrize("cls", ["ZuPlot", "ZuStem"])
+def test_repeated_construction_keeps_no_more_than_a_plain_canvas(tk_win, cls, plain_canvas_leaves):
+    # A plot kept alive (by a binding on its window, a registry, a pending
+    # timer) leaves thousands of objects per construction; a weak reference
+    # or a callback left in a table one or two, a value one item, a picture
+    # one Tk image.
+    kept = left_behind(tk_win, lambda: getattr(zu, cls)(tk_win, 10, 10, 300, 200))
+    assert all(k <= p for k, p in zip(kept, plain_canvas_leaves)), (kept, plain_canvas_leaves)
