@@ -14,10 +14,17 @@ run_pytest() {
 }
 if [ $# -eq 0 ]; then
     # The Qt module switches matplotlib to its Qt back end for the whole
-    # process: its tests run in a pytest process of their own.
+    # process: its tests run in a pytest process of their own, at the same
+    # time as the rest (both are mostly one busy core), their report shown
+    # once the rest's is complete.
+    qt_report=$(mktemp)
+    trap 'rm -f "$qt_report"' EXIT
+    run_pytest tests/qt_controls >"$qt_report" 2>&1 &
+    qt=$!
     run_pytest --ignore=tests/qt_controls
     rc=$?
-    run_pytest tests/qt_controls || rc=1
+    wait $qt || rc=1
+    cat "$qt_report"
 else
     run_pytest "$@"
     rc=$?
