@@ -16,6 +16,36 @@ namespace zuvo::charts {
 
 using namespace pybind11::literals;
 
+namespace {
+
+std::string kindOf(const py::object& a) { return py::str(a.attr("dtype"_k).attr("kind"_k)); }
+
+}  // namespace
+
+void refuseComplex(const py::object& a, const py::object& v, const char* name) {
+    if (kindOf(a) == "c") refuseType(name, "must be an array of real numbers", v);
+}
+
+void requireRealKind(const py::object& a, const py::object& v, const char* name) {
+    const std::string kind = kindOf(a);
+    if (kind == "U" || kind == "S") refuseType(name, "must be an array of numbers, not of texts", v);
+    if (kind != "b" && kind != "i" && kind != "u" && kind != "f")
+        refuseType(name, "must be an array of real numbers", v);
+}
+
+py::object realNumbers(const py::object& v, const char* name) {
+    if (isText(v)) refuseType(name, "must be an array of numbers, not a text", v);
+    py::object np = py::module_::import("numpy"), a;
+    try {
+        a = np.attr("asarray"_k)(v);
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_ValueError) && !e.matches(PyExc_TypeError)) throw;
+        refuseType(name, "must be an array of numbers of one shape", v);
+    }
+    requireRealKind(a, v, name);
+    return np.attr("asarray"_k)(a, "dtype"_a = "float64");
+}
+
 void barPopOut(const py::object& fig, const py::object& t, const py::object& x) {
     py::object ax = fig.attr("add_subplot"_k)(111);
     ax.attr("bar"_k)(t, x);
@@ -32,14 +62,7 @@ void pieSettings(const py::object& rcParams) {
 }
 
 void checkPie(const py::object& t, const py::object& x) {
-    if (PyUnicode_Check(x.ptr()) || PyBytes_Check(x.ptr())) refuseType("x", "must be a sequence of numbers", x);
-    py::object values;
-    try {
-        values = py::module_::import("numpy").attr("asarray"_k)(x, "dtype"_a = "float64");
-    } catch (py::error_already_set& e) {
-        if (!e.matches(PyExc_ValueError) && !e.matches(PyExc_TypeError)) throw;
-        refuseType("x", "must be a sequence of numbers", x);
-    }
+    py::object values = realNumbers(x, "x");
     if (py::object(values.attr("ndim"_k)).cast<long>() != 1) refuseValue("x", "must be one-dimensional", x);
     const auto n = py::len(values);
     double sum = 0;
@@ -75,10 +98,6 @@ void piePopOut(const py::object& fig, const py::object& t, const py::object& x) 
 
 namespace {
 
-bool isText(const py::handle& v) {
-    return PyUnicode_Check(v.ptr()) || PyBytes_Check(v.ptr()) || PyByteArray_Check(v.ptr());
-}
-
 // A sequence of values: matplotlib takes a text, or texts, as categories.
 Py_ssize_t valuesLength(const py::object& v, const char* name) {
     if (isText(v)) refuseType(name, "must be an array of values, not a text", v);
@@ -94,8 +113,7 @@ Py_ssize_t valuesLength(const py::object& v, const char* name) {
         if (!e.matches(PyExc_ValueError) && !e.matches(PyExc_TypeError)) throw;
         refuseValue(name, "must be an array of values of one shape", v);
     }
-    const std::string kind = py::str(a.attr("dtype"_k).attr("kind"_k));
-    if (kind == "U" || kind == "S" || kind == "O") refuseType(name, "must be an array of numbers", v);
+    requireRealKind(a, v, name);
     if (py::object(a.attr("ndim"_k)).cast<long>() > 2) refuseValue(name, "must have one or two dimensions", v);
     return n;
 }
@@ -134,22 +152,12 @@ void polarPopOut(const py::object& fig, const py::object& t, const py::object& x
 
 namespace {
 
-py::object numbers(const py::object& v, const char* name) {
-    if (isText(v)) refuseType(name, "must be an array of numbers, not a text", v);
-    try {
-        return py::module_::import("numpy").attr("asarray"_k)(v, "dtype"_a = "float64");
-    } catch (py::error_already_set& e) {
-        if (!e.matches(PyExc_ValueError) && !e.matches(PyExc_TypeError)) throw;
-        refuseType(name, "must be an array of numbers of one shape", v);
-    }
-}
-
 py::tuple shapeOf(const py::object& a) { return a.attr("shape"_k); }
 
 }  // namespace
 
 void checkMesh(const py::object& x, const py::object& y, const py::object& z, bool rows) {
-    py::object ax = numbers(x, "x"), ay = numbers(y, "y"), az = numbers(z, "z");
+    py::object ax = realNumbers(x, "x"), ay = realNumbers(y, "y"), az = realNumbers(z, "z");
     py::tuple sz = shapeOf(az);
     if (py::len(sz) != 2) refuseValue("z", "must be a two-dimensional array (a mesh)", z);
     if (sz[0].cast<long>() < 2 || sz[1].cast<long>() < 2) refuseValue("z", "must be at least 2 x 2", z);
@@ -178,7 +186,7 @@ void checkLevels(const py::object& scale) {
         if (integer(scale, "scale") < 1) refuseValue("scale", "must ask for at least 1 level", scale);
         return;
     }
-    py::object a = numbers(scale, "scale");
+    py::object a = realNumbers(scale, "scale");
     if (py::len(shapeOf(a)) != 1 || py::len(a) < 1) refuseValue("scale", "must be a count or a list of levels", scale);
     double last = -INFINITY;
     for (py::handle v : a) {
@@ -261,7 +269,7 @@ void checkPoints(const py::object& x, const py::object& y, const py::object& z, 
                  const py::object& s) {
     Py_ssize_t n = -1;
     for (auto [v, name] : {std::pair{&x, "x"}, std::pair{&y, "y"}, std::pair{&z, "z"}}) {
-        py::object a = numbers(*v, name);
+        py::object a = realNumbers(*v, name);
         if (py::len(shapeOf(a)) != 1) refuseValue(name, "must be a one-dimensional array of numbers", *v);
         const auto len = static_cast<Py_ssize_t>(py::len(a));
         if (n >= 0 && len != n)

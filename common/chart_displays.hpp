@@ -10,6 +10,22 @@
 
 namespace zuvo::charts {
 
+// --- what the charts take as numbers ------------------------------------------
+
+// The array numpy makes of `v`, as float64, for a chart that draws numbers.
+// numpy would read an array of texts as numbers when they are written so,
+// but matplotlib takes the texts as categories; an array of objects (Python
+// floats too) fails in the pie's, the 3-D axes' and the meshes' drawing only
+// once the picture is cleared; complex numbers would be drawn by their real
+// part alone. So an array must hold booleans, integers or floats. A text,
+// and data numpy cannot shape, are refused too.
+py::object realNumbers(const py::object& v, const char* name);
+// The same rule on the kind of `a`, an array numpy made of `v`.
+void requireRealKind(const py::object& a, const py::object& v, const char* name);
+// Complex numbers refused in an array `a` made of `v`, where objects are
+// taken (the bars, which draw them as matplotlib converts them).
+void refuseComplex(const py::object& a, const py::object& v, const char* name);
+
 // The pop-out of a bar chart: bars of t and x in matplotlib's own colours,
 // with a grid, on a new axes of the empty figure `fig`.
 void barPopOut(const py::object& fig, const py::object& t, const py::object& x);

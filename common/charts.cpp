@@ -1,6 +1,7 @@
 #include "charts.hpp"
 
 #include "arguments.hpp"
+#include "chart_displays.hpp"
 #include "control_frame.hpp"
 #include "handoff.hpp"
 #include "names.hpp"
@@ -359,14 +360,9 @@ void applyLimits(const py::object& self, const py::object& setX, const py::objec
 
 // Points with one x, one y (and one colour value) each: checked before the
 // axes are cleared, so a refused set leaves the display as it was.
-// Numbers only: a text would become a category axis, one tick a value.
+// Real numbers only: a text would become a category axis, one tick a value.
 std::size_t numbersIn(const py::object& v, const char* name) {
-    try {
-        return py::len(G("np"_k).attr("ravel"_k)(G("np"_k).attr("asarray"_k)(v, "dtype"_a = "float64")));
-    } catch (py::error_already_set& e) {
-        if (!e.matches(PyExc_ValueError) && !e.matches(PyExc_TypeError)) throw;
-        refuseType(name, "must be numbers", v);
-    }
+    return py::len(G("np"_k).attr("ravel"_k)(realNumbers(v, name)));
 }
 
 void requireSameLength(const py::object& a, const char* an, const py::object& b, const char* bn) {

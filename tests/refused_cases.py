@@ -19,17 +19,33 @@ LIMITS = [("1", 2), (1, NAN), (None, 1), (-INF, 1)]
 POINTS = [(T, T, T[:3]), (T, "abc", T), (T, T, T, "notacolour"), (T, T, T, "zz", 1), (T, T, np.ones((8, 2)))]
 MESHES = [(MESH[0], MESH[1], Z[:2]), (MESH[0], MESH[1], np.arange(4.0)), ("ab", MESH[1], Z)]
 
+
+
+def unreal(good, at):
+    """`good` with the array at each position in `at` replaced by one of its
+    shape holding no real numbers: numbers written as texts (numpy reads
+    them as numbers), Python floats in an object array (which the charts'
+    drawing refuses only once it has cleared the picture) and complex
+    numbers (drawn by their real part alone)."""
+    return [good[:i] + (f(good[i]),) + good[i + 1:] for i in at
+            for f in (lambda a: a.astype(str), lambda a: a.astype(object), lambda a: a + 1j)]
+
+
 # The charts' rows, the same on both toolkits.
 CHART_ROWS = [
     ("ZuPlotBar", {}, (T, X), {"setValue2D": [(T, X[:3]), (T, "abc"), (np.ones((2, 2)), np.ones((2, 2)))],
                                "setXlim": LIMITS, "setYlim": LIMITS}),
     ("ZuPlotPie", {}, (LABELS, X), {"setValue2D": [(LABELS, -X), (LABELS[:3], X), (LABELS, [1, NAN] * 4),
-                                                   ("abcdefgh", X), (LABELS, "abc")],
-                                    "setValue2DStringSingle": [(LABELS, -X)]}),
-    ("ZuPlotPolar", {}, (T, X), {"setValue2D": CURVE[:3], "addValue2D": CURVE[:3]}),
-    ("ZuPlot3D", {}, (T, T, X), {"setValue3D": POINTS, "addValue3D": POINTS}),
-    ("ZuPlotSurface", {}, (*MESH, Z), {"setValue3D": MESHES}),
-    ("ZuPlotContour", {}, (*MESH, Z), {"setValue3D": MESHES}),
+                                                   ("abcdefgh", X), (LABELS, "abc"), *unreal((LABELS, X), [1])],
+                                    "setValue2DStringSingle": [(LABELS, -X), *unreal((LABELS, X), [1])]}),
+    ("ZuPlotPolar", {}, (T, X), {"setValue2D": CURVE[:3] + unreal((T, X), [0, 1]),
+                                 "addValue2D": CURVE[:3] + unreal((T, X), [0, 1])}),
+    ("ZuPlot3D", {}, (T, T, X), {"setValue3D": POINTS + unreal((T, T, X), [0, 1, 2]),
+                                 "addValue3D": POINTS + unreal((T, T, X), [0, 1, 2])}),
+    ("ZuPlotSurface", {}, (*MESH, Z), {"setValue3D": MESHES + unreal((*MESH, Z), [0, 1, 2])}),
+    ("ZuPlotContour", {}, (*MESH, Z), {"setValue3D": MESHES + unreal((*MESH, Z), [0, 1, 2])}),
+    ("ZuScatter", {}, (T, X), {port: unreal(good, range(len(good))) for port, good in (
+        ("setValue2D", (T, X)), ("addValue2D", (T, X)), ("setValue3DC", (T, X, T)), ("addValue3DC", (T, X, T)))}),
 ]
 SPOILT_COLOUR = ["ZuPlot", "ZuStem", "ZuSemilogX", "ZuLoglog", "ZuPlotBar", "ZuPlotPolar"]
 

@@ -84,8 +84,9 @@ void checkBarData(const py::object& t, const py::object& x) {
     plot::requireCurve(t, x);
     for (auto [v, name] : {std::pair{&t, "t"}, std::pair{&x, "x"}}) {
         py::object a = plot::asArray(*v);
-        if (!a.is_none() && py::object(a.attr("ndim"_k)).cast<long>() != 1)
-            refuseValue(name, "must be one-dimensional", *v);
+        if (a.is_none()) continue;
+        if (py::object(a.attr("ndim"_k)).cast<long>() != 1) refuseValue(name, "must be one-dimensional", *v);
+        charts::refuseComplex(a, *v, name);
     }
     plot::checkSameLength(t, x);
 }

@@ -115,6 +115,7 @@ def test_bar_equal_pairs_follow_the_data_but_set_limits_applies_them(tk_win):
     (np.arange(3), np.arange(4.0), ValueError),
     (np.arange(4), np.ones((2, 2)), ValueError),
     ("abc", [1, 2, 3], TypeError),
+    (np.arange(2), np.array([1.0, 2.0]) + 1j, TypeError),  # matplotlib would draw the real part alone
 ])
 def test_bar_bad_data_keep_the_picture_and_the_data(tk_win, t, x, error):
     p = make_bar(tk_win)
