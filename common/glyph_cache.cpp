@@ -2,6 +2,7 @@
 
 #include "shared.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -19,17 +20,15 @@ namespace {
 
 const char* const kMethod = "_draw_text_glyphs_and_boxes";
 
-// What the cache may hold, bitmaps and bookkeeping together. A live plot
-// whose limits keep moving keeps 300 to 650 kB of tick label glyphs (700 to
-// 1,300 of them: every place within a pixel the pens come back to); 4 MB
-// keeps half a dozen such instruments, more with steady scales, while a
-// stream of large or ever-new glyphs costs no more than that. Each toolkit
-// module keeps a cache of its own: a process that loads both holds at most
-// twice this.
+// What the cache may hold, bitmaps and bookkeeping together, counted as the
+// allocators hand them out: a tick label's glyph takes about 500 bytes, four
+// fifths of it bookkeeping. A live plot whose limits keep moving keeps 350
+// to 650 kB of tick label glyphs (700 to 1,300 of them: every place within
+// a pixel the pens come back to); 4 MB keeps half a dozen such instruments,
+// more with steady scales, while a stream of large or ever-new glyphs costs
+// no more than that. Each toolkit module keeps a cache of its own: a
+// process that loads both holds at most twice this.
 constexpr std::size_t kMostBytes = std::size_t{4} << 20;
-// An entry's own keep beyond its bitmap and font path: the list and table
-// nodes, the array object and its allocation.
-constexpr std::size_t kEntryBytes = 320;
 // FreeType's raster takes coordinates up to 2^24 pixels; a glyph any part
 // of which lies beyond half of that is drawn by matplotlib itself, so that
 // what it does there (raise "raster overflow") does not depend on whether
@@ -71,6 +70,28 @@ struct Drawn {
     std::size_t bytes = 0;
 };
 
+// What the heap takes for a request of n bytes: malloc adds a word of
+// header and rounds to 16 bytes, 32 at least. Most entries are small
+// glyphs, whose bookkeeping outweighs their pixels, so the bound counts
+// these roundings rather than the bytes asked for.
+constexpr std::size_t heapBytes(std::size_t n) {
+    return std::max<std::size_t>(32, (n + sizeof(void*) + 15) & ~std::size_t{15});
+}
+
+// What the bitmap array keeps: its object (from Python's small-object
+// allocator up to 512 bytes, which rounds to 16 and adds no header; a
+// collector header if its type is tracked), its shape and strides in one
+// allocation of at least two words, and its pixels (at least one byte, as
+// numpy allocates for an empty array).
+std::size_t arrayBytes(const py::object& array, std::size_t dimensions, std::size_t pixels) {
+    const PyTypeObject* type = Py_TYPE(array.ptr());
+    std::size_t object = static_cast<std::size_t>(type->tp_basicsize);
+    if (PyType_IS_GC(const_cast<PyTypeObject*>(type))) object += 2 * sizeof(void*);
+    object = object <= 512 ? (object + 15) & ~std::size_t{15} : heapBytes(object);
+    const std::size_t shape = std::max<std::size_t>(2, 2 * dimensions);
+    return object + heapBytes(shape * sizeof(Py_ssize_t)) + heapBytes(std::max<std::size_t>(1, pixels));
+}
+
 // The bitmaps drawn, the most recently used first, at most kMostBytes.
 // Nothing of it calls Python (the keys are plain C++, and dropping a bitmap
 // frees an array of our own), so other threads never find it half-changed.
@@ -99,8 +120,18 @@ public:
         bytes_ += drawn.bytes;
         order_.emplace_front(std::move(key), std::move(drawn));
         index_.emplace(order_.front().first, order_.begin());
-        while (bytes_ > kMostBytes) drop(std::prev(order_.end()));
+        // The index's buckets are counted as they stand: the table keeps
+        // them after the entries that made it grow are gone.
+        while (!order_.empty() && bytes_ + heapBytes(index_.bucket_count() * sizeof(void*)) > kMostBytes)
+            drop(std::prev(order_.end()));
     }
+
+    // An entry's keep besides its bitmap: its node in the order (two links,
+    // the key and the bitmap's record) and its node in the index (a link,
+    // the key, its place in the order and its hash).
+    static constexpr std::size_t kEntryBytes =
+        heapBytes(2 * sizeof(void*) + sizeof(std::pair<Key, Drawn>)) +
+        heapBytes(sizeof(void*) + sizeof(Key) + sizeof(void*) + sizeof(std::size_t));
 
 private:
     using Order = std::list<std::pair<Key, Drawn>>;
@@ -358,7 +389,7 @@ Outcome drawOne(const py::object& self, const py::object& gc, const py::object& 
     const Outcome learnt = drawnByMatplotlib(self, gc, x, y, angle, item, hooked, calls);
     if (learnt != Outcome::Drawn || py::len(calls) > 1) return learnt;  // not kept
     Drawn kept;
-    kept.bytes = kEntryBytes;
+    kept.bytes = Glyphs::kEntryBytes;
     if (py::len(calls) == 1) {
         static const py::handle array = py::object(py::module_::import("numpy").attr("array")).release();
         py::tuple c = calls[0];
@@ -370,7 +401,7 @@ Outcome drawOne(const py::object& self, const py::object& gc, const py::object& 
         kept.left = c[1].cast<long long>() - pixelX;
         kept.down = c[2].cast<long long>() - s.top + pixelY;
         kept.angle = c[3];
-        kept.bytes += kept.bitmap.attr("nbytes").cast<std::size_t>();
+        kept.bytes += arrayBytes(kept.bitmap, py::len(shape), kept.bitmap.attr("nbytes").cast<std::size_t>());
     }
     glyphs().keep(key, std::move(kept));
     return Outcome::Drawn;

@@ -147,29 +147,74 @@ def draw_cases():
     ]
 
 
+def heap_in_use():
+    """Bytes in use from malloc (C++ nodes, numpy's pixels and shapes) and
+    from Python's small-object allocator (the array objects), as each
+    rounds them; tracemalloc sees no C++ allocation. None off glibc."""
+    import ctypes
+    import os
+    import sys
+    import tempfile
+
+    class Info(ctypes.Structure):
+        _fields_ = [(n, ctypes.c_size_t) for n in ("arena", "ordblks", "smblks", "hblks", "hblkhd", "usmblks",
+                                                      "fsmblks", "uordblks", "fordblks", "keepcost")]
+    info = getattr(ctypes.CDLL(None), "mallinfo2", None)
+    if info is None:
+        return None
+    info.restype = Info
+    with tempfile.TemporaryFile() as f:
+        saved = os.dup(2)
+        os.dup2(f.fileno(), 2)
+        try:
+            sys._debugmallocstats()
+        finally:
+            os.dup2(saved, 2)
+            os.close(saved)
+        f.seek(0)
+        stats = f.read().decode()
+    small = next(int(line.split("=")[1].replace(",", "")) for line in stats.splitlines()
+                 if line.startswith("# bytes in allocated blocks"))
+    heap = info()
+    return heap.uordblks + heap.hblkhd + small
+
+
 def cache_is_bounded(canvas, bound):
-    """Draws 400 different large glyphs through `canvas`'s renderer; what
-    stays allocated afterwards, the cache included, must stay under
-    `bound` bytes (the glyphs' bitmaps alone come to about 20 MB)."""
+    """What the cache holds of one font's glyphs, freed when the font goes,
+    stays under `bound` bytes: 400 large glyphs (their bitmaps alone come
+    to about 20 MB), and 12,000 small ones at different places within a
+    pixel, whose bookkeeping outweighs their pixels. The font's own bytes,
+    freed with it, are measured on a plain Agg renderer."""
     import gc
-    import tracemalloc
-    font = dejavu()
-    renderer = canvas.get_renderer()
-    gc.collect()
-    tracemalloc.start()
-    try:
-        before = tracemalloc.get_traced_memory()[0]
-        drawn = 0
-        for index in range(36, 436):
+
+    import pytest
+    from matplotlib.font_manager import findfont
+    from matplotlib.ft2font import FT2Font
+    if heap_in_use() is None:
+        pytest.skip("needs glibc's mallinfo2")
+    path = findfont("DejaVu Sans")
+    large = [[glyph(None, index, 0.0, 0.0, size=180)] for index in range(36, 436)]
+    # 30 glyphs at 20 x 20 places within a pixel, in 64ths.
+    small = [[glyph(None, index, p % 20 / 64, p // 20 / 64, size=8) for p in range(400)] for index in range(36, 66)]
+
+    def freed_with_font(renderer, texts):
+        font = FT2Font(path)
+        for t in texts:
             renderer._draw_text_glyphs_and_boxes(renderer.new_gc(), 20.0, 300.0, 0.0,
-                                                 [glyph(font, index, 0.0, 0.0, size=180)], [])
-            drawn += 1
+                                                 [(font, *g[1:]) for g in t], [])
         gc.collect()
-        grown = tracemalloc.get_traced_memory()[0] - before
-    finally:
-        tracemalloc.stop()
-    assert drawn == 400
-    assert grown < bound, grown
+        held = heap_in_use()
+        del font
+        gc.collect()
+        return held - heap_in_use()
+    plain = FigureCanvasAgg(canvas.figure).get_renderer()
+    canvas.figure.set_canvas(canvas)
+    renderer = canvas.get_renderer()
+    for texts in (large, small):
+        # The font keeps its last glyph's bitmap.
+        own = freed_with_font(plain, texts[-1:])
+        held = freed_with_font(renderer, texts) - own
+        assert held < bound, held
 
 
 def fonts_are_let_go(canvas, folder):

@@ -152,7 +152,7 @@ def test_glyphs_and_boxes_of_every_kind_draw_and_fail_as_matplotlibs(win):
 
 def test_glyph_cache_is_bounded_in_bytes_and_lets_fonts_go(win, tmp_path):
     plot = zu.ZuPlot(win, 0, 0, 400, 200)
-    cache_is_bounded(plot.chart, 6 << 20)
+    cache_is_bounded(plot.chart, 4 << 20)
     fonts_are_let_go(plot.chart, tmp_path)
 
 

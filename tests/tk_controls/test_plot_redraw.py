@@ -433,7 +433,7 @@ def test_glyphs_and_boxes_of_every_kind_draw_and_fail_as_matplotlibs(tk_win):
 def test_glyph_cache_is_bounded_in_bytes_and_lets_fonts_go(tk_win, tmp_path):
     from tests.glyph_check import cache_is_bounded, fonts_are_let_go
     plot = zu.ZuPlot(tk_win, 0, 0, 400, 200)
-    cache_is_bounded(plot.chart, 6 << 20)
+    cache_is_bounded(plot.chart, 4 << 20)
     fonts_are_let_go(plot.chart, tmp_path)
 
 
