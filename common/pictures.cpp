@@ -67,19 +67,38 @@ void requirePicturePath(const py::handle& path, const char* name) {
     const py::module_ os = py::module_::import("os");
     const bool isPath =
         PyUnicode_Check(path.ptr()) || PyBytes_Check(path.ptr()) || py::isinstance(path, os.attr("PathLike"));
+    const py::object text = isPath ? os.attr("fspath")(path) : py::object();
     // Pillow reads any other object, and an empty path, as an open file:
     // without a read method that is the error of the missing attribute.
-    if (!isPath || py::len(os.attr("fspath")(path)) == 0) {
+    if (!isPath || py::len(text) == 0) {
         if (!isPath && py::hasattr(path, "read")) return;
         refuseAs(bothErrors(PyExc_AttributeError, PyExc_TypeError), name, "must be the path of a picture file", path);
     }
+    // No file has such a name: opening it raises ValueError.
+    const py::object nul = PyBytes_Check(text.ptr()) ? py::object(py::bytes("\0", 1)) : py::object(py::str("\0", 1));
+    if (text.contains(nul)) refuseValue(name, "must be a path with no null character", path);
 }
 
 py::object openFile(const py::handle& path, const char* name) {
     requirePicturePath(path, name);
-    py::object pic = G("Image"_k).attr("open"_k)(path);
-    pic.attr("load"_k)();
-    return pic;
+    try {
+        py::object pic = G("Image"_k).attr("open"_k)(path);
+        pic.attr("load"_k)();
+        return pic;
+    } catch (py::error_already_set& e) {
+        // A file that is missing, unreadable, no picture or broken, told in
+        // the name of the method called, in the class the reading raised.
+        if (!e.matches(PyExc_OSError)) throw;
+        const py::object error = e.value();
+        py::object why = py::getattr(error, "strerror", py::none());
+        std::string reason = py::str(why.is_none() ? error : why);
+        // Pillow names the file in its words too ("cannot identify image
+        // file '...'"): the refusal names it once, at its end.
+        const std::string named = " " + reprText(path);
+        if (const auto at = reason.find(named); at != std::string::npos) reason.erase(at, named.size());
+        refuseAs(bothErrors(reinterpret_cast<PyObject*>(Py_TYPE(error.ptr())), PyExc_ValueError), name,
+                 "must be the path of a readable picture file (" + reason + ")", path);
+    }
 }
 
 py::object scaled(const py::object& pic, const py::int_& w, const py::int_& h, bool lanczos) {

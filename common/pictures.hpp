@@ -29,15 +29,16 @@ py::object fromArray(const py::handle& data, const char* name);
 void requirePixelArray(const py::handle& data, const char* name);
 
 // The picture file at `path` (a text, bytes or a path object), opened and
-// decoded: a file that is missing, no picture or broken raises here (as
-// reading it raises), not at the first scaling. An object with a read
-// method is read as an open file, as Pillow reads it.
+// decoded: a file that is missing, no picture or broken is refused here,
+// in the class reading it raised (an OSError) and ValueError at once, not
+// at the first scaling. An object with a read method is read as an open
+// file, as Pillow reads it.
 py::object openFile(const py::handle& path, const char* name);
 // What openFile refuses by the value alone: anything that is no path and
-// no open file, and an empty path (AttributeError and TypeError, as
-// Pillow's missing read method). Whether the file is there is told by
-// reading it, on the thread that shows it: the disk is looked at once, when
-// the picture is read.
+// no open file, an empty path (AttributeError and TypeError, as Pillow's
+// missing read method) and a path with a null character (ValueError).
+// Whether the file is there is told by reading it, on the thread that
+// shows it: the disk is looked at once, when the picture is read.
 void requirePicturePath(const py::handle& path, const char* name);
 
 // pic scaled to w x h (Lanczos, or Pillow's default filter), or None when

@@ -177,11 +177,33 @@ bool labelsAxis(const py::object& figsize, const py::object& dpi, const py::obje
     return labels;
 }
 
+namespace {
+
+bool ordinaryPair(const py::object& lo, const py::object& hi) {
+    return ordinaryLimit(toFloat(lo)) && ordinaryLimit(toFloat(hi));
+}
+
+bool labelsOn(const py::object& ax, const py::object& scale, char axis, const py::object& lo, const py::object& hi) {
+    py::object fig = ax.attr("figure"_k);
+    // The place as laid out, not get_position(), which first applies the
+    // aspect and so writes the axes. Under matplotlib's automatic aspect,
+    // which these displays keep, the two are the same.
+    py::object place = ax.attr("get_position"_k)("original"_a = true).attr("bounds"_k);
+    return labelsAxis(fig.attr("get_size_inches"_k)(), fig.attr("dpi"_k), place, scale, axis, lo, hi);
+}
+
+}  // namespace
+
 bool labelable(const py::object& self, py::handle axes, char axis, const py::object& lo, const py::object& hi) {
-    if (ordinaryLimit(toFloat(lo)) && ordinaryLimit(toFloat(hi))) return true;
-    py::object ax = self.attr(axes), fig = ax.attr("figure"_k);
-    return labelsAxis(fig.attr("get_size_inches"_k)(), fig.attr("dpi"_k), ax.attr("get_position"_k)().attr("bounds"_k),
-                      ax.attr(axis == 'x' ? "get_xscale"_k : "get_yscale"_k)(), axis, lo, hi);
+    if (ordinaryPair(lo, hi)) return true;
+    py::object ax = self.attr(axes);
+    return labelsOn(ax, ax.attr(axis == 'x' ? "get_xscale"_k : "get_yscale"_k)(), axis, lo, hi);
+}
+
+bool labelableOn(const py::object& self, py::handle axes, const char* scale, char axis, const py::object& lo,
+                 const py::object& hi) {
+    if (ordinaryPair(lo, hi)) return true;
+    return labelsOn(self.attr(axes), py::str(scale), axis, lo, hi);
 }
 
 PyObject* cannotLabel() { return bothErrors(PyExc_OverflowError, PyExc_ValueError); }

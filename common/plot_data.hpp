@@ -62,6 +62,13 @@ bool labelsAxis(const py::object& figsize, const py::object& dpi, const py::obje
 // The same for the axes self.<axes> as they are now, which are read only
 // for a pair that is not ordinary.
 bool labelable(const py::object& self, py::handle axes, char axis, const py::object& lo, const py::object& hi);
+// The same on `scale`, whatever the axes show now: the scale a plot's axis
+// will have (a semilog plot's logarithmic axis comes with its first curve).
+// Only the figure's size and resolution and the place laid out for the
+// axes are read, for a pair that is not ordinary; nothing is written, so a
+// worker may ask while the GUI thread draws.
+bool labelableOn(const py::object& self, py::handle axes, const char* scale, char axis, const py::object& lo,
+                 const py::object& hi);
 
 // The class of a refusal of limits that matplotlib cannot label: its own
 // failure is an OverflowError on a logarithmic axis and a ValueError on a

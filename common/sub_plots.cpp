@@ -238,10 +238,13 @@ void addOperations(Class& c, bool styled) {
 
 namespace {
 
-// What a curve port refuses in its data alone, whatever the grid holds.
-void checkNumbered(const py::object& k, const py::object& t, const py::object& x) {
-    integer(k, "k");
-    charts::checkCurveData(t, x);
+// What setValue2DX refuses whatever the grid holds: a k that is no integer
+// or below 1 (which would index from the end of the lists; refused as the
+// body refuses it, the axes counted for such a k only), and bad data.
+void checkNumbered(const Args& bound) {
+    if (bound.size() < 4) return;
+    if (integer(bound[1], "k") < 1) indexOf(bound[0], bound[1]);
+    charts::checkCurveData(bound[2], bound[3]);
 }
 
 }  // namespace
@@ -251,7 +254,7 @@ void inputPortsOf(const py::object& cls) {
                      {"setValue2D2", Pending::Newest, &checkWith<charts::checkCurveData>},
                      {"setValue2D3", Pending::Newest, &checkWith<charts::checkCurveData>},
                      {"setValue2D4", Pending::Newest, &checkWith<charts::checkCurveData>},
-                     {"setValue2DX", Pending::Every, &checkWith<checkNumbered>}});
+                     {"setValue2DX", Pending::Every, &checkNumbered}});
 }
 
 }  // namespace zuvo::subplots

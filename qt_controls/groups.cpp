@@ -28,6 +28,14 @@ long long itemAt(const py::handle& v, std::size_t count, const char* name) {
     return i;
 }
 
+// setValueSingle's check on the calling thread: v an integer, and one below
+// 0, which names no item whatever the group holds, refused as the body
+// refuses it (the items are counted for such a v only).
+void checkItemIndex(const Args& bound) {
+    if (bound.size() < 2) return;
+    if (integer(bound[1], "v") < 0) itemAt(bound[1], py::len(bound[0].attr("ax"_k)), "v");
+}
+
 enum class Line { column, row, neither };
 
 // Items stacked in a column (d 0) or lined up in a row (d 1); any other d
@@ -145,7 +153,7 @@ void defineGroup(const Kind& kind) {
         placeItems(self.attr("ax"_k), scaledFromStored(self, rx, ry), self.attr("d"_k));
     });
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValueSingle", Pending::Newest, &checkIntegerV}});
+    inputPorts(cls, {{"setValueSingle", Pending::Newest, &checkItemIndex}});
     guardHandlers(cls, {"onChanged"});
 }
 

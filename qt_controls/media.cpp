@@ -237,11 +237,17 @@ void makeAudioPath(const py::object& self) {
     self.attr("dt"_k) = py::float_(1.0 / py::float_(self.attr("Fs"_k)).cast<double>());
 }
 
+// Refused when the block was made where there was no audio input device.
+void requireMicrophone(const py::object& self) {
+    py::object device = self.attr("input_device"_k);
+    if (truthy(device.attr("isNull"_k)())) refuse(PyExc_RuntimeError, "there is no audio input device to record from");
+}
+
 // A new audio input on the device chosen at construction, its reads going
 // to read_audio. Refused, with nothing opened, when there is no device.
 void openMicrophone(const py::object& self) {
+    requireMicrophone(self);
     py::object device = self.attr("input_device"_k);
-    if (truthy(device.attr("isNull"_k)())) refuse(PyExc_RuntimeError, "there is no audio input device to record from");
     py::object input = G("QAudioInput"_k)(device, self.attr("audio_format"_k));
     py::object io = input.attr("start"_k)();
     if (io.is_none()) {
@@ -453,8 +459,17 @@ void defineZuAudioIn() {
         resetRun(self);
     });
     c.def("read_audio", {"self"}, [](Self self) { readAudio(self, [] {}); });
-    c.def("setValueSingle", {"self", "v"}, [](Self self, Arg<"v"> v) { startOrStop(self, command(v)); });
-    addRelay<command>(c, "setVSOnOff", "setValueSingle");
+    // A start finds a missing device in the name of the port called, before
+    // start() would find it in its own.
+    c.def("setValueSingle", {"self", "v"}, [](Self self, Arg<"v"> v) {
+        const double x = command(v);
+        if (x == 0 && toInt(self.attr("st"_k)) != 1) requireMicrophone(self);
+        startOrStop(self, x);
+    });
+    c.def("setVSOnOff", {"self", "v"}, [](Self self, Arg<"v"> v) {
+        if (command(v) == 0 && toInt(self.attr("st"_k)) != 1) requireMicrophone(self);
+        self.attr("setValueSingle"_k)(v);
+    });
     c.port("addCallBackSingle", "callBack1");
     c.port("addCallBack2DX", "callBack");
     c.port("addCallBack2D", "callBack2");
@@ -465,6 +480,18 @@ void defineZuAudioIn() {
 }
 
 // --- ZuRecorder ------------------------------------------------------------
+
+namespace {
+
+// The recorder opens the microphone for its sample consumers only.
+bool wantsSound(const py::object& self) {
+    return py::len(self.attr("callBack"_k)) + py::len(self.attr("callBack2"_k)) >= 1;
+}
+
+// A start now would open the microphone.
+bool recordsSound(const py::object& self) { return wantsSound(self) && !truthy(py::tuple(self.attr("_opened"_k))[0]); }
+
+}  // namespace
 
 void defineZuRecorder() {
     Class c("ZuRecorder");
@@ -516,16 +543,25 @@ void defineZuRecorder() {
               // that, whatever consumers came meanwhile.
               self.attr("_opened"_k) = py::make_tuple(false, false);
           });
-    // Values above 1 toggle.
+    // Values above 1 toggle. A start that would open the microphone finds
+    // a missing device in the name of the port called, before start() would
+    // find it in its own.
     c.def("setValueSingle", {"self", "v"}, [](Self self, Arg<"v"> v) {
         const double x = command(v);
-        startOrStop(self, x > 1 ? (toInt(self.attr("st"_k)) == 1 ? 1 : 0) : x);
+        const bool running = toInt(self.attr("st"_k)) == 1;
+        const double to = x > 1 ? (running ? 1 : 0) : x;
+        if (to == 0 && !running && recordsSound(self)) requireMicrophone(self);
+        startOrStop(self, to);
     });
-    addRelay<command>(c, "setVSOnOff", "setValueSingle");
+    c.def("setVSOnOff", {"self", "v"}, [](Self self, Arg<"v"> v) {
+        const double x = command(v);
+        if ((x == 0 || x > 1) && toInt(self.attr("st"_k)) != 1 && recordsSound(self)) requireMicrophone(self);
+        self.attr("setValueSingle"_k)(v);
+    });
     c.def("start", {"self"}, [](Self self) {
         py::tuple opened = self.attr("_opened"_k);
         bool audio = truthy(opened[0]), video = truthy(opened[1]);
-        const bool wantAudio = py::len(self.attr("callBack"_k)) + py::len(self.attr("callBack2"_k)) >= 1;
+        const bool wantAudio = wantsSound(self);
         const bool wantVideo = py::len(self.attr("callBack4"_k)) > 0;
         const bool hasCamera = py::hasattr(self, "camera"_k);
         if (wantAudio && !audio) {

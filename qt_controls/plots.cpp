@@ -325,10 +325,10 @@ void zoom(const py::object& self, const Axis& a, double by) {
 
 // The tick decades matplotlib works out for a logarithmic range near the
 // largest float run past it, and matplotlib fails on them only when it
-// draws. The pair is tried on axes made for the trial alone (`trialAxes`),
-// laid out as the plot's own since the tick count follows the axis's
-// length, so that the thread that sends it, a worker's too, finds out at
-// once and the stored pair never breaks a later update.
+// draws. The constructor tries its pair on axes made for the trial alone
+// (`trialAxes`), laid out as the plot's will be, since the tick count
+// follows the axis's length, so that the stored pair never breaks a later
+// update.
 void requireLabelledPair(const Axis& a, const py::object& lo, const py::object& hi, const char* loName,
                          const char* hiName, const std::function<py::object()>& trialAxes) {
     py::object ax = trialAxes();
@@ -351,14 +351,6 @@ void requireLabelledPair(const Axis& a, const py::object& lo, const py::object& 
     errstate.attr("__exit__"_k)(py::none(), py::none(), py::none());
 }
 
-// Axes where the plot's own stand, on a figure of the same size.
-py::object axesLike(const py::object& self) {
-    py::object fig = self.attr("fig"_k);
-    py::object trial =
-        G("plt"_k).attr("Figure"_k)("figsize"_a = fig.attr("get_size_inches"_k)(), "dpi"_a = fig.attr("dpi"_k));
-    return trial.attr("add_axes"_k)(self.attr("ax"_k).attr("get_position"_k)());
-}
-
 // The axes a new plot at g gets, laid out as the constructor lays them out.
 py::object axesOfSize(const Geometry& g) {
     py::object trial = G("plt"_k).attr("Figure"_k)("figsize"_a = pixelFigsize(g));
@@ -368,12 +360,17 @@ py::object axesOfSize(const Geometry& g) {
 }
 
 // What setXlim and setYlim refuse, on any thread: a limit that is no finite
-// number and, on a logarithmic axis, a range that axis cannot label.
+// number and, on a logarithmic axis (also before the first curve makes it
+// one), a range that axis cannot label. Judged as the Tk twins judge it:
+// the figure is read for a pair near the ends of the floats only, and
+// nothing of the plot is written, so a worker may ask while the GUI draws.
 void checkLimits(const py::object& self, const Kind& k, const Axis& a, const py::object& lo, const py::object& hi,
                  const char* loName, const char* hiName) {
     charts::requireLimit(lo, loName);
     charts::requireLimit(hi, hiName);
-    if (logarithmic(k, a)) requireLabelledPair(a, lo, hi, loName, hiName, [&] { return axesLike(self); });
+    if (logarithmic(k, a) && !charts::labelableOn(self, "ax"_k, "log", a.name[0], lo, hi))
+        refuse(charts::cannotLabel(), std::string(loName) + " and " + hiName + " must be a range the logarithmic " +
+                                          a.name + " axis can label, got " + shortRepr(lo) + " and " + shortRepr(hi));
 }
 
 template <Name Lo, Name Hi>

@@ -40,4 +40,13 @@ void addChosenItemGetter(Class& c) {
     c.def("getValueString", {"self"}, [](Self self) { return chosenItem(self); });
 }
 
+long long chosenIndex(const py::object& self, const py::handle& v) {
+    return itemIndex(v, py::len(self.attr("l1"_k)), "v");
+}
+
+void checkChosenIndex(const Args& bound) {
+    if (bound.size() < 2) return;
+    if (integer(bound[1], "v") < 0) chosenIndex(bound[0], bound[1]);
+}
+
 }  // namespace zuvo::tk

@@ -37,4 +37,12 @@ void deliverChosenItem(const py::object& self);
 // getValueString: the chosen item.
 void addChosenItemGetter(Class& c);
 
+// The index setValueSingle chooses, checked as its body checks it against
+// the items `l1` (itemIndex).
+long long chosenIndex(const py::object& self, const py::handle& v);
+// setValueSingle's check on the calling thread: v an integer, and one below
+// 0, which no list of items takes, refused as the body refuses it (the
+// items are read for such a v only).
+void checkChosenIndex(const Args& bound);
+
 }  // namespace zuvo::tk

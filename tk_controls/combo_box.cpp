@@ -36,7 +36,7 @@ void defineZuComboBox() {
     });
     addGetter(c, "getValueSingle", "v"_k);
     c.def("setValueSingle", {"self", "v"}, [](Self self, Arg<"v"> v) {
-        const long long i = itemIndex(v, py::len(self.attr("l1"_k)), "v");
+        const long long i = chosenIndex(self, v);
         self.attr("ax"_k).attr("current"_k)(i);
         self.attr("v"_k) = v;
     });
@@ -55,7 +55,7 @@ void defineZuComboBox() {
     c.port("addCallBackString", "callBack1");
     addResize(c);
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValueSingle", Pending::Newest, &checkIntegerV},
+    inputPorts(cls, {{"setValueSingle", Pending::Newest, &checkChosenIndex},
                      {"updateItems", Pending::Newest, &checkValue<items, "txt">}});
 }
 

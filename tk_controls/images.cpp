@@ -23,6 +23,45 @@ py::object photoOf(const py::object& pic, const py::int_& w, const py::int_& h, 
 // What a label or canvas item is given when it shows no picture.
 py::object shown(const py::object& photo) { return photo.is_none() ? py::object(py::str("")) : photo; }
 
+// A Tk photo image takes pixels of four modes and converts a picture of any
+// other into its mode's base (a palette picture into its palette's mode,
+// which Pillow always can). Where Pillow has no such conversion (LAB, La),
+// the picture is refused, judged on one pixel of its mode: so in a worker,
+// and before anything is shown.
+void requireTkPixels(const py::handle& pic, const char* name) {
+    const py::object mode = pic.attr("mode"_k);
+    const std::string m = py::str(mode);
+    if (m == "1" || m == "L" || m == "RGB" || m == "RGBA" || m == "P") return;
+    py::object Image = G("Image"_k);
+    try {
+        Image.attr("new"_k)(mode, py::make_tuple(1, 1))
+            .attr("im"_k)
+            .attr("convert"_k)(Image.attr("getmodebase"_k)(mode));
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_ValueError)) throw;
+        refuseValue(name, "must be a picture in a mode Tk can show", pic);
+    }
+}
+
+// What the picture ports take: a Pillow image or an array Pillow makes a
+// picture of (arrays always give a mode Tk shows), as Tk can show it.
+void requireShownPicture(const py::handle& data, const char* name) {
+    pictures::requirePicture(data, name);
+    if (py::isinstance(data, G("Image"_k).attr("Image"_k))) requireTkPixels(data, name);
+}
+
+py::object shownPicture(const py::handle& data, const char* name) {
+    requireShownPicture(data, name);
+    return pictures::picture(data, name);
+}
+
+// A picture file, as Tk can show it.
+py::object shownFile(const py::handle& path, const char* name) {
+    py::object pic = pictures::openFile(path, name);
+    requireTkPixels(pic, name);
+    return pic;
+}
+
 }  // namespace
 
 // --- the picture in a label --------------------------------------------------
@@ -41,7 +80,7 @@ void defineZuPhoto() {
         self.attr("pilImage"_k) = py::none();
     });
     c.def("setFile", {"self", "mfile"}, [](Self self, Arg<"mfile"> mfile) {
-        py::object pic = pictures::openFile(mfile, "mfile");
+        py::object pic = shownFile(mfile, "mfile");
         py::object small = pictures::scaled(pic, self.attr("w"_k), self.attr("h"_k), false);
         py::object photo = small.is_none() ? small : G("ImageTk"_k).attr("PhotoImage"_k)("image"_a = small);
         py::object ax = self.attr("ax"_k);
@@ -89,10 +128,19 @@ void showOnCanvas(const py::object& self, const py::object& pic, const py::int_&
     const bool moved = !py::object(self.attr("ww"_k)).equal(ww) || !py::object(self.attr("hh"_k)).equal(hh);
     py::object call = ax.attr("tk"_k).attr("call"_k), w = ax.attr("_w"_k);
     const bool onCanvas = !small.is_none() && py::len(call(w, "find", "withtag", kPictureTag)) != 0;
-    // A frame of the size already shown is written into the shown photo
-    // image: no new Tk image per frame, and the item redraws by itself.
+    // A frame of the size and mode already shown is written into the shown
+    // photo image: no new Tk image per frame, and the item redraws by
+    // itself. The photo keeps the mode of the picture it was made for and
+    // converts what is written into it to that mode, which would show
+    // another mode's frame otherwise than a new photo does (grey, say) or
+    // not at all; a palette picture's photo takes its palette's mode, which
+    // may change from frame to frame.
     py::object current = py::getattr(self, "img"_k, py::none());
-    if (onCanvas && !moved && !current.is_none() && py::isinstance(current, G("ImageTk"_k).attr("PhotoImage"_k)) &&
+    const py::object mode = small.is_none() ? py::object(py::none()) : small.attr("mode"_k);
+    const py::object shownMode = py::getattr(self.attr("pilImage"_k), "mode"_k, py::none());
+    const bool sameMode = !mode.is_none() && mode.equal(shownMode) && !mode.equal(py::str("P"));
+    if (onCanvas && !moved && sameMode && !current.is_none() &&
+        py::isinstance(current, G("ImageTk"_k).attr("PhotoImage"_k)) &&
         py::object(current.attr("width"_k)()).equal(small.attr("width"_k)) &&
         py::object(current.attr("height"_k)()).equal(small.attr("height"_k))) {
         current.attr("paste"_k)(small);
@@ -140,7 +188,7 @@ void defineZuImage() {
         self.attr("hh"_k) = g.h;
     });
     c.def("setValueString", {"self", "fname"}, [](Self self, Arg<"fname"> fname) {
-        py::object pic = pictures::openFile(fname, "fname");
+        py::object pic = shownFile(fname, "fname");
         showOnCanvas(self, pic, self.attr("ww"_k), self.attr("hh"_k));
     });
     constexpr auto showArray = [](Self self, Arg<"data"> data) {
@@ -152,7 +200,7 @@ void defineZuImage() {
     // body, so that a refusal names the port called.
     c.def("setValueImArray", {"self", "data"}, showArray);
     c.def("setValueImage", {"self", "data"}, [](Self self, Arg<"data"> data) {
-        py::object pic = pictures::picture(data, "data");
+        py::object pic = shownPicture(data, "data");
         showOnCanvas(self, pic, self.attr("ww"_k), self.attr("hh"_k));
     });
     addGetter(c, "getValueImage", "pilImage"_k);
@@ -173,7 +221,7 @@ void defineZuImage() {
     inputPorts(cls, {{"setValueString", Pending::Newest, &checkValue<pictures::requirePicturePath, "fname">},
                      {"setValueImgArray", Pending::Newest, &checkValue<pictures::requirePixelArray, "data">},
                      {"setValueImArray", Pending::Newest, &checkValue<pictures::requirePixelArray, "data">},
-                     {"setValueImage", Pending::Newest, &checkValue<pictures::requirePicture, "data">}});
+                     {"setValueImage", Pending::Newest, &checkValue<requireShownPicture, "data">}});
 }
 
 // --- the grid of pictures ----------------------------------------------------
@@ -184,7 +232,7 @@ namespace {
 // calling thread: a cell number that is no integer, data of no picture's type.
 void checkCellPicture(const py::object& k, const py::object& data) {
     requireInteger(k, "k");
-    pictures::requirePicture(data, "data");
+    requireShownPicture(data, "data");
 }
 
 void checkCellArray(const py::object& k, const py::object& data) {
@@ -233,13 +281,13 @@ void defineZuSubImages() {
           });
     c.def("setValueImageK", {"self", "k", "data"}, [](Self self, Arg<"k"> k, Arg<"data"> data) {
         const std::size_t cell = gridCell(self, k);
-        showInCell(self, cell, pictures::picture(data, "data"));
+        showInCell(self, cell, shownPicture(data, "data"));
     });
     static const char* const numbered[4] = {"setValueImage", "setValueImage1", "setValueImage2", "setValueImage3"};
     for (int n = 0; n < 4; ++n)
         c.def(numbered[n], {"self", "data"}, [n](Self self, Arg<"data"> data) {
             const std::size_t cell = gridCell(self, py::int_(n));
-            showInCell(self, cell, pictures::picture(data, "data"));
+            showInCell(self, cell, shownPicture(data, "data"));
         });
     c.def("setValueImgArrayK", {"self", "k", "data"}, [](Self self, Arg<"k"> k, Arg<"data"> data) {
         const std::size_t cell = gridCell(self, k);
@@ -250,10 +298,10 @@ void defineZuSubImages() {
     c.def("resize", {"self", "rx", "ry"},
           [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) { layoutCells(self, scaledFromStored(self, rx, ry)); });
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValueImage", Pending::Newest, &checkValue<pictures::requirePicture, "data">},
-                     {"setValueImage1", Pending::Newest, &checkValue<pictures::requirePicture, "data">},
-                     {"setValueImage2", Pending::Newest, &checkValue<pictures::requirePicture, "data">},
-                     {"setValueImage3", Pending::Newest, &checkValue<pictures::requirePicture, "data">},
+    inputPorts(cls, {{"setValueImage", Pending::Newest, &checkValue<requireShownPicture, "data">},
+                     {"setValueImage1", Pending::Newest, &checkValue<requireShownPicture, "data">},
+                     {"setValueImage2", Pending::Newest, &checkValue<requireShownPicture, "data">},
+                     {"setValueImage3", Pending::Newest, &checkValue<requireShownPicture, "data">},
                      {"setValueImageK", Pending::Every, &checkWith<checkCellPicture>},
                      {"setValueImgArrayK", Pending::Every, &checkWith<checkCellArray>}});
 }

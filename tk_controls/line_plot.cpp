@@ -529,7 +529,12 @@ void checkLimits(const py::object& self, const Traits& t, const Axis& axis, cons
             !kernels::showable(Scale::Log, {number(shown.lo, loName), number(shown.hi, hiName)}))
             return;
     }
-    if (!charts::labelable(self, "ax"_k, axis.name, shown.lo, shown.hi))
+    // Judged on the scale the class gives the axis: a semilog plot's axes
+    // are linear until its first curve, and a pair taken then would fail
+    // that curve. A positive pair (all a logarithmic axis shows meanwhile)
+    // that a linear axis cannot label is one a logarithmic one cannot either.
+    const char* scale = ruleOf(t, axis).scale == Scale::Log ? "log" : "linear";
+    if (!charts::labelableOn(self, "ax"_k, scale, axis.name, shown.lo, shown.hi))
         charts::refuseCannotLabel(loName, hiName, lo, hi);
 }
 

@@ -135,8 +135,8 @@ const AxisRule& ruleOf(const Traits& t, const Axis& axis);
 
 // What a limit setter (setXlim, setYlim) refuses, on either thread: limits
 // that are no finite numbers, and a pair it would show that matplotlib
-// cannot label (judged on the plot's axes, which are read for such a pair
-// only: charts::labelable).
+// cannot label on the axis's scale (judged on a figure laid out as the
+// plot's, which is read for such a pair only: charts::labelableOn).
 void checkLimits(const py::object& self, const Traits& t, const Axis& axis, const py::object& lo, const py::object& hi,
                  const char* loName, const char* hiName);
 

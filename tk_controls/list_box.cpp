@@ -50,7 +50,7 @@ void defineZuListBox() {
     });
     addGetter(c, "getValueSingle", "v"_k);
     c.def("setValueSingle", {"self", "v"}, [](Self self, Arg<"v"> v) {
-        const long long i = itemIndex(v, py::len(self.attr("l1"_k)), "v");
+        const long long i = chosenIndex(self, v);
         py::object ax = self.attr("ax"_k);
         ax.attr("selection_clear"_k)(0, "last"_a = self.attr("M"_k));
         ax.attr("select_set"_k)(i);
@@ -68,7 +68,7 @@ void defineZuListBox() {
     });
     addResize(c);
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValueSingle", Pending::Newest, &checkIntegerV},
+    inputPorts(cls, {{"setValueSingle", Pending::Newest, &checkChosenIndex},
                      {"updateItems", Pending::Newest, &checkValue<items, "txt">}});
 }
 

@@ -4,7 +4,7 @@ import pytest
 from PIL import Image, ImageTk
 
 import zuvo.zuvoControlls as zu
-from tests.helpers import pump
+from tests.helpers import from_worker, pump
 from tests.tk_controls.widgets import placed
 
 
@@ -159,6 +159,97 @@ def test_image_holds_one_item_over_many_frames(tk_win):
             d.resize(1 + i / 100, 1)
     pump(tk_win)
     assert len(d.ax.find_all()) == 1 and len(tk_win.tk.call("image", "names")) < 50
+
+
+def shown_pixels(d):
+    return d.ax.tk.call(str(d.img), "data")
+
+
+# Frames of every mode Pillow makes of an array, and others a camera or a
+# file may give; each after a frame of the same size in another mode.
+def palette_frame():
+    p = Image.new("P", (8, 6))
+    p.putpalette([0, 0, 0, 250, 10, 10] + [90] * 762)
+    p.paste(1, (0, 0, 4, 6))
+    return p
+
+
+FRAMES = {
+    "RGB": np.dstack([np.full((6, 8), v, np.uint8) for v in (200, 30, 40)]),
+    "F": np.linspace(0, 255, 48).reshape(6, 8),
+    "F, one row": np.zeros(8),
+    "I": np.arange(48, dtype=np.int32).reshape(6, 8) * 5,
+    "1": np.eye(6, 8, dtype=bool),
+    "LA": np.full((6, 8, 2), 120, np.uint8),
+    "RGBA": np.full((6, 8, 4), 77, np.uint8),
+    "L": np.full((6, 8), 99, np.uint8),
+    "CMYK": Image.new("CMYK", (8, 6), (10, 200, 30, 0)),
+    "HSV": Image.new("HSV", (8, 6), (20, 200, 200)),
+    "I;16": Image.new("I;16", (8, 6), 30000),
+    "P": palette_frame(),
+}
+
+
+def test_image_frames_of_any_mode_show_as_on_a_new_display(tk_win, tk_errors):
+    # A frame of the shown size goes into the shown photo image; that must
+    # show what a new photo image of it shows, whatever mode came before.
+    d = zu.ZuImage(tk_win, 0, 0, 24, 18)
+    names = list(FRAMES)
+    for name in names + names[::-1] + names[::2]:
+        fresh = zu.ZuImage(tk_win, 40, 0, 24, 18)
+        fresh.setValueImage(FRAMES[name])
+        d.setValueImage(FRAMES[name])
+        assert shown_pixels(d) == shown_pixels(fresh), name
+        assert len(d.ax.find_all()) == 1
+        fresh.ax.destroy()
+    pump(tk_win)
+    assert tk_errors == []
+
+
+@pytest.mark.parametrize("port, bad, refused", [
+    ("setValueImage", Image.new("LAB", (4, 4)), "ValueError: ZuImage.setValueImage: data must be a picture in a "
+                                                "mode Tk can show, got <PIL.Image.Image image mode=LAB size=4x4"),
+    ("setValueImage", Image.new("La", (4, 4)), "ValueError: ZuImage.setValueImage: data must be a picture in a "
+                                               "mode Tk can show, got <PIL.Image.Image image mode=La size=4x4"),
+    ("setValueString", b"pic\x00.png", "ValueError: ZuImage.setValueString: fname must be a path with no null "
+                                       "character, got b'pic\\x00.png'"),
+    ("setValueString", "pic\x00.png", "ValueError: ZuImage.setValueString: fname must be a path with no null "
+                                      "character, got 'pic\\x00.png'"),
+])
+def test_image_refuses_what_tk_cannot_show_in_the_worker_that_sends_it(tk_win, tk_errors, pictures, port, bad,
+                                                                       refused):
+    big, _, _ = pictures
+    d = zu.ZuImage(tk_win, 0, 0, 200, 100)
+    d.setValueImage(big)
+    before = (d.pilImage, d.img, canvas_pictures(d), shown_pixels(d))
+    there = from_worker(lambda: getattr(d, port)(bad))
+    with pytest.raises(ValueError) as here:
+        getattr(d, port)(bad)
+    assert f"{type(here.value).__name__}: {here.value}".startswith(refused), here.value
+    assert type(there) is type(here.value) and str(there) == str(here.value)
+    pump(tk_win)
+    assert (d.pilImage, d.img, canvas_pictures(d), shown_pixels(d)) == before and tk_errors == []
+
+
+@pytest.mark.parametrize("name, error", [("missing", FileNotFoundError), ("text", OSError), ("cut", OSError)])
+def test_image_file_that_cannot_be_read_is_refused_in_the_ports_name(tk_win, tk_errors, pictures, name, error):
+    big, _, paths = pictures
+    path = paths.get(name, "/no/such/picture.png")
+    d = zu.ZuImage(tk_win, 0, 0, 200, 100)
+    d.setValueImage(big)
+    before = (d.pilImage, d.img, canvas_pictures(d))
+    # The disk is looked at once, on the thread that shows the picture.
+    assert from_worker(lambda: d.setValueString(path)) is None
+    pump(tk_win)
+    with pytest.raises(error) as here:
+        d.setValueString(path)
+    assert isinstance(here.value, ValueError) and isinstance(tk_errors[0], error)
+    reason = {"missing": "No such file or directory", "text": "cannot identify image file"}.get(name, "")
+    assert str(here.value).startswith("ZuImage.setValueString: fname must be the path of a readable picture file "
+                                      f"({reason}"), here.value
+    shown = repr(path) if len(repr(path)) <= 60 else repr(path)[:57] + "..."
+    assert str(here.value).endswith(f"), got {shown}") and str(tk_errors[0]) == str(here.value)
+    assert (d.pilImage, d.img, canvas_pictures(d)) == before
 
 
 def test_image_double_click_opens_the_picture_in_a_window_of_its_own_interpreter(tk_win, pictures):

@@ -485,17 +485,38 @@ def test_constructor_limits_a_logarithmic_axis_cannot_show_are_refused_before_an
     assert tk_errors == []
 
 
-@pytest.mark.parametrize("cls", ["ZuLoglog", "ZuSemilogY"])
-def test_a_limit_pair_the_axes_cannot_draw_is_not_stored(tk_win, cls):
+@pytest.mark.parametrize("cls, first_curve", [("ZuLoglog", True), ("ZuSemilogY", True), ("ZuSemilogY", False)])
+def test_a_limit_pair_the_axes_cannot_draw_is_not_stored(tk_win, tk_errors, cls, first_curve):
+    # A semilog plot's axes are linear until its first curve, which the
+    # pair would break: it is judged on the scale the curve brings.
     p = make(tk_win, cls)
-    p.setValue2D(T3, T3)
+    if first_curve:
+        p.setValue2D(T3, T3)
     shown = p.ax.get_ylim()
     with pytest.raises(OverflowError, match=re.escape(  # matplotlib's ticks of 308 decades would overflow
-            f"{cls}.setYlim: xx1 and xx2 must be a range the axis can label, got 1e+308 and 1") + "$"):
-        p.setYlim(1e308, 1)
+            f"{cls}.setYlim: xx1 and xx2 must be a range the axis can label, got 1e+300 and 1e+308") + "$"):
+        p.setYlim(1e300, 1e308)
     assert (p.x1, p.x2) == (0, 0) and p.ax.get_ylim() == shown
     p.setValue2D(T3, 2 * T3)  # the next good update is shown
-    assert p.ax.get_ylim()[1] > shown[1]
+    pump(tk_win)
+    assert p.ax.get_yscale() == "log" and p.ax.get_ylim()[1] > shown[1] and tk_errors == []
+
+
+def test_a_workers_limit_check_writes_nothing_to_the_axes(tk_win, tk_errors, monkeypatch):
+    # Laying the axes out (apply_aspect) writes them; only the GUI thread may.
+    p = make(tk_win, "ZuLoglog")
+    p.setValue2D(T3, T3)
+    gui, writers = threading.get_ident(), []
+    real = p.ax.apply_aspect
+    monkeypatch.setattr(p.ax, "apply_aspect", lambda *a: (writers.append(threading.get_ident()), real(*a)))
+    refused = []
+    worker = threading.Thread(target=lambda: refused.extend(
+        [pytest.raises(OverflowError, p.setYlim, 1e300, 1e308), p.setYlim(1e290, 1e300)]))
+    worker.start()
+    worker.join(30)
+    assert len(refused) == 2 and set(writers) <= {gui}
+    pump(tk_win)
+    assert (p.x1, p.x2) == (1e290, 1e300) and tk_errors == []
 
 
 # --- the crosshair and the pop-out, through matplotlib's events -----------------------

@@ -132,6 +132,11 @@ BY_STATE = [
      dict(ylow=-1, yhigh=1), None),
     ("logarithmic axis", lambda win: zu.ZuSemilogY(win, 0, 0, 500, 300, xarray=T, yarray=X), "setYlim", (1e308, 1), {},
      "ZuSemilogY.setYlim: xx1 and xx2 must be a range the axis can label, got 1e+308 and 1"),
+    # Linear until the first curve: judged on the scale the curve brings.
+    ("semilog x before its first curve", lambda win: zu.ZuSemilogX(win, 0, 0, 500, 300), "setXlim", (1e300, 1e308), {},
+     "ZuSemilogX.setXlim: tt1 and tt2 must be a range the axis can label, got 1e+300 and 1e+308"),
+    ("semilog y before its first curve", lambda win: zu.ZuSemilogY(win, 0, 0, 500, 300), "setYlim", (1e300, 1e308), {},
+     "ZuSemilogY.setYlim: xx1 and xx2 must be a range the axis can label, got 1e+300 and 1e+308"),
 ]
 
 
@@ -151,3 +156,49 @@ def test_a_refusal_that_depends_on_the_control_is_the_same_from_a_worker(tk_win,
     else:
         assert str(here).startswith(refusal), here
         assert type(there) is type(here) and str(there) == str(here) and tk_errors == []
+
+
+# An index that nothing the control holds can make valid is refused in the
+# worker, in the body's words (the items or axes are counted for such an
+# index only), and the control shows and holds what it did.
+def held(c):
+    return {k: (v, list(v) if isinstance(v, list) else None) for k, v in vars(c).items()}
+
+
+def same_held(a, b):
+    assert a.keys() == b.keys()
+    for k in a:
+        assert a[k][0] is b[k][0] and a[k][1] == b[k][1], k
+
+
+def grid(win):
+    g = zu.ZuSubPlot(win, 0, 0, 500, 300)
+    g.setValue2DX(2, T, X)
+    return g
+
+
+NO_INDEX = [
+    (lambda win: zu.ZuComboBox(win, 0, 0, 120, 30, val=2), "setValueSingle", (-1,), lambda c: c.ax.current(),
+     "ValueError: ZuComboBox.setValueSingle: v must be the index of one of the 4 items (0 to 3), got -1"),
+    (lambda win: zu.ZuListBox(win, 0, 0, 120, 90, val=2), "setValueSingle", (-1,), lambda c: c.ax.curselection(),
+     "ValueError: ZuListBox.setValueSingle: v must be the index of one of the 4 items (0 to 3), got -1"),
+    *[(grid, "setValue2DX", (k, T, X), lambda g: [ax.lines[:] for ax in g.axes],
+       f"IndexError: ZuSubPlot.setValue2DX: k must be a sub-plot number from 1 to 2, got {k}") for k in (0, -1)],
+]
+
+
+@pytest.mark.parametrize("make, port, args, shown, refused", NO_INDEX,
+                         ids=["ZuComboBox", "ZuListBox", "ZuSubPlot-0", "ZuSubPlot--1"])
+def test_an_index_nothing_held_makes_valid_is_refused_in_the_worker(tk_win, tk_errors, make, port, args, shown,
+                                                                    refused):
+    c = make(tk_win)
+    tk_win.update()
+    before, view = held(c), shown(c)
+    there = from_worker(lambda: getattr(c, port)(*args))
+    with pytest.raises((ValueError, IndexError)) as here:
+        getattr(c, port)(*args)
+    assert f"{type(here.value).__name__}: {here.value}" == refused
+    assert type(there) is type(here.value) and str(there) == str(here.value)
+    tk_win.update()  # nothing was queued
+    same_held(before, held(c))
+    assert shown(c) == view and tk_errors == []
