@@ -13,6 +13,7 @@ from PyQt5.QtTest import QTest
 from PyQt5.QtWidgets import QApplication, QWidget
 
 import zuvo.zuvoQTControlls as zu
+from tests.helpers import from_worker
 
 CLASSES = ["ZuPlot", "ZuStem", "ZuSemilogX", "ZuSemilogY", "ZuLoglog", "ZuPlotBar"]
 DESIGNER = {
@@ -291,6 +292,28 @@ def test_a_limit_pair_the_axis_cannot_label_is_refused_and_nothing_stored(pane):
             p.downDown()
     assert p.ax.get_ylim() == pytest.approx((1e290 * p.fy, 1e300 * p.fy)) and p.fy > 1e5
     p.chart.draw()
+
+
+@pytest.mark.parametrize("name, port", [("ZuSemilogX", "setXlim"), ("ZuSemilogY", "setYlim"), ("ZuLoglog", "setYlim")])
+def test_a_log_limit_check_makes_no_figure_for_an_ordinary_pair_and_writes_nothing_from_a_worker(
+        pane, monkeypatch, name, port):
+    p = getattr(zu, name)(pane, 0, 0, 700, 210, xarray=[1, 2], yarray=[3.0, 4.0])
+    made, writers, gui = [], [], threading.get_ident()
+    figure, lay_out = zu.plt.Figure, p.ax.apply_aspect
+    monkeypatch.setattr(zu.plt, "Figure", lambda *a, **k: made.append(1) or figure(*a, **k))
+    # Laying the axes out writes them: only the GUI thread may.
+    monkeypatch.setattr(p.ax, "apply_aspect", lambda *a: (writers.append(threading.get_ident()), lay_out(*a)))
+    assert from_worker(lambda: [getattr(p, port)(1 + k, 100 + k) for k in range(20)]) is None
+    settle()
+    assert made == [] and getattr(p.ax, f"get_{port[3].lower()}lim")() == pytest.approx((20, 119))
+    # A pair near the largest float is tried on a figure of the plot's size,
+    # from the worker as on the GUI thread.
+    there = from_worker(lambda: getattr(p, port)(1e300, 1e308))
+    with pytest.raises(OverflowError) as here:
+        getattr(p, port)(1e300, 1e308)
+    assert type(there) is type(here.value) and str(there) == str(here.value) and len(made) == 2
+    settle()
+    assert set(writers) <= {gui}
 
 
 def test_a_rejected_colour_or_limit_is_refused_and_the_next_update_shows(pane):
