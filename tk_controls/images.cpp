@@ -50,9 +50,12 @@ void requireShownPicture(const py::handle& data, const char* name) {
     if (py::isinstance(data, G("Image"_k).attr("Image"_k))) requireTkPixels(data, name);
 }
 
+// The picture of `data`, after requireShownPicture's checks in its order:
+// a Pillow image is taken as it is, and judged as one.
 py::object shownPicture(const py::handle& data, const char* name) {
-    requireShownPicture(data, name);
-    return pictures::picture(data, name);
+    py::object pic = pictures::picture(data, name);
+    if (pic.is(data)) requireTkPixels(pic, name);
+    return pic;
 }
 
 // A picture file, as Tk can show it.
