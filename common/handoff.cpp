@@ -161,6 +161,7 @@ void GuiQueue::drain() {
         }
     }
     draining_ = false;
+    fed_ = nextSeq_ > end;
     const Clock::time_point now = Clock::now();
     spent += now - slice;
     if (calls_.empty() || closed_) {
@@ -309,6 +310,16 @@ BeforeReport beforeReport() {
     }
     if (signalPair() && pythonTakesCtrlC()) r.turned = holdsCtrlC((*signalPair())[py::int_(0)], true);
     return r;
+}
+
+void chainSysHook(const char* name, py::object*& ours, const std::function<py::object(py::object)>& make) {
+    py::object sys = py::module_::import("sys");
+    py::object previous = sys.attr(name);
+    if (ours && previous.is(*ours)) return;
+    py::object hook = make(previous);
+    delete ours;
+    ours = new py::object(hook);
+    sys.attr(name) = hook;
 }
 
 void checkRealV(const Args& bound) {

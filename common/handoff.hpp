@@ -113,6 +113,9 @@ public:
     // The window is gone: pending and later calls are dropped quietly.
     void close();
     std::size_t pending() const { return calls_.size(); }
+    // Whether calls came while the last drain ran: a feed that outruns the
+    // GUI, rather than a backlog that a few drains clear.
+    bool fedWhileDraining() const { return fed_; }
 
 private:
     struct Call {
@@ -132,6 +135,7 @@ private:
     bool closed_ = false;
     bool woken_ = false;
     bool draining_ = false;
+    bool fed_ = false;
     bool idle_ = true;               // nothing queued since the last drain that emptied the queue
     Clock::time_point busySince_{};  // when the queue last got a call while idle
     std::uint64_t nextSeq_ = 0;
@@ -226,6 +230,11 @@ struct BeforeReport {
     py::object raised;
 };
 BeforeReport beforeReport();
+
+// Puts the hook that `make` builds over the one it finds in sys.`name`
+// (excepthook, unraisablehook) in front of it, once: a hook of ours
+// already there (`ours`) is kept.
+void chainSysHook(const char* name, py::object*& ours, const std::function<py::object(py::object)>& make);
 
 // Makes the method `name` of class `cls` an input port with the hand-off.
 void makeInputPort(const py::object& cls, const char* name, Pending mode, PortCheck check = nullptr);

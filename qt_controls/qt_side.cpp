@@ -60,18 +60,6 @@ py::object reportRaisedValue(const py::handle& value) {
     return py::none();
 }
 
-// Puts the hook that `make` builds over the one it finds in sys.`name`
-// in front of it, once: a hook of ours already there is kept.
-void chainSysHook(const char* name, py::object*& ours, const std::function<py::object(py::object)>& make) {
-    py::object sys = py::module_::import("sys");
-    py::object previous = sys.attr(name);
-    if (ours && previous.is(*ours)) return;
-    py::object hook = make(previous);
-    delete ours;
-    ours = new py::object(hook);
-    sys.attr(name) = hook;
-}
-
 // Ends the application by a Ctrl-C whose KeyboardInterrupt nothing raised
 // where it ends it (a library turned it, a script caught it).
 void endByCtrlC() {

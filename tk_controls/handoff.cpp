@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace zuvo::tk {
 
@@ -23,6 +24,9 @@ namespace {
 // The bind tag that only the root window carries: its <Destroy> is the
 // root's own, not that of one of its children.
 constexpr const char* kRootTag = "ZuvoGuiRoot";
+
+// The pause between two drains inside one update() call: about a frame.
+constexpr GuiQueue::Clock::duration kUpdatePause = std::chrono::milliseconds(10);
 
 struct Pipe {
     int read = -1, write = -1;
@@ -59,43 +63,23 @@ std::unordered_map<PyObject*, RootQueue>& queues() {
 // Ctrl-C on a running Tk instrument. Python raises KeyboardInterrupt in
 // whatever Python code runs next, and in a busy instrument that is a
 // callback of Tcl's: a drain's call, a timer's tick, a redraw run when Tk is
-// idle. tkinter hands what such a callback raises to the root's
-// report_callback_exception, which prints it and goes on, so the instrument
-// would run on. While tkinter's main loop runs, anything that is no
-// Exception (KeyboardInterrupt, SystemExit) ends it instead: mainloop()
-// raises it, as in a Python program that Ctrl-C stops, and the blocks'
-// workers stop as when the window closes.
+// idle, a weak reference's callback in the middle of a draw. tkinter hands
+// what a callback raises to the root's report_callback_exception, which
+// prints it and goes on, so the instrument would run on; the interpreter
+// prints what a weak reference's callback raises and goes on too. Instead,
+// anything that is no Exception (KeyboardInterrupt, SystemExit) ends the
+// loop it was pressed in: tkinter's main loop raises it, and a script's own
+// loop of update() calls gets it from the update() call it landed in. The
+// blocks' workers stop as when the window closes.
 
-// The exception the main loop is to raise; the first wins, a second Ctrl-C
-// while the loop ends adds nothing.
-PyObject* g_ending = nullptr;
+// Where tkinter's loops stand on this thread: the innermost mainloop() on the
+// Python stack (None outside one), and the plain `update` commands running
+// (a Tcl trace keeps them, whoever called them), innermost last, each with
+// whether a drain ran in it: so whether what runs now runs inside an
+// update() that a script or a handler called.
+std::vector<char> g_updates;
 
-// tkinter keeps what a timer handler of its own raises, and mainloop()
-// raises it once that event is done. A Tcl command would do the same, but
-// also report a Tcl error, which Tk shows in a dialog of its own.
-void endMainLoop(const py::object& tkapp, py::object raised) {
-    if (g_ending) return;
-    static py::handle raise = makeCallable("_endMainLoop", {}, [] {
-                                  if (!g_ending) return;
-                                  PyErr_SetRaisedException(std::exchange(g_ending, nullptr));
-                                  throw py::error_already_set();
-                              }).release();
-    g_ending = raised.release().ptr();
-    try {
-        tkapp.attr("createtimerhandler"_k)(0, raise);
-    } catch (...) {
-        Py_CLEAR(g_ending);
-        throw;
-    }
-}
-
-py::object keyboardInterrupt() { return py::handle(PyExc_KeyboardInterrupt)(); }
-
-// Whether tkinter's main loop runs on this thread (its Python call is on the
-// stack). Only then is there a loop to end: a script that runs its own loop
-// of update() calls has its callbacks' errors reported as tkinter reports
-// them.
-bool inMainLoop() {
+py::object mainLoopFrame() {
     py::object tkinter = py::module_::import("tkinter");
     py::object misc = tkinter.attr("Misc"_k).attr("mainloop"_k).attr("__code__"_k);
     py::object plain = tkinter.attr("mainloop"_k).attr("__code__"_k);
@@ -103,32 +87,95 @@ bool inMainLoop() {
     while (frame) {
         auto* f = reinterpret_cast<PyFrameObject*>(frame.ptr());
         auto code = py::reinterpret_steal<py::object>(reinterpret_cast<PyObject*>(PyFrame_GetCode(f)));
-        if (code.is(misc) || code.is(plain)) return true;
+        if (code.is(misc) || code.is(plain)) return frame;
         frame = py::reinterpret_steal<py::object>(reinterpret_cast<PyObject*>(PyFrame_GetBack(f)));
     }
-    return false;
+    return py::none();
 }
 
+// The main loop being ended (its frame, held until a later look finds it
+// gone): a second Ctrl-C while it ends adds nothing.
+py::object& endingLoop() {
+    static auto* loop = new py::object();
+    return *loop;
+}
+
+bool ending(const py::object& loop) {
+    py::object& held = endingLoop();
+    if (held && !held.is(loop)) held = py::object();
+    return held && !loop.is_none();
+}
+
+// An interrupt that landed inside update() while no main loop runs, raised
+// by the update() call when it returns (its type; null: none).
+PyObject* g_afterUpdate = nullptr;
+
+// tkinter's main loop looks, after each event, whether a Tcl command made
+// from a Python function failed, and raises what it raised: it does so
+// whatever windows are left, so a root destroyed in the same event ends the
+// loop too. Failing such a command here, called directly rather than from
+// an event, reports no Tcl error (which Tk would show in a dialog) and
+// leaves nothing armed for a later loop. The flag is tkinter's, one for the
+// process: the command may be any interpreter's, the loop's own where its
+// frame names it.
+void endMainLoop(const py::object& loop, py::object raised) {
+    if (ending(loop)) return;
+    py::object tkapp = py::none();
+    py::object self = py::reinterpret_steal<py::object>(PyFrame_GetLocals(reinterpret_cast<PyFrameObject*>(loop.ptr())))
+                          .attr("get"_k)("self"_k);
+    if (py::hasattr(self, "tk"_k)) tkapp = self.attr("tk"_k);
+    if (tkapp.is_none() && !queues().empty()) tkapp = queues().begin()->second.root.attr("tk"_k);
+    if (tkapp.is_none()) {
+        py::object root = py::getattr(py::module_::import("tkinter"), "_default_root"_k, py::none());
+        if (root.is_none()) return;
+        tkapp = root.attr("tk"_k);
+    }
+    endingLoop() = loop;
+    static const char* command = "zuvo_end_loop";
+    auto held = std::make_shared<py::object>(std::move(raised));
+    tkapp.attr("createcommand"_k)(command, makeCallable("_endMainLoop", {}, [held] {
+                                      PyErr_SetRaisedException(std::exchange(*held, py::object()).release().ptr());
+                                      throw py::error_already_set();
+                                  }));
+    try {
+        tkapp.attr("call"_k)(command);
+    } catch (py::error_already_set& e) {
+        if (!e.matches(G("tk"_k).attr("TclError"_k))) throw;
+    }
+    tkapp.attr("deletecommand"_k)(command);
+}
+
+// Ends the loop that `value` (no Exception) was raised in.
+void interrupt(const py::object& value) {
+    py::object loop = mainLoopFrame();
+    if (!loop.is_none()) return endMainLoop(loop, value);
+    if (!g_updates.empty() && !g_afterUpdate) g_afterUpdate = reinterpret_cast<PyObject*>(Py_TYPE(value.ptr()));
+}
+
+py::object keyboardInterrupt() { return py::handle(PyExc_KeyboardInterrupt)(); }
+
+// Whether one of tkinter's loops runs on this thread, which an interrupt
+// can end. Otherwise a callback's errors are reported as tkinter reports
+// them.
+bool inLoop() { return !g_updates.empty() || !mainLoopFrame().is_none(); }
+
 // What report_callback_exception does in front of the report it replaced
-// (`report`): a KeyboardInterrupt ends the main loop, and so does an
-// Exception that a library made of a Ctrl-C (BeforeReport), which is then
-// not reported.
-void reportCallbackError(const py::object& tkapp, const py::object& value,
-                         const std::function<void(const py::handle& value)>& report) {
-    if (!PyExceptionInstance_Check(value.ptr()) || !inMainLoop()) return report(value);
-    if (!PyErr_GivenExceptionMatches(value.ptr(), PyExc_Exception)) return endMainLoop(tkapp, value);
-    if (g_ending) return report(value);
+// (`report`): a KeyboardInterrupt ends the loop, and so does an Exception
+// that a library made of a Ctrl-C (BeforeReport), which is then not
+// reported, also while the loop already ends by a first Ctrl-C.
+void reportCallbackError(const py::object& value, const std::function<void(const py::handle& value)>& report) {
+    if (!PyExceptionInstance_Check(value.ptr()) || !inLoop()) return report(value);
+    if (!PyErr_GivenExceptionMatches(value.ptr(), PyExc_Exception)) return interrupt(value);
     BeforeReport before = beforeReport();
-    if (before.turned) return endMainLoop(tkapp, keyboardInterrupt());
+    if (before.turned) return interrupt(keyboardInterrupt());
     report(value);
-    if (before.raised) reportCallbackError(tkapp, before.raised, report);
+    if (before.raised) reportCallbackError(before.raised, report);
 }
 
 // Puts that in front of the root's report_callback_exception, as the root's
 // own attribute (the way tkinter lets an application replace it): every
 // callback of tkinter's and the hand-off's drain report there.
 void chainReport(const py::object& root) {
-    py::object tkapp = root.attr("tk"_k);
     py::dict own = root.attr("__dict__"_k);
     py::object previous = py::none();
     if (own.contains("report_callback_exception"_k)) previous = own["report_callback_exception"_k];
@@ -137,8 +184,8 @@ void chainReport(const py::object& root) {
     if (!weakRoot) throw py::error_already_set();
     root.attr("report_callback_exception"_k) =
         makeCallable("report_callback_exception", {"exc", "val", "tb"},
-                     [tkapp, previous, weakRoot](Arg<"exc"> exc, Arg<"val"> val, Arg<"tb"> tb) {
-                         reportCallbackError(tkapp, val, [&](const py::handle& value) {
+                     [previous, weakRoot](Arg<"exc"> exc, Arg<"val"> val, Arg<"tb"> tb) {
+                         reportCallbackError(val, [&](const py::handle& value) {
                              const bool given = value.is(val);
                              py::object kind = given ? py::object(exc) : py::object(py::type::of(value));
                              py::object trace = given ? py::object(tb) : py::object(value.attr("__traceback__"_k));
@@ -169,11 +216,52 @@ SignalWatch& signalWatch() {
 void onSignals() {
     SignalWatch& watch = signalWatch();
     const bool ctrlC = takeCtrlC(watch.reading);
-    if (!inMainLoop() || queues().empty()) return;
-    py::object tkapp = queues().begin()->second.root.attr("tk"_k);
-    if (PyErr_CheckSignals() < 0)
-        return endMainLoop(tkapp, py::reinterpret_steal<py::object>(PyErr_GetRaisedException()));
-    if (ctrlC && !g_ending && pythonTakesCtrlC()) endMainLoop(tkapp, keyboardInterrupt());
+    if (!inLoop()) return;
+    if (PyErr_CheckSignals() < 0) return interrupt(py::reinterpret_steal<py::object>(PyErr_GetRaisedException()));
+    // Within a script's own loop of update() calls, a KeyboardInterrupt that
+    // the script caught was the script's to decide on.
+    py::object loop = mainLoopFrame();
+    if (ctrlC && !loop.is_none() && pythonTakesCtrlC()) endMainLoop(loop, keyboardInterrupt());
+}
+
+// The interpreter prints what a weak reference's callback or a finalizer
+// raises, and goes on: matplotlib's transforms drop their links through
+// such callbacks all through a draw, so a Ctrl-C lands there often. While
+// one of tkinter's loops runs on the main thread, such an interrupt ends it
+// as one raised in a callback does; anything else goes to the hook this one
+// replaced.
+void chainUnraisablehook() {
+    static py::object* ours = nullptr;
+    chainSysHook("unraisablehook", ours, [](py::object previous) {
+        return makeCallable("unraisablehook", {"unraisable"}, [previous](Arg<"unraisable"> unraisable) -> py::object {
+            py::object value = unraisable.attr("exc_value"_k);
+            if (!PyExceptionInstance_Check(value.ptr()) || PyErr_GivenExceptionMatches(value.ptr(), PyExc_Exception) ||
+                !onMainThread() || !inLoop())
+                return previous(unraisable);
+            interrupt(value);
+            return py::none();
+        });
+    });
+}
+
+// Counts the plain `update` commands running (update() of tkinter, or the
+// command called any other way); when the last returns, an interrupt that
+// landed inside it is raised by the Python code that called it, where the
+// interpreter next looks for pending exceptions: the update() call itself.
+void traceUpdates(const py::object& tkapp, const std::string& name) {
+    tkapp.attr("createcommand"_k)(name, makeCallable("_updates", {"*args"}, [](Arg<"args"> args) {
+                                      py::tuple a = args;
+                                      if (a.size() < 2 || py::str(a[0]).cast<std::string>() != "update") return;
+                                      if (py::str(a[a.size() - 1]).cast<std::string>() == "enter") {
+                                          g_updates.push_back(0);
+                                          return;
+                                      }
+                                      if (!g_updates.empty()) g_updates.pop_back();
+                                      if (!g_updates.empty() || !g_afterUpdate) return;
+                                      PyThreadState_SetAsyncExc(PyThread_get_thread_ident(),
+                                                                std::exchange(g_afterUpdate, nullptr));
+                                  }));
+    tkapp.attr("call"_k)("trace", "add", "execution", "update", py::make_tuple("enter", "leave"), name);
 }
 
 // A root that makes a queue on the main thread (the one that takes signals)
@@ -242,13 +330,36 @@ std::shared_ptr<GuiQueue> makeQueue(const py::object& root) {
         pipe->write = fds[1];
         queue->wake = [pipe] { pipe->poke(); };
         queue->wakeLater = [tkapp, command, later](int ms) { *later = tkapp.attr("call"_k)("after", ms, command); };
-        tkapp.attr("createcommand"_k)(command, makeCallable("_drain", {}, [weak, later]() {
+        // Tcl's `update` handles events until none is ready, and a feed
+        // faster than the displays draw always has a drain ready: inside an
+        // update() call that has drained once, a drain that a feed kept busy
+        // is followed by the next only after a pause, on a timer, so the
+        // call returns after about one drain. A backlog that no feed adds to
+        // runs straight through, as update() called once expects, and the
+        // main loop drains as soon as it is woken.
+        auto drained = std::make_shared<GuiQueue::Clock::time_point>();
+        auto drainNow = [weak, tkapp, command, later, drained] {
+            auto q = weak.lock();
+            if (!q) return;
+            if (!g_updates.empty() && g_updates.back() && q->fedWhileDraining()) {
+                const auto wait = kUpdatePause - (GuiQueue::Clock::now() - *drained);
+                if (wait > GuiQueue::Clock::duration::zero()) {
+                    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(wait).count();
+                    if (later->is_none()) *later = tkapp.attr("call"_k)("after", ms, command);
+                    return;
+                }
+            }
+            q->drain();
+            *drained = GuiQueue::Clock::now();
+            if (!g_updates.empty()) g_updates.back() = 1;
+        };
+        tkapp.attr("createcommand"_k)(command, makeCallable("_drain", {}, [later, drainNow]() {
                                           *later = py::none();
-                                          if (auto q = weak.lock()) q->drain();
+                                          drainNow();
                                       }));
-        py::object onReadable = makeCallable("_wake", {"file", "mask"}, [weak, pipe](Arg<"file">, Arg<"mask">) {
+        py::object onReadable = makeCallable("_wake", {"file", "mask"}, [pipe, drainNow](Arg<"file">, Arg<"mask">) {
             pipe->empty();
-            if (auto q = weak.lock()) q->drain();
+            drainNow();
         });
         tkapp.attr("createfilehandler"_k)(pipe->read, G("tk"_k).attr("READABLE"_k), onReadable);
     } else {
@@ -272,6 +383,10 @@ std::shared_ptr<GuiQueue> makeQueue(const py::object& root) {
 
     chainReport(root);
     const bool watching = watchSignals(tkapp, byFile);
+    if (watching) {
+        traceUpdates(tkapp, command + "_updates");
+        chainUnraisablehook();
+    }
 
     PyObject* rootKey = root.ptr();
     py::object closeQueue =

@@ -1,13 +1,15 @@
 """Ctrl-C on a Tk instrument ends it as it ends a Python program: mainloop()
-raises KeyboardInterrupt once, the process ends by SIGINT (the blocks'
-workers stop as when the window closes), whether the signal lands in the
-hand-off's drain of a fast feed, in a timer's tick, in an idle loop, or in
-code that turns it into an error of its own. A script's own SIGINT handler
-decides for itself."""
+(or the update() call of a script's own loop) raises KeyboardInterrupt
+once, the process ends by SIGINT (the blocks' workers stop as when the
+window closes), whether the signal lands in the hand-off's drain of a fast
+feed, in a timer's tick, in an idle loop, in a weak reference's callback,
+or in code that turns it into an error of its own. A script's own SIGINT
+handler decides for itself."""
 import signal
 
 import pytest
 
+from tests.helpers import INTERRUPTIBLE, end_child, python_child
 from tests.interrupted_child import LOOP, assert_ended_by, finished, interrupted, started
 
 SCRIPT = """
@@ -18,7 +20,7 @@ win = tk.Tk()
 win.geometry("720x240+0+0")
 {setup}
 win.after(500, functools.partial(print, "ready", flush=True))
-""" + LOOP.format("win.mainloop()") + 'print("after", flush=True)\n'
+""" + LOOP.format("{loop}") + 'print("after", flush=True)\n'
 
 FED = """
 plot = zu.ZuPlot(win, 0, 0, 700, 210)
@@ -39,14 +41,20 @@ IDLE = "zu.ZuLabel(win, 0, 0, 200, 30)\n"
 HANDLER = FED + 'signal.signal(signal.SIGINT, lambda *a: (print("handled", flush=True), win.quit()))\n'
 
 
-@pytest.mark.parametrize("setup, returncode, out", [
-    (FED, -signal.SIGINT, []),
-    (TICKING, -signal.SIGINT, []),
-    (IDLE, -signal.SIGINT, []),
-    (HANDLER, 0, ["handled", "after"]),
-], ids=["fed", "timer", "idle", "script-handler"])
-def test_ctrl_c_ends_the_main_loop_at_once(setup, returncode, out):
-    rc, shown, err = interrupted(SCRIPT.format(setup=setup), None)
+MAIN_LOOP = "win.mainloop()"
+# A script's own loop: the update() call that Ctrl-C lands in raises it.
+UPDATE_LOOP = "while True: win.update()"
+
+
+@pytest.mark.parametrize("setup, loop, returncode, out", [
+    (FED, MAIN_LOOP, -signal.SIGINT, []),
+    (FED, UPDATE_LOOP, -signal.SIGINT, []),
+    (TICKING, MAIN_LOOP, -signal.SIGINT, []),
+    (IDLE, MAIN_LOOP, -signal.SIGINT, []),
+    (HANDLER, MAIN_LOOP, 0, ["handled", "after"]),
+], ids=["fed", "fed-update-loop", "timer", "idle", "script-handler"])
+def test_ctrl_c_ends_the_main_loop_at_once(setup, loop, returncode, out):
+    rc, shown, err = interrupted(SCRIPT.format(setup=setup, loop=loop), None)
     assert (rc, shown) == (returncode, out), err
     if returncode:
         assert_ended_by(err)
@@ -71,7 +79,80 @@ win.after(700, drawn)
 
 
 def test_ctrl_c_turned_into_another_error_reads_as_ctrl_c():
-    rc, shown, _, err = finished(*started(SCRIPT.format(setup=TURNED), None))
+    rc, shown, _, err = finished(*started(SCRIPT.format(setup=TURNED, loop=MAIN_LOOP), None))
     assert (rc, shown) == (-signal.SIGINT, []), err
     assert "Invalid affine" not in err and err.count("ValueError: a real one") == 1, err
     assert err.count("Traceback") == 2 and err.rstrip().endswith("KeyboardInterrupt"), err
+
+
+# Ctrl-C landing where a callback cannot raise it: in a weak reference's
+# callback (matplotlib's transforms drop their links through them all
+# through a draw), where the interpreter prints what is raised and goes on;
+# and a second Ctrl-C, turned into an error by a library, in a callback of
+# the same event pass as the first, while the loop ends.
+IN_WEAKREF = IDLE + """
+import weakref
+class Node:
+    pass
+def provoke():
+    node = Node()
+    kept = weakref.ref(node, lambda ref: signal.raise_signal(signal.SIGINT))
+    del node
+win.after(700, provoke)
+"""
+TWICE = IDLE + """
+def first():
+    signal.raise_signal(signal.SIGINT)
+def second():
+    try:
+        signal.raise_signal(signal.SIGINT)
+    except KeyboardInterrupt:
+        raise tk.TclError('image "pyimage1" does not exist') from None
+win.after(700, first)
+win.after(700, second)
+"""
+
+
+@pytest.mark.parametrize("setup", [IN_WEAKREF, TWICE], ids=["weakref-callback", "second-while-ending"])
+def test_ctrl_c_shows_one_traceback(setup):
+    rc, shown, _, err = finished(*started(SCRIPT.format(setup=setup, loop=MAIN_LOOP), None))
+    assert (rc, shown) == (-signal.SIGINT, []), err
+    assert_ended_by(err)
+    assert "Exception" not in err and "pyimage1" not in err, err
+
+
+# A callback that destroys its root and is then interrupted, all in one
+# event: the loop it ran in raises the Ctrl-C; the script's next main loop
+# runs as any does.
+DESTROYED = """
+import tkinter as tk
+import zuvo.zuvoControlls as zu
+win = tk.Tk()
+zu.ZuLabel(win, 0, 0, 200, 30)
+def close():
+    win.destroy()
+    signal.raise_signal(signal.SIGINT)
+win.after(300, close)
+try:
+    win.mainloop()
+    print("first returned", flush=True)
+except KeyboardInterrupt:
+    print("first interrupted", flush=True)
+again = tk.Tk()
+zu.ZuLabel(again, 0, 0, 200, 30)
+again.after(300, again.destroy)
+try:
+    again.mainloop()
+    print("second returned", flush=True)
+except KeyboardInterrupt:
+    print("second interrupted", flush=True)
+"""
+
+
+def test_ctrl_c_in_a_root_destroyed_in_the_same_event_ends_that_loop_only():
+    p = python_child(INTERRUPTIBLE + DESTROYED)
+    try:
+        out, err = p.communicate(timeout=60)
+    finally:
+        end_child(p, True)
+    assert out.split() == ["first", "interrupted", "second", "returned"], err

@@ -164,3 +164,51 @@ def test_a_bad_payload_raises_in_the_worker_that_sent_it():
     assert out["raised"] == [["TypeError", "ZuGKnob.setValueSingle: v must be a real number, got 'abc'"],
                              ["TypeError", "ZuComboBox.setValueSingle: v must be an integer, got 1.5"]]
     assert out["reported"] == [] and out["kept"] and stderr == ""
+
+
+def test_an_update_call_returns_while_a_feed_outruns_the_display():
+    # Tcl's update handles events until none is ready, and a feed faster
+    # than the plot draws always has a drain ready: broken, the first
+    # update() of a script's own loop, and the one that a help label's
+    # fit_height makes from a timer, never return (a watchdog reports it).
+    stderr, out = run_child("""
+        import os
+        from zuvo.Zuhtml import HTMLLabel
+        plot = zu.ZuPlot(win, 0, 0, 700, 210)
+        label = HTMLLabel(win, html="<b>Help</b> text " * 20)
+        label.place(x=0, y=220, width=300)
+        draws = []
+        plot.fig.canvas.mpl_connect("draw_event", lambda e: draws.append(1))
+        gen = dsp.ZuGenerator(T=5)
+        gen.addCallBack2DX(plot.setValue2DX)
+        out = {"longest": None, "fit": None}
+        def watchdog():
+            time.sleep(40)
+            gen.setVSOnOff(0)
+            print(json.dumps(out), flush=True)
+            os._exit(0)
+        threading.Thread(target=watchdog, daemon=True).start()
+        gen.setVSOnOff(1)
+        win.update()
+        longest, end = 0, time.monotonic() + 3
+        while time.monotonic() < end:
+            t = time.monotonic()
+            win.update()
+            longest = max(longest, time.monotonic() - t)
+        out["longest"], out["draws"] = longest, len(draws)
+        def fit():
+            t = time.monotonic()
+            label.fit_height()
+            out["fit"] = time.monotonic() - t
+            win.quit()
+        win.after(300, fit)
+        win.mainloop()
+        gen.setVSOnOff(0)
+        print(json.dumps(out))
+    """)
+    # About one drain and its redraw each (tens of ms), with room for a
+    # machine with every core busy.
+    assert out["longest"] is not None and out["longest"] < 2, out
+    assert out["fit"] is not None and out["fit"] < 2, out
+    assert out["draws"] >= 5, out
+    assert stderr == ""

@@ -9,7 +9,7 @@ import numpy as np
 import pytest
 
 import zuvo.zuvoControlls as zu
-from tests.helpers import pump
+from tests.helpers import pump, update_until
 from tests.tk_controls.widgets import placed
 
 COLOURS = ("#003355", "#000000", "#ffffff", "#00eeff", "#ffff00")
@@ -271,6 +271,7 @@ def test_worker_deliveries_reach_every_axes_on_the_tk_thread(tk_win, tk_errors):
     worker.start()
     worker.join(30)
     assert seen == [[0, 0, 0]]
-    pump(tk_win)
+    # A busy machine may need more than one update() for the three.
+    assert update_until(tk_win, lambda: all(s.curve[k] != 0 for k in range(3)))
     np.testing.assert_array_equal(s.curve[0][0].get_ydata(), T + 4)
-    assert all(s.curve[k] != 0 for k in range(3)) and tk_errors == []
+    assert tk_errors == []
