@@ -202,7 +202,12 @@ public:
         std::shared_ptr<GuiQueue> queue = guiOf(bound[0]);
         if (!queue) return false;
         if (queue->onGuiThread()) {
-            if (mode_ == Pending::Newest) queue->forget(function, bound[0]);
+            // A payload refused here must not cost the worker's pending one
+            // its turn: the port's check runs before that is let go.
+            if (mode_ == Pending::Newest && queue->waiting(function, bound[0])) {
+                if (check_) check_(bound);
+                queue->forget(function, bound[0]);
+            }
             return false;
         }
         // A window that is gone takes no more payloads, quietly: the

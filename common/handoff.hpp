@@ -108,6 +108,10 @@ public:
     // A call made on the GUI thread supersedes an older pending call of the
     // same port.
     void forget(const py::handle& function, const py::handle& self);
+    // Whether a call of that port waits to replace what is shown.
+    bool waiting(const py::handle& function, const py::handle& self) const {
+        return !newest_.empty() && newest_.count(Key{function.ptr(), self.ptr()}) > 0;
+    }
     // Runs pending calls (GUI thread), within the budget.
     void drain();
     // The window is gone: pending and later calls are dropped quietly.

@@ -99,6 +99,14 @@ def test_calls_on_the_tk_thread_stay_synchronous_and_supersede_pending_ones(tk_w
     assert label.ax.cget("text") == "on the Tk thread"
     pump(tk_win)
     assert label.ax.cget("text") == "on the Tk thread"
+    # A call the port refuses supersedes nothing: the worker's payload that
+    # waits is still shown.
+    knob = zu.ZuKnob(tk_win, 0, 40, 120, 120)
+    run_worker(lambda: knob.setValueSingle(40))
+    with pytest.raises(TypeError, match="^ZuKnob.setValueSingle: "):
+        knob.setValueSingle("abc")
+    pump(tk_win)
+    assert knob.v == 40
 
 
 def test_a_refused_payload_is_reported_on_the_tk_thread_and_the_next_one_shown(tk_win, tk_errors):
