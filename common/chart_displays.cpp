@@ -170,6 +170,8 @@ void checkMesh(const py::object& x, const py::object& y, const py::object& z, bo
             rows ? "must have the shape of z, or one value per column (x) or row (y) of z" : "must have the shape of z",
             *v);
     }
+    // matplotlib pairs coordinates one-dimensional with one-dimensional only.
+    if (py::len(shapeOf(ax)) != py::len(shapeOf(ay))) refuseValue("y", "must have as many dimensions as x", y);
 }
 
 void checkColourMap(const py::object& cmap, const char* name) {

@@ -68,7 +68,7 @@ void polarPopOut(const py::object& fig, const py::object& t, const py::object& x
 
 // Refuses a grid that matplotlib would not draw: z not a two-dimensional
 // array of at least 2 x 2 numbers; x and y neither of z's shape nor (when
-// `rows` allows it) the coordinates of its columns and rows.
+// `rows` allows it) the coordinates of its columns and rows, or one of each.
 void checkMesh(const py::object& x, const py::object& y, const py::object& z, bool rows);
 // Refuses a colour map that matplotlib does not know.
 void checkColourMap(const py::object& cmap, const char* name);

@@ -17,7 +17,8 @@ CURVE = [(T, X[:3]), (T, "abc"), ("ab", X), (np.array([]), np.array([])), (T, np
 SAMPLED = [("0.1", X), (None, X), (0.1, "abc"), (0.1, 3), (0.1, np.array([1.0, [1, 2]] * 4, dtype=object))]
 LIMITS = [("1", 2), (1, NAN), (None, 1), (-INF, 1)]
 POINTS = [(T, T, T[:3]), (T, "abc", T), (T, T, T, "notacolour"), (T, T, T, "zz", 1), (T, T, np.ones((8, 2)))]
-MESHES = [(MESH[0], MESH[1], Z[:2]), (MESH[0], MESH[1], np.arange(4.0)), ("ab", MESH[1], Z)]
+MESHES = [(MESH[0], MESH[1], Z[:2]), (MESH[0], MESH[1], np.arange(4.0)), ("ab", MESH[1], Z),
+          (MESH[0], np.arange(3.0), Z)]  # y one per row but x of z's shape: matplotlib wants them alike
 
 
 

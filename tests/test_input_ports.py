@@ -9,7 +9,8 @@ toolkit queues its setValueString.
 Every input port of every control refuses, in the worker that calls it, a
 payload that its body refuses without asking the toolkit, with the body's
 own error: the GUI thread never sees it. Each refusal is the house one and
-names the port that was called.
+names the port that was called, and a refused call leaves what the control
+shows as it was: its figures' pixels and its widgets' values.
 
 Each toolkit is checked in a process of its own (Tk and Qt never share one):
 the test runs this file as a module, which reports what it found as JSON."""
@@ -18,6 +19,7 @@ import os
 import re
 import subprocess
 import sys
+import tempfile
 from pathlib import Path
 
 import pytest
@@ -44,16 +46,45 @@ READ_BY_CHECK = {
 }
 
 
-def child(toolkit, probe_name):
+PROBES = {"test_every_offered_input_port_is_queued": "queued",
+          "test_a_worker_bad_payload_is_refused_in_the_worker": "refused"}
+
+
+@pytest.fixture(scope="module")
+def child(request):
+    """A child process for each probe that this module's selected tests
+    read, all started at once (each keeps about one core busy), and the
+    function that waits for one's report. Their output goes to files: a
+    pipe left unread would stop a child that writes much."""
     env = {**os.environ, "QT_QPA_PLATFORM": "offscreen", "MPLBACKEND": "Agg"}
-    done = subprocess.run([sys.executable, "-m", "tests.test_input_ports", toolkit, probe_name], capture_output=True,
-                          text=True, cwd=ROOT, env=env, timeout=600)
-    assert done.returncode == 0, done.stderr[-4000:]
-    return json.loads(done.stdout.strip().splitlines()[-1])
+    started = {}
+    for item in request.session.items:
+        if item.module is request.module and item.originalname in PROBES:
+            key = (item.callspec.params["toolkit"], PROBES[item.originalname])
+            if key not in started:
+                out, err = tempfile.TemporaryFile(), tempfile.TemporaryFile()
+                started[key] = (subprocess.Popen([sys.executable, "-m", "tests.test_input_ports", *key], stdout=out,
+                                                 stderr=err, cwd=ROOT, env=env), out, err)
+
+    def report(toolkit, probe_name):
+        process, out, err = started[(toolkit, probe_name)]
+        code = process.wait(timeout=600)
+        out.seek(0)
+        err.seek(0)
+        assert code == 0, err.read().decode(errors="replace")[-4000:]
+        return json.loads(out.read().decode().strip().splitlines()[-1])
+
+    yield report
+    for process, out, err in started.values():
+        if process.poll() is None:
+            process.kill()
+        process.wait()
+        out.close()
+        err.close()
 
 
 @pytest.mark.parametrize("toolkit", ["tk", "qt"])
-def test_every_offered_input_port_is_queued(toolkit):
+def test_every_offered_input_port_is_queued(child, toolkit):
     found = child(toolkit, "queued")
     assert found["faults"] == []
     assert {tuple(a) for a in found["absent"]} == {(cls, port) for tk, cls, port in ABSENT if tk == toolkit}
@@ -63,7 +94,7 @@ def test_every_offered_input_port_is_queued(toolkit):
 
 
 @pytest.mark.parametrize("toolkit", ["tk", "qt"])
-def test_a_worker_bad_payload_is_refused_in_the_worker(toolkit):
+def test_a_worker_bad_payload_is_refused_in_the_worker(child, toolkit):
     found = child(toolkit, "refused")
     assert found["unmade"] == []  # every class with an input port was made and tried
     faults = [f for f in found["faults"] if f.split("(")[0] not in REFUSED_BY_STATE]
@@ -86,10 +117,21 @@ def hostile_values():
             np.array(["a", 1], dtype=object), np.zeros(5, np.uint8), "rgb:gg/00/00", "SystemButtonFace"]
 
 
-def bad_payloads(port, required):
-    """Payloads for a port whose required parameters are `required`: the
-    wrong type everywhere, NaN everywhere, data of the wrong shape, and a
-    payload the port takes with one parameter at a time made hostile."""
+def of_its_kind(v):
+    """Hostile values that only a parameter given `v` meets: for an array of
+    numbers, arrays of its shape holding texts (numbers written out, which
+    numpy reads as numbers), Python floats as objects, and complex numbers;
+    for an integer, the indices -1 and 0."""
+    import numpy as np
+    if isinstance(v, np.ndarray) and v.dtype.kind in "biuf" and v.size:
+        return [v.astype(str), v.astype(object), v + 1j]
+    return [k for k in (-1, 0) if type(v) is int and v != k]
+
+
+def bad_payloads(required, good):
+    """Payloads for a port whose required parameters are `required` and
+    which takes `good`: the wrong type everywhere, NaN everywhere, data of
+    the wrong shape, and `good` with one parameter at a time made hostile."""
     import numpy as np
     t = np.arange(1.0, 9.0)
     shapes = {
@@ -106,27 +148,31 @@ def bad_payloads(port, required):
         ("y1", "y2"): [("1", 2)], ("cb", "cf"): [(5, "#000000"), ("abc", "#000000"), ("#000000", "#00")],
         ("v",): [("abc",), (np.complex64(1j),)], ("M", "ff", "Amp", "d"): [(None, t, t, 0)],
     }
-    good = good_payload(port, required)
-    spoilt = [good[:i] + (v,) + good[i + 1:] for i in range(len(required)) for v in hostile_values()]
+    spoilt = [good[:i] + (v,) + good[i + 1:] for i in range(len(required))
+              for v in hostile_values() + of_its_kind(good[i])]
     return [(None,) * len(required), (NAN,) * len(required)] + shapes.get(required, []) + spoilt
 
 
-def good_payload(port, required):
-    """A payload the port's checks take, for a port whose required
-    parameters are `required` (an int stands for no data where the port
-    takes one)."""
+def good_payload(cls_name, port, required):
+    """A payload the port's checks take, for a port of class `cls_name`
+    whose required parameters are `required` (an int stands for no data
+    where the port takes one)."""
     import numpy as np
     from matplotlib.figure import Figure
     t = np.arange(1.0, 9.0)
+    mesh = (*np.meshgrid(np.arange(4.0), np.arange(3.0)), np.arange(12.0).reshape(3, 4))
+    by_class = {"ZuPlotSurface.setValue3D": mesh, "ZuPlotContour.setValue3D": mesh}
     by_port = {"setValueString": ("text",), "setValueFig": (Figure(),), "setCmap": ("cool",),
                "updateItems": ("a,b",), "setValue3DC": (t, t, t), "addValue3DC": (t, t, t)}
     by_params = {
         ("t", "x"): (t, t), ("t", "y"): (t, t), ("dx", "x"): (0.1, t), ("dt", "y"): (0.1, t), ("dt", "xData"): (0.1, t),
+        ("x", "y", "z"): (t, t, t),
         ("tt", "ff", "Z"): (np.arange(4.0), np.arange(3.0), np.ones((3, 4))), ("data",): (np.zeros((4, 4), np.uint8),),
         ("k", "data"): (0, np.zeros((4, 4), np.uint8)), ("M", "ff", "Amp", "d"): (4, t, t, 0), ("M", "t", "y"): (0, t, t),
         ("M", "dt", "y"): (0, 0.1, t), ("k", "t", "x"): (1, t, t), ("cb", "cf"): ("#000000", "#ffffff"),
     }
-    return by_port.get(port) or by_params.get(required) or (1,) * len(required)
+    return (by_class.get(f"{cls_name}.{port}") or by_port.get(port) or by_params.get(required)
+            or (1,) * len(required))
 
 
 # The ports no payload may be tried on: any call of it opens a file chooser.
@@ -239,7 +285,7 @@ def probe_queued(toolkit):
         control = eval(f"cls(win,{params})", {"cls": watched(cls), "win": win, "mPath": mPath})
         for port in offered:
             touched.clear()
-            got = from_worker(getattr(control, port), good_payload(port, required_of(getattr(cls, port))))
+            got = from_worker(getattr(control, port), good_payload(cls_name, port, required_of(getattr(cls, port))))
             read = READ_BY_CHECK.get(f"{toolkit} {cls_name}.{port}", READ_BY_CHECK.get(f"{cls_name}.{port}", []))
             if got != {"returned": None} or touched != read:
                 faults.append(f"{cls_name}.{port}: {got}, touched {touched}")
@@ -274,12 +320,155 @@ MADE = {
 MADE_WITHOUT_WINDOW = {"ZuAudioIn"}
 
 
+def figures_of(control):
+    """The canvases of the matplotlib figures a control holds (in its
+    attributes, or in lists there)."""
+    from matplotlib.backend_bases import FigureCanvasBase
+    from matplotlib.figure import Figure
+    found = {}
+    for v in vars(control).values():
+        for item in v if isinstance(v, list) else [v]:
+            canvas = item.canvas if isinstance(item, Figure) else item
+            if isinstance(canvas, FigureCanvasBase):
+                found[id(canvas)] = canvas
+    return list(found.values())
+
+
+def rendered(canvases):
+    """Each figure's pixels as its canvas renders it now: a figure that
+    changed since its last rendering (matplotlib marks it stale) is
+    rendered again, so a change the control has not yet drawn shows too."""
+    pictures = []
+    for canvas in canvases:
+        try:
+            if canvas.figure.stale:
+                canvas.draw()
+            pictures.append(bytes(canvas.buffer_rgba()))
+        except Exception as e:  # noqa: BLE001 - a figure that no longer draws has changed
+            pictures.append(f"no picture: {e!r}")
+    return pictures
+
+
+class TkImage:
+    """A Tk image by its name, as Pillow's getimage reads a photo."""
+
+    def __init__(self, tk, name):
+        self.tk, self.name = tk, name
+
+    def __str__(self):
+        return self.name
+
+    def width(self):
+        return int(self.tk.call("image", "width", self.name))
+
+    def height(self):
+        return int(self.tk.call("image", "height", self.name))
+
+
+def picture_of(tk, image):
+    """The pixels of a Tk image (a photo copied through Pillow in one step:
+    Tk's own `data` takes tens of milliseconds for a display's picture)."""
+    if str(tk.call("image", "type", image)) != "photo":
+        return str(tk.call(image, "data"))
+    from PIL import ImageTk
+    return ImageTk.getimage(TkImage(tk, image)).tobytes()
+
+
+def tk_values(top, skipped):
+    """What every widget under `top` shows: its options and place, a
+    canvas's items, the text, entries and selection of the widgets that
+    hold them, the values of their variables and the pixels of their
+    pictures (but the images in `skipped`, which a figure's canvas renders)."""
+    tk = top.tk
+    found, paths = [], [str(top)]
+    while paths:
+        path = paths.pop()
+        paths.extend(tk.splitlist(tk.call("winfo", "children", path)))
+        kind = tk.call("winfo", "class", path)
+        options = {str(o[0]): str(o[-1]) for o in map(tk.splitlist, tk.splitlist(tk.call(path, "configure")))
+                   if len(o) == 5}
+        row = [path, kind, options]
+        manager = tk.call("winfo", "manager", path)
+        if manager in ("place", "pack", "grid"):
+            row.append(str(tk.call(manager, "info", path)))
+        images = [options.get("-image", "")]
+        if kind == "Canvas":
+            for item in tk.splitlist(tk.call(path, "find", "all")):
+                shape = str(tk.call(path, "type", item))
+                row.append((shape, str(tk.call(path, "coords", item)), str(tk.call(path, "itemconfigure", item))))
+                if shape == "image":
+                    images.append(str(tk.call(path, "itemcget", item, "-image")))
+        elif kind == "Listbox":
+            row.append((str(tk.call(path, "get", 0, "end")), str(tk.call(path, "curselection"))))
+        elif kind == "Text":
+            row.append(str(tk.call(path, "get", "1.0", "end")))
+        elif kind in ("Entry", "Spinbox", "TEntry", "TCombobox", "TSpinbox", "Scale", "TScale"):
+            row.append(str(tk.call(path, "get")))
+        for option in ("-variable", "-textvariable", "-listvariable"):
+            if options.get(option):
+                row.append(str(tk.call("set", options[option])) if tk.call("info", "exists", options[option]) else None)
+        for image in images:
+            if image and image not in skipped:
+                row.append(picture_of(tk, image))
+        found.append(row)
+    return found
+
+
+def qt_values(slot):
+    """What `slot` and every widget on it show, as a screen would: its
+    picture, painted by the widgets."""
+    image = slot.grab(slot.childrenRect()).toImage()
+    if image.isNull():
+        return None  # nothing on it
+    bits = image.constBits()
+    bits.setsize(image.sizeInBytes())
+    return bytes(bits)
+
+
+def shown_by(control, slot):
+    """What a control shows: (its figures, its widgets)."""
+    canvases = figures_of(control)
+    pictures = rendered(canvases)
+    if slot is None:
+        return pictures, None
+    if hasattr(slot, "tk"):
+        return pictures, tk_values(slot, {str(c._tkphoto) for c in canvases if hasattr(c, "_tkphoto")})
+    return pictures, qt_values(slot)
+
+
+def slot_for(toolkit, win):
+    """A window of its own for the next control, over the ones before it
+    (a Qt one is shown, with the widgets on it, once the control is made)."""
+    if toolkit == "tk":
+        import tkinter as tk
+        slot = tk.Frame(win, width=1000, height=700)
+        slot.place(x=0, y=0)
+        return slot
+    from PyQt5.QtWidgets import QWidget
+    slot = QWidget(win)
+    slot.setGeometry(0, 0, 1000, 700)
+    return slot
+
+
+def called(cls_name, port, args):
+    """The call as a fault names it: arrays by their type and shape, other
+    values by the start of their repr."""
+    import numpy as np
+    shown = [f"array[{a.dtype}]{a.shape}" if isinstance(a, np.ndarray) else repr(a)[:24] for a in args]
+    return f"{cls_name}.{port}({', '.join(shown)})"
+
+
 def probe_refused(toolkit):
     """For each input port and bad payload: the body's refusal on the GUI
-    thread against what the same call from a worker gives."""
+    thread against what the same call from a worker gives, and what the
+    control shows before and after the calls. A call taken but refused
+    when its picture is drawn (on Qt a display on screen draws when it is
+    painted) is refused late too."""
     import zuvo.zuvoAppendPath as mPath
 
     zu, win, _app = open_toolkit(toolkit)
+    reported = []  # what the toolkit reports of its handlers' errors
+    sys.excepthook = lambda kind, value, tb: reported.append(value)
     made = {}
     for _, cls_name, params in generated_controls(toolkit):
         made.setdefault(cls_name, params)
@@ -288,24 +477,43 @@ def probe_refused(toolkit):
                   if isinstance(c, type) and any(getattr(f, "__gate__", None) for f in vars(c).values())}
     unmade = sorted(set(with_ports) - set(made) - MADE_WITHOUT_WINDOW)
     faults, refused = [], 0
+
+    def showing(control, slot):
+        """What the control shows, and the error that keeps it from showing it."""
+        reported.clear()
+        now = shown_by(control, slot)
+        return now, next(iter(reported + [p for p in now[0] if isinstance(p, str)]), None)
+
     for cls_name, cls in sorted(with_ports.items()):
         if cls_name in unmade:
             continue
         if cls_name in MADE_WITHOUT_WINDOW:
-            control = cls()
+            control, slot = cls(), None
         else:
-            control = eval(f"cls(win,{made[cls_name]})", {"cls": cls, "win": win, "mPath": mPath})
+            slot = slot_for(toolkit, win)
+            control = eval(f"cls(win,{made[cls_name]})", {"cls": cls, "win": slot, "mPath": mPath})
+            if toolkit == "qt":
+                slot.show()
+        shown, failed = showing(control, slot)
         for port, function in sorted(vars(cls).items()):
             if not getattr(function, "__gate__", None) or port in UNTRIED:
                 continue
-            for args in bad_payloads(port, required_of(function)):
+            required = required_of(function)
+            for args in bad_payloads(required, good_payload(cls_name, port, required)):
                 there = from_worker(getattr(control, port), args).get("raised")
                 try:
                     getattr(control, port)(*args)
                     here = None
                 except Exception as e:  # noqa: BLE001 - compared below
                     here = e
-                said = f"{cls_name}.{port}{tuple(type(a).__name__ for a in args)}"
+                said = called(cls_name, port, args)
+                now, fails = showing(control, slot)
+                if here is None and fails is not None and failed is None:
+                    faults.append(f"{said}: taken, then refused when shown: {fails!r}")
+                elif here is not None and now != shown:
+                    what = " and ".join(w for w, a, b in zip(("its figure", "its widgets"), now, shown) if a != b)
+                    faults.append(f"{said}: refused after changing {what}: {here!r}")
+                shown, failed = now, fails
                 named = all(str(e).startswith(f"{cls_name}.{port}: ") for e in (here, there) if e is not None)
                 if there is None and isinstance(here, FileNotFoundError):
                     continue  # whether a file is there is known where it is read, on the GUI thread
