@@ -7,9 +7,20 @@ namespace zuvo::qt {
 
 namespace {
 
+// The state a value selects, by numeric equality; -1 for none. A value
+// that cannot be compared to one number (an array of several) equals none.
+int stateOf(const py::object& v) {
+    try {
+        return choiceOf(v, 0, 2);
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_ValueError) && !e.matches(PyExc_TypeError)) throw;
+        return -1;
+    }
+}
+
 void paint(const py::object& self, const py::object& event) {
     py::object painter = startPaint(self, event);
-    const int state = choiceOf(self.attr("v"_k), 0, 2);
+    const int state = stateOf(self.attr("v"_k));
     if (state < 0) return;
     static const py::handle fills[3] = {"cb"_k, "cb1"_k, "cb2"_k};
     const long long w = self.attr("width"_k)().cast<long long>();

@@ -126,6 +126,12 @@ void checkData(const Kind& k, const py::object& t, const py::object& x) {
         checkData<1, false>(t, x);
     else
         checkData<1, true>(t, x);
+    // Bars of complex heights would show their real part alone.
+    if (&k == &kBar)
+        for (auto [v, name] : {std::pair{&t, "t"}, std::pair{&x, "x"}}) {
+            py::object a = charts::asArray(*v);
+            if (!a.is_none()) charts::refuseComplex(a, *v, name);
+        }
 }
 
 // Everything an update of t and x needs, before anything is touched: the

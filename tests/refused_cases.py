@@ -34,7 +34,8 @@ def unreal(good, at):
 
 # The charts' rows, the same on both toolkits.
 CHART_ROWS = [
-    ("ZuPlotBar", {}, (T, X), {"setValue2D": [(T, X[:3]), (T, "abc"), (np.ones((2, 2)), np.ones((2, 2)))],
+    ("ZuPlotBar", {}, (T, X), {"setValue2D": [(T, X[:3]), (T, "abc"), (np.ones((2, 2)), np.ones((2, 2))),
+                                              (T, X + 1j)],
                                "setXlim": LIMITS, "setYlim": LIMITS}),
     ("ZuPlotPie", {}, (LABELS, X), {"setValue2D": [(LABELS, -X), (LABELS[:3], X), (LABELS, [1, NAN] * 4),
                                                    ("abcdefgh", X), (LABELS, "abc"), *unreal((LABELS, X), [1])],

@@ -31,9 +31,9 @@ ABSENT = {
     # The Qt bar is set to a position only: it has no animation to start.
     ("qt", "ZuProgress", "setVSOnOff"),
 }
-# Ports whose refusal depends on what the control holds, which a worker
-# must not read: the GUI thread refuses for them.
-REFUSED_BY_STATE = set()
+# Ports whose refusal depends on what a worker must not look at: the GUI
+# thread refuses for them. Whether a microphone is there is Qt's to say.
+REFUSED_BY_STATE = {"ZuAudioIn.setValueSingle", "ZuAudioIn.setVSOnOff"}
 # The plain attributes a port's check reads in the worker, as its body does
 # ("tk Cls.port" where one toolkit's control alone reads them).
 READ_BY_CHECK = {

@@ -1,5 +1,6 @@
 """The lamp: its fill for each state, nothing for any other value, and a
 square at every size."""
+import numpy as np
 import pytest
 
 import zuvo.zuvoQTControlls as zu
@@ -26,7 +27,7 @@ def test_each_state_shows_its_fill(lamp, v, fill):
     assert pixel(lamp, 30, 30).name() == fill and lamp.v is v
 
 
-@pytest.mark.parametrize("v", [3, 0.5, -1, "1", None])
+@pytest.mark.parametrize("v", [3, 0.5, -1, "1", None, np.zeros(3), np.array(["a", 1], dtype=object)])
 def test_any_other_value_paints_nothing_until_a_state_comes_back(lamp, hook_errors, v):
     lamp.setValueSingle(v)
     assert [pixel(lamp, x, y).alpha() for x, y in [(30, 30), (30, 2), (5, 30)]] == [0, 0, 0] and lamp.v is v
