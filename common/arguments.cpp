@@ -114,6 +114,30 @@ double finiteNumber(const py::handle& v, const char* name) {
     return d;
 }
 
+double asFloat(const py::handle& v, const char* name) {
+    PyObject* p = v.ptr();
+    const bool text = isText(v);
+    const bool converts = !text && !PyComplex_Check(p) && Py_TYPE(p)->tp_as_number &&
+                          (Py_TYPE(p)->tp_as_number->nb_float || Py_TYPE(p)->tp_as_number->nb_index);
+    // numpy's arrays and complex scalars convert, or refuse, by their own
+    // rule: only a real scalar is one number here.
+    if (!text && (!converts || (py::hasattr(v, "dtype"_k) && !isRealNumber(v))))
+        refuseType(name, "must be a real number", v);
+    PyObject* f = PyNumber_Float(p);
+    if (!f) {
+        if (text && PyErr_ExceptionMatches(PyExc_ValueError)) {
+            PyErr_Clear();
+            refuseValue(name, "must be a number", v);
+        }
+        if (PyErr_ExceptionMatches(PyExc_OverflowError)) {
+            PyErr_Clear();
+            refuseValue(name, "must be a number a float can hold", v);
+        }
+        throw py::error_already_set();
+    }
+    return toFloat(py::reinterpret_steal<py::object>(f));
+}
+
 long long integer(const py::handle& v, const char* name, long long minimum) {
     PyObject* i = PyNumber_Index(v.ptr());
     if (!i) {
@@ -166,6 +190,21 @@ void requirePeriod(const py::handle& msec, const char* name) {
     const double d = PyFloat_AsDouble(msec.ptr());
     if (d == -1.0 && PyErr_Occurred()) throw py::error_already_set();
     if (!(d >= 0.0)) refuseValue(name, "must not be negative", msec);
+}
+
+void requireFolder(const py::handle& v, const char* name) {
+    PyObject* p = v.ptr();
+    if (v.is_none() || PyUnicode_Check(p) || PyBytes_Check(p) || py::hasattr(py::type::of(v), "__fspath__"_k)) return;
+    if (PyIndex_Check(p)) {
+        PyObject* i = PyNumber_Index(p);
+        if (i) {
+            Py_DECREF(i);
+            return;
+        }
+        if (!PyErr_ExceptionMatches(PyExc_TypeError)) throw py::error_already_set();
+        PyErr_Clear();
+    }
+    refuseType(name, "must be a folder: a text, bytes or an os.PathLike", v);
 }
 
 py::object arrayOf(const py::handle& v, const char* name, const char* what) { return asArray(v, name, what); }

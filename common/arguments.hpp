@@ -63,6 +63,14 @@ bool isRealNumber(const py::handle& v);
 // Texts and other objects pass.
 void refuseUnreal(const py::handle& v, const char* name);
 
+// float(v) as Python converts it, a text that reads as a number included,
+// for values a function hands on to code that converts them so (SciPy's
+// float(), a coordinate); what float() refuses is refused in the one form:
+// a text it cannot read as ValueError, any other kind (None, a complex
+// value, an array of several numbers) as TypeError. What a number type's
+// own conversion raises travels on.
+double asFloat(const py::handle& v, const char* name);
+
 // An integer as operator.index takes it, at least `minimum`.
 long long integer(const py::handle& v, const char* name, long long minimum = LLONG_MIN);
 
@@ -85,6 +93,13 @@ void requireRate(const py::handle& v, const char* name);
 double positiveRate(const py::handle& v, const char* name = "Fs");
 // A timer period in milliseconds: a number, not negative.
 void requirePeriod(const py::handle& msec, const char* name = "msec");
+
+// --- files and folders -----------------------------------------------------
+// A folder as os.listdir takes it: a text, bytes or an os.PathLike, an open
+// folder's descriptor (an integer), or None for the working folder. Any
+// other kind is refused as TypeError; whether the folder exists is the
+// system's to say.
+void requireFolder(const py::handle& v, const char* name);
 
 // --- sample arrays ---------------------------------------------------------
 // Real samples as a contiguous one-dimensional float64 array (converted only

@@ -11,6 +11,11 @@ using namespace pybind11::literals;
 void defineFindIMF() {
     def("findIMF", {"x"}, [](Arg<"x"> x) {
         requireNumbers(x, "x");
+        // The extrema are found along an array's first axis and the envelopes
+        // indexed by them: a list or a scalar has neither.
+        const char* must = "must be a one-dimensional numpy array of numbers";
+        if (!py::isinstance<py::array>(x)) refuseAs(bothErrors(PyExc_AttributeError, PyExc_TypeError), "x", must, x);
+        if (py::reinterpret_borrow<py::array>(x).ndim() != 1) refuseValue("x", must, x);
         py::object np = G("np"_k);
         py::object t = np.attr("arange"_k)(py::len(x));
         py::object upP = G("argrelextrema"_k)(x, np.attr("greater"_k))[py::int_(0)];

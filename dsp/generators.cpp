@@ -125,12 +125,22 @@ void defineEnvelopeAndGenerators() {
             const double dt = interval(Fs);
             const std::size_t n = count(N, "N");
             const double amp = number(A, "A");
-            // The sweep reaches f2 one interval after the last sample.
-            const double tEnd = static_cast<double>(n) * dt;
-            py::array_t<double> t = timeAxis(n, dt);
+            // SciPy reads the frequencies with float(): what it takes, this takes.
+            asFloat(f1, "f1");
+            asFloat(f2, "f2");
             static const char* laws[] = {"linear", "quadratic", "logarithmic", "hyperbolic"};
-            const int law = choiceOf(k, 0, 3);
-            if (law < 0) refuseChoice("k", "0 (linear), 1 (quadratic), 2 (logarithmic) or 3 (hyperbolic)", k);
+            const char* kinds = "0 (linear), 1 (quadratic), 2 (logarithmic) or 3 (hyperbolic)";
+            const int law = choiceOf(k, 0, 3, "k", std::string("must be ") + kinds);
+            if (law < 0) refuseChoice("k", kinds, k);
+            // The sweep reaches f2 one interval after the last sample; SciPy
+            // divides by that time.
+            const double tEnd = static_cast<double>(n) * dt;
+            if (tEnd == 0.0) {
+                PyObject* type = bothErrors(PyExc_ZeroDivisionError, PyExc_ValueError);
+                if (n == 0) refuseAs(type, "N", "must be at least 1 for the sweep to take time", N);
+                refuseAs(type, "Fs", "must be finite for the sweep to take time", Fs);
+            }
+            py::array_t<double> t = timeAxis(n, dt);
             py::object y = G("signal"_k).attr("chirp"_k)(t, f1, tEnd, f2, py::arg("method") = laws[law]);
             return py::make_tuple(t, scaled(std::move(y), amp));
         });

@@ -7,6 +7,7 @@ namespace zuvo::dsp {
 
 void defineFileLists() {
     def("getPYFileList", {"path"}, [](Arg<"path"> path) {
+        requireFolder(path, "path");
         py::list out;
         for (py::handle name : G("os"_k).attr("listdir"_k)(path)) {
             // two separate tests: a name ends in at most one of the suffixes
@@ -16,17 +17,55 @@ void defineFileLists() {
         return out;
     });
     def("getPYFileListX", {"path"}, [](Arg<"path"> path) {
+        requireFolder(path, "path");
         py::list out;
         for (py::handle name : G("os"_k).attr("listdir"_k)(path)) out.append(name);
         return out;
     });
 }
 
+namespace {
+
+// The text to encode: str.encode is what it is encoded with, so anything
+// else is refused as the missing method and as the wrong kind at once.
+void requireText(const py::handle& txt) {
+    if (!PyUnicode_Check(txt.ptr()))
+        refuseAs(bothErrors(PyExc_AttributeError, PyExc_TypeError), "txt", "must be a text", txt);
+}
+
+// base64's decoders take ASCII text or bytes-like data; what they cannot
+// read (a character outside the alphabet, a wrong length) is refused under
+// the parameter's name in the class the decoder raises (binascii.Error for
+// Base64, ValueError for Base85, both of them ValueErrors). Decoding the
+// bytes as UTF-8 is Python's own step, its error the text's.
+py::object decoded(const char* decoder, const py::handle& data, const char* name, const char* alphabet) {
+    const bool text = PyUnicode_Check(data.ptr());
+    if (!text && !PyObject_CheckBuffer(data.ptr()))
+        refuseType(name, std::string("must be ") + alphabet + " text or bytes", data);
+    if (text && !PyUnicode_IS_ASCII(data.ptr())) refuseValue(name, std::string("must be ASCII text"), data);
+    py::object bytes;
+    try {
+        bytes = G("base64"_k).attr(decoder)(data);
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_ValueError)) throw;
+        refuseAs(e.type().ptr(), name, std::string("must be ") + alphabet + " text", data);
+    }
+    return bytes.attr("decode"_k)();
+}
+
+}  // namespace
+
 void defineTextCodecs() {
-    def("txtTob64", {"txt"}, [](Arg<"txt"> txt) { return G("base64"_k).attr("b64encode"_k)(txt.attr("encode"_k)()); });
-    def("b64Totxt", {"b64"}, [](Arg<"b64"> b64) { return G("base64"_k).attr("b64decode"_k)(b64).attr("decode"_k)(); });
-    def("txtTob85", {"txt"}, [](Arg<"txt"> txt) { return G("base64"_k).attr("b85encode"_k)(txt.attr("encode"_k)()); });
-    def("b85Totxt", {"b85"}, [](Arg<"b85"> b85) { return G("base64"_k).attr("b85decode"_k)(b85).attr("decode"_k)(); });
+    def("txtTob64", {"txt"}, [](Arg<"txt"> txt) {
+        requireText(txt);
+        return G("base64"_k).attr("b64encode"_k)(txt.attr("encode"_k)());
+    });
+    def("b64Totxt", {"b64"}, [](Arg<"b64"> b64) { return decoded("b64decode", b64, "b64", "Base64"); });
+    def("txtTob85", {"txt"}, [](Arg<"txt"> txt) {
+        requireText(txt);
+        return G("base64"_k).attr("b85encode"_k)(txt.attr("encode"_k)());
+    });
+    def("b85Totxt", {"b85"}, [](Arg<"b85"> b85) { return decoded("b85decode", b85, "b85", "Base85"); });
 }
 
 void definePythonPaths() {

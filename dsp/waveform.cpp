@@ -6,8 +6,34 @@
 
 namespace zuvo::dsp {
 
+namespace {
+
+// What findPeriod refuses of its arguments, under the names the called
+// function gives them: the samples as a contiguous array, N in `n`.
+Doubles periodInput(const py::handle& Fs, const py::handle& N, const py::handle& xArg, const char* xName,
+                    long long& n) {
+    n = integer(N, "N");
+    requireNumber(Fs, "Fs");
+    Doubles x = samples(xArg, xName);
+    // positions i = 0 .. N-3 are examined, each reading x[i] and, when
+    // x[i] <= 0, x[i+1]; with N = len(x)+2 the last position has no
+    // right-hand sample
+    const auto positions = static_cast<std::size_t>(n > 2 ? n - 2 : 0);
+    const auto len = static_cast<std::size_t>(x.size());
+    if (positions > len || (positions > 0 && positions == len && x.data()[len - 1] <= 0.0))
+        refuse(PyExc_IndexError, "N must not read past the end of " + std::string(xName) + " (" + std::to_string(len) +
+                                     " samples), got " + std::to_string(n));
+    return x;
+}
+
+}  // namespace
+
 void defineGetWavPar() {
     def("getWavPar", {"Fs", "N", "data"}, [](Arg<"Fs"> Fs, Arg<"N"> N, Arg<"data"> data) {
+        // findPeriod's refusals named as this function's, before it runs.
+        long long n = 0;
+        Doubles xs = periodInput(Fs, N, data, "data", n);
+        integer(N, "N", 0);
         py::object T = G("findPeriod"_k)(Fs, N, data);
         py::object F = py::int_(0);
         const int positive = PyObject_RichCompareBool(T.ptr(), py::int_(0).ptr(), Py_GT);
@@ -15,8 +41,6 @@ void defineGetWavPar() {
         if (positive) {
             F = py::int_(1) / T;
         }
-        const long long n = integer(N, "N", 0);
-        Doubles xs = samples(data, "data");
         const auto len = static_cast<std::size_t>(std::min<long long>(n, static_cast<long long>(xs.size())));
         if (len == 0)
             refuse(PyExc_ValueError, "N and data must give samples to measure, got N=" + std::to_string(n) + " and " +
@@ -44,28 +68,19 @@ void defineKurtosis() {
 
 void defineFindPeriod() {
     def("findPeriod", {"Fs", "N", "x"}, [](Arg<"Fs"> Fs, Arg<"N"> N, Arg<"x"> xArg) {
-        const long long n = integer(N, "N");
-        requireNumber(Fs, "Fs");
-        Doubles x = samples(xArg, "x");
-        // positions i = 0 .. N-3 are examined, each reading x[i] and, when
-        // x[i] <= 0, x[i+1]
+        long long n = 0;
+        Doubles x = periodInput(Fs, N, xArg, "x", n);
         const auto positions = static_cast<std::size_t>(n > 2 ? n - 2 : 0);
         const auto len = static_cast<std::size_t>(x.size());
         const double* xp = x.data();
-        auto pastEnd = [&] {
-            refuse(PyExc_IndexError,
-                   "N must not read past the end of x (" + std::to_string(len) + " samples), got " + std::to_string(n));
-        };
-        if (positions > len) pastEnd();
-        // with N = len(x)+2 the last position has no right-hand sample: it is
-        // examined alone, and reading on from it fails
+        // The last position, when it has no right-hand sample, is examined
+        // alone: its sample is above 0, so nothing past it is read.
         const bool lastUnpaired = positions > 0 && positions == len;
         kernels::Crossings c;
         {
             py::gil_scoped_release nogil;
             c = kernels::risingCrossings(xp, lastUnpaired ? len - 1 : positions);
         }
-        if (lastUnpaired && xp[len - 1] <= 0.0) pastEnd();
         if (c.count < 2) return py::object(py::int_(0));
         const double mean = static_cast<double>(c.last - c.first) / static_cast<double>(c.count - 1);
         // Fs divides only here, so a rate of 0 fails only when there is a period to scale

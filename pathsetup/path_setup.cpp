@@ -117,6 +117,7 @@ void defineGetPython() {
     // when it is a folder: a file named like an interpreter is no
     // installation to search modules in.
     def("getPython", {"path"}, [](Arg<"path"> path) -> py::object {
+        requireFolder(path, "path");
         py::object isdir = osPath("isdir");
         for (py::handle name : G("os"_k).attr("listdir"_k)(path)) {
             py::object n = py::reinterpret_borrow<py::object>(name);

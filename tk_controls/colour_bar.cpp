@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace zuvo::tk {
 
@@ -93,7 +94,12 @@ void defineZuColorBar() {
     c.def("drawColorRect", {"self", "x0", "y0", "w", "h", "cc"},
           [](Self self, Arg<"x0"> x0, Arg<"y0"> y0, Arg<"w"> w, Arg<"h"> h, Arg<"cc"> cc) {
               py::object ax = self.attr("ax"_k);
+              // The lines' ends are sums of these, as Python adds them.
+              for (auto [v, name] : {std::pair<const py::object&, const char*>{x0, "x0"}, {y0, "y0"}, {w, "w"}})
+                  requireNumber(v, name);
               const long long rows = screenLines(h, "h");
+              // getColorMap would refuse the map in its own name.
+              lookUpMap(cc, "cc");
               py::list colours = self.attr("getColorMap"_k)(cc, rows);
               py::object right = x0 + w;
               py::list ids;

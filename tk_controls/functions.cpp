@@ -3,6 +3,8 @@
 
 #include "charts.hpp"
 #include "control_frame.hpp"
+#include "frame.hpp"
+#include "instrument.hpp"
 
 namespace zuvo::tk {
 
@@ -14,13 +16,17 @@ void defineFig2Image() {
 
 void defineFloatCut() {
     def("floatCut", {"x", {"n", 2}}, [](Arg<"x"> x, Arg<"n"> n) {
-        int digits = 0;
-        for (int k = 1; k <= 6; ++k)
-            if (pyEquals(n, k)) digits = k;
-        if (digits == 0) refuseValue("n", "must be 1 to 6", n);
+        const int digits = choiceOf(n, 1, 6, "n", "must be 1 to 6");
+        if (digits < 0) refuseValue("n", "must be 1 to 6", n);
         std::string spec = "." + std::to_string(digits) + "g";
         PyObject* text = PyObject_Format(x.ptr(), py::str(spec).ptr());
-        if (!text) throw py::error_already_set();
+        if (!text) {
+            // What format() refuses: a kind with no "g" format, a text.
+            py::error_already_set e;
+            if (e.matches(PyExc_TypeError)) refuseType("x", "must be a number", x);
+            if (e.matches(PyExc_ValueError)) refuseValue("x", "must be a number", x);
+            throw e;
+        }
         return py::float_(py::reinterpret_steal<py::object>(text));
     });
 }
@@ -55,11 +61,17 @@ void defineInsertButton() {
     def("insertButton", {"win", "x0", "y0", "w", "h", "bg1", "fg1", "data", "fun"},
         [](Arg<"win"> win, Arg<"x0"> x0, Arg<"y0"> y0, Arg<"w"> w, Arg<"h"> h, Arg<"bg1"> bg1, Arg<"fg1"> fg1,
            Arg<"data"> data, Arg<"fun"> fun) {
-            // The place is checked before the button exists (a place Tk
-            // cannot take would otherwise reach it unchecked).
+            // The place, the colours and the command are checked before the
+            // button exists (a place Tk cannot take would otherwise reach it
+            // unchecked).
+            requireWindow(win, "win");
             for (auto [v, name] : {std::pair<const py::object&, const char*>{x0, "x0"}, {y0, "y0"}, {w, "w"}, {h, "h"}})
                 requireNumber(v, name);
             scaleGeometry(x0, y0, w, h, py::int_(1), py::int_(1));
+            requireTkColours(win, {{bg1, "bg1"}, {fg1, "fg1"}});
+            // What bind takes: a function, a Tcl script, or nothing.
+            if (!fun.is_none() && !PyCallable_Check(fun.ptr()) && !PyUnicode_Check(fun.ptr()))
+                refuseType("fun", "must be a function to call on a click", fun);
             py::object b = G("Button"_k)(win, "bg"_a = tkText(bg1), "fg"_a = tkText(fg1), "font"_a = "bold",
                                          "text"_a = tkText(data));
             b.attr("place"_k)("x"_a = x0, "y"_a = y0, "width"_a = w, "height"_a = h);

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cmath>
 #include <type_traits>
+#include <utility>
 
 namespace zuvo::tk {
 
@@ -108,8 +109,19 @@ py::list drawLines(const py::handle& canvas, const std::vector<Line>& lines) {
     return batchable(cv, lines) ? drawBatched(cv, lines) : drawOneByOne(cv, lines);
 }
 
-py::list gradientColours(const py::object& c1, const py::object& c2, const py::object& n) {
+// The ramp of a fill `n` lines long, refused in the name of the fill called
+// (getGradientColor would name itself): the colours, and a length of 0,
+// by which the ramp's step divides.
+py::list gradientColours(const py::object& c1, const py::object& c2, const py::object& n, const char* nName) {
+    colourOf(c1, "C1");
+    colourOf(c2, "C2");
+    if (pyEquals(n, 0)) refuse(PyExc_ZeroDivisionError, std::string(nName) + " must not be 0, got " + shortRepr(n));
     return G("getGradientColor"_k)(c1, c2, n);
+}
+
+// Line ends are sums of the geometry, made as Python adds them.
+void requireCoordinates(std::initializer_list<std::pair<const py::object&, const char*>> values) {
+    for (auto [v, name] : values) requireNumber(v, name);
 }
 
 }  // namespace
@@ -118,18 +130,22 @@ void defineGradientFunctions() {
     def("getGradientColor", {"C1", "C2", "N"}, [](Arg<"C1"> C1, Arg<"C2"> C2, Arg<"N"> N) {
         Rgb c1 = colourOf(C1, "C1"), c2 = colourOf(C2, "C2");
         // The ramp's step divides by N, and Python's division says so.
-        if (pyEquals(N, 0)) refuse(PyExc_ZeroDivisionError, "N must not be 0, got " + shortRepr(N));
+        if (isRealNumber(N) && pyEquals(N, 0)) refuse(PyExc_ZeroDivisionError, "N must not be 0, got " + shortRepr(N));
         const long long n = screenLines(N, "N");
         return rampTexts(kernels::colourRamp(c1, c2, n));
     });
 
     def("drawGradientRect", {"ax", "x0", "y0", "w", "h", "C1", "C2", "st"},
         [](Arg<"ax"> ax, Arg<"x0"> x0, Arg<"y0"> y0, Arg<"w"> w, Arg<"h"> h, Arg<"C1"> C1, Arg<"C2"> C2, Arg<"st"> st) {
-            const bool across = pyEquals(st, 0);
-            if (!across && !pyEquals(st, 1)) return py::list();
+            const int way = choiceOf(st, 0, 1, "st");
+            if (way < 0) return py::list();
+            const bool across = way == 0;
             const py::object& span = across ? static_cast<const py::object&>(w) : h;
-            const long long n = screenLines(span, across ? "w" : "h");
-            py::list cc = gradientColours(C1, C2, span);
+            const char* spanName = across ? "w" : "h";
+            const long long n = screenLines(span, spanName);
+            requireCoordinates(
+                {{x0, "x0"}, {y0, "y0"}, {across ? static_cast<const py::object&>(h) : w, across ? "h" : "w"}});
+            py::list cc = gradientColours(C1, C2, span, spanName);
             std::vector<Line> lines;
             for (long long i = 0; i < n; ++i) {
                 py::object colour = cc[static_cast<std::size_t>(i)];
@@ -152,9 +168,10 @@ void defineGradientFunctions() {
            Arg<"st"> st) {
             const long long h = screenLines(hArg, "h");
             long long r = integer(R, "R");
-            if (!pyEquals(st, 1)) return py::list();
+            if (!equalsWhole(st, 1, "st")) return py::list();
+            requireCoordinates({{x0, "x0"}, {y0, "y0"}, {w, "w"}});
             r = std::clamp(r, 0LL, std::max(0LL, std::min((h + 1) / 2, h - 1)));
-            py::list cc = gradientColours(C1, C2, hArg);
+            py::list cc = gradientColours(C1, C2, hArg, "h");
             std::vector<Line> lines;
             const py::object right = add(x0, w);
             for (long long x = 0; x < h; ++x) {
@@ -177,14 +194,17 @@ void defineGradientFunctions() {
 
     def("drawGradientoval", {"ax", "x0", "y0", "w", "h", "C1", "C2"},
         [](Arg<"ax"> ax, Arg<"x0"> x0Arg, Arg<"y0"> y0Arg, Arg<"w"> wArg, Arg<"h"> hArg, Arg<"C1"> C1, Arg<"C2"> C2) {
-            const double x0 = toFloat(x0Arg), y0 = toFloat(y0Arg), w = toFloat(wArg);
+            const double x0 = asFloat(x0Arg, "x0"), y0 = asFloat(y0Arg, "y0"), w = asFloat(wArg, "w");
             const long long h = screenLines(hArg, "h");
             const double cx = x0 + w / 2, cy = y0 + static_cast<double>(h) / 2;
-            py::list cc = gradientColours(C1, C2, hArg);
-            // int() of the half-width: an infinite or NaN width raises as int()
-            // does instead of becoming a nonsense radius.
+            py::list cc = gradientColours(C1, C2, hArg, "h");
+            // int() of the half-width: an infinite or NaN width has none, and
+            // is refused in the class int() raises instead of becoming a
+            // nonsense radius.
             const double halfWidth = (w - 2) / 2;
-            if (!std::isfinite(halfWidth)) (void)py::int_(py::float_(halfWidth));
+            if (std::isnan(halfWidth)) refuseValue("w", "must be a finite number", wArg);
+            if (std::isinf(halfWidth))
+                refuseAs(bothErrors(PyExc_OverflowError, PyExc_ValueError), "w", "must be a finite number", wArg);
             const double ra = std::trunc(halfWidth);
             const long long rb = static_cast<long long>(static_cast<double>(h - 2) / 2);
             std::vector<Line> lines;

@@ -1,9 +1,11 @@
 """Folder listings, text codecs, interpreter paths (native and Windows
-forms), the example snippets and isNumber."""
+forms), the example snippets and isNumber; and the module's refusals of
+wrong kinds of argument, in one table."""
 import os
 import sys
 import types
 
+import numpy as np
 import pytest
 
 import zuvo.zuvoDSP as dsp
@@ -112,3 +114,41 @@ def test_is_number(value, expected):
     assert dsp.isNumber(value) is expected
     with pytest.raises(TypeError):
         dsp.isNumber(None)
+
+
+# Wrong kinds of argument, each refused in the one form under the name of the
+# function called, also where it hands the argument to another (getWavPar
+# to findPeriod) or to a library (chirpGenerator's frequencies to SciPy).
+REFUSED = [
+    (lambda: dsp.chirpGenerator(1000, 64, 1, 10, 20, np.zeros(3)), ValueError,
+     "chirpGenerator: k must be 0 (linear), 1 (quadratic), 2 (logarithmic) or 3 (hyperbolic), "
+     "got array([0., 0., 0.])"),
+    (lambda: dsp.chirpGenerator(1000, 64, 1, np.zeros(3), 20, 0), TypeError,
+     "chirpGenerator: f1 must be a real number, got array([0., 0., 0.])"),
+    (lambda: dsp.chirpGenerator(1000, 64, 1, 10, "x", 0), ValueError, "chirpGenerator: f2 must be a number, got 'x'"),
+    (lambda: dsp.chirpGenerator(1000, 0, 1, 10, 20, 0), ZeroDivisionError,
+     "chirpGenerator: N must be at least 1 for the sweep to take time, got 0"),
+    (lambda: dsp.findIMF(-0.0), TypeError, "findIMF: x must be a one-dimensional numpy array of numbers, got -0.0"),
+    (lambda: dsp.findIMF([1.0, 2.0]), AttributeError,
+     "findIMF: x must be a one-dimensional numpy array of numbers, got [1.0, 2.0]"),
+    (lambda: dsp.b85Totxt(1e308), TypeError, "b85Totxt: b85 must be Base85 text or bytes, got 1e+308"),
+    (lambda: dsp.b85Totxt(b"~~~~~"), ValueError, "b85Totxt: b85 must be Base85 text, got b'~~~~~'"),
+    (lambda: dsp.b64Totxt("x"), ValueError, "b64Totxt: b64 must be Base64 text, got 'x'"),
+    (lambda: dsp.b64Totxt("é"), ValueError, "b64Totxt: b64 must be ASCII text, got 'é'"),
+    (lambda: dsp.txtTob64(b"abc"), AttributeError, "txtTob64: txt must be a text, got b'abc'"),
+    (lambda: dsp.getPYFileList(np.zeros(3)), TypeError,
+     "getPYFileList: path must be a folder: a text, bytes or an os.PathLike, got array([0., 0., 0.])"),
+    (lambda: dsp.getWavPar("x", 4, [-1, 1, -1, 1]), TypeError, "getWavPar: Fs must be a real number, got 'x'"),
+    (lambda: dsp.getWavPar(1000, 4, object), TypeError,
+     "getWavPar: data must hold real numbers, got an array of dtype object"),
+    (lambda: dsp.getWavPar(1000, 7, [-1, 1, -1, 1]), IndexError,
+     "getWavPar: N must not read past the end of data (4 samples), got 7"),
+]
+
+
+@pytest.mark.parametrize("call, error, message", REFUSED,
+                         ids=[f"{c[2].split(':')[0]}-{i}" for i, c in enumerate(REFUSED)])
+def test_wrong_kinds_are_refused_in_the_one_form(call, error, message):
+    with pytest.raises(error) as info:
+        call()
+    assert str(info.value) == message

@@ -102,6 +102,21 @@ def test_getPython_takes_only_real_interpreter_folders(tmp_path, entries, found)
         assert mPath.getPython(folder[:-1]) == (1, folder[:-1] + found)
 
 
+# Wrong kinds of argument, refused in the one form before anything is read.
+@pytest.mark.parametrize("call, error, message", [
+    (lambda: mPath.getPython(1.5), TypeError,
+     "getPython: path must be a folder: a text, bytes or an os.PathLike, got 1.5"),
+    (lambda: mPath.getPython([]), TypeError,
+     "getPython: path must be a folder: a text, bytes or an os.PathLike, got []"),
+    (lambda: mPath.addPath(None), TypeError, "addPath: pPython must be a folder text, got None"),
+])
+def test_wrong_kinds_are_refused_in_the_one_form(search_path, call, error, message):
+    before = list(search_path)
+    with pytest.raises(error) as info:
+        call()
+    assert str(info.value) == message and search_path == before
+
+
 def test_appendPythonPath_adds_folders_of_the_working_folder_and_its_parent(tmp_path, monkeypatch, search_path,
                                                                               capsys):
     make_tree(tmp_path / "base", ["MyPython/", "python_notes"])

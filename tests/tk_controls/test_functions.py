@@ -2,6 +2,7 @@
 window and the button factory."""
 import tkinter as tk
 
+import numpy as np
 import pytest
 
 import zuvo.zuvoControlls as zu
@@ -103,3 +104,56 @@ def test_insert_button_calls_on_press(tk_win):
     b.event_generate("<ButtonRelease-1>", x=5, y=5)
     pump(b)
     assert len(events) == 1
+
+
+# Wrong kinds of argument to the module's functions and the colour bar's
+# drawing, each refused in the one form under the name of the function
+# called (the fills and the bar once named the ramp and map functions they
+# call), the canvases as they were: (call on a canvas and a bar, error,
+# message).
+ZEROS = "array([0., 0., 0.])"
+REFUSED = [
+    (lambda cv, bar: zu.drawGradientRect(cv, 0, 0, 10, 10, object, "#ffffff", 0), TypeError,
+     "drawGradientRect: C1 must be a colour text like '#003355', got <class 'object'>"),
+    (lambda cv, bar: zu.drawGradientRect(cv, 0, 0, 0, 10, "#000000", "#ffffff", 0), ZeroDivisionError,
+     "drawGradientRect: w must not be 0, got 0"),
+    (lambda cv, bar: zu.drawGradientRect(cv, "x", 0, 10, 10, "#000000", "#ffffff", 0), TypeError,
+     "drawGradientRect: x0 must be a real number, got 'x'"),
+    (lambda cv, bar: zu.drawGradientRect(cv, 0, 0, 10, 10, "#000000", "#ffffff", np.zeros(3)), ValueError,
+     f"drawGradientRect: st must be a single value, not an array of them, got {ZEROS}"),
+    (lambda cv, bar: zu.drawGradientRoundRect(cv, 0, 0, 10, 10, "#000000", "#nothex", 2, 1), ValueError,
+     "drawGradientRoundRect: C2 must be a colour text like '#003355', got '#nothex'"),
+    (lambda cv, bar: zu.drawGradientoval(cv, None, 0, 10, 10, "#000000", "#ffffff"), TypeError,
+     "drawGradientoval: x0 must be a real number, got None"),
+    (lambda cv, bar: zu.drawGradientoval(cv, 0, 0, "wide", 10, "#000000", "#ffffff"), ValueError,
+     "drawGradientoval: w must be a number, got 'wide'"),
+    (lambda cv, bar: zu.drawGradientoval(cv, 0, 0, 10, 10, "#00", "#ffffff"), ValueError,
+     "drawGradientoval: C1 must be a colour text like '#003355', got '#00'"),
+    (lambda cv, bar: zu.getGradientColor("#000000", "#ffffff", np.zeros(3)), TypeError,
+     f"getGradientColor: N must be an integer, got {ZEROS}"),
+    (lambda cv, bar: zu.floatCut(1.5, np.zeros(3)), ValueError, f"floatCut: n must be 1 to 6, got {ZEROS}"),
+    (lambda cv, bar: zu.floatCut(None), TypeError, "floatCut: x must be a number, got None"),
+    (lambda cv, bar: zu.insertButton(cv, 0, 0, 10, 10, "#ffffff", "#000000", "b", np.zeros(3)), TypeError,
+     f"insertButton: fun must be a function to call on a click, got {ZEROS}"),
+    (lambda cv, bar: zu.insertButton(cv, 0, 0, 10, 10, "nocolour", "#000000", "b", None), ValueError,
+     "insertButton: bg1 must be a colour that Tk knows, got 'nocolour'"),
+    (lambda cv, bar: bar.drawColorRect(0, 0, 20, 60, object), TypeError,
+     "ZuColorBar.drawColorRect: cc must be the name of a matplotlib colour map such as 'viridis', "
+     "got <class 'object'>"),
+    (lambda cv, bar: bar.drawColorRect(0, 0, 20, 60, "nomap"), KeyError,
+     "ZuColorBar.drawColorRect: cc must be the name of a matplotlib colour map such as 'viridis', got 'nomap'"),
+    (lambda cv, bar: bar.drawColorRect(None, 0, 20, 60, "viridis"), TypeError,
+     "ZuColorBar.drawColorRect: x0 must be a real number, got None"),
+]
+
+
+@pytest.mark.parametrize("call, error, message", REFUSED,
+                         ids=[f"{c[2].split(':')[0]}-{i}" for i, c in enumerate(REFUSED)])
+def test_wrong_kinds_are_refused_in_the_one_form(tk_win, call, error, message):
+    cv = tk.Canvas(tk_win, width=100, height=100)
+    bar = zu.ZuColorBar(tk_win, 0, 0, 20, 60, "viridis")
+    lines = bar.ax.find_all()
+    with pytest.raises(error) as info:
+        call(cv, bar)
+    assert str(info.value) == message
+    assert cv.find_all() == () and cv.winfo_children() == [] and bar.ax.find_all() == lines

@@ -156,7 +156,7 @@ def test_failed_fill_leaves_nothing_behind():
     assert c.deleted == [1, 2, 3]
     with pytest.raises(TypeError, match="^drawGradientRoundRect: h must be an integer, got 10.5$"):
         zu.drawGradientRoundRect(FakeCanvas(), 0, 0, 10, 10.5, "#000000", "#ffffff", 2, 1)
-    with pytest.raises(ValueError, match="^getGradientColor: C1 must be a colour text like '#003355', got '#00'$"):
+    with pytest.raises(ValueError, match="^drawGradientoval: C1 must be a colour text like '#003355', got '#00'$"):
         zu.drawGradientoval(c := FakeCanvas(), 0, 0, 10, 10, "#00", "#ffffff")
     assert c.lines == []
 
