@@ -1,7 +1,9 @@
-"""The README as a newcomer uses it: its example script runs as printed, and
-the set-up's install makes the package importable from any folder."""
+"""The README as a newcomer uses it: its example script runs as printed, the
+set-up's install makes the package importable from any folder, and what it
+says the fuzz leaves out is what the fuzz leaves out."""
 import json
 import os
+import re
 import subprocess
 import sys
 import textwrap
@@ -98,3 +100,14 @@ def test_the_installed_package_imports_from_any_folder(tmp_path):
     )
     assert done.returncode == 0, done.stderr
     assert Path(done.stdout.strip()).parent == ROOT / "zuvo"
+
+
+def test_the_count_of_calls_the_fuzz_leaves_out_is_its_skip_list():
+    sys.path.insert(0, str(ROOT / "tools"))
+    try:
+        import fuzz
+    finally:
+        sys.path.remove(str(ROOT / "tools"))
+    readme = " ".join((ROOT / "README.md").read_text().split())
+    said = re.search(r"It leaves out the (\d+) that `tools/fuzz.py` lists", readme)
+    assert said and int(said.group(1)) == len(fuzz.SKIP)
