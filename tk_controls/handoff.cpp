@@ -159,6 +159,28 @@ py::object keyboardInterrupt() { return py::handle(PyExc_KeyboardInterrupt)(); }
 // them.
 bool inLoop() { return !g_updates.empty() || !mainLoopFrame().is_none(); }
 
+// Runs a handler that Tcl calls (a wake-up, a drain's timer, the signal
+// watch, the update trace). What it raises is never handed back to tkinter,
+// whose main loop would end with it in place of an interrupt that already
+// ends it, or Tk would show a Tcl error: an interrupt ends the loop, an error
+// is reported as a callback's (to the queue's report where there is one).
+void handled(const std::function<void()>& body, const std::weak_ptr<GuiQueue>& queue = {}) {
+    try {
+        body();
+    } catch (py::error_already_set& e) {
+        try {
+            py::object value = e.value();
+            if (PyExceptionInstance_Check(value.ptr()) && !PyErr_GivenExceptionMatches(value.ptr(), PyExc_Exception))
+                return interrupt(value);
+            auto q = queue.lock();
+            if (!q || !q->report) return e.discard_as_unraisable("a handler of the GUI hand-off");
+            q->report(e.type(), value, e.trace() ? e.trace() : py::none());
+        } catch (py::error_already_set& failed) {
+            failed.discard_as_unraisable("reporting an error of the GUI hand-off");
+        }
+    }
+}
+
 // What report_callback_exception does in front of the report it replaced
 // (`report`): a KeyboardInterrupt ends the loop, and so does an Exception
 // that a library made of a Ctrl-C (BeforeReport), which is then not
@@ -248,19 +270,22 @@ void chainUnraisablehook() {
 // command called any other way); when the last returns, an interrupt that
 // landed inside it is raised by the Python code that called it, where the
 // interpreter next looks for pending exceptions: the update() call itself.
+// `a`: what an execution trace of Tcl's is called with, the command first
+// and the step last.
+void countUpdates(const py::tuple& a) {
+    if (a.size() < 2 || py::str(a[0]).cast<std::string>() != "update") return;
+    if (py::str(a[a.size() - 1]).cast<std::string>() == "enter") {
+        g_updates.push_back(0);
+        return;
+    }
+    if (!g_updates.empty()) g_updates.pop_back();
+    if (!g_updates.empty() || !g_afterUpdate) return;
+    PyThreadState_SetAsyncExc(PyThread_get_thread_ident(), std::exchange(g_afterUpdate, nullptr));
+}
+
 void traceUpdates(const py::object& tkapp, const std::string& name) {
-    tkapp.attr("createcommand"_k)(name, makeCallable("_updates", {"*args"}, [](Arg<"args"> args) {
-                                      py::tuple a = args;
-                                      if (a.size() < 2 || py::str(a[0]).cast<std::string>() != "update") return;
-                                      if (py::str(a[a.size() - 1]).cast<std::string>() == "enter") {
-                                          g_updates.push_back(0);
-                                          return;
-                                      }
-                                      if (!g_updates.empty()) g_updates.pop_back();
-                                      if (!g_updates.empty() || !g_afterUpdate) return;
-                                      PyThreadState_SetAsyncExc(PyThread_get_thread_ident(),
-                                                                std::exchange(g_afterUpdate, nullptr));
-                                  }));
+    tkapp.attr("createcommand"_k)(
+        name, makeCallable("_updates", {"*args"}, [](Arg<"args"> args) { handled([&] { countUpdates(args); }); }));
     tkapp.attr("call"_k)("trace", "add", "execution", "update", py::make_tuple("enter", "leave"), name);
 }
 
@@ -277,7 +302,7 @@ bool watchSignals(const py::object& tkapp, bool byFile) {
         if (byFile && !watch.reading.is_none())
             tkapp.attr("createfilehandler"_k)(
                 watch.reading, G("tk"_k).attr("READABLE"_k),
-                makeCallable("_signals", {"file", "mask"}, [](Arg<"file">, Arg<"mask">) { onSignals(); }));
+                makeCallable("_signals", {"file", "mask"}, [](Arg<"file">, Arg<"mask">) { handled(onSignals); }));
     }
     return true;
 }
@@ -353,14 +378,15 @@ std::shared_ptr<GuiQueue> makeQueue(const py::object& root) {
             *drained = GuiQueue::Clock::now();
             if (!g_updates.empty()) g_updates.back() = 1;
         };
-        tkapp.attr("createcommand"_k)(command, makeCallable("_drain", {}, [later, drainNow]() {
+        tkapp.attr("createcommand"_k)(command, makeCallable("_drain", {}, [weak, later, drainNow]() {
                                           *later = py::none();
-                                          drainNow();
+                                          handled(drainNow, weak);
                                       }));
-        py::object onReadable = makeCallable("_wake", {"file", "mask"}, [pipe, drainNow](Arg<"file">, Arg<"mask">) {
-            pipe->empty();
-            drainNow();
-        });
+        py::object onReadable =
+            makeCallable("_wake", {"file", "mask"}, [weak, pipe, drainNow](Arg<"file">, Arg<"mask">) {
+                pipe->empty();
+                handled(drainNow, weak);
+            });
         tkapp.attr("createfilehandler"_k)(pipe->read, G("tk"_k).attr("READABLE"_k), onReadable);
     } else {
         // Polled: the next look comes after the rest a drain asks for, or
@@ -372,9 +398,9 @@ std::shared_ptr<GuiQueue> makeQueue(const py::object& root) {
                                           auto q = weak.lock();
                                           if (!q || q->closed()) return;
                                           *rest = 0;
-                                          q->drain();
+                                          handled([&] { q->drain(); }, weak);
                                           if (q->closed()) return;
-                                          if (!signalWatch().reading.is_none()) onSignals();
+                                          if (!signalWatch().reading.is_none()) handled(onSignals);
                                           *later = tkapp.attr("call"_k)("after", std::max(platform::kGuiPollMs, *rest),
                                                                         command);
                                       }));
