@@ -133,15 +133,19 @@ void defineEnvelopeAndGenerators() {
             const int law = choiceOf(k, 0, 3, "k", std::string("must be ") + kinds);
             if (law < 0) refuseChoice("k", kinds, k);
             // The sweep reaches f2 one interval after the last sample; SciPy
-            // divides by that time.
+            // divides by that time (squared, for the quadratic law), which a
+            // rate too high for N leaves no larger than 0.
+            PyObject* noTime = bothErrors(PyExc_ZeroDivisionError, PyExc_ValueError);
+            if (n == 0) refuseAs(noTime, "N", "must be at least 1 for the sweep to take time", N);
             const double tEnd = static_cast<double>(n) * dt;
-            if (tEnd == 0.0) {
-                PyObject* type = bothErrors(PyExc_ZeroDivisionError, PyExc_ValueError);
-                if (n == 0) refuseAs(type, "N", "must be at least 1 for the sweep to take time", N);
-                refuseAs(type, "Fs", "must be finite for the sweep to take time", Fs);
-            }
             py::array_t<double> t = timeAxis(n, dt);
-            py::object y = G("signal"_k).attr("chirp"_k)(t, f1, tEnd, f2, py::arg("method") = laws[law]);
+            py::object y;
+            try {
+                y = G("signal"_k).attr("chirp"_k)(t, f1, tEnd, f2, py::arg("method") = laws[law]);
+            } catch (py::error_already_set& e) {
+                if (!e.matches(PyExc_ZeroDivisionError)) throw;
+                refuseAs(noTime, "Fs", "must leave the sweep N / Fs a time SciPy can divide by", Fs);
+            }
             return py::make_tuple(t, scaled(std::move(y), amp));
         });
 
@@ -189,8 +193,9 @@ void defineSignalGenerator() {
            Arg<"mPha"> mPha) -> py::object {
             const double dt = interval(Fs);
             const std::size_t n = count(N, "N");
-            const int kind = choiceOf(mtype, 0, 3);
-            if (kind < 0) refuseChoice("mtype", "0 (sine), 1 (square), 2 (triangle) or 3 (noise)", mtype);
+            const char* kinds = "0 (sine), 1 (square), 2 (triangle) or 3 (noise)";
+            const int kind = choiceOf(mtype, 0, 3, "mtype", std::string("must be ") + kinds);
+            if (kind < 0) refuseChoice("mtype", kinds, mtype);
             const double amp = number(mAmp, "mAmp");
             if (kind == 3) return py::make_tuple(timeAxis(n, dt), scaled(randn(n), 0.3333 * amp));
 

@@ -97,25 +97,28 @@ void definePythonPaths() {
 void defineTyicalScript() {
     def("tyicalScript", {"k"}, [](Arg<"k"> k) {
         const char* text = "Unfinished...";
-        if (pyEquals(k, 1))
+        // Any other value has no snippet; an array of several cannot say
+        // which one it names.
+        const int which = choiceOf(k, 1, 6, "k");
+        if (which == 1)
             text =
                 "#SineWave: x=Asin(2*pi*F*t+Q)\n\n"
                 "dt=1.0/Fs\n"
                 "t=np.arange(N)*dt\n"
                 "x=A*np.sin(2*np.pi*F*t+np.pi*Q/180)\n\n";
-        if (pyEquals(k, 2))
+        if (which == 2)
             text =
                 "#Amplitude Spectrum\n"
                 "from scipy.fftpack import fft,ifft\n\n"
                 "y=np.abs(fft(x))\n"
                 "Amp=2*y[:int(N/2)]/N\n"
                 "f=np.arange(int(N/2))*Fs/N\n\n";
-        if (pyEquals(k, 5))
+        if (which == 5)
             text =
                 "#Numpy Array to sound\n"
                 "import zuvo.zuvoSimpleAudio as sa\n\n"
                 "sa.play(ch,fs,x,0)\n\n";
-        if (pyEquals(k, 6))
+        if (which == 6)
             text =
                 "#WAV file t0 Numpy Array\n"
                 "import zuvo.zuvoDSP as dsp\n\n"
