@@ -487,8 +487,11 @@ void defineSnippet(const char* name) {
 
 void defineGenerators() {
     for (const char* name : {"getLogo", "getimport", "getimport1", "getCallBackMain"}) defineText(name);
-    def("getTkMain", {"title", "w", "h", "bg"},
-        [](Arg<"title"> title, Arg<"w"> w, Arg<"h"> h, Arg<"bg"> bg) { return toStr(tkMain(title, w, h, bg)); });
+    def("getTkMain", {"title", "w", "h", "bg"}, [](Arg<"title"> title, Arg<"w"> w, Arg<"h"> h, Arg<"bg"> bg) {
+        for (auto [v, name] : {std::pair<py::handle, const char*>{title, "title"}, {bg, "bg"}})
+            if (!PyUnicode_Check(v.ptr())) refuseType(name, "must be a text", v);
+        return toStr(tkMain(title, w, h, bg));
+    });
     for (const char* name : {"getResizeCode", "getAddResizeCode", "getMainloop"}) defineText(name);
     def("getAbout", {}, []() {
         // The about text is shown by a Windows text box: CR LF line ends.

@@ -50,19 +50,22 @@ void defineRgb() {
     });
 }
 
-bool readsAsComplex(const py::handle& v) {
+bool readsAsComplex(const py::handle& v, const char* name) {
     auto complexType = py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(&PyComplex_Type));
     try {
         complexType(v);
     } catch (py::error_already_set& e) {
         if (e.matches(PyExc_ValueError)) return false;
+        // What complex() takes no kind of (None, a list, an array of
+        // several values) is refused as it refuses it, in the house words.
+        if (e.matches(PyExc_TypeError)) refuseType(name, "must be a text or a number", v);
         throw;
     }
     return true;
 }
 
 void defineIsNumber() {
-    def("isNumber", {"txt"}, [](Arg<"txt"> txt) { return py::bool_(readsAsComplex(txt)); });
+    def("isNumber", {"txt"}, [](Arg<"txt"> txt) { return py::bool_(readsAsComplex(txt, "txt")); });
 }
 
 namespace {

@@ -30,9 +30,10 @@ std::string reprText(const py::handle& v);
 // The colour text "#rrggbb" of three channels, as `rgb` writes it.
 std::string rgbText(long long r, long long g, long long b);
 
-// The number test: complex(v) succeeds. Only its ValueError means "no";
-// any other error of the conversion travels on.
-bool readsAsComplex(const py::handle& v);
+// The number test: complex(v) succeeds. Only its ValueError means "no"; a
+// kind it takes no value of is refused as it refuses it (TypeError), in the
+// house words naming the parameter `name`; any other error travels on.
+bool readsAsComplex(const py::handle& v, const char* name);
 
 // Bind the shared functions and classes in the module being built.
 void defineHex2rgb();

@@ -45,7 +45,7 @@ void defineZuEntry() {
               ax.attr("textChanged"_k).attr("connect"_k)(self.attr("onChanged"_k));
               ax.attr("editingFinished"_k).attr("connect"_k)(self.attr("enterPress"_k));
           });
-    c.def("isNumber", {"self", "s"}, [](Self, Arg<"s"> s) { return py::bool_(readsAsComplex(s)); });
+    c.def("isNumber", {"self", "s"}, [](Self, Arg<"s"> s) { return py::bool_(readsAsComplex(s, "s")); });
     c.def("onChanged", {"self", "text"}, [](Self self, Arg<"text"> text) {
         requireText(text, "text");
         self.attr("data"_k) = text;

@@ -4,6 +4,7 @@ function, a block's setter or a Tk control, for each kind of argument:
 import numpy as np
 import pytest
 
+import zuvo.zuvoCodeGenerator as mCode
 import zuvo.zuvoControlls as zu
 import zuvo.zuvoDSP as dsp
 
@@ -52,6 +53,12 @@ CASES = [
      "ZuComboBox.updateItems: txt must be a comma-separated text, got 5"),
     ("item index", lambda w: zu.ZuComboBox(w, 0, 0, 100, 30).setValueSingle(9), ValueError,
      "ZuComboBox.setValueSingle: v must be the index of one of the 4 items (0 to 3), got 9"),
+    ("text", lambda w: mCode.getTkMain(1, 120, 40, "#ddeeee"), TypeError, "getTkMain: title must be a text, got 1"),
+    ("text or number", lambda w: zu.isNumber(np.zeros(2)), TypeError,
+     "isNumber: txt must be a text or a number, got array([0., 0.])"),
+    ("text or number", lambda w: dsp.isNumber(None), TypeError, "isNumber: txt must be a text or a number, got None"),
+    ("number", lambda w: zu.ZuStem(w, 0, 0, 400, 300).setBorder([1, 2], 40), TypeError,
+     "ZuStem.setBorder: w must be a real number, got [1, 2]"),
 ]
 
 

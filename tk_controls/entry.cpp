@@ -62,7 +62,7 @@ void defineZuEntry() {
         if (!committedNumber(self, text, value)) return;
         deliver(self, "callBack"_k, value);
     });
-    c.def("isNumber", {"self", "s"}, [](Self, Arg<"s"> s) { return py::bool_(readsAsComplex(s)); });
+    c.def("isNumber", {"self", "s"}, [](Self, Arg<"s"> s) { return py::bool_(readsAsComplex(s, "s")); });
     c.def("setValueString", {"self", "v"}, [](Self self, Arg<"v"> v) { writeField(self, v); });
     c.def("getValueString", {"self"}, [](Self self) { return readField(self); });
     c.port("addCallBackString", "callBack1");

@@ -215,7 +215,7 @@ void addFrameMethods(Class& c, const Traits& t) {
         if (t.marginsAtAnySize) {
             m = kernels::margins(number(w, "w"), number(h, "h"));
         } else {
-            const double wd = toFloat(w), hd = toFloat(h);
+            const double wd = asFloat(w, "w"), hd = asFloat(h, "h");
             if (!(wd > kLeft + kRight)) refuseValue("w", "must exceed 85 pixels", w);
             if (!(hd > kTop + kBottom)) refuseValue("h", "must exceed 38 pixels", h);
             m = kernels::margins(wd, hd);
