@@ -33,8 +33,8 @@ void defineZuFilter();
 
 namespace blocks {
 
-// x[:, 0] for a two-dimensional x, x itself otherwise (AttributeError when x
-// has no ndim, as for any non-array). A signal of text, None or objects that
+// x[:, 0] for a two-dimensional x, x itself otherwise; what is no array (a
+// number, a list) is refused as AttributeError and TypeError at once. A signal of text, None or objects that
 // are no numbers is refused first, by `name`, before the block keeps it.
 py::object firstColumn(const py::object& x, const char* name = "x");
 // `a, b, ... = v` with exactly n items, as Python unpacks (ValueError otherwise).
@@ -79,6 +79,9 @@ py::object cappedLength(const py::object& self, const py::object& x);
 // The sampling rate of an input: from the 2D port's time stamps
 // (1 / (t[2] - t[1])) or from the 2DX port's interval (1 / dx).
 py::object inputRate(const py::object& tOrDx, bool stamps);
+// 1 / dx for an interval dx that is one real number (refused under `name`
+// otherwise); 0 divides as Python does, since the rate is used at once.
+py::object rateOf(const py::handle& dx, const char* name);
 // The constructor __init__(self, N=0), which checks the cap, opens the
 // consumer lists, keeps the cap as self.len and then calls `more` (when
 // given); and the input ports setValue2D(self, t, x) and setValue2DX(self,

@@ -7,6 +7,10 @@ namespace zuvo::dsp::blocks {
 
 py::object firstColumn(const py::object& x, const char* name) {
     requireNumbers(x, name);
+    // A plain number or list has no columns to pick from; the refusal is
+    // also the AttributeError that reading its ndim used to raise.
+    if (!py::hasattr(x, "ndim"_k) || pyEquals(x.attr("ndim"_k), 0))
+        refuseAs(bothErrors(PyExc_AttributeError, PyExc_TypeError), name, "must be an array of real samples", x);
     py::object ndim = x.attr("ndim"_k);
     if (ndim.equal(py::int_(2))) return x[py::make_tuple(py::slice(), 0)];
     return x;
@@ -94,9 +98,20 @@ py::object cappedLength(const py::object& self, const py::object& x) {
     return N;
 }
 
+py::object rateOf(const py::handle& dx, const char* name) {
+    scalar(dx, name);
+    return div(py::int_(1), dx);
+}
+
 py::object inputRate(const py::object& tOrDx, bool stamps) {
-    if (stamps) return div(py::int_(1), tOrDx[py::int_(2)] - tOrDx[py::int_(1)]);
-    return div(py::int_(1), tOrDx);
+    if (!stamps) return rateOf(tOrDx, "dx");
+    requireNumbers(tOrDx, "t");
+    if (!py::hasattr(tOrDx, "__len__"_k) || (py::hasattr(tOrDx, "ndim"_k) && pyEquals(tOrDx.attr("ndim"_k), 0)))
+        refuseType("t", "must be an array of time stamps", tOrDx);
+    // The step is read from the second and third stamps: fewer is the
+    // IndexError indexing them would raise, in the one form.
+    if (py::len(tOrDx) < 3) refuseIndex("t", "must hold at least 3 time stamps", tOrDx);
+    return div(py::int_(1), tOrDx[py::int_(2)] - tOrDx[py::int_(1)]);
 }
 
 void defineColumnBlock(Class& c, Accept accept, void (*more)(const py::object& self)) {

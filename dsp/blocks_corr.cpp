@@ -45,6 +45,7 @@ void store(const py::object& self, const Result& r) {
 
 // Both signals at once: the correlation is computed before the input is kept.
 void both(const py::object& self, const py::object& dx, const py::object& x, const py::object& y) {
+    scalar(dx, "dx");
     Result r = compute(self, dx, x, y);
     setAttrs(self, {{"dt"_k, dx}, {"dataX"_k, x}, {"dataY"_k, y}});
     store(self, r);
@@ -54,6 +55,7 @@ void both(const py::object& self, const py::object& dx, const py::object& x, con
 // computes once the other side has arrived at least once.
 void oneSide(const py::object& self, const py::object& dx, const py::object& xIn, bool isX) {
     py::object x = firstColumn(xIn);
+    scalar(dx, "dx");
     std::optional<Result> r;
     if (pyEquals(self.attr(isX ? "stY"_k : "stX"_k), 1))
         r = isX ? compute(self, dx, x, self.attr("dataY"_k)) : compute(self, dx, self.attr("dataX"_k), x);

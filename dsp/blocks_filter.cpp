@@ -142,13 +142,16 @@ void defineZuFilter() {
         // does (an array of texts is not implemented, a text alone has no
         // axis to filter along); the bin filter's transform raises a
         // TypeError for it.
+        py::object Fs = rateOf(dt, "dt");
+        if (!py::hasattr(x, "__len__"_k) || (py::hasattr(x, "ndim"_k) && pyEquals(x.attr("ndim"_k), 0)))
+            refuseType("x", "must be an array of real samples", x);
         const py::object mt = self.attr("mt"_k);
         const bool designed = pyEquals(mt, 1) || pyEquals(mt, 2);
         if (designed)
             requireFilterSignal(x);
         else
             requireNumbers(x, "x", PyExc_TypeError);
-        run(self, div(py::int_(1), dt), x);
+        run(self, Fs, x);
     });
     c.def("setFIR", {"self", "firM", "firWin"},
           [](Self self, Arg<"firM"> firM, Arg<"firWin"> firWin) { setFIR(self, firM, firWin); });

@@ -129,7 +129,7 @@ void defineZuSpectgram() {
     c.def("setValue2DX", {"self", "dx", "x"}, [](Self self, Arg<"dx"> dx, Arg<"x"> xIn) {
         py::object x = firstColumn(xIn);
         py::object N = lenOf(x);
-        py::object Fs = div(py::int_(1), dx);
+        py::object Fs = rateOf(dx, "dx");
         Result r = compute(Settings::of(self), Fs, N, x, "x");
         setAttrs(self, {{"N"_k, N}, {"Fs"_k, Fs}, {"data"_k, x}});
         store(self, r);

@@ -39,9 +39,13 @@ void defineCFT() {
             Doubles xs = samplesAtLeast(data, "data", n, "N");
             requireNumber(F1, "F1");
             requireNumber(F2, "F2");
-            // the grid step first: M = 0 fails here, as the division by M
-            const double f0 = toFloat((F2 - F1) / M);
             const long long m = integer(M, "M", 0);
+            // The grid step divides by M and the scale by N: 0 is refused
+            // as the division by zero it would be.
+            PyObject* zero = bothErrors(PyExc_ZeroDivisionError, PyExc_ValueError);
+            if (m == 0) refuseAs(zero, "M", "must not be 0", M);
+            if (n == 0) refuseAs(zero, "N", "must not be 0", N);
+            const double f0 = toFloat((F2 - F1) / M);
             const double inv = m > 0 ? interval(Fs) : 0.0;
             const double f1 = toFloat(F1);
             py::array_t<double> f(m), re(m), im(m);
@@ -59,7 +63,7 @@ void defineCFT() {
                 kernels::fourierSumsMany(xp, static_cast<std::size_t>(n), w.data(), static_cast<std::size_t>(m), ap,
                                          bp);
             }
-            // c = a + b*1j, scaled by 2/N (ZeroDivisionError for N = 0)
+            // c = a + b*1j, scaled by 2/N
             py::object j = py::cast(std::complex<double>(0.0, 1.0));
             py::object c = re + im * j;
             py::object scale = py::int_(2) / N;

@@ -301,6 +301,12 @@ void requireNumbers(std::initializer_list<std::pair<const py::object*, const cha
     for (const auto& [v, name] : values) requireNumber(*v, name);
 }
 
+// Masses on the diagonal of M: a mass of 0 leaves M singular.
+void requireMasses(std::initializer_list<std::pair<const py::object*, const char*>> values) {
+    for (const auto& [v, name] : values)
+        if (number(*v, name) == 0.0) refuseValue(name, "must not be 0: every degree of freedom needs a mass", *v);
+}
+
 py::object matrix(std::initializer_list<std::initializer_list<py::object>> rows) {
     py::list out;
     for (const auto& row : rows) {
@@ -465,6 +471,7 @@ void defineZuTester() {
                               {&k0, "k0"},
                               {&k1, "k1"},
                               {&k2, "k2"}});
+              requireMasses({{&m0, "m0"}, {&m1, "m1"}, {&m2, "m2"}});
               py::object z = py::int_(0);
               // element 0 holds mass 0 to the ground, 1 joins masses 0 and 1, 2 joins masses 1 and 2
               py::object M = matrix({{m0, z, z}, {z, m1, z}, {z, z, m2}});
@@ -485,6 +492,7 @@ void defineZuTester() {
                             {&k0, "k0"},
                             {&k1, "k1"},
                             {&k2, "k2"}});
+            requireMasses({{&m0, "m0"}, {&m1, "m1"}});
             py::object z = py::int_(0);
             // elements 0 and 2 hold the masses to the ground, 1 joins them
             py::object M = matrix({{m0, z}, {z, m1}});
@@ -494,6 +502,7 @@ void defineZuTester() {
         });
     c.def("setMCK", {"self", "deg", "M", "C", "K"}, [](Self self, Arg<"deg"> deg, Arg<"M"> M, Arg<"C"> C, Arg<"K"> K) {
         py::int_ masses = wholeCount(deg, "deg", 1);
+        systemMatrices(M, C, K);
         py::object model = G("VibeSystem"_k)(M, C, K);
         if (!masses.equal(model.attr("n"_k)))
             refuse(PyExc_ValueError, "deg must be the number of masses of M, C and K, " +

@@ -224,21 +224,27 @@ py::object inputsOf(const py::object& M) {
 
 }  // namespace
 
+std::array<py::object, 3> systemMatrices(const py::handle& M, const py::handle& C, const py::handle& K) {
+    py::object m = squareMatrix(M, "M"), cm = squareMatrix(C, "C"), k = squareMatrix(K, "K");
+    const long long n = sizeOf(m);
+    if (sizeOf(cm) != n || sizeOf(k) != n)
+        refuse(PyExc_ValueError,
+               "M, C and K must have one size, got " + shapeText(m) + ", " + shapeText(cm) + " and " + shapeText(k));
+    try {
+        G("la"_k).attr("solve"_k)(m, np().attr("eye"_k)(n));
+    } catch (py::error_already_set& e) {
+        if (!e.matches(G("la"_k).attr("LinAlgError"_k))) throw;
+        refuse(PyExc_ValueError, "M must be non-singular: every degree of freedom needs a mass");
+    }
+    return {m, cm, k};
+}
+
 void defineVibeSystem() {
     Class c("VibeSystem", py::make_tuple(py::module_::import("builtins").attr("object")));
     c.def("__init__", {"self", "M", "C", "K", {"name", ""}},
           [](Self self, Arg<"M"> M, Arg<"C"> C, Arg<"K"> K, Arg<"name">) {
-              py::object m = squareMatrix(M, "M"), cm = squareMatrix(C, "C"), k = squareMatrix(K, "K");
+              auto [m, cm, k] = systemMatrices(M, C, K);
               const long long n = sizeOf(m);
-              if (sizeOf(cm) != n || sizeOf(k) != n)
-                  refuse(PyExc_ValueError, "M, C and K must have one size, got " + shapeText(m) + ", " + shapeText(cm) +
-                                               " and " + shapeText(k));
-              try {
-                  G("la"_k).attr("solve"_k)(m, np().attr("eye"_k)(n));
-              } catch (py::error_already_set& e) {
-                  if (!e.matches(G("la"_k).attr("LinAlgError"_k))) throw;
-                  refuse(PyExc_ValueError, "M must be non-singular: every degree of freedom needs a mass");
-              }
               self.attr("_M"_k) = m;
               self.attr("_C"_k) = cm;
               self.attr("_K"_k) = k;

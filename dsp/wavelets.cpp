@@ -85,12 +85,12 @@ py::object inverseStep(const py::handle& detailArg, const char* detailName, cons
 
 // Wavelet kind by equality, so 1.0 and True select like 1: 0 Haar, 1 5/3,
 // 2 9/7, -1 none.
-int waveletKind(const py::handle& k) { return choiceOf(k, 0, 2); }
+int waveletKind(const py::handle& k) { return choiceOf(k, 0, 2, "k", "must be 0 (Haar), 1 (5/3) or 2 (9/7)"); }
 
 // Depth 1 to 4 by equality (2.0 acts as 2); anything else is refused, so a
 // container is never built for a depth that its inverse cannot read.
 int depthOf(const py::handle& L) {
-    const int depth = choiceOf(L, 1, 4);
+    const int depth = choiceOf(L, 1, 4, "L", "must be 1, 2, 3 or 4");
     if (depth < 0) refuseValue("L", "must be 1, 2, 3 or 4", L);
     return depth;
 }
@@ -117,6 +117,35 @@ py::object merge(const py::handle& k, const py::handle& detail, const py::handle
 }
 
 // np.empty(64, dtype=object): 64 slots, each None.
+// The signal a transform splits `depth` times, checked in the transform's own
+// name before the module's LWT sees it: each level halves the band, and the
+// last level's band must still hold the pairs its step needs.
+void checkSignal(const py::handle& k, const py::handle& x, int depth) {
+    const int kind = waveletKind(k);
+    if (kind < 0) return;
+    const Step& step = kSteps[kind];
+    Doubles xs = checkedSignal(x, "x", step.minPairs);
+    const auto len = static_cast<std::size_t>(xs.shape(0));
+    const std::size_t needed = (2 * step.minPairs) << (depth - 1);
+    if (len < needed) tooFewSamples(PyExc_IndexError, "x", needed, len);
+}
+
+// The first `n` bands of a container, each checked as samples under its
+// slot's name before the module's ILWT sees it.
+std::vector<py::object> bandsOf(const py::handle& k, const py::handle& wt, std::size_t n) {
+    if (!PySequence_Check(wt.ptr()) || py::isinstance<py::str>(wt) || py::isinstance<py::bytes>(wt) ||
+        (py::hasattr(wt, "ndim"_k) && pyEquals(wt.attr("ndim"_k), 0)))
+        refuseType("wt", "must be a container of bands", wt);
+    if (py::len(wt) < n)
+        refuse(indexValueError(),
+               "wt must hold at least " + std::to_string(n) + " bands, got " + std::to_string(py::len(wt)));
+    std::vector<py::object> slots;
+    for (std::size_t j = 0; j < n; ++j) slots.push_back(wt[py::int_(j)]);
+    if (waveletKind(k) >= 0)
+        for (std::size_t j = 0; j < n; ++j) samples(slots[j], ("wt[" + std::to_string(j) + "]").c_str());
+    return slots;
+}
+
 py::object newContainer() {
     return G("np"_k).attr("empty"_k)(64, py::arg("dtype") = py::module_::import("builtins").attr("object"_k));
 }
@@ -160,6 +189,7 @@ void defineWaveletDrivers() {
     // L + 1 - j (wt[1] the deepest, wt[L] the first-level detail).
     def("decLWT", {"k", "x", "L"}, [](Arg<"k"> k, Arg<"x"> x, Arg<"L"> L) {
         const int depth = depthOf(L);
+        checkSignal(k, x, depth);
         std::vector<py::object> details;
         py::object band = x;
         for (int level = 0; level < depth; ++level) {
@@ -174,8 +204,7 @@ void defineWaveletDrivers() {
     });
     def("recLWT", {"k", "wt", "L"}, [](Arg<"k"> k, Arg<"wt"> wt, Arg<"L"> L) {
         const int depth = depthOf(L);
-        std::vector<py::object> slots;
-        for (int j = 0; j <= depth; ++j) slots.push_back(wt[py::int_(j)]);
+        const std::vector<py::object> slots = bandsOf(k, wt, static_cast<std::size_t>(depth) + 1);
         py::object y = slots[0];
         for (int j = 1; j <= depth; ++j) y = merge(k, slots[static_cast<std::size_t>(j)], y);
         return y;
@@ -185,6 +214,7 @@ void defineWaveletDrivers() {
     // significant digit) sits in slot p; node j's children go to 2j and 2j + 1.
     def("LWTPacket", {"k", "x", "L"}, [](Arg<"k"> k, Arg<"x"> x, Arg<"L"> L) {
         const int depth = depthOf(L);
+        checkSignal(k, x, depth);
         std::vector<py::object> nodes{x};
         for (int level = 0; level < depth; ++level) {
             std::vector<py::object> next(2 * nodes.size());
@@ -201,8 +231,7 @@ void defineWaveletDrivers() {
     });
     def("ILWTPacket", {"k", "wt", "L"}, [](Arg<"k"> k, Arg<"wt"> wt, Arg<"L"> L) {
         const int depth = depthOf(L);
-        std::vector<py::object> nodes;
-        for (std::size_t j = 0; j < (std::size_t{1} << depth); ++j) nodes.push_back(wt[py::int_(j)]);
+        std::vector<py::object> nodes = bandsOf(k, wt, std::size_t{1} << depth);
         while (nodes.size() > 1) {
             std::vector<py::object> parents(nodes.size() / 2);
             for (std::size_t j = parents.size(); j-- > 0;) parents[j] = merge(k, nodes[2 * j + 1], nodes[2 * j]);

@@ -149,6 +149,32 @@ REFUSED = [
      "getWavPar: data must hold real numbers, got an array of dtype object"),
     (lambda: dsp.getWavPar(1000, 7, [-1, 1, -1, 1]), IndexError,
      "getWavPar: N must not read past the end of data (4 samples), got 7"),
+    # The blocks' input ports: a number for a signal is also the
+    # AttributeError reading its ndim used to be.
+    (lambda: dsp.ZuSpectrum().setValue2DX(0.001, 1.5), AttributeError,
+     "ZuSpectrum.setValue2DX: x must be an array of real samples, got 1.5"),
+    (lambda: dsp.ZuPdfCdf().setValue2DX(0.1, -0.0), TypeError,
+     "ZuPdfCdf.setValue2DX: x must be an array of real samples, got -0.0"),
+    (lambda: dsp.ZuCorr().setValue2DX_Y(0.1, 1e308), AttributeError,
+     "ZuCorr.setValue2DX_Y: x must be an array of real samples, got 1e+308"),
+    (lambda: dsp.ZuFilter().setValue2DX(0.1, 1.5), TypeError,
+     "ZuFilter.setValue2DX: x must be an array of real samples, got 1.5"),
+    (lambda: dsp.ZuSpectrum().setValue2DX("x", np.ones(8)), TypeError,
+     "ZuSpectrum.setValue2DX: dx must be a real number, got 'x'"),
+    (lambda: dsp.ZuWavePar().setValue2DX(np.zeros(3), np.ones(8)), TypeError,
+     "ZuWavePar.setValue2DX: dx must be a real number, got array([0., 0., 0.])"),
+    (lambda: dsp.ZuSpectgram().setValue2DX([1, "a"], np.ones(300)), TypeError,
+     "ZuSpectgram.setValue2DX: dx must be a real number, got [1, 'a']"),
+    (lambda: dsp.ZuFilter().setValue2DX(None, np.ones(8)), TypeError,
+     "ZuFilter.setValue2DX: dt must be a real number, got None"),
+    (lambda: dsp.ZuCorr().setValue3D_XY(object, np.ones(8), np.ones(8)), TypeError,
+     "ZuCorr.setValue3D_XY: dx must be a real number, got <class 'object'>"),
+    (lambda: dsp.ZuWavePar().setValue2D(1.5, np.ones(8)), TypeError,
+     "ZuWavePar.setValue2D: t must be an array of time stamps, got 1.5"),
+    (lambda: dsp.ZuSpectrum().setValue2D("x", np.ones(8)), TypeError,
+     "ZuSpectrum.setValue2D: t must be an array of numbers, got 'x'"),
+    (lambda: dsp.ZuWavePar().setValue2D([0.0, 0.1], np.ones(8)), IndexError,
+     "ZuWavePar.setValue2D: t must hold at least 3 time stamps, got [0.0, 0.1]"),
 ]
 
 

@@ -158,9 +158,16 @@ def test_drivers_choose_by_equality_and_go_through_module_names(monkeypatch):
     (lambda: dsp.LWTPacket(0, X, 0), ValueError, "LWTPacket: L must be"),
     (lambda: dsp.recLWT(0, dsp.decLWT(0, X, 4), 5), ValueError, "recLWT: L must be"),
     (lambda: dsp.ILWTPacket(0, [None] * 64, "2"), ValueError, "ILWTPacket: L must be"),
-    (lambda: dsp.recLWT(0, dsp.decLWT(0, X, 2), 3), TypeError, "ILWT: d must be an array of real samples, got None"),
-    (lambda: dsp.ILWTPacket(0, [X] * 3, 2), IndexError, "index"),
-    (lambda: dsp.decLWT(2, X[:40], 4), IndexError, "LWT: x must hold at least 6"),
+    (lambda: dsp.recLWT(0, dsp.decLWT(0, X, 2), 3), TypeError, "recLWT: wt\\[3\\] must be an array of real samples, got None"),
+    (lambda: dsp.ILWTPacket(0, [X] * 3, 2), IndexError, "ILWTPacket: wt must hold at least 4 bands, got 3"),
+    (lambda: dsp.ILWTPacket(0, [X] * 3, 2), ValueError, "ILWTPacket: wt must hold at least 4 bands"),
+    (lambda: dsp.recLWT(0, 1.5, 1), TypeError, "recLWT: wt must be a container of bands, got 1.5"),
+    (lambda: dsp.recLWT(0, "x", 1), TypeError, "recLWT: wt must be a container of bands, got 'x'"),
+    (lambda: dsp.ILWTPacket(0, np.zeros(64), 1), TypeError, "ILWTPacket: wt\\[0\\] must be an array of real samples"),
+    (lambda: dsp.decLWT(2, X[:40], 4), IndexError, "decLWT: x must hold at least 48"),
+    (lambda: dsp.LWTPacket(0, 1.5, 2), TypeError, "LWTPacket: x must be an array of real samples, got 1.5"),
+    (lambda: dsp.decLWT(np.zeros(3), X, 2), ValueError, "decLWT: k must be 0 \\(Haar\\), 1 \\(5/3\\) or 2"),
+    (lambda: dsp.ILWTPacket(0, [X] * 4, np.ones(2)), ValueError, "ILWTPacket: L must be 1, 2, 3 or 4"),
 ])
 def test_bad_kind_depth_or_container(call, error, words):
     with pytest.raises(error, match=words):
