@@ -6,9 +6,10 @@ namespace zuvo::dsp {
 
 void defineIntegral() {
     def("integral", {"st", "Fs", "x"}, [](Arg<"st"> st, Arg<"Fs"> Fs, Arg<"x"> x) {
+        // st is compared with 1: one real number, checked before the rate.
+        const bool removeMean = number(st, "st") < 1.0;
         const double dt = interval(Fs);
         Doubles xs = samples(x, "x");
-        const bool removeMean = st < py::int_(1);
         const auto n = static_cast<std::size_t>(xs.shape(0));
         auto y = fresh(n);
         const double* xp = xs.data();

@@ -12,6 +12,7 @@ namespace zuvo::dsp {
 void defineDoCorr() {
     def("doCorr", {"Fs", "N", "x1", "y1", {"st", 1}},
         [](Arg<"Fs"> Fs, Arg<"N"> N, Arg<"x1"> x1, Arg<"y1"> y1, Arg<"st"> st) -> py::object {
+            const bool raw = equalsWhole(st, 0, "st");
             const double dt = interval(Fs);
             const long long n = integer(N, "N", 1);
             Doubles x = samples(firstN(x1, n, "x1"), "x1");
@@ -29,7 +30,7 @@ void defineDoCorr() {
                 py::gil_scoped_release unlocked;
                 kernels::shiftAxis(nn, ny - 1, dt, tp);
             }
-            if (pyEquals(st, 0)) return py::make_tuple(tt, cc);
+            if (raw) return py::make_tuple(tt, cc);
 
             if (nx != ny)
                 refuse(PyExc_ValueError, "x1 and y1 must be of equal length for the corrected correlation, got " +

@@ -22,6 +22,10 @@ void requireFilterSignal(const py::handle& x) {
     const bool alone = PyUnicode_Check(x.ptr()) || PyBytes_Check(x.ptr()) ||
                        (py::isinstance<py::array>(x) && py::reinterpret_borrow<py::array>(x).ndim() == 0);
     requireNumbers(x, "x", alone ? PyExc_ValueError : PyExc_NotImplementedError);
+    // A number alone has no axis either: SciPy's ValueError, in the one form.
+    if (!py::hasattr(x, "__len__"_k) ||
+        (py::isinstance<py::array>(x) && py::reinterpret_borrow<py::array>(x).ndim() == 0))
+        refuseValue("x", "must be an array of real samples", x);
 }
 
 namespace {
@@ -29,6 +33,21 @@ namespace {
 using namespace pybind11::literals;
 
 py::object zero() { return py::int_(0); }
+
+// A band edge the design compares and divides: one real number, not an
+// array of them.
+void requireEdgeNumber(const py::handle& f, const char* name) {
+    if (!isRealNumber(f) || (py::isinstance<py::array>(f) && py::reinterpret_borrow<py::array>(f).ndim() != 0))
+        refuseType(name, "must be a real number", f);
+}
+
+// Both edges of a designed filter; a band that ends at or below 0 Hz passes
+// nothing a design can make.
+void requireDesignBand(const py::handle& f1, const py::handle& f2) {
+    requireEdgeNumber(f1, "f1");
+    requireEdgeNumber(f2, "f2");
+    if (!(number(f2, "f2") > 0.0)) refuseValue("f2", "must be above 0", f2);
+}
 
 // A band from 0 to half the sampling rate keeps every frequency: there is
 // nothing to design (the designs refuse a cut-off at Fs/2) and the signal
@@ -72,6 +91,9 @@ double binOf(double f, double df) {
 
 // The bin spacing Fs/len(x) of the spectrum of x.
 py::object checkedSpacing(const py::handle& Fs, const py::handle& x, std::size_t& n) {
+    if (!py::hasattr(x, "__len__"_k) ||
+        (py::isinstance<py::array>(x) && py::reinterpret_borrow<py::array>(x).ndim() == 0))
+        refuseType("x", "must be an array of real samples", x);
     n = py::len(x);
     if (n == 0)
         refuse(PyExc_ZeroDivisionError,
@@ -90,9 +112,10 @@ void defineBandFilters() {
            Arg<"rs"> rs) {
             positiveRate(Fs);
             requireFilterSignal(x);
-            const int family = choiceOf(mt, 0, 3);
-            if (family < 0)
-                refuseChoice("mt", "0 (Butterworth), 1 (Chebyshev I), 2 (Chebyshev II) or 3 (elliptic)", mt);
+            const char* families = "0 (Butterworth), 1 (Chebyshev I), 2 (Chebyshev II) or 3 (elliptic)";
+            const int family = choiceOf(mt, 0, 3, "mt", std::string("must be ") + families);
+            if (family < 0) refuseChoice("mt", families, mt);
+            requireDesignBand(f1In, f2In);
             auto [f1, f2, fromZero, toTop] = clampBand(f1In, f2In, Fs / py::int_(2));
             if (fromZero && toTop) return passAll(x);
 
@@ -132,6 +155,7 @@ void defineBandFilters() {
         [](Arg<"Fs"> Fs, Arg<"f1"> f1In, Arg<"f2"> f2In, Arg<"x"> x, Arg<"M"> M, Arg<"win"> win) {
             positiveRate(Fs);
             requireFilterSignal(x);
+            requireDesignBand(f1In, f2In);
             py::print(1);
             py::object half = Fs / py::int_(2);
             auto [f1, f2, fromZero, toTop] = clampBand(f1In / half, f2In / half, py::int_(1));

@@ -67,12 +67,15 @@ py::object randn(std::size_t n) { return G("np"_k).attr("random"_k).attr("randn"
 // A periodic wave of SciPy's signal package (square or sawtooth) of
 // theta and one shape argument, times the amplitude.
 py::tuple scipyWave(const char* wave, const py::handle& Fs, const py::handle& N, const py::handle& A,
-                    const py::handle& F, const py::handle& P, const py::handle& shape) {
+                    const py::handle& F, const py::handle& P, const py::handle& shape, const char* shapeName) {
     const double dt = interval(Fs);
     const std::size_t n = count(N, "N");
     const double amp = number(A, "A");
     const double f = number(F, "F");
     const double p = number(P, "P");
+    // The shape goes to SciPy as given (a number or one per sample), but of
+    // numbers: SciPy's comparisons would refuse anything else in its words.
+    requireNumbers(shape, shapeName);
     Ramp r = phaseRamp(n, dt, (2 * pi) * f, (p * pi) / 180);
     py::object w = G("signal"_k).attr(wave)(r.theta, shape);
     return py::make_tuple(r.t, scaled(std::move(w), amp));
@@ -159,11 +162,11 @@ void defineEnvelopeAndGenerators() {
 
     def("sawtoothGenerator", {"Fs", "N", "A", "F", "P", "d"},
         [](Arg<"Fs"> Fs, Arg<"N"> N, Arg<"A"> A, Arg<"F"> F, Arg<"P"> P, Arg<"d"> d) {
-            return scipyWave("sawtooth", Fs, N, A, F, P, d);
+            return scipyWave("sawtooth", Fs, N, A, F, P, d, "d");
         });
     def("squareGenerator", {"Fs", "N", "A", "F", "P", "duty"},
         [](Arg<"Fs"> Fs, Arg<"N"> N, Arg<"A"> A, Arg<"F"> F, Arg<"P"> P, Arg<"duty"> duty) {
-            return scipyWave("square", Fs, N, A, F, P, duty);
+            return scipyWave("square", Fs, N, A, F, P, duty, "duty");
         });
 
     def("sinGenerator", {"Fs", "N", "A", "F", "P"}, [](Arg<"Fs"> Fs, Arg<"N"> N, Arg<"A"> A, Arg<"F"> F, Arg<"P"> P) {

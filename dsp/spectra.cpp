@@ -93,7 +93,7 @@ void defineCeps() {
 
 void defineWinFunction() {
     def("winFunction", {"winT", "N"}, [](Arg<"winT"> winT, Arg<"N"> N) {
-        const int type = choiceOf(winT, 0, 5);
+        const int type = choiceOf(winT, 0, 5, "winT", "must be a window type 0 to 5");
         if (type < 0) refuseChoice("winT", "a window type 0 to 5", winT);
         const Window& w = kWindows[type];
         if (!w.name) return G("np"_k).attr("ones"_k)(N);

@@ -36,6 +36,15 @@ void defineSpectgram() {
     def("spectgram", {"y", "Fs", {"nft", 1024}, {"ovl", 128}, {"m", 0}},
         [](Arg<"y"> y, Arg<"Fs"> Fs, Arg<"nft"> nft, Arg<"ovl"> ovl, Arg<"m"> m) {
             requireNumbers(y, "y");
+            // SciPy reads y's shape: what has none (a number, a list) is
+            // refused as the AttributeError reading it raised.
+            if (!py::hasattr(y, "shape"_k))
+                refuseAs(bothErrors(PyExc_AttributeError, PyExc_TypeError), "y", "must be an array of real samples", y);
+            requireNumber(Fs, "Fs");
+            requireNumber(nft, "nft");
+            // SciPy reads the overlap with int(): a text of digits is its to read.
+            if (!ovl.is_none() && !py::isinstance<py::str>(ovl)) requireNumber(ovl, "ovl");
+            const int scale = choiceOf(m, 0, 2, "m");
             requireOverlap(y, nft, ovl);
             py::tuple r =
                 G("signal"_k)
@@ -43,8 +52,8 @@ void defineSpectgram() {
             py::object ff = r[0], tt = r[1], sxx = r[2];
             sxx = sxx * py::float_(1.2061);
             py::object np = G("np"_k);
-            if (pyEquals(m, 1)) sxx = np.attr("sqrt"_k)(sxx);
-            if (pyEquals(m, 2)) sxx = py::int_(2) * np.attr("log10"_k)(sxx);
+            if (scale == 1) sxx = np.attr("sqrt"_k)(sxx);
+            if (scale == 2) sxx = py::int_(2) * np.attr("log10"_k)(sxx);
             return py::make_tuple(ff, tt, sxx);
         });
 }

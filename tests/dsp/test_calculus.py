@@ -32,7 +32,9 @@ def test_integral_and_differential_match_numpy():
     (lambda: dsp.differential(0.0, [1.0, 2.0]), ZeroDivisionError, "float division by zero"),
     (lambda: dsp.differential(10, [5]), IndexError, "differential: x must hold at least 2 samples, got 1"),
     (lambda: dsp.differential(10, []), IndexError, "got 0"),
-    (lambda: dsp.integral("low", 10, [1.0]), TypeError, "<"),
+    (lambda: dsp.integral("low", 10, [1.0]), TypeError, "^integral: st must be a real number, got 'low'$"),
+    (lambda: dsp.integral(np.zeros(3), 10, [1.0]), TypeError,
+     r"^integral: st must be a real number, got array\(\[0., 0., 0.\]\)$"),
     (lambda: dsp.integral(1, 10, ["1", "2"]), TypeError, "integral: x"),
     (lambda: dsp.differential(10, np.ones((3, 2))), ValueError, "differential: x must be one-dimensional"),
 ])

@@ -56,6 +56,8 @@ def test_corrected_correlation_divides_by_overlap_and_normalises():
     (lambda: dsp.doCorr(1, 3, 5, [1, 2]), TypeError, "doCorr: x1"),
     (lambda: dsp.doCorr("1k", 3, [1, 2], [1, 2]), TypeError, "doCorr: Fs"),
     (lambda: dsp.doCorr(1, 5, [1, 2, 3], [1, 2]), ValueError, "equal length"),
+    (lambda: dsp.doCorr(1, 2, [1, 2], [1, 2], np.zeros(3)), ValueError,
+     r"^doCorr: st must be a single value, not an array of them, got array\(\[0., 0., 0.\]\)$"),
 ])
 def test_doCorr_refuses_bad_input(call, error, words):
     with pytest.raises(error, match=words):

@@ -143,7 +143,21 @@ def test_a_band_over_the_whole_spectrum_passes_the_signal(filt):
 
 @pytest.mark.parametrize("call, error, words, out", [
     (lambda: dsp.iirBandFilter(44100, 0, 1000, TONES[:100], mt=4), UnboundLocalError, "iirBandFilter: mt must be", ""),
-    (lambda: dsp.iirBandFilter(44100, 0, 0, TONES[:100]), ValueError, "critical frequencies", ""),
+    (lambda: dsp.iirBandFilter(44100, 0, 0, TONES[:100]), ValueError, r"^iirBandFilter: f2 must be above 0, got 0$", ""),
+    (lambda: dsp.firBandFilter(44100, 0, -0.0, TONES[:100]), ValueError, r"^firBandFilter: f2 must be above 0, got -0.0$",
+     ""),
+    (lambda: dsp.firBandFilter(44100, "x", 100, TONES[:100]), TypeError, r"^firBandFilter: f1 must be a real number, got 'x'$",
+     ""),
+    (lambda: dsp.iirBandFilter(44100, 0, np.zeros(3), TONES[:100]), TypeError,
+     r"^iirBandFilter: f2 must be a real number, got array\(\[0., 0., 0.\]\)$", ""),
+    (lambda: dsp.iirBandFilter(44100, 0, 100, TONES[:100], mt=np.zeros(3)), ValueError,
+     r"^iirBandFilter: mt must be 0 \(Butterworth\), 1 \(Chebyshev I\), 2 \(Chebyshev II\) or 3 \(elliptic\), got array", ""),
+    (lambda: dsp.iirBandFilter(44100, 0, 100, 1.5), ValueError,
+     r"^iirBandFilter: x must be an array of real samples, got 1.5$", ""),
+    (lambda: dsp.rfftBandFilter(44100, 0, 100, 1.5), TypeError,
+     r"^rfftBandFilter: x must be an array of real samples, got 1.5$", ""),
+    (lambda: dsp.fftBandFilter(44100, 0, 100, -0.0), TypeError,
+     r"^fftBandFilter: x must be an array of real samples, got -0.0$", ""),
     (lambda: dsp.firBandFilter(44100, 3000, 30000, TONES[:100], M=100), ValueError, "even number", "1\n"),
     (lambda: dsp.firBandFilter(44100, 0, 3000, TONES[:100], win="nope"), ValueError, "nope", "1\n"),
     # A signal of no numbers: the class SciPy's filtering raises, the message naming x.

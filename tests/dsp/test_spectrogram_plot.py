@@ -72,3 +72,23 @@ def test_waterfall_needs_the_pyplot_interface():
     with pytest.raises(AttributeError):
         dsp.plotWaterfall(np.arange(3.0), np.arange(2.0), np.ones((3, 2)), ax)
     assert not ax.collections
+
+
+@pytest.mark.parametrize("call, error, message", [
+    (lambda y: dsp.spectgram(1.5, 1000), AttributeError, "spectgram: y must be an array of real samples, got 1.5"),
+    (lambda y: dsp.spectgram([1.0] * 512, 1000), AttributeError,
+     "spectgram: y must be an array of real samples, got [1.0, 1.0, 1.0,"),
+    (lambda y: dsp.spectgram(y, "x"), TypeError, "spectgram: Fs must be a real number, got 'x'"),
+    (lambda y: dsp.spectgram(y, 1000, np.zeros(3)), TypeError,
+     "spectgram: nft must be a real number, got array([0., 0., 0.])"),
+    (lambda y: dsp.spectgram(y, 1000, 256, [1, "a"]), TypeError, "spectgram: ovl must be a real number, got [1, 'a']"),
+    (lambda y: dsp.spectgram(y, 1000, 256, 8, np.zeros(3)), ValueError,
+     "spectgram: m must be a single value, not an array of them, got array([0., 0., 0.])"),
+    (lambda y: dsp.winFunction(np.zeros(3), 8), ValueError,
+     "winFunction: winT must be a window type 0 to 5, got array([0., 0., 0.])"),
+])
+def test_spectrogram_refusals_name_the_parameter(call, error, message):
+    with pytest.raises(error) as info:
+        call(np.sin(np.arange(2048.0)))
+    assert str(info.value).startswith(message)
+    assert len(dsp.spectgram(np.ones(512), 1000, 256, "8")) == 3  # SciPy reads a text overlap
