@@ -30,6 +30,38 @@ void requireOverlap(const py::handle& y, const py::handle& nft, const py::handle
     refuseValue("ovl", "must be less than nft = " + shortRepr(nft), ovl);
 }
 
+// A colour for matplotlib, checked before anything is drawn: a text or a
+// sequence it cannot read is a wrong value, anything else a wrong kind.
+void requirePlotColour(const py::handle& v, const char* name) {
+    py::object colors = py::module_::import("matplotlib.colors");
+    if (truthy(colors.attr("is_color_like"_k)(v))) return;
+    const bool sequence = py::isinstance<py::str>(v) || py::isinstance<py::sequence>(v) || py::hasattr(v, "ndim"_k);
+    (sequence ? refuseValue : refuseType)(name, "must be a colour, such as '#0077dd'", v);
+}
+
+// The waterfall's data, checked before the axes change: frequencies f for
+// the rows of Amp, times t for its columns.
+void requireWaterfall(const py::handle& f, const py::handle& t, const py::handle& amp) {
+    py::object np = G("np"_k);
+    requireNumbers(f, "f");
+    requireNumbers(t, "t");
+    requireNumbers(amp, "Amp");
+    if (pyEquals(np.attr("ndim"_k)(t), 0)) refuseType("t", "must be an array of times", t);
+    if (pyEquals(np.attr("ndim"_k)(amp), 0)) refuseType("Amp", "must be a two-dimensional array of amplitudes", amp);
+    py::tuple shape = np.attr("shape"_k)(amp);
+    if (shape.size() != 2)
+        refuse(indexValueError(),
+               "Amp must be a two-dimensional array of amplitudes, got one of shape " + std::string(py::str(shape)));
+    const auto times = py::len(t);
+    if (shape[1].cast<std::size_t>() < times)
+        refuse(indexValueError(), "Amp must hold a column for each of the " + std::to_string(times) +
+                                      " times of t, got " + std::string(py::str(shape[1])));
+    const auto rows = shape[0].cast<std::size_t>();
+    if (!pyEquals(np.attr("ndim"_k)(f), 0) && np.attr("size"_k)(f).cast<std::size_t>() != rows)
+        refuse(PyExc_ValueError, "f must hold one frequency for each of the " + std::to_string(rows) +
+                                     " rows of Amp, got " + std::string(py::str(np.attr("size"_k)(f))));
+}
+
 }  // namespace
 
 void defineSpectgram() {
@@ -77,6 +109,14 @@ void definePlotWaterfall() {
          {"fg", "#0077dd"}},
         [](Arg<"f"> f, Arg<"t"> t, Arg<"Amp"> amp, Arg<"ax"> ax, Arg<"flow"> flow, Arg<"fhigh"> fhigh,
            Arg<"xDist"> xDist, Arg<"yDist"> yDist, Arg<"zDist"> zDist, Arg<"bg"> bg, Arg<"fg"> fg) {
+            requireWaterfall(f, t, amp);
+            requireNumber(flow, "flow");
+            requireNumber(fhigh, "fhigh");
+            requireNumber(xDist, "xDist");
+            requireNumber(yDist, "yDist");
+            requireNumber(zDist, "zDist");
+            requirePlotColour(bg, "bg");
+            requirePlotColour(fg, "fg");
             py::object np = G("np"_k);
             py::object zero = py::int_(0), one = py::int_(1);
 

@@ -92,3 +92,29 @@ def test_spectrogram_refusals_name_the_parameter(call, error, message):
         call(np.sin(np.arange(2048.0)))
     assert str(info.value).startswith(message)
     assert len(dsp.spectgram(np.ones(512), 1000, 256, "8")) == 3  # SciPy reads a text overlap
+
+
+F10, T4, AMP = np.arange(10.0), np.arange(4.0), np.ones((10, 4))
+
+
+@pytest.mark.parametrize("kw, error, message", [
+    (dict(Amp=1.5), TypeError, "plotWaterfall: Amp must be a two-dimensional array of amplitudes, got 1.5"),
+    (dict(Amp=np.ones(10)), IndexError, "plotWaterfall: Amp must be a two-dimensional array of amplitudes, got one of "
+                                        "shape (10,)"),
+    (dict(t=np.arange(64.0)), IndexError, "plotWaterfall: Amp must hold a column for each of the 64 times of t, got 4"),
+    (dict(t=-0.0), TypeError, "plotWaterfall: t must be an array of times, got -0.0"),
+    (dict(f=np.zeros(64)), ValueError, "plotWaterfall: f must hold one frequency for each of the 10 rows of Amp, got 64"),
+    (dict(f=None), TypeError, "plotWaterfall: f must be an array of numbers, got None"),
+    (dict(flow=np.zeros(3)), TypeError, "plotWaterfall: flow must be a real number, got array([0., 0., 0.])"),
+    (dict(yDist="x"), TypeError, "plotWaterfall: yDist must be a real number, got 'x'"),
+    (dict(bg="x"), ValueError, "plotWaterfall: bg must be a colour, such as '#0077dd', got 'x'"),
+    (dict(fg=-0.0), TypeError, "plotWaterfall: fg must be a colour, such as '#0077dd', got -0.0"),
+])
+def test_waterfall_refusals_leave_the_axes_as_they_were(kw, error, message):
+    fig, ax = plt.subplots()
+    args = dict(f=F10, t=T4, Amp=AMP, ax=plt) | kw
+    before = ax.get_xlim(), ax.get_ylim()
+    with pytest.raises(error) as info:
+        dsp.plotWaterfall(**args)
+    assert str(info.value) == message
+    assert (ax.get_xlim(), ax.get_ylim()) == before and not ax.collections
