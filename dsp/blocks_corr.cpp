@@ -75,8 +75,10 @@ void defineZuCorr() {
     });
     c.def("setValue2DX_XX", {"self", "dx", "x"}, [](Self self, Arg<"dx"> dx, Arg<"x"> xIn) {
         // The trace line is part of the block's interface: scripts watch it.
-        py::print(1);
+        // A signal or interval of a wrong kind is refused before it.
         py::object x = firstColumn(xIn);
+        scalar(dx, "dx");
+        py::print(1);
         both(self, dx, x, x);
     });
     c.def("setValue3D_XY", {"self", "dx", "x", "y"}, [](Self self, Arg<"dx"> dx, Arg<"x"> xIn, Arg<"y"> yIn) {

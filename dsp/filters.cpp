@@ -116,6 +116,9 @@ void defineBandFilters() {
             const int family = choiceOf(mt, 0, 3, "mt", std::string("must be ") + families);
             if (family < 0) refuseChoice("mt", families, mt);
             requireDesignBand(f1In, f2In);
+            // The order goes to SciPy as given: its int() reads a number or
+            // a text of digits, and judges the value.
+            if (!py::isinstance<py::str>(P)) requireNumber(P, "P");
             auto [f1, f2, fromZero, toTop] = clampBand(f1In, f2In, Fs / py::int_(2));
             if (fromZero && toTop) return passAll(x);
 
@@ -156,6 +159,8 @@ void defineBandFilters() {
             positiveRate(Fs);
             requireFilterSignal(x);
             requireDesignBand(f1In, f2In);
+            // The number of taps goes to SciPy as given, which judges its value.
+            requireNumber(M, "M");
             py::print(1);
             py::object half = Fs / py::int_(2);
             auto [f1, f2, fromZero, toTop] = clampBand(f1In / half, f2In / half, py::int_(1));

@@ -95,6 +95,9 @@ void defineWinFunction() {
     def("winFunction", {"winT", "N"}, [](Arg<"winT"> winT, Arg<"N"> N) {
         const int type = choiceOf(winT, 0, 5, "winT", "must be a window type 0 to 5");
         if (type < 0) refuseChoice("winT", "a window type 0 to 5", winT);
+        // numpy and SciPy take only an integer length; checked here so a
+        // wrong kind is refused in the one form whichever window is chosen.
+        integer(N, "N");
         const Window& w = kWindows[type];
         if (!w.name) return G("np"_k).attr("ones"_k)(N);
         return mul(G("signal"_k).attr("windows"_k).attr(w.name)(N), py::float_(w.gain));

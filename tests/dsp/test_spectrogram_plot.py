@@ -84,6 +84,8 @@ def test_waterfall_needs_the_pyplot_interface():
     (lambda y: dsp.spectgram(y, 1000, 256, [1, "a"]), TypeError, "spectgram: ovl must be a real number, got [1, 'a']"),
     (lambda y: dsp.spectgram(y, 1000, 256, 8, np.zeros(3)), ValueError,
      "spectgram: m must be a single value, not an array of them, got array([0., 0., 0.])"),
+    (lambda y: dsp.winFunction(1, 8.0), TypeError, "winFunction: N must be an integer, got 8.0"),
+    (lambda y: dsp.winFunction(0, None), TypeError, "winFunction: N must be an integer, got None"),
     (lambda y: dsp.winFunction(np.zeros(3), 8), ValueError,
      "winFunction: winT must be a window type 0 to 5, got array([0., 0., 0.])"),
 ])
