@@ -76,6 +76,15 @@ py::tuple scipyWave(const char* wave, const py::handle& Fs, const py::handle& N,
     // The shape goes to SciPy as given (a number or one per sample), but of
     // numbers: SciPy's comparisons would refuse anything else in its words.
     requireNumbers(shape, shapeName);
+    // One shape for every sample, or one per sample: anything else does not
+    // broadcast onto the N samples.
+    py::object np = G("np"_k);
+    const auto dims = np.attr("ndim"_k)(shape).cast<long long>();
+    const auto size = np.attr("size"_k)(shape).cast<std::size_t>();
+    if (dims > 1 || (dims == 1 && size != 1 && size != n))
+        refuse(PyExc_ValueError, std::string(shapeName) +
+                                     " must be one number or one per sample (N = " + std::to_string(n) +
+                                     "), got an array of shape " + std::string(py::str(np.attr("shape"_k)(shape))));
     Ramp r = phaseRamp(n, dt, (2 * pi) * f, (p * pi) / 180);
     py::object w = G("signal"_k).attr(wave)(r.theta, shape);
     return py::make_tuple(r.t, scaled(std::move(w), amp));

@@ -118,6 +118,8 @@ def test_default_envelope_values():
      "^squareGenerator: duty must be an array of numbers, got None$"),
     (lambda: dsp.sawtoothGenerator(1000, 10, 1, 1, 0, "x"), TypeError,
      "^sawtoothGenerator: d must be an array of numbers, got 'x'$"),
+    (lambda: dsp.squareGenerator(1000, 10, 1, 1, 0, np.zeros(64)), ValueError,
+     r"^squareGenerator: duty must be one number or one per sample \(N = 10\), got an array of shape \(64,\)$"),
     (lambda: dsp.sinGenerator(1000, 10, 1, 1j, 0), TypeError, "sinGenerator: F"),
     (lambda: dsp.chirpGenerator(1000, 10, 1, 1, 100, 4), UnboundLocalError, "chirpGenerator: k must be"),
     (lambda: dsp.signalGenerator(4, 1000, 10, 1, 1, 0), UnboundLocalError, "signalGenerator: mtype must be"),
