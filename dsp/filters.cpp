@@ -28,6 +28,12 @@ void requireFilterSignal(const py::handle& x) {
         refuseValue("x", "must be an array of real samples", x);
 }
 
+void requireScipyCount(const py::handle& v, const char* name, long long minimum) {
+    const std::string must = "must be an integer of at least " + std::to_string(minimum);
+    if (PyFloat_Check(v.ptr()) || py::isinstance<py::str>(v)) refuseValue(name, must, v);
+    if (integer(v, name) < minimum) refuseValue(name, must, v);
+}
+
 namespace {
 
 using namespace pybind11::literals;
@@ -116,9 +122,12 @@ void defineBandFilters() {
             const int family = choiceOf(mt, 0, 3, "mt", std::string("must be ") + families);
             if (family < 0) refuseChoice("mt", families, mt);
             requireDesignBand(f1In, f2In);
-            // The order goes to SciPy as given: its int() reads a number or
-            // a text of digits, and judges the value.
-            if (!py::isinstance<py::str>(P)) requireNumber(P, "P");
+            // The order goes to SciPy as given, which takes a whole number
+            // (4.0 as 4) and no text: what it refuses is its ValueError here.
+            if (py::isinstance<py::str>(P)) refuseValue("P", "must be a whole number of at least 0", P);
+            const double order = number(P, "P");
+            if (!(order >= 0) || order != std::floor(order))
+                refuseValue("P", "must be a whole number of at least 0", P);
             auto [f1, f2, fromZero, toTop] = clampBand(f1In, f2In, Fs / py::int_(2));
             if (fromZero && toTop) return passAll(x);
 
@@ -159,8 +168,7 @@ void defineBandFilters() {
             positiveRate(Fs);
             requireFilterSignal(x);
             requireDesignBand(f1In, f2In);
-            // The number of taps goes to SciPy as given, which judges its value.
-            requireNumber(M, "M");
+            requireScipyCount(M, "M", 1);
             py::print(1);
             py::object half = Fs / py::int_(2);
             auto [f1, f2, fromZero, toTop] = clampBand(f1In / half, f2In / half, py::int_(1));

@@ -25,6 +25,10 @@ void defineBandFilters();  // iirBandFilter, firBandFilter, rfftBandFilter, fftB
 // The designed filters' check of a signal x, refused in the class SciPy's
 // filtering raises for it.
 void requireFilterSignal(const py::handle& x);
+// A length SciPy takes only as an integer (taps, a segment): a float, even a
+// whole one, a text, or an integer below `minimum` is the ValueError SciPy
+// raises for it, in the one form; other kinds are refused as TypeError.
+void requireScipyCount(const py::handle& v, const char* name, long long minimum);
 // spectrogram_plot.cpp
 void defineSpectgram();
 void definePlotWaterfall();

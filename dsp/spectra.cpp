@@ -66,10 +66,11 @@ constexpr Window kWindows[] = {
 
 void defineTfEstimate() {
     def("tfEstimate", {"Fs", "x", "y", "nfft"}, [](Arg<"Fs"> Fs, Arg<"x"> x, Arg<"y"> y, Arg<"nfft"> nfft) {
-        requireNumber(Fs, "Fs");
+        positiveRate(Fs);
         requireSignal(x, "x");
         requireSignal(y, "y");
-        requireNumber(nfft, "nfft");
+        // SciPy takes a segment of nfft samples, as int(nfft): at least 1.
+        if (number(nfft, "nfft") < 1) refuseValue("nfft", "must be at least 1", nfft);
         py::object sig = G("signal"_k), np = G("np"_k);
         py::tuple xy = sig.attr("csd"_k)(x, y, Fs, "nperseg"_a = nfft);
         py::tuple xx = sig.attr("csd"_k)(x, x, Fs, "nperseg"_a = nfft);

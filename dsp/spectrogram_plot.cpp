@@ -73,7 +73,7 @@ void defineSpectgram() {
             if (!py::hasattr(y, "shape"_k))
                 refuseAs(bothErrors(PyExc_AttributeError, PyExc_TypeError), "y", "must be an array of real samples", y);
             requireNumber(Fs, "Fs");
-            requireNumber(nft, "nft");
+            requireScipyCount(nft, "nft", 1);
             // SciPy reads the overlap with int(): a text of digits is its to read.
             if (!ovl.is_none() && !py::isinstance<py::str>(ovl)) requireNumber(ovl, "ovl");
             const int scale = choiceOf(m, 0, 2, "m");

@@ -172,6 +172,8 @@ def test_tf_estimate_matches_scipy_and_known_systems():
         (lambda: dsp.tfEstimate(1000, [], [], 256), ValueError, "tfEstimate: x must hold at least one sample, got []"),
         (lambda: dsp.tfEstimate(1000, [1.0, 2.0], "abc", 256), TypeError, "tfEstimate: y must be an array"),
         (lambda: dsp.tfEstimate(1000, [1.0, 2.0], [1.0, 2.0], "x"), TypeError, "tfEstimate: nfft must be a real"),
+        (lambda: dsp.tfEstimate(1000, [1.0, 2.0], [1.0, 2.0], -0.0), ValueError, "tfEstimate: nfft must be at least 1, got -0.0"),
+        (lambda: dsp.tfEstimate(0, [1.0, 2.0], [1.0, 2.0], 2), ValueError, "tfEstimate: Fs must be above 0, got 0"),
         (lambda: dsp.ceps("8", [1.0]), TypeError, "ceps: N must be an integer"),
     ],
 )
