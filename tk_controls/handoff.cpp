@@ -25,8 +25,10 @@ namespace {
 // root's own, not that of one of its children.
 constexpr const char* kRootTag = "ZuvoGuiRoot";
 
-// The pause between two drains inside one update() call: about a frame.
-constexpr GuiQueue::Clock::duration kUpdatePause = std::chrono::milliseconds(10);
+// When the next drain comes after an update() call that drained once while
+// a feed kept the queue busy: the call has returned by then, or handles the
+// timer's event alone.
+constexpr int kUpdatePauseMs = 10;
 
 struct Pipe {
     int read = -1, write = -1;
@@ -356,26 +358,20 @@ std::shared_ptr<GuiQueue> makeQueue(const py::object& root) {
         queue->wake = [pipe] { pipe->poke(); };
         queue->wakeLater = [tkapp, command, later](int ms) { *later = tkapp.attr("call"_k)("after", ms, command); };
         // Tcl's `update` handles events until none is ready, and a feed
-        // faster than the displays draw always has a drain ready: inside an
-        // update() call that has drained once, a drain that a feed kept busy
-        // is followed by the next only after a pause, on a timer, so the
-        // call returns after about one drain. A backlog that no feed adds to
-        // runs straight through, as update() called once expects, and the
-        // main loop drains as soon as it is woken.
-        auto drained = std::make_shared<GuiQueue::Clock::time_point>();
-        auto drainNow = [weak, tkapp, command, later, drained] {
+        // faster than the displays draw always has a drain ready: an
+        // update() call that has drained once while a feed kept the queue
+        // busy drains no more, and leaves the next drain to a timer, so the
+        // call returns after one drain however slow the machine. A backlog
+        // that no feed adds to runs straight through, as update() called
+        // once expects, and the main loop drains as soon as it is woken.
+        auto drainNow = [weak, tkapp, command, later] {
             auto q = weak.lock();
             if (!q) return;
             if (!g_updates.empty() && g_updates.back() && q->fedWhileDraining()) {
-                const auto wait = kUpdatePause - (GuiQueue::Clock::now() - *drained);
-                if (wait > GuiQueue::Clock::duration::zero()) {
-                    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(wait).count();
-                    if (later->is_none()) *later = tkapp.attr("call"_k)("after", ms, command);
-                    return;
-                }
+                if (later->is_none()) *later = tkapp.attr("call"_k)("after", kUpdatePauseMs, command);
+                return;
             }
             q->drain();
-            *drained = GuiQueue::Clock::now();
             if (!g_updates.empty()) g_updates.back() = 1;
         };
         tkapp.attr("createcommand"_k)(command, makeCallable("_drain", {}, [weak, later, drainNow]() {
