@@ -327,6 +327,22 @@ void chainSysHook(const char* name, py::object*& ours, const std::function<py::o
     sys.attr(name) = hook;
 }
 
+void chainUnraisableInterrupts(const std::function<bool()>& looping,
+                               const std::function<void(const py::object& value)>& end) {
+    static py::object* ours = nullptr;
+    chainSysHook("unraisablehook", ours, [&](py::object previous) {
+        return makeCallable(
+            "unraisablehook", {"unraisable"}, [previous, looping, end](Arg<"unraisable"> unraisable) -> py::object {
+                py::object value = unraisable.attr("exc_value"_k);
+                if (!PyExceptionInstance_Check(value.ptr()) ||
+                    PyErr_GivenExceptionMatches(value.ptr(), PyExc_Exception) || !onMainThread() || !looping())
+                    return previous(unraisable);
+                end(value);
+                return py::none();
+            });
+    });
+}
+
 void checkRealV(const Args& bound) {
     if (bound.size() > 1) requireNumber(bound[1], "v");
 }

@@ -239,6 +239,16 @@ BeforeReport beforeReport();
 // (excepthook, unraisablehook) in front of it, once: a hook of ours
 // already there (`ours`) is kept.
 void chainSysHook(const char* name, py::object*& ours, const std::function<py::object(py::object)>& make);
+// Python runs a signal's handler in whatever Python code comes next, and
+// that may be a weak reference's callback or a finalizer (matplotlib's
+// transforms drop their links through such callbacks all through a draw),
+// where the interpreter only prints what is raised: a Ctrl-C landing there
+// would be lost. The hook put in front of sys.unraisablehook hands such an
+// interrupt (any exception that is no Exception, on the main thread) to
+// `end` while `looping()` says a GUI loop runs there; anything else goes to
+// the hook it replaced.
+void chainUnraisableInterrupts(const std::function<bool()>& looping,
+                               const std::function<void(const py::object& value)>& end);
 
 // Makes the method `name` of class `cls` an input port with the hand-off.
 void makeInputPort(const py::object& cls, const char* name, Pending mode, PortCheck check = nullptr);

@@ -99,27 +99,6 @@ void chainExcepthook() {
     });
 }
 
-// Python runs a signal's handler in whatever Python code runs next, and
-// that may be a weakref callback or a finalizer (matplotlib's transforms
-// drop their links through weakref callbacks all through a draw), where
-// the interpreter only prints what is raised: Ctrl-C landing there would
-// be lost, and a busy loop would go on. While the application's loop runs
-// on this thread, such a KeyboardInterrupt (any exception that is no
-// Exception) ends it as one raised in a handler does; anything else goes
-// to the hook this one replaced.
-void chainUnraisablehook() {
-    static py::object* ours = nullptr;
-    chainSysHook("unraisablehook", ours, [](py::object previous) {
-        return makeCallable("unraisablehook", {"unraisable"}, [previous](Arg<"unraisable"> unraisable) {
-            py::object value = unraisable.attr("exc_value"_k);
-            const bool looping = endsApplication(value) &&
-                                 G("QThread"_k).attr("currentThread"_k)().attr("loopLevel"_k)().cast<int>() > 0;
-            if (!looping) return previous(unraisable);
-            return reportRaisedValue(value);
-        });
-    });
-}
-
 // Python runs a signal's handler only when it next runs Python code, and an
 // idle event loop runs none: Ctrl-C would wait for the next event. The
 // interpreter writes each signal it catches to its wake-up socket; a
@@ -196,7 +175,11 @@ void makeQueue(const py::object& app) {
     });
     app.attr("aboutToQuit"_k).attr("connect"_k)(close);
     chainExcepthook();
-    chainUnraisablehook();
+    // A Ctrl-C landing in a weak reference's callback ends the application
+    // as one raised in a handler does, while its loop runs.
+    chainUnraisableInterrupts(
+        [] { return G("QThread"_k).attr("currentThread"_k)().attr("loopLevel"_k)().cast<int>() > 0; },
+        [](const py::object& value) { reportRaisedValue(value); });
     current() = new AppQueue{app, waker, queue};
 }
 

@@ -240,32 +240,12 @@ SignalWatch& signalWatch() {
 void onSignals() {
     SignalWatch& watch = signalWatch();
     const bool ctrlC = takeCtrlC(watch.reading);
-    if (!inLoop()) return;
+    py::object loop = mainLoopFrame();
+    if (loop.is_none() && g_updates.empty()) return;
     if (PyErr_CheckSignals() < 0) return interrupt(py::reinterpret_steal<py::object>(PyErr_GetRaisedException()));
     // Within a script's own loop of update() calls, a KeyboardInterrupt that
     // the script caught was the script's to decide on.
-    py::object loop = mainLoopFrame();
     if (ctrlC && !loop.is_none() && pythonTakesCtrlC()) endMainLoop(loop, keyboardInterrupt());
-}
-
-// The interpreter prints what a weak reference's callback or a finalizer
-// raises, and goes on: matplotlib's transforms drop their links through
-// such callbacks all through a draw, so a Ctrl-C lands there often. While
-// one of tkinter's loops runs on the main thread, such an interrupt ends it
-// as one raised in a callback does; anything else goes to the hook this one
-// replaced.
-void chainUnraisablehook() {
-    static py::object* ours = nullptr;
-    chainSysHook("unraisablehook", ours, [](py::object previous) {
-        return makeCallable("unraisablehook", {"unraisable"}, [previous](Arg<"unraisable"> unraisable) -> py::object {
-            py::object value = unraisable.attr("exc_value"_k);
-            if (!PyExceptionInstance_Check(value.ptr()) || PyErr_GivenExceptionMatches(value.ptr(), PyExc_Exception) ||
-                !onMainThread() || !inLoop())
-                return previous(unraisable);
-            interrupt(value);
-            return py::none();
-        });
-    });
 }
 
 // Counts the plain `update` commands running (update() of tkinter, or the
@@ -407,7 +387,7 @@ std::shared_ptr<GuiQueue> makeQueue(const py::object& root) {
     const bool watching = watchSignals(tkapp, byFile);
     if (watching) {
         traceUpdates(tkapp, command + "_updates");
-        chainUnraisablehook();
+        chainUnraisableInterrupts(inLoop, interrupt);
     }
 
     PyObject* rootKey = root.ptr();
