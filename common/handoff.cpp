@@ -1,6 +1,7 @@
 #include "handoff.hpp"
 
 #include "arguments.hpp"
+#include "display_guard.hpp"
 
 #include <pythread.h>
 
@@ -104,8 +105,22 @@ void GuiQueue::push(const py::handle& function, Args&& bound, Pending mode) {
     wakeOnce();
 }
 
-void GuiQueue::forget(const py::handle& function, const py::handle& self) {
-    if (!newest_.empty()) takePending(Key{function.ptr(), self.ptr()});
+void GuiQueue::giveBack(std::list<Call>& held) {
+    if (held.empty() || closed_) return;
+    Call& c = held.front();
+    const Key key{c.function.ptr(), c.bound[0].ptr()};
+    if (newest_.count(key)) return;
+    const std::uint64_t seq = c.seq;
+    auto at = std::find_if(calls_.begin(), calls_.end(), [seq](const Call& x) { return x.seq > seq; });
+    calls_.splice(at, held, held.begin());
+    newest_[key] = std::prev(at);
+    auto last = lastOf_.find(key.second);
+    if (last == lastOf_.end() || last->second < seq) lastOf_[key.second] = seq;
+    if (idle_) {
+        idle_ = false;
+        busySince_ = Clock::now();
+    }
+    wakeOnce();
 }
 
 void GuiQueue::drain() {
@@ -125,6 +140,7 @@ void GuiQueue::drain() {
     const std::uint64_t end = nextSeq_;
     bool ran = false;
     while (!calls_.empty() && !closed_ && calls_.front().seq < end) {
+        if (ran && interrupted && interrupted()) break;
         if (ran && Clock::now() - slice >= kBudget) {
             if (!yieldTurn) break;
             spent += Clock::now() - slice;
@@ -193,21 +209,47 @@ void GuiQueue::close() {
 
 namespace {
 
+// A port's call on the GUI thread, while its body runs: what the control
+// showed and the pending call it stands in for, both given back if the
+// body refuses the payload, whichever step refuses it.
+class PortPass : public Gate::Pass {
+public:
+    explicit PortPass(const py::handle& control) : shown_(control) {}
+    void hold(std::shared_ptr<GuiQueue> queue, std::list<GuiQueue::Call> held) {
+        queue_ = std::move(queue);
+        held_ = std::move(held);
+    }
+    void refused() noexcept override {
+        shown_.restore();
+        if (!queue_) return;
+        try {
+            queue_->giveBack(held_);
+        } catch (py::error_already_set& e) {
+            e.discard_as_unraisable("giving back a pending payload");
+        } catch (...) {
+        }
+    }
+
+private:
+    DisplayState shown_;
+    std::shared_ptr<GuiQueue> queue_;
+    std::list<GuiQueue::Call> held_;
+};
+
 class PortGate : public Gate {
 public:
     PortGate(Pending mode, PortCheck check) : mode_(mode), check_(check) {}
 
-    bool divert(const py::handle& function, Args& bound) override {
+    bool divert(const py::handle& function, Args& bound, std::unique_ptr<Pass>& pass) override {
         if (bound.empty()) return false;
         std::shared_ptr<GuiQueue> queue = guiOf(bound[0]);
         if (!queue) return false;
         if (queue->onGuiThread()) {
-            // A payload refused here must not cost the worker's pending one
-            // its turn: the port's check runs before that is let go.
-            if (mode_ == Pending::Newest && queue->waiting(function, bound[0])) {
-                if (check_) check_(bound);
-                queue->forget(function, bound[0]);
-            }
+            if (mode_ == Pending::Newest && queue->waiting(function, bound[0]) && check_) check_(bound);
+            auto mine = std::make_unique<PortPass>(bound[0]);
+            if (mode_ == Pending::Newest && queue->waiting(function, bound[0]))
+                mine->hold(queue, queue->hold(function, bound[0]));
+            pass = std::move(mine);
             return false;
         }
         // A window that is gone takes no more payloads, quietly: the

@@ -89,6 +89,9 @@ public:
     // Runs on the GUI thread after each drain (Tk: the pending redisplay,
     // which never gets an idle moment while a feed keeps the queue busy).
     std::function<void()> settle;
+    // Whether an interrupt waits to end the loop the drain runs in: the
+    // drain stops after the call it came in, and leaves the rest queued.
+    std::function<bool()> interrupted;
     // Reports a call that failed while draining, on the GUI thread, with
     // the error's type, value and traceback (None where it has none).
     std::function<void(const py::object& type, const py::object& value, const py::object& trace)> report;
@@ -105,9 +108,16 @@ public:
 
     // Queues function(*bound), where bound[0] is the control.
     void push(const py::handle& function, Args&& bound, Pending mode);
-    // A call made on the GUI thread supersedes an older pending call of the
-    // same port.
-    void forget(const py::handle& function, const py::handle& self);
+    struct Call;
+    // A call made on the GUI thread takes the pending call of its newest
+    // port out of the queue while it runs, so that a drain it runs meanwhile
+    // does not show the older payload; if the call is refused, the pending
+    // one goes back to its place (unless a newer one of that port came
+    // meanwhile), so a refusal never costs another caller's payload.
+    std::list<Call> hold(const py::handle& function, const py::handle& self) {
+        return takePending(Key{function.ptr(), self.ptr()});
+    }
+    void giveBack(std::list<Call>& held);
     // Whether a call of that port waits to replace what is shown.
     bool waiting(const py::handle& function, const py::handle& self) const {
         return !newest_.empty() && newest_.count(Key{function.ptr(), self.ptr()}) > 0;
@@ -121,13 +131,14 @@ public:
     // GUI, rather than a backlog that a few drains clear.
     bool fedWhileDraining() const { return fed_; }
 
-private:
     struct Call {
         py::object function;
         Args bound;
         bool newest;        // replaced by a later call of its port
         std::uint64_t seq;  // the order it was queued in
     };
+
+private:
     using Key = std::pair<PyObject*, PyObject*>;  // (function, control)
     // Removes the pending newest call of `key`, if any, and hands it over
     // to be released by the caller once the queue is consistent again.

@@ -250,8 +250,17 @@ PyObject* funcVectorcall(PyObject* self, PyObject* const* args, std::size_t narg
     try {
         Args bound;
         bindArguments(d, args, PyVectorcall_NARGS(nargsf), kwnames, bound);
-        if (d.gate && d.gate->divert(self, bound)) Py_RETURN_NONE;
-        return d.body(bound).release().ptr();
+        std::unique_ptr<Gate::Pass> pass;
+        if (d.gate && d.gate->divert(self, bound, pass)) Py_RETURN_NONE;
+        if (!pass) return d.body(bound).release().ptr();
+        try {
+            py::object result = d.body(bound);
+            pass.reset();
+            return result.release().ptr();
+        } catch (...) {
+            pass->refused();
+            throw;
+        }
     } catch (py::error_already_set& e) {
         e.restore();
     } catch (const ArgumentError& e) {

@@ -199,8 +199,18 @@ py::object makeFunction(const std::string& name, const std::string& qualname, co
 // of the controls' input ports is one (common/handoff.hpp).
 class Gate {
 public:
-    virtual ~Gate() = default;
-    virtual bool divert(const py::handle& function, Args& bound) = 0;
+    // What a gate keeps while the body runs here (a payload it held back, a
+    // picture to give back): dropped when the body returns, told first when
+    // the body raises.
+    class Pass {
+    public:
+        virtual ~Pass() = default;
+        // The body raised; what it raised travels on whatever this does.
+        virtual void refused() noexcept = 0;
+    };
+    // `pass`: set by a gate that lets the body run here and must know how
+    // it ended.
+    virtual bool divert(const py::handle& function, Args& bound, std::unique_ptr<Pass>& pass) = 0;
     // What the function's `__gate__` shows: a short name of the gate.
     virtual const char* name() const = 0;
 };

@@ -237,16 +237,29 @@ SignalWatch& signalWatch() {
     return *watch;
 }
 
-void onSignals() {
-    SignalWatch& watch = signalWatch();
-    const bool ctrlC = takeCtrlC(watch.reading);
+// A look at the Ctrl-Cs that came, from inside a loop of tkinter's: runs a
+// signal's handler that has not run yet, and ends the loop by a Ctrl-C whose
+// handler has run but whose KeyboardInterrupt ended nothing. Python's
+// handler runs in whatever Python code comes next, and code that drops what
+// it raises (an `except` of a library, a look-up that clears every error)
+// would lose the interrupt; its byte in the wake-up socket stays. Since the
+// handler trips its flag before it writes the byte, a byte taken here whose
+// handler does not run now had run before. `entering`: the look as the
+// outermost update() call begins, where that handler ran in the script's
+// own code (or in an update() call that ended it): a KeyboardInterrupt
+// there was the script's to decide on. Every other look is inside the loop,
+// where nothing of the script's runs and nothing of ours drops one.
+void lookForCtrlC(bool entering) {
+    const bool ctrlC = takeCtrlC(signalWatch().reading);
     py::object loop = mainLoopFrame();
     if (loop.is_none() && g_updates.empty()) return;
     if (PyErr_CheckSignals() < 0) return interrupt(py::reinterpret_steal<py::object>(PyErr_GetRaisedException()));
-    // Within a script's own loop of update() calls, a KeyboardInterrupt that
-    // the script caught was the script's to decide on.
-    if (ctrlC && !loop.is_none() && pythonTakesCtrlC()) endMainLoop(loop, keyboardInterrupt());
+    if (!ctrlC || !pythonTakesCtrlC()) return;
+    if (!loop.is_none()) return endMainLoop(loop, keyboardInterrupt());
+    if (!entering) interrupt(keyboardInterrupt());
 }
+
+void onSignals() { lookForCtrlC(false); }
 
 // Counts the plain `update` commands running (update() of tkinter, or the
 // command called any other way); when the last returns, an interrupt that
@@ -258,8 +271,10 @@ void countUpdates(const py::tuple& a) {
     if (a.size() < 2 || py::str(a[0]).cast<std::string>() != "update") return;
     if (py::str(a[a.size() - 1]).cast<std::string>() == "enter") {
         g_updates.push_back(0);
+        if (g_updates.size() == 1) lookForCtrlC(true);
         return;
     }
+    if (g_updates.size() == 1) lookForCtrlC(false);
     if (!g_updates.empty()) g_updates.pop_back();
     if (!g_updates.empty() || !g_afterUpdate) return;
     PyThreadState_SetAsyncExc(PyThread_get_thread_ident(), std::exchange(g_afterUpdate, nullptr));
@@ -305,6 +320,7 @@ std::shared_ptr<GuiQueue> makeQueue(const py::object& root) {
     };
     // What a port drew is on the screen before the next drain starts: Tk
     // redraws only when idle, and a busy queue leaves it no idle moment.
+    queue->interrupted = [] { return g_afterUpdate != nullptr; };
     queue->settle = [tkapp] { tkapp.attr("call"_k)("update", "idletasks"); };
     // A control made on a window that is gone (a closed Toplevel, a
     // destroyed frame) takes no more calls.
@@ -347,7 +363,9 @@ std::shared_ptr<GuiQueue> makeQueue(const py::object& root) {
         auto drainNow = [weak, tkapp, command, later] {
             auto q = weak.lock();
             if (!q) return;
-            if (!g_updates.empty() && g_updates.back() && q->fedWhileDraining()) {
+            // An update() call that an interrupt is to end drains no more:
+            // it returns, and raises it, once Tk has handled what it has.
+            if (g_afterUpdate || (!g_updates.empty() && g_updates.back() && q->fedWhileDraining())) {
                 if (later->is_none()) *later = tkapp.attr("call"_k)("after", kUpdatePauseMs, command);
                 return;
             }

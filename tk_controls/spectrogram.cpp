@@ -392,10 +392,12 @@ void defineZuSpecgram() {
           [](Self self, Arg<"x1"> x1, Arg<"x2"> x2, Arg<"y1"> y1, Arg<"y2"> y2) { setLimit(self, x1, x2, y1, y2); });
     c.def("setPosition", {"self", "v", "t"}, [](Self self, Arg<"v"> v, Arg<"t"> t) {
         const Position at = checkedPosition(self, v, t);
-        self.attr("mBar2"_k).attr("place"_k)("x"_a = pixels(at.x), "y"_a = pixels(at.y), "width"_a = 10,
-                                             "height"_a = 6);
+        // The marker moves once the window it marks is drawn: a draw that
+        // fails leaves both where they were.
         self.attr("axes"_k).attr("set_xlim"_k)(at.end - 5, at.end);
         self.attr("chart"_k).attr("draw"_k)();
+        self.attr("mBar2"_k).attr("place"_k)("x"_a = pixels(at.x), "y"_a = pixels(at.y), "width"_a = 10,
+                                             "height"_a = 6);
     });
     c.def("setBorder", {"self", "w", "h"}, [](Self self, Arg<"w"> w, Arg<"h"> h) { setBorder(self, w, h); });
 

@@ -155,3 +155,36 @@ def test_a_timer_due_during_a_long_delivery_runs_before_the_repaint(qapp, win, h
     assert after and after[0] == ("tick" if held else "paint"), events
     assert not plot.chart._zuvoStale
     assert list(plot.ax.lines[0].get_ydata()) == list(np.cos(t))
+
+
+
+def test_a_call_the_gui_thread_refuses_keeps_the_workers_waiting_payload(qapp, win):
+    """Whichever step refuses it (the port's check, or its body half-way
+    through drawing), a refused call changes nothing: the payload a worker
+    left waiting is still shown."""
+    import numpy as np
+    plot = zu.ZuPlot(win, 0, 0, 400, 200)
+    t = np.arange(8.0)
+    plot.setValue2D(t, t)
+    figure = plot.ax.figure
+
+    def failing(artist, stale):
+        raise RuntimeError("drawing failed")
+
+    for refused, error in (((t, "abc"), TypeError), ((t, -t), RuntimeError)):
+        worker = threading.Thread(target=plot.setValue2D, args=(t, t * 0 + 5))
+        worker.start()
+        worker.join(30)
+        figure.stale_callback = failing if error is RuntimeError else None
+        try:
+            with pytest.raises(error):
+                plot.setValue2D(*refused)
+        finally:
+            figure.stale_callback = None
+        assert list(plot.ax.lines[0].get_ydata()) == list(t)
+        end = time.monotonic() + 60
+        while list(plot.ax.lines[0].get_ydata()) != [5.0] * 8 and time.monotonic() < end:
+            qapp.processEvents()
+            time.sleep(0.002)
+        assert list(plot.ax.lines[0].get_ydata()) == [5.0] * 8
+        plot.setValue2D(t, t)

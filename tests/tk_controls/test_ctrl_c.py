@@ -156,3 +156,86 @@ def test_ctrl_c_in_a_root_destroyed_in_the_same_event_ends_that_loop_only():
     finally:
         end_child(p, True)
     assert out.split() == ["first", "interrupted", "second", "returned"], err
+
+
+# Ctrl-C whose KeyboardInterrupt is dropped where it lands (by a library's
+# `except`, or a look-up that clears every error) inside a script's own loop
+# of update() calls, fed or not: the update() call still raises it, once.
+# The drop is made certain by raising the signal in the very code that
+# drops it: a timer's tick, and an artist drawn by a plot the feed redraws.
+DROPPED = """
+def dropped():
+    try:
+        signal.raise_signal(signal.SIGINT)
+        for _ in range(3):
+            pass
+    except KeyboardInterrupt:
+        print("dropped", flush=True)
+"""
+IN_TICK = FED + DROPPED + "win.after(700, dropped)\n"
+IN_DRAW = FED + DROPPED + """
+import matplotlib.artist
+class Dropping(matplotlib.artist.Artist):
+    draws = 0
+    def draw(self, renderer):
+        Dropping.draws += 1
+        if Dropping.draws == 15:
+            dropped()
+plot.ax.figure.add_artist(Dropping())
+"""
+
+
+@pytest.mark.parametrize("setup", [IN_TICK, IN_DRAW], ids=["tick", "draw"])
+def test_ctrl_c_dropped_inside_update_still_ends_the_loop(setup):
+    rc, shown, _, err = finished(*started(SCRIPT.format(setup=setup, loop=UPDATE_LOOP), None))
+    assert (rc, shown) == (-signal.SIGINT, ["dropped"]), err
+    assert_ended_by(err)
+
+
+# A script that catches the KeyboardInterrupt of its update() call decides
+# for itself: it gets one per Ctrl-C, wherever the signal landed, and its
+# loop goes on.
+CATCHING = FED + """
+caught = 0
+def press():
+    signal.raise_signal(signal.SIGINT)
+win.after(700, press)
+"""
+CATCHING_LOOP = """end = None
+    while end is None or time.monotonic() < end:
+        try:
+            win.update()
+        except KeyboardInterrupt:
+            caught += 1
+            end = time.monotonic() + 1.5
+    print("caught", caught, flush=True)"""
+
+
+def test_a_script_that_catches_ctrl_c_gets_it_once_and_goes_on():
+    rc, shown, _, err = finished(*started(SCRIPT.format(setup=CATCHING, loop=CATCHING_LOOP), None))
+    assert (rc, shown) == (0, ["caught 1", "after"]), err
+
+
+# Ctrl-C while update() works through a backlog that a worker queued on
+# accumulating ports: the call raises it within about one drain, as
+# mainloop() does, not once the whole backlog is drawn. What was not drawn
+# stays queued.
+BACKLOG = """
+import threading
+import numpy as np
+plots = [zu.ZuPlot(win, (i % 4) * 175, (i // 4) * 115, 170, 110) for i in range(8)]
+t = np.linspace(0, 1, 200)
+def feed():
+    for k in range(150):
+        for p in plots:
+            p.addValue2D(t, np.sin(t * k))
+worker = threading.Thread(target=feed)
+worker.start()
+worker.join()
+"""
+
+
+def test_ctrl_c_ends_an_update_that_drains_a_backlog():
+    rc, shown, err = interrupted(SCRIPT.format(setup=BACKLOG, loop=UPDATE_LOOP), None)
+    assert (rc, shown) == (-signal.SIGINT, []), err
+    assert_ended_by(err)

@@ -259,3 +259,30 @@ def test_a_slow_draw_does_not_slow_the_generator():
     # Four 200 ms draws hold about sixteen 50 ms ticks; a generator that
     # waited for each draw would tick once a draw, 200 ms apart.
     assert draws >= 5 and during >= 8 and median_ms < 120
+
+
+def test_a_call_the_tk_thread_refuses_keeps_the_workers_waiting_payload(tk_win, tk_errors, tmp_path):
+    """Whichever step refuses it (the port's check or its body, which knows
+    the items or the file), a refused call changes nothing: the payload a
+    worker left waiting is still shown."""
+    from PIL import Image
+
+    from tests.helpers import update_until
+    good = tmp_path / "good.png"
+    Image.new("RGB", (30, 20), (200, 10, 10)).save(good)
+    combo = zu.ZuComboBox(tk_win, 0, 0, 120, 30)
+    listing = zu.ZuListBox(tk_win, 0, 40, 120, 100)
+    image = zu.ZuImage(tk_win, 0, 150, 120, 80)
+    cases = [(combo, "setValueSingle", 1, 99, lambda: combo.ax.current()),
+             (listing, "setValueSingle", 2, 99, lambda: listing.ax.curselection()),
+             (image, "setValueString", str(good), str(tmp_path / "missing.png"), lambda: image.getValueImage())]
+    for control, port, waiting, refused, shown in cases:
+        before = shown()
+        run_worker(lambda: getattr(control, port)(waiting))
+        with pytest.raises(Exception):
+            getattr(control, port)(refused)
+        assert shown() == before  # nothing of either call shown yet
+        assert update_until(tk_win, lambda: shown() != before, 60), port
+    assert combo.ax.current() == 1 and listing.ax.curselection() == (2,)
+    assert image.getValueImage().size == (30, 20)
+    assert tk_errors == []

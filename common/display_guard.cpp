@@ -1,0 +1,210 @@
+#include "display_guard.hpp"
+
+#include <pybind11/numpy.h>
+
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace zuvo {
+
+namespace {
+
+// Arrays matplotlib writes into in place are a few numbers each: a box's
+// corners, a transform's matrix, a smallest positive value.
+constexpr Py_ssize_t kSmallArrayBytes = 512;
+
+// A class of a loaded module, or null where that module is not loaded (a
+// control that draws no figure needs no matplotlib).
+PyObject* loadedClass(const char* module, const char* name) {
+    PyObject* modules = PyImport_GetModuleDict();  // borrowed
+    PyObject* m = PyDict_GetItemString(modules, module);
+    if (!m) return nullptr;
+    PyObject* cls = PyObject_GetAttrString(m, name);
+    if (!cls) PyErr_Clear();  // a module of another version: that kind is not looked for
+    return cls;
+}
+
+struct Kinds {
+    py::object array, canvas, renderer, figure, artist, transform;
+    Kinds() {
+        auto take = [](const char* module, const char* name) {
+            return py::reinterpret_steal<py::object>(loadedClass(module, name));
+        };
+        array = take("numpy", "ndarray");
+        canvas = take("matplotlib.backend_bases", "FigureCanvasBase");
+        renderer = take("matplotlib.backend_bases", "RendererBase");
+        figure = take("matplotlib.figure", "FigureBase");
+        artist = take("matplotlib.artist", "Artist");
+        transform = take("matplotlib.transforms", "TransformNode");
+    }
+    static bool is(PyObject* o, const py::object& cls) {
+        return cls && PyObject_TypeCheck(o, reinterpret_cast<PyTypeObject*>(cls.ptr()));
+    }
+};
+
+// Whether objects of this class are matplotlib's: by the module that made
+// the class, or by its base (an artist or transform of the package's own).
+bool ofMatplotlib(PyTypeObject* type, const Kinds& kinds, std::unordered_map<PyTypeObject*, bool>& known) {
+    auto found = known.find(type);
+    if (found != known.end()) return found->second;
+    bool mine = false;
+    if (type->tp_flags & Py_TPFLAGS_HEAPTYPE) {
+        PyObject* module = PyDict_GetItemString(type->tp_dict, "__module__");  // borrowed
+        if (module && PyUnicode_Check(module)) {
+            const char* name = PyUnicode_AsUTF8(module);
+            if (!name) PyErr_Clear();
+            const std::string_view m = name ? name : "";
+            mine = m.starts_with("matplotlib") || m.starts_with("mpl_toolkits");
+        }
+        mine = mine || (kinds.artist && PyType_IsSubtype(type, reinterpret_cast<PyTypeObject*>(kinds.artist.ptr()))) ||
+               (kinds.transform && PyType_IsSubtype(type, reinterpret_cast<PyTypeObject*>(kinds.transform.ptr())));
+    }
+    known.emplace(type, mine);
+    return mine;
+}
+
+bool sameDict(PyObject* now, PyObject* then) {
+    if (PyDict_Size(now) != PyDict_Size(then)) return false;
+    Py_ssize_t at = 0;
+    PyObject *key, *value;
+    while (PyDict_Next(then, &at, &key, &value)) {
+        PyObject* current = PyDict_GetItemWithError(now, key);
+        if (current != value) {
+            PyErr_Clear();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool sameList(PyObject* now, PyObject* then) {
+    const Py_ssize_t n = PyList_GET_SIZE(then);
+    if (PyList_GET_SIZE(now) != n) return false;
+    for (Py_ssize_t i = 0; i < n; ++i)
+        if (PyList_GET_ITEM(now, i) != PyList_GET_ITEM(then, i)) return false;
+    return true;
+}
+
+}  // namespace
+
+DisplayState::DisplayState(const py::handle& control) { take(control); }
+
+void DisplayState::take(const py::handle& control) {
+    const Kinds kinds;
+    std::unordered_map<PyTypeObject*, bool> known;
+    std::unordered_set<PyObject*> seen;
+    std::vector<PyObject*> stack;  // borrowed: each is held by a copy taken below
+    auto takeDict = [&](PyObject* dict) {
+        auto copy = py::reinterpret_steal<py::object>(PyDict_Copy(dict));
+        if (!copy) throw py::error_already_set();
+        Py_ssize_t at = 0;
+        PyObject *key, *value;
+        while (PyDict_Next(copy.ptr(), &at, &key, &value)) stack.push_back(value);
+        dicts_.push_back({py::reinterpret_borrow<py::object>(dict), std::move(copy)});
+    };
+    auto takeAttributes = [&](PyObject* o) {
+        PyObject* dict = PyObject_GenericGetDict(o, nullptr);
+        if (!dict) {
+            PyErr_Clear();  // no attribute dictionary: nothing of it to give back
+            return;
+        }
+        takeDict(dict);
+        Py_DECREF(dict);
+    };
+
+    seen.insert(control.ptr());
+    takeAttributes(control.ptr());
+    while (!stack.empty()) {
+        PyObject* o = stack.back();
+        stack.pop_back();
+        if (!seen.insert(o).second) continue;
+        if (PyList_CheckExact(o)) {
+            auto copy = py::reinterpret_steal<py::object>(PyList_GetSlice(o, 0, PyList_GET_SIZE(o)));
+            if (!copy) throw py::error_already_set();
+            for (Py_ssize_t i = 0; i < PyList_GET_SIZE(copy.ptr()); ++i)
+                stack.push_back(PyList_GET_ITEM(copy.ptr(), i));
+            lists_.push_back({py::reinterpret_borrow<py::object>(o), std::move(copy)});
+        } else if (PyDict_CheckExact(o)) {
+            takeDict(o);
+        } else if (PyTuple_CheckExact(o)) {
+            for (Py_ssize_t i = 0; i < PyTuple_GET_SIZE(o); ++i) stack.push_back(PyTuple_GET_ITEM(o, i));
+        } else if (Kinds::is(o, kinds.array)) {
+            auto a = py::reinterpret_borrow<py::array>(o);
+            if (a.nbytes() <= kSmallArrayBytes && a.writeable() && a.nbytes() > 0)
+                arrays_.push_back({py::reinterpret_borrow<py::object>(o), a.attr("copy"_k)()});
+        } else if (Kinds::is(o, kinds.canvas)) {
+            // A canvas holds the window and the renderer, none of them part of
+            // the picture's state: only its figure is.
+            PyObject* figure = PyObject_GetAttrString(o, "figure");
+            if (!figure) {
+                PyErr_Clear();
+                continue;
+            }
+            stack.push_back(figure);
+            figures_.push_back(py::reinterpret_steal<py::object>(figure));  // holds what the stack borrows
+        } else if (Kinds::is(o, kinds.renderer)) {
+            continue;
+        } else if (ofMatplotlib(Py_TYPE(o), kinds, known)) {
+            if (Kinds::is(o, kinds.figure)) figures_.push_back(py::reinterpret_borrow<py::object>(o));
+            if (Kinds::is(o, kinds.transform)) transforms_.push_back(py::reinterpret_borrow<py::object>(o));
+            takeAttributes(o);
+        }
+    }
+}
+
+void DisplayState::putBack() {
+    bool changed = false;
+    for (Saved& s : dicts_) {
+        if (sameDict(s.owner.ptr(), s.copy.ptr())) continue;
+        changed = true;
+        PyDict_Clear(s.owner.ptr());
+        if (PyDict_Update(s.owner.ptr(), s.copy.ptr()) < 0) throw py::error_already_set();
+    }
+    for (Saved& s : lists_) {
+        if (sameList(s.owner.ptr(), s.copy.ptr())) continue;
+        changed = true;
+        if (PyList_SetSlice(s.owner.ptr(), 0, PY_SSIZE_T_MAX, s.copy.ptr()) < 0) throw py::error_already_set();
+    }
+    py::object np;
+    for (Saved& s : arrays_) {
+        auto now = py::reinterpret_borrow<py::array>(s.owner);
+        auto then = py::reinterpret_borrow<py::array>(s.copy);
+        if (now.nbytes() == then.nbytes() && now.flags() & py::array::c_style &&
+            std::memcmp(now.data(), then.data(), static_cast<std::size_t>(then.nbytes())) == 0)
+            continue;
+        changed = true;
+        if (!np) np = py::module_::import("numpy");
+        np.attr("copyto"_k)(s.owner, s.copy);
+    }
+    if (!changed) return;
+    // Caches computed from what was changed are stale; what was given back
+    // is computed again from the state as it was.
+    for (const py::object& t : transforms_) t.attr("invalidate"_k)();
+    // The canvas may hold a picture drawn half-way: the figure is drawn
+    // again, as soon as the toolkit draws.
+    std::unordered_set<PyObject*> drawn;
+    for (const py::object& f : figures_) {
+        f.attr("stale"_k) = true;
+        py::object canvas = f.attr("canvas"_k);
+        if (canvas.is_none() || !drawn.insert(canvas.ptr()).second) continue;
+        canvas.attr("draw_idle"_k)();
+    }
+}
+
+void DisplayState::restore() noexcept {
+    try {
+        putBack();
+    } catch (py::error_already_set& e) {
+        e.discard_as_unraisable("giving a display back what it showed");
+    } catch (...) {
+    }
+    dicts_.clear();
+    lists_.clear();
+    arrays_.clear();
+    transforms_.clear();
+    figures_.clear();
+}
+
+}  // namespace zuvo
