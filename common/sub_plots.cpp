@@ -127,11 +127,16 @@ void drawStyled(const py::object& self, const py::object& k, const py::object& t
 
 // setXlim and setYlim: a pair that differs is applied before it is stored,
 // so one the axes refuse leaves the stored limits; an equal pair leaves
-// the axis as it is.
+// the axis as it is. The limits are matplotlib's to judge, but whether they
+// differ is asked here: an array or a complex value has no one answer.
 void addLimitSetter(Class& c, const char* method, const char* lo, const char* hi, const char* setter, bool horizontal) {
-    auto body = [lo, hi, setter](const py::object& self, const py::object& k, const py::object& a,
-                                 const py::object& b) {
+    const char* const loName = horizontal ? "tt1" : "xx1";
+    const char* const hiName = horizontal ? "tt2" : "xx2";
+    auto body = [lo, hi, setter, loName, hiName](const py::object& self, const py::object& k, const py::object& a,
+                                                 const py::object& b) {
         const long long j = indexOf(self, k);
+        refuseUnreal(a, loName);
+        refuseUnreal(b, hiName);
         if (a.not_equal(b)) entry(self.attr("axes"_k), j).attr(key(setter))(py::make_tuple(a, b));
         self.attr(key(lo))[py::int_(j)] = a;
         self.attr(key(hi))[py::int_(j)] = b;

@@ -1,6 +1,7 @@
 """The README as a newcomer uses it: its example script runs as printed, the
-set-up's install makes the package importable from any folder, and what it
-says the fuzz leaves out is what the fuzz leaves out."""
+set-up's install makes the package importable from any folder, its test
+command never puts the Tk and the Qt tests in one process, and what it says
+the fuzz leaves out is what the fuzz leaves out."""
 import json
 import os
 import re
@@ -111,3 +112,36 @@ def test_the_count_of_calls_the_fuzz_leaves_out_is_its_skip_list():
     readme = " ".join((ROOT / "README.md").read_text().split())
     said = re.search(r"It leaves out the (\d+) that `tools/fuzz.py` lists", readme)
     assert said and int(said.group(1)) == len(fuzz.SKIP)
+
+
+@pytest.fixture
+def test_runner(tmp_path):
+    """The test command in a checkout of empty test folders whose Python
+    only records each pytest process's arguments, one line per process."""
+    for folder in ("tools", "tests/qt_controls", "tests/tk_controls", "tests/dsp", ".venv/bin"):
+        (tmp_path / folder).mkdir(parents=True)
+    (tmp_path / "tests/qt_controls/test_one.py").touch()
+    (tmp_path / "tools/run-tests.sh").write_text((ROOT / "tools/run-tests.sh").read_text())
+    stub = tmp_path / ".venv/bin/python"
+    stub.write_text('#!/bin/sh\nshift 2\nprintf "%s\\n" "$*" >> "$(dirname "$0")/../../calls"\n')
+    stub.chmod(0o755)
+
+    def run(*args):
+        done = subprocess.run(["bash", str(tmp_path / "tools/run-tests.sh"), *args], cwd=tmp_path,
+                              capture_output=True, text=True, timeout=60)
+        assert done.returncode == 0, done.stderr
+        return sorted((tmp_path / "calls").read_text().splitlines())
+
+    return run
+
+
+@pytest.mark.parametrize("args, calls", [
+    (["-q", "tests"], ["-q tests --ignore=tests/qt_controls", "-q tests/qt_controls"]),
+    (["tests/", "-x"], ["-x tests/ --ignore=tests/qt_controls", "-x tests/qt_controls"]),
+    (["."], [". --ignore=tests/qt_controls", "tests/qt_controls"]),
+    (["tests/qt_controls/test_one.py::test_a", "tests/dsp"], ["tests/dsp", "tests/qt_controls/test_one.py::test_a"]),
+    (["tests/tk_controls", "tests/dsp"], ["tests/tk_controls tests/dsp"]),
+    (["-q", "tests/qt_controls"], ["-q tests/qt_controls"]),
+])
+def test_make_test_never_runs_tk_and_qt_tests_in_one_process(test_runner, args, calls):
+    assert test_runner(*args) == calls

@@ -1,6 +1,7 @@
 // Rows and columns of push buttons made from an item list text; a release
 // on button i reports the base value `v` plus i.
 #include "controls.hpp"
+#include "instrument.hpp"
 
 namespace zuvo::tk {
 
@@ -31,8 +32,9 @@ void defineGroup(const char* name, bool row) {
           frameParams({{"cb", "#00aacc"}, {"cf", "#eeee00"}, {"txt", "Start,Stop,File"}, {"fsize", 12}, {"val", 0}}),
           [row, ports](Frame f, Arg<"cb"> cb, Arg<"cf"> cf, Arg<"txt"> txt, Arg<"fsize"> fsize, Arg<"val"> val) {
               const py::object& self = f.self;
-              py::list labels = items(txt, "txt");
               const py::str tkBg = tkText(cb), tkFg = tkText(cf);
+              requireTkColours(f.win, {{tkBg, "cb"}, {tkFg, "cf"}});
+              py::list labels = items(txt, "txt");
               const py::int_ fs(fontSize(fsize, "fsize"));
               Geometry g = f.store();
               storeColours(self, cb, cf);

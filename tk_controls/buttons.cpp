@@ -3,6 +3,7 @@
 // command, so a release after the pointer has left still reports and the
 // keyboard reports nothing.
 #include "controls.hpp"
+#include "pictures.hpp"
 
 namespace zuvo::tk {
 
@@ -54,11 +55,14 @@ void defineZuIcon() {
     c.def("__init__", frameParams({{"filename", "imgs/a1.png"}, {"val", 103}}),
           [ports](Frame f, Arg<"filename"> filename, Arg<"val"> val) {
               const py::object& self = f.self;
-              Geometry g = f.store();
+              // Read before anything is stored: a file that cannot be shown
+              // leaves no half-made icon.
+              Geometry g = f.scaled();
+              py::object opened = pictures::openFile(filename, "filename");
+              f.store(g);
               self.attr("v"_k) = val;
               self.attr("data"_k) = filename;
               ports.open(self);
-              py::object opened = G("Image"_k).attr("open"_k)(filename);
               self.attr("pilImage"_k) = opened;
               showImage(self, opened, g, py::none());
               py::object ax = G("tk"_k).attr("Label"_k)(f.win, "image"_a = self.attr("img"_k));

@@ -219,7 +219,7 @@ void setValue2D(const py::object& self, const py::object& t, const py::object& x
 }
 
 std::string getStr(const py::object& v, const py::object& dec) {
-    const int d = choiceOf(dec, 0, 9);
+    const int d = choiceOf(dec, 0, 9, "dec", "must be 0 to 9 (the decimals shown) or another single value");
     if (d < 0) return {};
     if (d == 0) return py::str(py::int_(v));
     std::string s = py::str(py::module_::import("builtins").attr("format")(v, "." + std::to_string(d) + "f"));

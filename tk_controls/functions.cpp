@@ -18,6 +18,8 @@ void defineFloatCut() {
     def("floatCut", {"x", {"n", 2}}, [](Arg<"x"> x, Arg<"n"> n) {
         const int digits = choiceOf(n, 1, 6, "n", "must be 1 to 6");
         if (digits < 0) refuseValue("n", "must be 1 to 6", n);
+        // A complex value formats to a text float() cannot read back.
+        refuseUnreal(x, "x");
         std::string spec = "." + std::to_string(digits) + "g";
         PyObject* text = PyObject_Format(x.ptr(), py::str(spec).ptr());
         if (!text) {

@@ -18,11 +18,14 @@ void drawTrack(const py::object& self, const Canvas& cv) {
     self.attr("b3"_k) = cv.create("oval", w - h, 0, w - 1, h - 1, "-width", 1, "-outline", cb, "-fill", cb);
 }
 
-// The knob for position `pos` (0 left, 1 right, anything else none), in
-// place of the one drawn before. The position is read before anything is
-// deleted.
-void drawKnob(const py::object& self, const py::handle& pos) {
-    const bool left = pyEquals(pos, 0), right = !left && pyEquals(pos, 1);
+// Position `pos` as 0 (left), 1 (right) or -1 (anything else: no knob).
+int knobAt(const py::handle& pos) {
+    return choiceOf(pos, 0, 1, "v", "must be 0 (left), 1 (right) or another single value (no knob)");
+}
+
+// The knob at `at`, in place of the one drawn before.
+void drawKnob(const py::object& self, int at) {
+    const bool left = at == 0, right = at == 1;
     const Canvas cv = Canvas::of(self);
     const double w = number(self.attr("w"_k), "w"), h = number(self.attr("h"_k), "h");
     const py::str cf = tkText(self.attr("cf"_k));
@@ -34,8 +37,8 @@ void drawKnob(const py::object& self, const py::handle& pos) {
 }
 
 std::function<void()> prepareKnob(const py::object& self) {
-    py::object v = self.attr("v"_k);
-    return [self, v] { drawKnob(self, v); };
+    const int at = knobAt(self.attr("v"_k));
+    return [self, at] { drawKnob(self, at); };
 }
 
 }  // namespace
@@ -58,10 +61,10 @@ void defineZuSwitch() {
               self.attr("L"_k) = py::int_(500);  // names no track item: the first knob deletes nothing
               drawTrack(self, Canvas::of(self));
               self.attr("ax"_k).attr("bind"_k)("<ButtonPress-1>", self.attr("mouseDown"_k));
-              drawKnob(self, py::int_(0));
+              drawKnob(self, 0);
           });
     c.port("addCallBackSingle", "callBack");
-    c.def("drawButton", {"self", "v"}, [](Self self, Arg<"v"> v) { drawKnob(self, v); });
+    c.def("drawButton", {"self", "v"}, [](Self self, Arg<"v"> v) { drawKnob(self, knobAt(v)); });
     // The half pressed is int(x / (w / 2)): for an even width the middle
     // column belongs to the right half.
     c.def("mouseDown", {"self", "event"}, [](Self self, Arg<"event"> event) {
@@ -69,7 +72,7 @@ void defineZuSwitch() {
         py::int_ pos(py::object(event.attr("x"_k)) / half);
         if (pos.equal(self.attr("v"_k))) return;
         self.attr("v"_k) = pos;
-        drawKnob(self, pos);
+        drawKnob(self, knobAt(pos));
         deliver(self, "callBack"_k, [&] { return py::make_tuple(py::int_(1) - self.attr("v"_k)); });
     });
     addRedraw(c, {.positionBaseApart = false,

@@ -1,6 +1,7 @@
 // Elapsed-time display that is also a tick source: every call of its input
 // port starts or stops it, and each tick reports the elapsed milliseconds.
 #include "controls.hpp"
+#include "instrument.hpp"
 
 namespace zuvo::tk {
 
@@ -34,6 +35,7 @@ void defineZuTimer() {
               const py::object& self = f.self;
               const py::int_ fs(fontSize(fsize, "fsize"));
               const py::str tkBg = tkText(cb), tkFg = tkText(cf);
+              requireTkColours(f.win, {{tkBg, "cb"}, {tkFg, "cf"}});
               Geometry g = f.store();
               storeColours(self, cb, cf);
               self.attr("N"_k) = dt;

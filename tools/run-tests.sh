@@ -18,19 +18,31 @@ run_pytest() {
 # The Qt module switches matplotlib to its Qt back end for the whole process,
 # and Tk's tests need the Tk one: the Qt tests run in a pytest process of
 # their own, at the same time as the rest (both are mostly one busy core),
-# their report shown once the rest's is complete.
-options=() qt_paths=() other_paths=()
+# their report shown once the rest's is complete. A folder that holds the Qt
+# tests (tests, the checkout) is split the same way: the rest of it goes to
+# the one process, the Qt folder to the other.
+qt_folder=$(realpath -m tests/qt_controls)
+options=() qt_paths=() other_paths=() split=0
 for arg in "$@"; do
     path=${arg%%::*}
     if [[ $arg != -* && -e $path ]]; then
-        case $(realpath -m --relative-to=. "$path") in
-            tests/qt_controls | tests/qt_controls/*) qt_paths+=("$arg") ;;
-            *) other_paths+=("$arg") ;;
-        esac
+        full=$(realpath -m "$path")
+        if [[ $full == "$qt_folder" || $full == "$qt_folder"/* ]]; then
+            qt_paths+=("$arg")
+        elif [[ $arg == "$path" && -d $path && ($full == / || $qt_folder == "$full"/*) ]]; then
+            other_paths+=("$arg")
+            split=1
+        else
+            other_paths+=("$arg")
+        fi
     else
         options+=("$arg")
     fi
 done
+if [ $split -eq 1 ]; then
+    other_paths+=(--ignore=tests/qt_controls)
+    qt_paths+=(tests/qt_controls)
+fi
 whole=0
 if [ ${#qt_paths[@]} -eq 0 ] && [ ${#other_paths[@]} -eq 0 ]; then
     whole=1

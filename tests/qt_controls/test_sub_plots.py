@@ -119,6 +119,21 @@ def test_bad_construction_makes_nothing(win, size, kw, error, message):
     assert win.children() == before
 
 
+@pytest.mark.parametrize("call, message", [
+    (lambda s: s.setXlim(1, np.zeros(64), 5), "ZuSubPlot.setXlim: tt1 must be a number, got array([0., 0."),
+    (lambda s: s.setYlim(2, -1, np.zeros(64)), "ZuSubPlot.setYlim: xx2 must be a number, got array([0., 0."),
+])
+def test_a_limit_that_is_no_single_number_changes_nothing(win, call, message):
+    s = zu.ZuSubPlot(win, 0, 0, 300, 200)
+    s.setXlim(1, 0, 10)
+    s.setYlim(2, -1, 1)
+    kept = ([ax.get_xlim() + ax.get_ylim() for ax in s.axes], list(s.t1), list(s.t2), list(s.x1), list(s.x2))
+    with pytest.raises(TypeError) as info:
+        call(s)
+    assert str(info.value).startswith(message)
+    assert ([ax.get_xlim() + ax.get_ylim() for ax in s.axes], list(s.t1), list(s.t2), list(s.x1), list(s.x2)) == kept
+
+
 def test_ports_fed_from_a_worker_draw_on_the_gui_thread(qapp, win):
     s = zu.ZuSubPlot(win, 0, 0, 300, 200)
     threads = []

@@ -74,3 +74,16 @@ def test_group_without_consumers_and_bad_items(tk_win):
     assert log == [10] and g.vv == 0
     with pytest.raises(TypeError, match="ZuHButtonGroup.__init__: txt must be a comma-separated text, got None"):
         zu.ZuHButtonGroup(tk_win, 0, 0, 100, 30, txt=None)
+
+
+@pytest.mark.parametrize("cls", ["ZuHButtonGroup", "ZuVButtonGroup"])
+@pytest.mark.parametrize("colours, message", [
+    ({"cb": None}, "cb must be a colour that Tk knows, got 'None'"),
+    ({"cf": "nocolour"}, "cf must be a colour that Tk knows, got 'nocolour'"),
+])
+def test_a_colour_tk_refuses_makes_no_button(tk_win, cls, colours, message):
+    before = tk_win.winfo_children()
+    with pytest.raises(ValueError) as info:
+        getattr(zu, cls)(tk_win, 0, 0, 300, 40, **colours)
+    assert str(info.value) == f"{cls}.__init__: {message}"
+    assert tk_win.winfo_children() == before

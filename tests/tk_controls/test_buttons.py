@@ -65,8 +65,16 @@ def test_icon_picture_and_resize(tk_win, monkeypatch):
     assert icon.pilImage1 is shown and icon.img is photo and placed(icon.ax) == (30, 40, 60, 60)
 
 
-def test_icon_missing_file_makes_no_widget(tk_win, tmp_path):
-    before = len(tk_win.winfo_children())
-    with pytest.raises(FileNotFoundError):
-        zu.ZuIcon(tk_win, 0, 0, 60, 60, str(tmp_path / "none.png"))
-    assert len(tk_win.winfo_children()) == before
+@pytest.mark.parametrize("filename, errors, message", [
+    ("none.png", (FileNotFoundError, ValueError),
+     "filename must be the path of a readable picture file (No such file or directory), got 'none.png'"),
+    (None, (AttributeError, TypeError), "filename must be the path of a picture file, got None"),
+    ("", (AttributeError, TypeError), "filename must be the path of a picture file, got ''"),
+])
+def test_icon_that_cannot_read_its_file_makes_no_widget(tk_win, tmp_path, monkeypatch, filename, errors, message):
+    monkeypatch.chdir(tmp_path)
+    before = tk_win.winfo_children()
+    with pytest.raises(errors[0]) as info:
+        zu.ZuIcon(tk_win, 0, 0, 60, 60, filename)
+    assert isinstance(info.value, errors[1]) and str(info.value) == "ZuIcon.__init__: " + message
+    assert tk_win.winfo_children() == before

@@ -251,6 +251,13 @@ def test_get_str(plot, v, dec, text):
     assert plot.getStr(v, dec) == text
 
 
+def test_get_str_refuses_decimals_that_are_no_single_value(plot):
+    with pytest.raises(ValueError) as info:
+        plot.getStr(1.5, np.zeros(64))
+    assert str(info.value).startswith("ZuPlotFast.getStr: dec must be 0 to 9 (the decimals shown) or another single "
+                                      "value, got array([0., 0.")
+
+
 def test_double_click_opens_a_window_of_its_own(plot, tk_win):
     plot.setValue2DX(1 / 8000, np.linspace(-1, 1, 160))
     import matplotlib.pyplot as plt

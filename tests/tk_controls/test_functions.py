@@ -131,6 +131,7 @@ REFUSED = [
      "drawGradientoval: C1 must be a colour text like '#003355', got '#00'"),
     (lambda cv, bar: zu.getGradientColor("#000000", "#ffffff", np.zeros(3)), TypeError,
      f"getGradientColor: N must be an integer, got {ZEROS}"),
+    (lambda cv, bar: zu.floatCut(1 + 2j, 2), TypeError, "floatCut: x must be a number, got (1+2j)"),
     (lambda cv, bar: zu.floatCut(1.5, np.zeros(3)), ValueError, f"floatCut: n must be 1 to 6, got {ZEROS}"),
     (lambda cv, bar: zu.floatCut(None), TypeError, "floatCut: x must be a number, got None"),
     (lambda cv, bar: zu.insertButton(cv, 0, 0, 10, 10, "#ffffff", "#000000", "b", np.zeros(3)), TypeError,

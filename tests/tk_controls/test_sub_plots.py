@@ -167,6 +167,24 @@ def test_limits_per_axes(tk_win, renders):
     assert (s.x1[0], s.x2[0]) == (0, 0)
 
 
+@pytest.mark.parametrize("call, message", [
+    (lambda s: s.setXlim(1, np.zeros(64), 5), "ZuSubPlot.setXlim: tt1 must be a number, got array([0., 0."),
+    (lambda s: s.setYlim(2, -1, np.zeros(64)), "ZuSubPlot.setYlim: xx2 must be a number, got array([0., 0."),
+    (lambda s: s.setXlim(2, 1 + 2j, 5), "ZuSubPlot.setXlim: tt1 must be a number, got (1+2j)"),
+])
+def test_a_limit_that_is_no_single_number_changes_nothing(tk_win, renders, call, message):
+    s = sub_plot(tk_win)
+    s.setXlim(1, 0, 10)
+    s.setYlim(2, -1, 1)
+    kept = ([ax.get_xlim() + ax.get_ylim() for ax in s.axes], list(s.t1), list(s.t2), list(s.x1), list(s.x2),
+            len(renders))
+    with pytest.raises(TypeError) as info:
+        call(s)
+    assert str(info.value).startswith(message)
+    assert ([ax.get_xlim() + ax.get_ylim() for ax in s.axes], list(s.t1), list(s.t2), list(s.x1), list(s.x2),
+            len(renders)) == kept
+
+
 def test_a_failed_drawing_call_leaves_the_axes_as_they_were(tk_win):
     s = sub_plot(tk_win, style=[0, 1])
     s.setValue2D1(T, T)

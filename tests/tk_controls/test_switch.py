@@ -1,5 +1,6 @@
 """The slide switch: real presses on its halves, what the consumers get, the
 track and knob drawn and redrawn by resize."""
+import numpy as np
 import pytest
 
 import zuvo.zuvoControlls as zu
@@ -81,6 +82,26 @@ def test_draw_button_moves_only_the_picture(switch):
     assert log == [0]
     switch.drawButton(2)
     assert knob(switch) is None and len(switch.ax.find_all()) == 3
+
+
+def shown(switch):
+    ax = switch.ax
+    return [(i, ax.type(i), ax.coords(i)) for i in ax.find_all()], placed(ax), switch.L, switch.w, switch.h
+
+
+@pytest.mark.parametrize("call, name", [
+    (lambda s: s.drawButton(np.zeros(64)), "drawButton"),
+    (lambda s: (setattr(s, "v", np.ones(2)), s.resize(2, 1)), "resize"),  # the stored position, redrawn
+])
+def test_a_position_that_is_no_single_value_changes_nothing(switch, call, name):
+    switch.drawButton(1)
+    before = shown(switch)
+    with pytest.raises(ValueError) as info:
+        call(switch)
+    assert str(info.value).startswith(f"ZuSwitch.{name}: v must be 0 (left), 1 (right) or another single value "
+                                      "(no knob), got array([")
+    pump(switch.ax)
+    assert shown(switch) == before
 
 
 def test_scaled_construction_and_bad_colours(tk_win):

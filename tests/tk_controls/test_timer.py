@@ -92,3 +92,15 @@ def test_periods_below_a_millisecond_are_refused(tk_win, dt):
         p.Run(0)
     tk_win.update()
     assert t.st == 0 and t.timerId is None
+
+
+@pytest.mark.parametrize("colours, message", [
+    ({"cb": None}, "cb must be a colour that Tk knows, got 'None'"),
+    ({"cf": "#12345"}, "cf must be a colour that Tk knows, got '#12345'"),
+])
+def test_a_colour_tk_refuses_makes_no_label(tk_win, colours, message):
+    before = tk_win.winfo_children()
+    with pytest.raises(ValueError) as info:
+        zu.ZuTimer(tk_win, 10, 10, 100, 40, **colours)
+    assert str(info.value) == f"ZuTimer.__init__: {message}"
+    assert tk_win.winfo_children() == before
