@@ -433,4 +433,11 @@ void refuseChoice(const char* name, const std::string& choices, const py::handle
     refuse(PyExc_UnboundLocalError, std::string(name) + " must be " + choices + ", got " + shortRepr(got));
 }
 
+PyObject* valueTypeError() { return bothErrors(PyExc_ValueError, PyExc_TypeError); }
+
+void refuseArrayForNumber(const py::handle& v, const char* name, const std::string& must) {
+    if (py::isinstance<py::array>(v) && py::reinterpret_borrow<py::array>(v).ndim() != 0)
+        refuseAs(valueTypeError(), name, must, v);
+}
+
 }  // namespace zuvo

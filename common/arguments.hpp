@@ -202,4 +202,26 @@ py::list tkTexts(const py::handle& items);
 // judge.
 py::str tkPeriod(const py::handle& v, const char* name);
 
+// --- refusals of two classes -----------------------------------------------
+// An array (of several numbers, or of none) where one number belongs. Plain
+// code meets it with numpy's ValueError (a truth value that is ambiguous,
+// shapes that do not broadcast); to the vocabulary it is a wrong kind. It is
+// refused as one class that is both, so that either `except` catches it.
+PyObject* valueTypeError();
+// Refuses v so when it is a numpy array of any dimension but none.
+void refuseArrayForNumber(const py::handle& v, const char* name, const std::string& must);
+
+// Runs `check`; a refusal of class `of` that it raises is raised instead as
+// a class that is also `plain`, for a check that stands in for a
+// computation which raised `plain` (see bothErrors).
+template <class Check>
+void refusedAlsoAs(PyObject* plain, PyObject* of, Check&& check) {
+    try {
+        check();
+    } catch (const ArgumentError& e) {
+        if (e.type() != of) throw;
+        throw ArgumentError(bothErrors(plain, of), e.what());
+    }
+}
+
 }  // namespace zuvo

@@ -51,8 +51,7 @@ void deliverWithInterval(const py::object& self, py::handle list, const py::hand
 
 double scalar(const py::handle& v, const char* name) {
     // numpy arrays carry a real dtype too: only a 0-d one is one number.
-    if (isRealNumber(v) && py::hasattr(v, "ndim"_k) && !pyEquals(v.attr("ndim"_k), 0))
-        refuseType(name, "must be a real number", v);
+    refuseArrayForNumber(v, name, "must be a real number");
     return number(v, name);
 }
 
@@ -106,8 +105,10 @@ py::object rateOf(const py::handle& dx, const char* name) {
 py::object inputRate(const py::object& tOrDx, bool stamps) {
     if (!stamps) return rateOf(tOrDx, "dx");
     requireNumbers(tOrDx, "t");
-    if (!py::hasattr(tOrDx, "__len__"_k) || (py::hasattr(tOrDx, "ndim"_k) && pyEquals(tOrDx.attr("ndim"_k), 0)))
-        refuseType("t", "must be an array of time stamps", tOrDx);
+    // An array of no dimension is the IndexError indexing it would raise.
+    if (py::hasattr(tOrDx, "ndim"_k) && pyEquals(tOrDx.attr("ndim"_k), 0))
+        refuseAs(bothErrors(PyExc_IndexError, PyExc_TypeError), "t", "must be an array of time stamps", tOrDx);
+    if (!py::hasattr(tOrDx, "__len__"_k)) refuseType("t", "must be an array of time stamps", tOrDx);
     // The step is read from the second and third stamps: fewer is the
     // IndexError indexing them would raise, in the one form.
     if (py::len(tOrDx) < 3) refuseIndex("t", "must hold at least 3 time stamps", tOrDx);

@@ -143,14 +143,15 @@ void defineZuFilter() {
         // axis to filter along); the bin filter's transform raises a
         // TypeError for it.
         py::object Fs = rateOf(dt, "dt");
-        if (!py::hasattr(x, "__len__"_k) || (py::hasattr(x, "ndim"_k) && pyEquals(x.attr("ndim"_k), 0)))
-            refuseType("x", "must be an array of real samples", x);
         const py::object mt = self.attr("mt"_k);
         const bool designed = pyEquals(mt, 1) || pyEquals(mt, 2);
-        if (designed)
+        if (designed) {
             requireFilterSignal(x);
-        else
+        } else {
+            if (!py::hasattr(x, "__len__"_k) || (py::hasattr(x, "ndim"_k) && pyEquals(x.attr("ndim"_k), 0)))
+                refuseType("x", "must be an array of real samples", x);
             requireNumbers(x, "x", PyExc_TypeError);
+        }
         run(self, Fs, x);
     });
     c.def("setFIR", {"self", "firM", "firWin"},

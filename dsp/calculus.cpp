@@ -7,6 +7,7 @@ namespace zuvo::dsp {
 void defineIntegral() {
     def("integral", {"st", "Fs", "x"}, [](Arg<"st"> st, Arg<"Fs"> Fs, Arg<"x"> x) {
         // st is compared with 1: one real number, checked before the rate.
+        refuseArrayForNumber(st, "st", "must be a real number");
         const bool removeMean = number(st, "st") < 1.0;
         const double dt = interval(Fs);
         Doubles xs = samples(x, "x");

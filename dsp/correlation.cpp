@@ -12,6 +12,7 @@ namespace zuvo::dsp {
 void defineDoCorr() {
     def("doCorr", {"Fs", "N", "x1", "y1", {"st", 1}},
         [](Arg<"Fs"> Fs, Arg<"N"> N, Arg<"x1"> x1, Arg<"y1"> y1, Arg<"st"> st) -> py::object {
+            refuseArrayForNumber(st, "st", "must be a single value, not an array of them");
             const bool raw = equalsWhole(st, 0, "st");
             const double dt = interval(Fs);
             const long long n = integer(N, "N", 1);

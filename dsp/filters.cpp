@@ -22,15 +22,21 @@ void requireFilterSignal(const py::handle& x) {
     const bool alone = PyUnicode_Check(x.ptr()) || PyBytes_Check(x.ptr()) ||
                        (py::isinstance<py::array>(x) && py::reinterpret_borrow<py::array>(x).ndim() == 0);
     requireNumbers(x, "x", alone ? PyExc_ValueError : PyExc_NotImplementedError);
-    // A number alone has no axis either: SciPy's ValueError, in the one form.
+    // A number alone has no axis either: SciPy's ValueError, and the
+    // TypeError of a wrong kind that the bin filters raise for it.
     if (!py::hasattr(x, "__len__"_k) ||
         (py::isinstance<py::array>(x) && py::reinterpret_borrow<py::array>(x).ndim() == 0))
-        refuseValue("x", "must be an array of real samples", x);
+        refuseAs(valueTypeError(), "x", "must be an array of real samples", x);
 }
 
 void requireScipyCount(const py::handle& v, const char* name, long long minimum) {
     const std::string must = "must be an integer of at least " + std::to_string(minimum);
-    if (PyFloat_Check(v.ptr()) || py::isinstance<py::str>(v)) refuseValue(name, must, v);
+    // SciPy raises ValueError for some of the kinds it does not take (a
+    // float, even a whole one; an array) and TypeError for others (a text,
+    // True): every one is refused as both, so no caller's except misses it.
+    const bool integral =
+        (PyLong_Check(v.ptr()) && !PyBool_Check(v.ptr())) || py::isinstance(v, G("np"_k).attr("integer"_k));
+    if (!integral) refuseAs(valueTypeError(), name, must, v);
     if (integer(v, name) < minimum) refuseValue(name, must, v);
 }
 
@@ -43,6 +49,7 @@ py::object zero() { return py::int_(0); }
 // A band edge the design compares and divides: one real number, not an
 // array of them.
 void requireEdgeNumber(const py::handle& f, const char* name) {
+    refuseArrayForNumber(f, name, "must be a real number");
     if (!isRealNumber(f) || (py::isinstance<py::array>(f) && py::reinterpret_borrow<py::array>(f).ndim() != 0))
         refuseType(name, "must be a real number", f);
 }
@@ -80,6 +87,7 @@ Band clampBand(py::object f1, py::object f2, const py::object& top) {
 
 // A band edge as a number of hertz. NaN lies on no side of the spectrum.
 double edge(const py::handle& f, const char* name) {
+    refuseArrayForNumber(f, name, "must be a real number");
     const double d = number(f, name);
     if (std::isnan(d)) refuseValue(name, "must be a frequency in hertz", f);
     return d;

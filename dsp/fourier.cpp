@@ -39,10 +39,12 @@ void defineCFT() {
             Doubles xs = samplesAtLeast(data, "data", n, "N");
             requireNumber(F1, "F1");
             requireNumber(F2, "F2");
-            const long long m = integer(M, "M", 0);
             // The grid step divides by M and the scale by N: 0 is refused
-            // as the division by zero it would be.
+            // as the division by zero it would be, 0.0 as well (the step is
+            // divided before M counts anything).
             PyObject* zero = bothErrors(PyExc_ZeroDivisionError, PyExc_ValueError);
+            if (PyFloat_Check(M.ptr()) && PyFloat_AS_DOUBLE(M.ptr()) == 0.0) refuseAs(zero, "M", "must not be 0", M);
+            const long long m = integer(M, "M", 0);
             if (m == 0) refuseAs(zero, "M", "must not be 0", M);
             if (n == 0) refuseAs(zero, "N", "must not be 0", N);
             const double f0 = toFloat((F2 - F1) / M);

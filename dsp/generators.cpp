@@ -74,8 +74,13 @@ py::tuple scipyWave(const char* wave, const py::handle& Fs, const py::handle& N,
     const double f = number(F, "F");
     const double p = number(P, "P");
     // The shape goes to SciPy as given (a number or one per sample), but of
-    // numbers: SciPy's comparisons would refuse anything else in its words.
-    requireNumbers(shape, shapeName);
+    // real numbers: SciPy's comparisons would refuse anything else in its
+    // words. Texts are what no shape is, and what SciPy refuses with
+    // ValueError as often as with TypeError (where they do not broadcast):
+    // refused as both.
+    requireNumbers(shape, shapeName, valueTypeError());
+    if (truthy(G("np"_k).attr("iscomplexobj"_k)(shape)))
+        refuseType(shapeName, "must be a real number or an array of them", shape);
     // One shape for every sample, or one per sample: anything else does not
     // broadcast onto the N samples.
     py::object np = G("np"_k);

@@ -25,9 +25,10 @@ void defineBandFilters();  // iirBandFilter, firBandFilter, rfftBandFilter, fftB
 // The designed filters' check of a signal x, refused in the class SciPy's
 // filtering raises for it.
 void requireFilterSignal(const py::handle& x);
-// A length SciPy takes only as an integer (taps, a segment): a float, even a
-// whole one, a text, or an integer below `minimum` is the ValueError SciPy
-// raises for it, in the one form; other kinds are refused as TypeError.
+// A length SciPy takes only as an integer (taps, a segment): an int or a
+// numpy integer of at least `minimum` (ValueError below it). Any other kind
+// (a float, even a whole one, a text, True, an array) is refused as a class
+// that is ValueError and TypeError: SciPy raises one or the other for it.
 void requireScipyCount(const py::handle& v, const char* name, long long minimum);
 // spectrogram_plot.cpp
 void defineSpectgram();

@@ -97,8 +97,10 @@ void defineWinFunction() {
         const int type = choiceOf(winT, 0, 5, "winT", "must be a window type 0 to 5");
         if (type < 0) refuseChoice("winT", "a window type 0 to 5", winT);
         // numpy and SciPy take only an integer length; checked here so a
-        // wrong kind is refused in the one form whichever window is chosen.
-        integer(N, "N");
+        // wrong kind is refused in the one form whichever window is chosen,
+        // as both classes: numpy's ones raises TypeError for it, SciPy's
+        // windows ValueError for some kinds (3.5, a text, NaN).
+        refusedAlsoAs(PyExc_ValueError, PyExc_TypeError, [&] { integer(N, "N"); });
         const Window& w = kWindows[type];
         if (!w.name) return G("np"_k).attr("ones"_k)(N);
         return mul(G("signal"_k).attr("windows"_k).attr(w.name)(N), py::float_(w.gain));

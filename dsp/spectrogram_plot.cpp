@@ -16,8 +16,10 @@ namespace {
 // less than nperseg"): said here in the parameters' own names. Values it
 // reads otherwise, or refuses for other reasons, are left to its checks.
 void requireOverlap(const py::handle& y, const py::handle& nft, const py::handle& ovl) {
-    if (!isRealNumber(nft) || !isRealNumber(ovl)) return;
-    const double segment = std::trunc(number(nft, "nft")), overlap = std::trunc(number(ovl, "ovl"));
+    if (!(nft.is_none() || isRealNumber(nft)) || !isRealNumber(ovl)) return;
+    // No segment length is SciPy's default one.
+    const double segment = nft.is_none() ? 256.0 : std::trunc(number(nft, "nft"));
+    const double overlap = std::trunc(number(ovl, "ovl"));
     if (!std::isfinite(segment) || !std::isfinite(overlap) || segment < 1) return;
     py::tuple shape = G("np"_k).attr("shape"_k)(y);
     if (shape.empty() || toInt(G("np"_k).attr("size"_k)(y)) == 0) return;
@@ -27,7 +29,10 @@ void requireOverlap(const py::handle& y, const py::handle& nft, const py::handle
         refuse(PyExc_ValueError, "ovl must be less than the segment length, nft cut to the " +
                                      std::to_string(static_cast<long long>(samples)) + " samples of y, got " +
                                      shortRepr(ovl));
-    refuseValue("ovl", "must be less than nft = " + shortRepr(nft), ovl);
+    refuseValue("ovl",
+                nft.is_none() ? "must be less than SciPy's default segment of 256 samples (nft = None)"
+                              : "must be less than nft = " + shortRepr(nft),
+                ovl);
 }
 
 // A colour for matplotlib, checked before anything is drawn: a text or a
@@ -72,8 +77,10 @@ void defineSpectgram() {
             // refused as the AttributeError reading it raised.
             if (!py::hasattr(y, "shape"_k))
                 refuseAs(bothErrors(PyExc_AttributeError, PyExc_TypeError), "y", "must be an array of real samples", y);
+            refuseArrayForNumber(Fs, "Fs", "must be a real number");
             requireNumber(Fs, "Fs");
-            requireScipyCount(nft, "nft", 1);
+            // None is SciPy's own default segment: handed on as it is.
+            if (!nft.is_none()) requireScipyCount(nft, "nft", 1);
             // SciPy reads the overlap with int(): a text of digits is its to read.
             if (!ovl.is_none() && !py::isinstance<py::str>(ovl)) requireNumber(ovl, "ovl");
             const int scale = choiceOf(m, 0, 2, "m");

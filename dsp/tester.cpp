@@ -433,6 +433,11 @@ void defineZuTester() {
                   refuseValue("N", "must be at most " + std::to_string(kMostSamples) + " samples", N);
               const int type = excitationType(mt, "mt");
               py::int_ at(integer(P, "P", 0));
+              // Any value is a kind (one that names no system sets none up),
+              // but it must say whether it equals 0, 1 or 2.
+              const char* kinds = "must be 0, 1, 2 or another single value";
+              refuseArrayForNumber(msys, "msys", kinds);
+              const int kind = choiceOf(msys, 0, 2, "msys", kinds);
               self.attr("s"_k) = G("ct"_k).attr("tf"_k)("s");
               self.attr("msys"_k) = msys;
               self.attr("mt"_k) = py::int_(type);
@@ -445,9 +450,9 @@ void defineZuTester() {
               self.attr("yout"_k) = py::int_(0);
               self.attr("callBack"_k) = py::list();
               self.attr("callBack1"_k) = py::list();
-              if (pyEquals(msys, 0)) self.attr("setHS"_k)("1/(20*s+1)");
-              if (pyEquals(msys, 1)) self.attr("setVIB2"_k)();
-              if (pyEquals(msys, 2)) self.attr("setVIB3"_k)();
+              if (kind == 0) self.attr("setHS"_k)("1/(20*s+1)");
+              if (kind == 1) self.attr("setVIB2"_k)();
+              if (kind == 2) self.attr("setVIB3"_k)();
           });
     c.def("setVIB3",
           {"self",

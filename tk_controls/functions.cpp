@@ -65,12 +65,15 @@ void defineInsertButton() {
            Arg<"data"> data, Arg<"fun"> fun) {
             // The place, the colours and the command are checked before the
             // button exists (a place Tk cannot take would otherwise reach it
-            // unchecked).
-            requireWindow(win, "win");
+            // unchecked). A parent that is no window and a colour Tk does
+            // not know are refused as the AttributeError and the TclError
+            // that creating the button raised, too.
+            refusedAlsoAs(PyExc_AttributeError, PyExc_TypeError, [&] { requireWindow(win, "win"); });
             for (auto [v, name] : {std::pair<const py::object&, const char*>{x0, "x0"}, {y0, "y0"}, {w, "w"}, {h, "h"}})
                 requireNumber(v, name);
             scaleGeometry(x0, y0, w, h, py::int_(1), py::int_(1));
-            requireTkColours(win, {{bg1, "bg1"}, {fg1, "fg1"}});
+            refusedAlsoAs(G("tk"_k).attr("TclError"_k).ptr(), PyExc_ValueError,
+                          [&] { requireTkColours(win, {{bg1, "bg1"}, {fg1, "fg1"}}); });
             // What bind takes: a function, a Tcl script, or nothing.
             if (!fun.is_none() && !PyCallable_Check(fun.ptr()) && !PyUnicode_Check(fun.ptr()))
                 refuseType("fun", "must be a function to call on a click", fun);

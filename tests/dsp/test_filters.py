@@ -155,7 +155,7 @@ def test_a_band_over_the_whole_spectrum_passes_the_signal(filt):
     (lambda: dsp.iirBandFilter(44100, 0, 100, 1.5), ValueError,
      r"^iirBandFilter: x must be an array of real samples, got 1.5$", ""),
     (lambda: dsp.firBandFilter(44100, 0, 100, TONES[:100], M=None), TypeError,
-     r"^firBandFilter: M must be an integer, got None$", ""),
+     r"^firBandFilter: M must be an integer of at least 1, got None$", ""),
     (lambda: dsp.firBandFilter(44100, 0, 100, TONES[:100], M=101.0), ValueError,
      r"^firBandFilter: M must be an integer of at least 1, got 101.0$", ""),
     (lambda: dsp.iirBandFilter(44100, 0, 100, TONES[:100], P="x"), ValueError,

@@ -80,7 +80,7 @@ def test_waterfall_needs_the_pyplot_interface():
      "spectgram: y must be an array of real samples, got [1.0, 1.0, 1.0,"),
     (lambda y: dsp.spectgram(y, "x"), TypeError, "spectgram: Fs must be a real number, got 'x'"),
     (lambda y: dsp.spectgram(y, 1000, np.zeros(3)), TypeError,
-     "spectgram: nft must be an integer, got array([0., 0., 0.])"),
+     "spectgram: nft must be an integer of at least 1, got array([0., 0., 0.])"),
     (lambda y: dsp.spectgram(y, 1000, 256.0), ValueError, "spectgram: nft must be an integer of at least 1, got 256.0"),
     (lambda y: dsp.spectgram(y, 1000, 0), ValueError, "spectgram: nft must be an integer of at least 1, got 0"),
     (lambda y: dsp.spectgram(y, 1000, 256, [1, "a"]), TypeError, "spectgram: ovl must be a real number, got [1, 'a']"),

@@ -158,3 +158,17 @@ def test_wrong_kinds_are_refused_in_the_one_form(tk_win, call, error, message):
         call(cv, bar)
     assert str(info.value) == message
     assert cv.find_all() == () and cv.winfo_children() == [] and bar.ax.find_all() == lines
+
+
+
+@pytest.mark.parametrize("args, plain, message", [
+    ((5, 0, 0, 10, 10, "#ffffff", "#000000"), AttributeError, "insertButton: win must be a Tk window, got 5"),
+    (("win", 0, 0, 10, 10, "#ffffff", "nocolour"), tk.TclError,
+     "insertButton: fg1 must be a colour that Tk knows, got 'nocolour'"),
+])
+def test_insert_button_refusals_keep_the_class_tkinter_raised(tk_win, args, plain, message):
+    args = tuple(tk_win if a == "win" else a for a in args)
+    with pytest.raises(plain) as info:
+        zu.insertButton(*args, "b", None)
+    assert isinstance(info.value, TypeError if plain is AttributeError else ValueError)
+    assert str(info.value) == message and tk_win.winfo_children() == []

@@ -1,0 +1,97 @@
+"""Refusals that stand in for an error the computation itself raised are of
+both classes: the vocabulary's and the one a caller's `except` was written
+for. The same fault in sibling functions raises the same classes."""
+import re
+
+import numpy as np
+import pytest
+from scipy import signal
+
+from zuvo import zuvoDSP as dsp
+
+X = np.sin(np.arange(1000.0))
+Y = np.sin(2 * np.pi * 100 * np.arange(2048) / 1000)
+TWO, NONE = np.array([1.0, 2.0]), np.array([])
+VT, IT, ZV = (ValueError, TypeError), (IndexError, TypeError), (ZeroDivisionError, ValueError)
+
+# (label, block factory or None, call on the block or on nothing, classes)
+CASES = [
+    # an array of several numbers, or of none, where one number belongs:
+    # numpy's ValueError in the plain computation, a wrong kind here
+    *[(f"{f}-f{i}-{len(a)}", None, lambda f=f, i=i, a=a: getattr(dsp, f)(1000, *((a, 200) if i == 1 else (10, a)), X),
+       VT)
+      for f in ("iirBandFilter", "firBandFilter", "rfftBandFilter", "fftBandFilter") for i in (1, 2) for a in (TWO, NONE)],
+    *[(f"fir-M-{m!r}", None, lambda m=m: dsp.firBandFilter(1000, 10, 200, X, m), VT)
+      for m in (TWO, NONE, "abc", np.float32(101), 101.0, True)],
+    *[(f"spectgram-nft-{n!r}", None, lambda n=n: dsp.spectgram(Y, 1000, n), VT)
+      for n in (TWO, NONE, "abc", 256.0, np.float32(256), np.array(256))],
+    ("spectgram-Fs", None, lambda: dsp.spectgram(Y, TWO), VT),
+    ("integral-st", None, lambda: dsp.integral(TWO, 1000, X), VT),
+    ("doCorr-st", None, lambda: dsp.doCorr(1000, 100, X, X, NONE), VT),
+    *[(f"{b}-dx-{len(a)}", getattr(dsp, b), lambda blk, a=a: blk.setValue2DX(a, X), VT)
+      for b in ("ZuSpectrum", "ZuWavePar", "ZuSpectgram", "ZuFilter") for a in (TWO, NONE)],
+    ("ZuCorr-dx", dsp.ZuCorr, lambda blk: blk.setValue2DX_X(TWO, X), VT),
+    # numpy's ones raises TypeError for a length of a wrong kind, SciPy's
+    # windows ValueError for some
+    *[(f"winFunction-{k}-{n!r}", None, lambda k=k, n=n: dsp.winFunction(k, n), VT)
+      for k in (0, 1, 5) for n in (3.5, "abc", np.nan, 4.0)],
+    ("square-texts", None, lambda: dsp.squareGenerator(1000, 64, 1, 10, 0, ["a", "b"]), VT),
+    ("sawtooth-texts", None, lambda: dsp.sawtoothGenerator(1000, 64, 1, 10, 0, ["a", "b"]), VT),
+    # a number where the designed filters want samples: SciPy's ValueError
+    ("iir-x-number", None, lambda: dsp.iirBandFilter(1000, 10, 200, 3.0), VT),
+    ("fir-x-number", None, lambda: dsp.firBandFilter(1000, 10, 200, 3.0), VT),
+    ("ZuFilter-fir-x-number", lambda: dsp.ZuFilter(1), lambda blk: blk.setValue2DX(0.001, 3.0), VT),
+    ("ZuFilter-iir-x-number", lambda: dsp.ZuFilter(2), lambda blk: blk.setValue2DX(0.001, 3.0), VT),
+    # time stamps of no dimension: the IndexError of reading the third
+    ("ZuSpectrum-t-0d", dsp.ZuSpectrum, lambda blk: blk.setValue2D(np.array(1.0), X), IT),
+    ("ZuWavePar-t-0d", dsp.ZuWavePar, lambda blk: blk.setValue2D(np.array(1.0), X), IT),
+    # the grid step divides by M
+    ("CFT-M-0", None, lambda: dsp.CFT(200, 0, 0, 100, 64, X), ZV),
+    ("CFT-M-0.0", None, lambda: dsp.CFT(200, 0.0, 0, 100, 64, X), ZV),
+    ("ZuTester-msys", None, lambda: dsp.ZuTester(msys=np.zeros(64)), VT),
+]
+
+
+@pytest.mark.parametrize("make, call, classes", [c[1:] for c in CASES], ids=[c[0] for c in CASES])
+def test_refusal_is_of_both_classes_and_changes_nothing(make, call, classes, capsys):
+    block = make() if make else None
+    before = dict(vars(block)) if block else {}
+    with pytest.raises(Exception) as info:
+        call(block) if block else call()
+    assert all(isinstance(info.value, c) for c in classes), type(info.value).__mro__
+    # in the one form, under the name of what was called
+    assert re.match(r"^\w+(\.\w+)?: \w+ must ", str(info.value)), str(info.value)
+    if block:
+        after = vars(block)
+        assert after.keys() == before.keys() and all(after[k] is before[k] for k in before)
+
+
+def test_siblings_raise_one_class():
+    def cls(f):
+        with pytest.raises(Exception) as info:
+            f()
+        return type(info.value)
+    assert cls(lambda: dsp.firBandFilter(1000, 10, 200, X, 101.0)) is cls(
+        lambda: dsp.firBandFilter(1000, 10, 200, X, np.float32(101)))
+    assert cls(lambda: dsp.CFT(200, 0.0, 0, 100, 64, X)) is cls(lambda: dsp.CFT(200, 0, 0, 100, 64, X))
+    assert cls(lambda: dsp.iirBandFilter(1000, 10, 200, 3.0)) is cls(lambda: dsp.ZuFilter(1).setValue2DX(0.001, 3.0))
+    assert cls(lambda: dsp.integral(TWO, 1000, X)) is cls(lambda: dsp.doCorr(1000, 100, X, X, TWO))
+
+
+@pytest.mark.parametrize("ovl", [128, None])
+def test_spectgram_takes_no_segment_as_scipys_default(ovl):
+    ff, tt, sxx = dsp.spectgram(Y, 1000, None, ovl)
+    f0, t0, s0 = signal.spectrogram(Y, 1000, nperseg=None, noverlap=ovl, scaling="spectrum")
+    assert sxx.shape == (129, len(t0))
+    np.testing.assert_array_equal(ff, f0)
+    np.testing.assert_array_equal(tt, t0)
+    np.testing.assert_allclose(sxx, s0 * 1.2061, rtol=1e-12)
+    # SciPy's default is 256 samples; numpy's integers are integers too
+    np.testing.assert_array_equal(dsp.spectgram(Y, 1000, np.int64(256), ovl)[2], sxx)
+
+
+def test_spectgram_default_segment_still_checks_the_overlap():
+    with pytest.raises(ValueError, match=r"^spectgram: ovl must be less than SciPy's default segment of 256 samples"):
+        dsp.spectgram(Y, 1000, None, 256)
+    with pytest.raises(ValueError, match=r"^spectgram: ovl must be less than the segment length, nft cut to the 100 "):
+        dsp.spectgram(Y[:100], 1000, None, 128)
