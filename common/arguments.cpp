@@ -99,6 +99,14 @@ void requireNumber(const py::handle& v, const char* name) {
 
 double number(const py::handle& v, const char* name) {
     requireNumber(v, name);
+    // PyFloat_AsDouble reads a float subclass's value without its own
+    // __float__, which the code the value is handed to (matplotlib's
+    // float(lw)) runs: its error must come here, before anything is drawn.
+    if (PyFloat_Check(v.ptr()) && !PyFloat_CheckExact(v.ptr())) {
+        PyObject* f = PyNumber_Float(v.ptr());
+        if (!f) throw py::error_already_set();
+        Py_DECREF(f);
+    }
     const double d = PyFloat_AsDouble(v.ptr());
     if (d == -1.0 && PyErr_Occurred()) {
         if (!PyErr_ExceptionMatches(PyExc_OverflowError)) throw py::error_already_set();
@@ -208,6 +216,22 @@ void requireFolder(const py::handle& v, const char* name) {
 }
 
 py::object arrayOf(const py::handle& v, const char* name, const char* what) { return asArray(v, name, what); }
+
+void requireMeasurable(const py::handle& v, const char* name) {
+    const PyTypeObject* type = Py_TYPE(v.ptr());
+    const bool measured = (type->tp_as_sequence && type->tp_as_sequence->sq_length) ||
+                          (type->tp_as_mapping && type->tp_as_mapping->mp_length);
+    if (measured && PyObject_Length(v.ptr()) < 0) {
+        PyErr_Clear();
+        refuseType(name, "must be an array of numbers", v);
+    }
+}
+
+void refuseMaskedValues(const py::handle& v, const char* name) {
+    py::object ma = G("np"_k).attr("ma"_k);
+    if (truthy(ma.attr("isMaskedArray"_k)(v)) && truthy(ma.attr("is_masked"_k)(v)))
+        refuseValue(name, "must hold numbers only, not masked values", v);
+}
 
 Doubles samples(const py::handle& v, const char* name) {
     if (isText(v) || v.is_none()) refuseType(name, "must be an array of real samples", v);

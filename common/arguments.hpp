@@ -127,6 +127,16 @@ void requireNumbers(const py::handle& v, const char* name, PyObject* type = PyEx
 // numpy.asarray(v); what numpy cannot make one array of (a ragged list) is
 // refused as ValueError: `name` must be `what`.
 py::object arrayOf(const py::handle& v, const char* name, const char* what);
+// An array whose len() fails (an ndarray subclass's own __len__) refused
+// as TypeError "name must be an array of numbers": numpy converts it
+// without asking, and the drawing, which asks, would fail after the
+// picture is cleared. Values without a length pass.
+void requireMeasurable(const py::handle& v, const char* name);
+// A masked array with values masked, where plain numbers belong, refused as
+// ValueError: numpy's asarray hands on the values under the mask, which a
+// check then passes and the drawing refuses (pcolormesh's coordinates). A
+// masked array with nothing masked is its numbers.
+void refuseMaskedValues(const py::handle& v, const char* name);
 // v[:n] for a sliceable v.
 py::object firstN(const py::handle& v, long long n, const char* name);
 // A new float64 array of n elements, not initialised.

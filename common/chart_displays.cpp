@@ -35,6 +35,7 @@ void requireRealKind(const py::object& a, const py::object& v, const char* name)
 
 py::object realNumbers(const py::object& v, const char* name) {
     if (isText(v)) refuseType(name, "must be an array of numbers, not a text", v);
+    requireMeasurable(v, name);
     py::object np = py::module_::import("numpy"), a;
     try {
         a = np.attr("asarray"_k)(v);
@@ -98,24 +99,14 @@ void piePopOut(const py::object& fig, const py::object& t, const py::object& x) 
 
 namespace {
 
-// A sequence of values: matplotlib takes a text, or texts, as categories.
+// The length of an array of numbers (realNumbers' rule) of one or two
+// dimensions.
 Py_ssize_t valuesLength(const py::object& v, const char* name) {
-    if (isText(v)) refuseType(name, "must be an array of values, not a text", v);
-    const Py_ssize_t n = PyObject_Length(v.ptr());
-    if (n < 0) {
-        PyErr_Clear();
-        refuseType(name, "must be an array of values", v);
-    }
-    py::object a;
-    try {
-        a = py::module_::import("numpy").attr("asarray"_k)(v);
-    } catch (py::error_already_set& e) {
-        if (!e.matches(PyExc_ValueError) && !e.matches(PyExc_TypeError)) throw;
-        refuseValue(name, "must be an array of values of one shape", v);
-    }
-    requireRealKind(a, v, name);
-    if (py::object(a.attr("ndim"_k)).cast<long>() > 2) refuseValue(name, "must have one or two dimensions", v);
-    return n;
+    py::object a = realNumbers(v, name);
+    const long ndim = py::object(a.attr("ndim"_k)).cast<long>();
+    if (ndim == 0) refuseType(name, "must be an array of values", v);
+    if (ndim > 2) refuseValue(name, "must have one or two dimensions", v);
+    return static_cast<Py_ssize_t>(py::len(a));
 }
 
 }  // namespace

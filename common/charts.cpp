@@ -192,6 +192,10 @@ Trace checkedTrace(const py::object& M, const py::object& t, const py::object& y
                                      std::to_string(kMostBands - 1) + ", got " + shortRepr(M));
     requireColour(c, "c");
     Doubles ts = samples(t, "t"), ys = samples(y, "y");
+    // The trace's abscissas and ordinates are computed from t and y as they
+    // were given (a subclass stays one) and drawn.
+    requireMeasurable(t, "t");
+    requireMeasurable(y, "y");
     requireNumber(x0, "x0");
     requireNumber(ylow, "ylow");
     requireNumber(yhigh, "yhigh");

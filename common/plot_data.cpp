@@ -37,6 +37,10 @@ namespace {
 // values of a kind it has a converter for (dates, say); never texts among
 // other values, which it takes for categories and then refuses.
 void requireObjectValues(const py::object& a, const char* name, const py::object& v) {
+    // numpy reads None as NaN, where matplotlib's drawing meets it as None
+    // (the stems' comparisons, the bars' sums).
+    for (py::handle item : py::object(a.attr("flat"_k)))
+        if (item.is_none()) refuseType(name, "must be an array of values, not holding None", v);
     try {
         G("np"_k).attr("asarray"_k)(a, "dtype"_a = "float64");
         return;
@@ -61,6 +65,9 @@ void requireValues(const py::object& v, const char* name) {
     if (a.is_none()) refuseValue(name, "must be an array of values of one shape", v);
     const std::string kind = py::str(a.attr("dtype"_k).attr("kind"_k));
     if (kind == "U" || kind == "S") refuseType(name, "must be an array of values, not of texts", v);
+    // Fields (a structured or record array) are no values to draw: numpy
+    // casts them to no float.
+    if (kind == "V") refuseType(name, "must be an array of values, not of records", v);
     if (kind == "O") requireObjectValues(a, name, v);
 }
 

@@ -372,6 +372,10 @@ namespace {
 void checkMeshData(const py::object& tt, const py::object& ff, const py::object& Z) {
     py::object z = realArray(Z, "Z", 2);
     const long long N = dim(z, 0), M = dim(z, 1);
+    // pcolormesh takes a mask on the colours (a cell left blank), none on
+    // the coordinates that place them.
+    refuseMaskedValues(tt, "tt");
+    refuseMaskedValues(ff, "ff");
     py::object t = realArray(tt, "tt", 0), f = realArray(ff, "ff", 0);
     requireFinite(t, tt, "tt");
     requireFinite(f, ff, "ff");

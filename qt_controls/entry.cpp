@@ -16,6 +16,16 @@ py::object committedNumber(const py::object& self, const py::object& text) {
     return floatOrNone(text);
 }
 
+// The text setValueSingle shows for a real number v: format(v, ".4f"),
+// which runs the number's own conversion; a worker's check makes it too,
+// so that what that conversion raises comes in the worker.
+py::str numberText(const py::handle& v, const char* name) {
+    requireNumber(v, name);
+    return py::module_::import("builtins").attr("format"_k)(v, ".4f");
+}
+
+void checkNumberText(const py::handle& v, const char* name) { numberText(v, name); }
+
 }  // namespace
 
 void defineZuEntry() {
@@ -64,8 +74,7 @@ void defineZuEntry() {
     c.port("addCallBackString", "callBack1");
     c.port("addCallBackSingle", "callBack");
     c.def("setValueSingle", {"self", "v"}, [](Self self, Arg<"v"> v) {
-        requireNumber(v, "v");
-        py::str text = py::module_::import("builtins").attr("format"_k)(v, ".4f");
+        py::str text = numberText(v, "v");
         self.attr("data"_k) = text;
         self.attr("ax"_k).attr("setText"_k)(text);
     });
@@ -77,7 +86,7 @@ void defineZuEntry() {
     addResize(c);
     py::object cls = c.finish();
     inputPorts(cls, {{"setValueString", Pending::Newest, &checkValue<requireText>},
-                     {"setValueSingle", Pending::Newest, &checkRealV}});
+                     {"setValueSingle", Pending::Newest, &checkValue<checkNumberText>}});
     guardHandlers(cls, {"onChanged", "enterPress"});
 }
 

@@ -21,6 +21,21 @@ MESHES = [(MESH[0], MESH[1], Z[:2]), (MESH[0], MESH[1], np.arange(4.0)), ("ab", 
           (MESH[0], np.arange(3.0), Z)]  # y one per row but x of z's shape: matplotlib wants them alike
 
 
+# Kinds numpy makes arrays of that no chart draws: fields, None among
+# numbers, a list numpy cannot shape, and an array whose len() fails (the
+# drawing asks it).
+FIELDS = np.zeros(8, dtype=[("a", "f8"), ("b", "f8")])
+WITH_NONE = [None, *T[1:]]
+RAGGED = [[1.0], [1.0, 2.0]] * 4
+
+
+class Unmeasured(np.ndarray):
+    def __len__(self):
+        raise RuntimeError("no length")
+
+
+UNMEASURED = T.view(Unmeasured)
+
 
 def unreal(good, at):
     """`good` with the array at each position in `at` replaced by one of its
@@ -35,19 +50,22 @@ def unreal(good, at):
 # The charts' rows, the same on both toolkits.
 CHART_ROWS = [
     ("ZuPlotBar", {}, (T, X), {"setValue2D": [(T, X[:3]), (T, "abc"), (np.ones((2, 2)), np.ones((2, 2))),
-                                              (T, X + 1j)],
+                                              (T, X + 1j), (FIELDS, X), (T, FIELDS), (WITH_NONE, X), (T, WITH_NONE)],
                                "setXlim": LIMITS, "setYlim": LIMITS}),
     ("ZuPlotPie", {}, (LABELS, X), {"setValue2D": [(LABELS, -X), (LABELS[:3], X), (LABELS, [1, NAN] * 4),
                                                    ("abcdefgh", X), (LABELS, "abc"), *unreal((LABELS, X), [1])],
                                     "setValue2DStringSingle": [(LABELS, -X), *unreal((LABELS, X), [1])]}),
-    ("ZuPlotPolar", {}, (T, X), {"setValue2D": CURVE[:3] + unreal((T, X), [0, 1]),
+    ("ZuPlotPolar", {}, (T, X), {"setValue2D": CURVE[:3] + unreal((T, X), [0, 1]) + [
+        (T, FIELDS), (T, WITH_NONE), (T, RAGGED), (UNMEASURED, X)],
                                  "addValue2D": CURVE[:3] + unreal((T, X), [0, 1])}),
     ("ZuPlot3D", {}, (T, T, X), {"setValue3D": POINTS + unreal((T, T, X), [0, 1, 2]),
                                  "addValue3D": POINTS + unreal((T, T, X), [0, 1, 2])}),
     ("ZuPlotSurface", {}, (*MESH, Z), {"setValue3D": MESHES + unreal((*MESH, Z), [0, 1, 2])}),
     ("ZuPlotContour", {}, (*MESH, Z), {"setValue3D": MESHES + unreal((*MESH, Z), [0, 1, 2])}),
-    ("ZuScatter", {}, (T, X), {port: unreal(good, range(len(good))) for port, good in (
-        ("setValue2D", (T, X)), ("addValue2D", (T, X)), ("setValue3DC", (T, X, T)), ("addValue3DC", (T, X, T)))}),
+    ("ZuScatter", {}, (T, X), {port: unreal(good, range(len(good))) + extra for port, good, extra in (
+        ("setValue2D", (T, X), []), ("addValue2D", (T, X), []),
+        ("setValue3DC", (T, X, T), [(T, X, UNMEASURED), (T, X, FIELDS)]),
+        ("addValue3DC", (T, X, T), []))}),
 ]
 SPOILT_COLOUR = ["ZuPlot", "ZuStem", "ZuSemilogX", "ZuLoglog", "ZuPlotBar", "ZuPlotPolar"]
 

@@ -33,7 +33,9 @@ ABSENT = {
 }
 # Ports whose refusal depends on what a worker must not look at: the GUI
 # thread refuses for them. Whether a microphone is there is Qt's to say.
-REFUSED_BY_STATE = {"ZuAudioIn.setValueSingle", "ZuAudioIn.setVSOnOff"}
+# The Tk combo box refuses items that leave its current index pointing at
+# none (the index a payload set earlier).
+REFUSED_BY_STATE = {"ZuAudioIn.setValueSingle", "ZuAudioIn.setVSOnOff", "ZuComboBox.updateItems"}
 # The plain attributes a port's check reads in the worker, as its body does
 # ("tk Cls.port" where one toolkit's control alone reads them).
 READ_BY_CHECK = {
@@ -117,21 +119,111 @@ def hostile_values():
             np.array(["a", 1], dtype=object), np.zeros(5, np.uint8), "rgb:gg/00/00", "SystemButtonFace"]
 
 
+class OwnConversionError(Exception):
+    """What a value's own conversion raises: it travels in its own words,
+    but in the worker, before the control is touched."""
+
+
+class FloatThatFails(float):
+    def __float__(self):
+        raise OwnConversionError("__float__ of a script's own number")
+
+
+class IntThatFails(int):
+    def __float__(self):
+        raise OwnConversionError("__float__ of a script's own integer")
+
+    def __index__(self):
+        raise OwnConversionError("__index__ of a script's own integer")
+
+
+class ArrayThatFails:
+    """A sequence whose conversion to an array fails."""
+
+    def __init__(self, n):
+        self.n = n
+
+    def __len__(self):
+        return self.n
+
+    def __getitem__(self, i):
+        if not 0 <= i < self.n:
+            raise IndexError(i)
+        return 1.0
+
+    def __array__(self, dtype=None, copy=None):
+        raise OwnConversionError("__array__ of a script's own sequence")
+
+
+def array_without_length(v):
+    """An ndarray subclass of `v`'s values whose len() fails."""
+    import numpy as np
+
+    class Unmeasured(np.ndarray):
+        def __len__(self):
+            raise OwnConversionError("__len__ of a script's own array")
+
+    return v.view(Unmeasured)
+
+
+def picture_modes():
+    """A small Pillow picture in each mode Pillow makes."""
+    from PIL import Image
+    found = []
+    for mode in ("1", "L", "LA", "La", "P", "PA", "RGB", "RGBA", "RGBa", "RGBX", "CMYK", "YCbCr", "LAB", "HSV",
+                 "I", "F", "I;16", "I;16B", "I;16L", "I;16N"):
+        try:
+            found.append(Image.new(mode, (4, 4)))
+        except (ValueError, OSError):
+            pass
+    return found
+
+
 def of_its_kind(v):
     """Hostile values that only a parameter given `v` meets: for an array of
     numbers, arrays of its shape holding texts (numbers written out, which
-    numpy reads as numbers), Python floats as objects, and complex numbers;
-    for an integer, the indices -1 and 0."""
+    numpy reads as numbers), Python floats as objects, complex numbers,
+    fields (a structured and a record array), masked values, None among
+    numbers, Decimal and Fraction, and objects whose len() or conversion
+    fails; for a number, one whose own conversion fails, Decimal and
+    Fraction; for an integer, the indices -1 and 0; for a text, lone
+    surrogates; for a picture's array, pictures of every mode."""
+    import decimal
+    import fractions
+
     import numpy as np
     if isinstance(v, np.ndarray) and v.dtype.kind in "biuf" and v.size:
-        return [v.astype(str), v.astype(object), v + 1j]
-    return [k for k in (-1, 0) if type(v) is int and v != k]
+        fields = np.zeros(v.shape, dtype=[("a", "f8"), ("b", "f8")])
+        mask = np.zeros(v.shape, bool)
+        mask.flat[0] = True
+        with_none = v.astype(object)
+        with_none.flat[0] = None
+        numbers = [[kind(repr(float(e))) for e in v] for kind in (decimal.Decimal, fractions.Fraction)
+                   if v.ndim == 1]
+        return [v.astype(str), v.astype(object), v + 1j, fields, fields.view(np.recarray),
+                np.ma.masked_array(v, mask=mask), np.ma.masked_array(v), with_none.tolist(),
+                *numbers, array_without_length(v), ArrayThatFails(len(v)),
+                *(picture_modes() if v.dtype == np.uint8 and v.ndim == 2 else [])]
+    if isinstance(v, str):
+        return ["\ud800", v + "\udcff"]
+    if type(v) is float:
+        return [FloatThatFails(v), decimal.Decimal(repr(v)), fractions.Fraction(v)]
+    if type(v) is int:
+        return [k for k in (-1, 0) if v != k] + [IntThatFails(v), decimal.Decimal(v), fractions.Fraction(v)]
+    return []
 
 
-def bad_payloads(required, good):
+# What an optional parameter whose default is None is given in its place,
+# to be made hostile: a line width.
+OPTIONAL_STAND_IN = {"lw": 1.5}
+
+
+def bad_payloads(required, good, optional=()):
     """Payloads for a port whose required parameters are `required` and
     which takes `good`: the wrong type everywhere, NaN everywhere, data of
-    the wrong shape, and `good` with one parameter at a time made hostile."""
+    the wrong shape, and `good` with one parameter at a time made hostile;
+    then each of its `optional` (name, default) pairs given a hostile value
+    of its default's kind, the others their defaults."""
     import numpy as np
     t = np.arange(1.0, 9.0)
     shapes = {
@@ -150,6 +242,9 @@ def bad_payloads(required, good):
     }
     spoilt = [good[:i] + (v,) + good[i + 1:] for i in range(len(required))
               for v in hostile_values() + of_its_kind(good[i])]
+    defaults = tuple(d for _, d in optional)
+    spoilt += [good + defaults[:j] + (v,) + defaults[j + 1:] for j, (name, d) in enumerate(optional)
+               for v in of_its_kind(OPTIONAL_STAND_IN.get(name, d))]
     return [(None,) * len(required), (NAN,) * len(required)] + shapes.get(required, []) + spoilt
 
 
@@ -302,6 +397,13 @@ def required_of(function):
     import inspect
     return tuple(p.name for p in list(inspect.signature(function).parameters.values())[1:]
                  if p.default is inspect.Parameter.empty and p.kind is p.POSITIONAL_OR_KEYWORD)
+
+
+def optional_of(function):
+    """(name, default) of each optional parameter a payload can give by place."""
+    import inspect
+    return tuple((p.name, p.default) for p in list(inspect.signature(function).parameters.values())[1:]
+                 if p.default is not inspect.Parameter.empty and p.kind is p.POSITIONAL_OR_KEYWORD)
 
 
 # Classes no catalogue kind constructs, made as their own tests make them.
@@ -499,7 +601,8 @@ def probe_refused(toolkit):
             if not getattr(function, "__gate__", None) or port in UNTRIED:
                 continue
             required = required_of(function)
-            for args in bad_payloads(required, good_payload(cls_name, port, required)):
+            good = good_payload(cls_name, port, required)
+            for args in bad_payloads(required, good, optional_of(function) if len(good) == len(required) else ()):
                 there = from_worker(getattr(control, port), args).get("raised")
                 try:
                     getattr(control, port)(*args)
@@ -514,7 +617,8 @@ def probe_refused(toolkit):
                     what = " and ".join(w for w, a, b in zip(("its figure", "its widgets"), now, shown) if a != b)
                     faults.append(f"{said}: refused after changing {what}: {here!r}")
                 shown, failed = now, fails
-                named = all(str(e).startswith(f"{cls_name}.{port}: ") for e in (here, there) if e is not None)
+                named = all(str(e).startswith(f"{cls_name}.{port}: ") or isinstance(e, OwnConversionError)
+                            for e in (here, there) if e is not None)
                 if there is None and isinstance(here, FileNotFoundError):
                     continue  # whether a file is there is known where it is read, on the GUI thread
                 if there is None and here is not None:

@@ -206,9 +206,10 @@ void requireTkColourName(const py::handle& v, const char* name) {
     Py_ssize_t size = 0;
     const char* text = PyUnicode_AsUTF8AndSize(v.ptr(), &size);
     if (!text) {
-        // A text UTF-8 cannot hold (a lone surrogate) is tkinter's to refuse.
+        // A lone surrogate, which UTF-8 cannot hold, is in no colour's name
+        // (Tk would be given "?" in its place).
         PyErr_Clear();
-        return;
+        refuseValue(name, "must be a colour that Tk knows", v);
     }
     if (!knownColour(std::string(text, static_cast<std::size_t>(size))))
         refuseValue(name, "must be a colour that Tk knows", v);
