@@ -433,4 +433,16 @@ void refuseChoice(const char* name, const std::string& choices, const py::handle
     refuse(PyExc_UnboundLocalError, std::string(name) + " must be " + choices + ", got " + shortRepr(got));
 }
 
+py::object plainNumber(const py::handle& v, const char* name) {
+    requireNumber(v, name);
+    PyObject* p = v.ptr();
+    if (PyLong_Check(p) || PyFloat_Check(p) || py::hasattr(v, "dtype"_k)) return py::reinterpret_borrow<py::object>(v);
+    if (PyIndex_Check(p)) {
+        PyObject* i = PyNumber_Index(p);
+        if (!i) throw py::error_already_set();
+        return py::reinterpret_steal<py::object>(i);
+    }
+    return py::float_(number(v, name));
+}
+
 }  // namespace zuvo
