@@ -7,6 +7,7 @@
 #pragma once
 
 #include "control_frame.hpp"
+#include "handoff.hpp"
 #include "pyfunc.hpp"
 
 namespace zuvo::pictures {
@@ -60,6 +61,20 @@ void checkCellPort(const Args& bound) {
     if (bound.size() <= data) return;
     gridCell(bound[0], cell < 0 ? py::object(bound[1]) : py::object(py::int_(cell)));
     check(bound[data], "data");
+}
+
+// The picture grid's input ports, the same on both toolkits: the numbered
+// ports and setValueImageK take a picture that `picture` checks,
+// setValueImgArrayK an array that `array` checks; every call of the ports
+// that name their cell is kept.
+template <void (*picture)(const py::handle&, const char*), void (*array)(const py::handle&, const char*)>
+void gridInputPorts(const py::object& cls) {
+    inputPorts(cls, {{"setValueImage", Pending::Newest, &checkCellPort<picture, 0>},
+                     {"setValueImage1", Pending::Newest, &checkCellPort<picture, 1>},
+                     {"setValueImage2", Pending::Newest, &checkCellPort<picture, 2>},
+                     {"setValueImage3", Pending::Newest, &checkCellPort<picture, 3>},
+                     {"setValueImageK", Pending::Every, &checkCellPort<picture>},
+                     {"setValueImgArrayK", Pending::Every, &checkCellPort<array>}});
 }
 
 // pic scaled to w x h (Lanczos, or Pillow's default filter), or None when

@@ -178,13 +178,7 @@ void defineZuSubImages() {
     c.def("resize", {"self", "rx", "ry"},
           [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) { layoutCells(self, scaledFromStored(self, rx, ry)); });
     py::object cls = c.finish();
-    using pictures::checkCellPort;
-    inputPorts(cls, {{"setValueImage", Pending::Newest, &checkCellPort<checkImage, 0>},
-                     {"setValueImage1", Pending::Newest, &checkCellPort<checkImage, 1>},
-                     {"setValueImage2", Pending::Newest, &checkCellPort<checkImage, 2>},
-                     {"setValueImage3", Pending::Newest, &checkCellPort<checkImage, 3>},
-                     {"setValueImageK", Pending::Every, &checkCellPort<checkImage>},
-                     {"setValueImgArrayK", Pending::Every, &checkCellPort<checkArrayData>}});
+    pictures::gridInputPorts<checkImage, checkArrayData>(cls);
 }
 
 }  // namespace zuvo::qt

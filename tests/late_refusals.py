@@ -11,6 +11,8 @@ import numpy as np
 import pytest
 from PIL import Image
 
+from tests.helpers import from_worker
+
 T = np.arange(1.0, 9.0)
 X = T ** 2
 # A picture with something to see in every cell it is shown in.
@@ -161,3 +163,26 @@ def same_held(a, b):
     for k in a:
         assert a[k][0] is b[k][0], k
         assert a[k][1] is None or (len(a[k][1]) == len(b[k][1]) and all(x is y for x, y in zip(a[k][1], b[k][1]))), k
+
+
+def refused_in_either_thread(c, port, args, refused):
+    """The port called from a worker, then on the GUI thread: both raise the
+    same refusal, which starts with `refused`."""
+    there = from_worker(lambda: getattr(c, port)(*args))
+    with pytest.raises(Exception) as here:
+        getattr(c, port)(*args)
+    assert f"{type(here.value).__name__}: {here.value}".startswith(refused), here.value
+    assert type(there) is type(here.value) and str(there) == str(here.value)
+
+
+def taken_as_plain(c, twin, call, plain, run_until):
+    """`call(c)` from a worker, once the GUI (`run_until(done)`) has drawn
+    it, and then on the GUI thread shows what `plain(twin)` shows."""
+    plain(twin)
+    before = curves(c)
+    assert from_worker(lambda: call(c)) is None
+    assert run_until(lambda: curves(c) != before)
+    assert curves(c) == curves(twin)
+    call(c)
+    plain(twin)
+    assert curves(c) == curves(twin)

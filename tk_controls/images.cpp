@@ -282,13 +282,7 @@ void defineZuSubImages() {
     c.def("resize", {"self", "rx", "ry"},
           [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) { layoutCells(self, scaledFromStored(self, rx, ry)); });
     py::object cls = c.finish();
-    using pictures::checkCellPort;
-    inputPorts(cls, {{"setValueImage", Pending::Newest, &checkCellPort<requireShownPicture, 0>},
-                     {"setValueImage1", Pending::Newest, &checkCellPort<requireShownPicture, 1>},
-                     {"setValueImage2", Pending::Newest, &checkCellPort<requireShownPicture, 2>},
-                     {"setValueImage3", Pending::Newest, &checkCellPort<requireShownPicture, 3>},
-                     {"setValueImageK", Pending::Every, &checkCellPort<requireShownPicture>},
-                     {"setValueImgArrayK", Pending::Every, &checkCellPort<pictures::requirePixelArray>}});
+    pictures::gridInputPorts<requireShownPicture, pictures::requirePixelArray>(cls);
 }
 
 py::object popOutWindow(const py::object& widget, const std::function<void(const py::object& fig)>& draw) {

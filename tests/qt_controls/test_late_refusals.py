@@ -5,8 +5,9 @@ what the plain payload shows."""
 import pytest
 
 import zuvo.zuvoQTControlls as zu
-from tests.helpers import from_worker, wait_until
-from tests.late_refusals import curves, held, refused_params, same_held, taken_params
+from tests.helpers import wait_until
+from tests.late_refusals import (held, refused_in_either_thread, refused_params, same_held, taken_as_plain,
+                                 taken_params)
 
 
 def shown(c):
@@ -24,11 +25,7 @@ def test_a_payload_shown_nowhere_is_refused_in_the_worker(qapp, win, hook_errors
     c = make(zu, win)
     qapp.processEvents()
     before, view = held(c), shown(c)
-    there = from_worker(lambda: getattr(c, port)(*args))
-    with pytest.raises(Exception) as here:
-        getattr(c, port)(*args)
-    assert f"{type(here.value).__name__}: {here.value}".startswith(refused), here.value
-    assert type(there) is type(here.value) and str(there) == str(here.value)
+    refused_in_either_thread(c, port, args, refused)
     qapp.processEvents()  # nothing was queued
     same_held(before, held(c))
     assert shown(c) == view and hook_errors == []
@@ -37,12 +34,7 @@ def test_a_payload_shown_nowhere_is_refused_in_the_worker(qapp, win, hook_errors
 @pytest.mark.parametrize("make, port, args, kwargs, make_plain, plain_args, plain_kwargs", taken_params("qt"))
 def test_a_number_of_another_type_is_taken_as_the_plain_number(qapp, win, hook_errors, make, port, args, kwargs,
                                                                make_plain, plain_args, plain_kwargs):
-    c, twin = make(zu, win), make_plain(zu, win)
-    getattr(twin, port)(*plain_args, **plain_kwargs)
-    before = curves(c)
-    assert from_worker(lambda: getattr(c, port)(*args, **kwargs)) is None
-    assert wait_until(lambda: qapp.processEvents() or curves(c) != before)
-    assert curves(c) == curves(twin) and hook_errors == []
-    getattr(c, port)(*args, **kwargs)  # and on the GUI thread
-    getattr(twin, port)(*plain_args, **plain_kwargs)
-    assert curves(c) == curves(twin)
+    taken_as_plain(make(zu, win), make_plain(zu, win), lambda c: getattr(c, port)(*args, **kwargs),
+                   lambda twin: getattr(twin, port)(*plain_args, **plain_kwargs),
+                   lambda done: wait_until(lambda: qapp.processEvents() or done()))
+    assert hook_errors == []

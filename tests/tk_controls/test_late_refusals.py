@@ -6,19 +6,22 @@ import numpy as np
 import pytest
 
 import zuvo.zuvoControlls as zu
-from tests.helpers import from_worker, pump, update_until
-from tests.late_refusals import curves, held, refused_params, same_held, taken_params
+from tests.helpers import pump, update_until
+from tests.late_refusals import (held, refused_in_either_thread, refused_params, same_held, taken_as_plain,
+                                 taken_params)
 
 
 def shown(c):
-    """What the control shows: a figure's rendered pixels, a canvas's
-    picture items, or each label's picture."""
+    """What the control shows: a figure's rendered pixels, or the Tk
+    pictures of a canvas's items or of each label, with their pixels."""
     if hasattr(c, "fig"):
         c.fig.canvas.draw()
         return bytes(c.fig.canvas.buffer_rgba())
     if hasattr(c.ax, "find_all"):
-        return [(c.ax.coords(i), c.ax.itemcget(i, "image")) for i in c.ax.find_all()]
-    return [label.cget("image") for label in c.ax]
+        names = [(c.ax.coords(i), c.ax.itemcget(i, "image")) for i in c.ax.find_all()]
+        return names, [c.ax.tk.call(name, "data") for _, name in names]
+    names = [label.cget("image") for label in c.ax]
+    return names, [c.ax[0].tk.call(name, "data") for name in names if name]
 
 
 @pytest.mark.parametrize("make, port, args, refused", refused_params("tk"))
@@ -26,11 +29,7 @@ def test_a_payload_shown_nowhere_is_refused_in_the_worker(tk_win, tk_errors, mak
     c = make(zu, tk_win)
     pump(tk_win)
     before, view = held(c), shown(c)
-    there = from_worker(lambda: getattr(c, port)(*args))
-    with pytest.raises(Exception) as here:
-        getattr(c, port)(*args)
-    assert f"{type(here.value).__name__}: {here.value}".startswith(refused), here.value
-    assert type(there) is type(here.value) and str(there) == str(here.value)
+    refused_in_either_thread(c, port, args, refused)
     pump(tk_win)  # nothing was queued
     same_held(before, held(c))
     assert shown(c) == view and tk_errors == []
@@ -42,12 +41,8 @@ def test_a_file_name_the_file_system_cannot_encode_is_refused_in_the_worker(tk_w
     pump(tk_win)
     before, view = held(d), shown(d)
     for name in ("\ud800", "pic\udfff.png"):
-        there = from_worker(lambda: d.setValueString(name))
-        with pytest.raises(ValueError) as here:
-            d.setValueString(name)
-        assert str(here.value) == f"ZuImage.setValueString: fname must be a path the file system can encode, " \
-                                  f"got {name!r}"
-        assert type(there) is ValueError and str(there) == str(here.value)
+        refused_in_either_thread(d, "setValueString", (name,), "ValueError: ZuImage.setValueString: fname must be a "
+                                 f"path the file system can encode, got {name!r}")
     pump(tk_win)
     same_held(before, held(d))
     assert shown(d) == view and tk_errors == []
@@ -56,12 +51,7 @@ def test_a_file_name_the_file_system_cannot_encode_is_refused_in_the_worker(tk_w
 @pytest.mark.parametrize("make, port, args, kwargs, make_plain, plain_args, plain_kwargs", taken_params("tk"))
 def test_a_number_of_another_type_is_taken_as_the_plain_number(tk_win, tk_errors, make, port, args, kwargs,
                                                                make_plain, plain_args, plain_kwargs):
-    c, twin = make(zu, tk_win), make_plain(zu, tk_win)
-    getattr(twin, port)(*plain_args, **plain_kwargs)
-    before = curves(c)
-    assert from_worker(lambda: getattr(c, port)(*args, **kwargs)) is None
-    assert update_until(tk_win, lambda: curves(c) != before)
-    assert curves(c) == curves(twin) and tk_errors == []
-    getattr(c, port)(*args, **kwargs)  # and on the GUI thread
-    getattr(twin, port)(*plain_args, **plain_kwargs)
-    assert curves(c) == curves(twin)
+    taken_as_plain(make(zu, tk_win), make_plain(zu, tk_win), lambda c: getattr(c, port)(*args, **kwargs),
+                   lambda twin: getattr(twin, port)(*plain_args, **plain_kwargs),
+                   lambda done: update_until(tk_win, done))
+    assert tk_errors == []
