@@ -38,7 +38,8 @@ void requirePixelArray(const py::handle& data, const char* name);
 py::object openFile(const py::handle& path, const char* name);
 // What openFile refuses by the value alone: anything that is no path and
 // no open file, an empty path (AttributeError and TypeError, as Pillow's
-// missing read method) and a path with a null character (ValueError).
+// missing read method), and a path with a null character or a character
+// the file system's encoding cannot write, a lone surrogate (ValueError).
 // Whether the file is there is told by reading it, on the thread that
 // shows it: the disk is looked at once, when the picture is read.
 void requirePicturePath(const py::handle& path, const char* name);
