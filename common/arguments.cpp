@@ -464,4 +464,16 @@ void refuseArrayForNumber(const py::handle& v, const char* name, const std::stri
         refuseAs(valueTypeError(), name, must, v);
 }
 
+py::object plainNumber(const py::handle& v, const char* name) {
+    requireNumber(v, name);
+    PyObject* p = v.ptr();
+    if (PyLong_Check(p) || PyFloat_Check(p) || py::hasattr(v, "dtype"_k)) return py::reinterpret_borrow<py::object>(v);
+    if (PyIndex_Check(p)) {
+        PyObject* i = PyNumber_Index(p);
+        if (!i) throw py::error_already_set();
+        return py::reinterpret_steal<py::object>(i);
+    }
+    return py::float_(number(v, name));
+}
+
 }  // namespace zuvo

@@ -234,4 +234,12 @@ void refusedAlsoAs(PyObject* plain, PyObject* of, Check&& check) {
     }
 }
 
+// --- numbers of other types ------------------------------------------------
+// v as the number Python code would compute with after converting it: an
+// int, a float or a real numpy scalar as it is; a number of another type (a
+// Decimal, a Fraction, a script's own type) as operator.index(v) when it
+// has __index__, else as float(v). Refused as requireNumber and number
+// refuse; what the type's own conversion raises travels on.
+py::object plainNumber(const py::handle& v, const char* name);
+
 }  // namespace zuvo

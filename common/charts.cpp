@@ -177,9 +177,13 @@ namespace {
 // (the band table is a numpy array, which would read True as a mask) or no
 // slot of the trace store, a colour matplotlib refuses, samples and bounds
 // that are not numbers, and a cl that gives no single truth value.
+// The offset and bounds are kept as floats: a number of another type (a
+// Decimal, a script's own) would otherwise meet numpy's float arrays only
+// when the trace is drawn, on the GUI thread.
 struct Trace {
     long long band;
     Doubles ts, ys;
+    double x0, ylow, yhigh;
     bool replaces;  // cl == 0: the band's earlier line goes
 };
 
@@ -196,11 +200,9 @@ Trace checkedTrace(const py::object& M, const py::object& t, const py::object& y
     // were given (a subclass stays one) and drawn.
     requireMeasurable(t, "t");
     requireMeasurable(y, "y");
-    requireNumber(x0, "x0");
-    requireNumber(ylow, "ylow");
-    requireNumber(yhigh, "yhigh");
+    const double offset = number(x0, "x0"), lo = number(ylow, "ylow"), hi = number(yhigh, "yhigh");
     const bool replaces = equalsWhole(cl, 0, "cl");
-    return {band, std::move(ts), std::move(ys), replaces};
+    return {band, std::move(ts), std::move(ys), offset, lo, hi, replaces};
 }
 
 // Everything an update refuses before the chart changes, in the order the
@@ -219,7 +221,7 @@ Trace checkedUpdate(const py::object& self, const py::object& M, const py::objec
     if (tr.ts.size() == 0 && py::object(self.attr("T"_k)).equal(py::int_(0)))
         refuseValue(sampled ? "y" : "t", "must hold at least one sample while the span is automatic (T = 0)",
                     sampled ? y : tOrDt);
-    if (ylow.equal(yhigh) && tr.ys.size() == 0)
+    if (tr.ylow == tr.yhigh && tr.ys.size() == 0)
         refuseValue("y", "must hold at least one sample while the range is automatic (ylow = yhigh)", y);
     if (tr.ts.size() != tr.ys.size())
         refuse(PyExc_ValueError, "y must be as long as t, got " + std::to_string(tr.ys.size()) + " samples for " +
@@ -231,8 +233,7 @@ Trace checkedUpdate(const py::object& self, const py::object& M, const py::objec
 // band's previous line is removed only once the new one is drawn (cl ==
 // 0). Returns the span the trace was scaled to when the span is automatic,
 // else None.
-py::object traceBand(const py::object& self, const Trace& tr, const py::object& M, const py::object& c,
-                     const py::object& x0, const py::object& ylow, const py::object& yhigh) {
+py::object traceBand(const py::object& self, const Trace& tr, const py::object& M, const py::object& c) {
     const long long band = tr.band;
     const Doubles &ts = tr.ts, &ys = tr.ys;
     py::object ccc = self.attr("ccc"_k);
@@ -243,15 +244,18 @@ py::object traceBand(const py::object& self, const Trace& tr, const py::object& 
                                      std::to_string(slots - 1) + ", got " + shortRepr(M));
     py::object np = G("np"_k);
     py::object T = self.attr("T"_k), wn = self.attr("wn"_k);
-    py::object vt = T, shownSpan = py::none();
-    if (T.equal(py::int_(0))) vt = shownSpan = np.attr("max"_k)(ts);
+    py::object vt, shownSpan = py::none();
+    if (T.equal(py::int_(0)))
+        vt = shownSpan = np.attr("max"_k)(ts);
+    else
+        vt = py::float_(number(T, "T"));
     py::object lo, span;
-    if (ylow.equal(yhigh)) {
+    if (tr.ylow == tr.yhigh) {
         lo = np.attr("min"_k)(ys);
         span = np.attr("max"_k)(ys) - lo;
     } else {
-        lo = ylow;
-        span = yhigh - ylow;
+        lo = py::float_(tr.ylow);
+        span = py::float_(tr.yhigh - tr.ylow);
     }
     // A flat trace has no range to fill: it lies on its band's centre line,
     // whatever its value.
@@ -262,7 +266,7 @@ py::object traceBand(const py::object& self, const Trace& tr, const py::object& 
     py::object fx = py::int_(10) / vt;
     py::object fy = py::int_(10) / span / wn;
     py::object my = py::int_(10) - py::int_(band + 1) * py::int_(10) / wn;
-    py::object X = (ts + x0) * fx, Y = (ys - lo) * fy + my;
+    py::object X = (ts + py::float_(tr.x0)) * fx, Y = (ys - lo) * fy + my;
     py::object ax = self.attr("ax"_k);
     py::object line = py::list(ax.attr("plot"_k)(X, Y, "color"_a = c))[0];
     const py::int_ slot(band);
@@ -281,7 +285,7 @@ void showTrace(const py::object& self, const py::object& M, const py::object& tO
                const py::object& c, const py::object& x0, const py::object& ylow, const py::object& yhigh,
                const py::object& cl, bool sampled, const SpanLabel& showSpan) {
     const Trace tr = checkedUpdate(self, M, tOrDt, y, c, x0, ylow, yhigh, cl, sampled);
-    py::object span = traceBand(self, tr, M, c, x0, ylow, yhigh);
+    py::object span = traceBand(self, tr, M, c);
     if (!span.is_none()) showSpan(self, spanText(span));
     showChart(self);
 }

@@ -77,6 +77,17 @@ void requirePicturePath(const py::handle& path, const char* name) {
     // No file has such a name: opening it raises ValueError.
     const py::object nul = PyBytes_Check(text.ptr()) ? py::object(py::bytes("\0", 1)) : py::object(py::str("\0", 1));
     if (text.contains(nul)) refuseValue(name, "must be a path with no null character", path);
+    // A text the file system's encoding cannot write (a lone surrogate)
+    // names no file either: opening it raises UnicodeEncodeError.
+    if (PyUnicode_Check(text.ptr())) {
+        PyObject* encoded = PyUnicode_EncodeFSDefault(text.ptr());
+        if (!encoded) {
+            if (!PyErr_ExceptionMatches(PyExc_UnicodeEncodeError)) throw py::error_already_set();
+            PyErr_Clear();
+            refuseValue(name, "must be a path the file system can encode", path);
+        }
+        Py_DECREF(encoded);
+    }
 }
 
 py::object openFile(const py::handle& path, const char* name) {
@@ -98,6 +109,16 @@ py::object openFile(const py::handle& path, const char* name) {
         if (const auto at = reason.find(named); at != std::string::npos) reason.erase(at, named.size());
         refuseAs(bothErrors(reinterpret_cast<PyObject*>(Py_TYPE(error.ptr())), PyExc_ValueError), name,
                  "must be the path of a readable picture file (" + reason + ")", path);
+    }
+}
+
+void requireConvertible(const py::handle& pic, const char* name, const char* shownBy, const py::object& Image,
+                        void (*convert)(const py::object& pixel)) {
+    try {
+        convert(Image.attr("new"_k)(pic.attr("mode"_k), py::make_tuple(1, 1)));
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_ValueError)) throw;
+        refuseValue(name, std::string("must be a picture in a mode ") + shownBy + " can show", pic);
     }
 }
 

@@ -6,6 +6,8 @@
 // (PIL.Image) and numpy the global `np` of the calling module.
 #pragma once
 
+#include "control_frame.hpp"
+#include "handoff.hpp"
 #include "pyfunc.hpp"
 
 namespace zuvo::pictures {
@@ -36,10 +38,45 @@ void requirePixelArray(const py::handle& data, const char* name);
 py::object openFile(const py::handle& path, const char* name);
 // What openFile refuses by the value alone: anything that is no path and
 // no open file, an empty path (AttributeError and TypeError, as Pillow's
-// missing read method) and a path with a null character (ValueError).
+// missing read method), and a path with a null character or a character
+// the file system's encoding cannot write, a lone surrogate (ValueError).
 // Whether the file is there is told by reading it, on the thread that
 // shows it: the disk is looked at once, when the picture is read.
 void requirePicturePath(const py::handle& path, const char* name);
+
+// Refuses (ValueError: `name` must be a picture in a mode `shownBy` can
+// show) a Pillow picture whose pixels `convert` cannot bring into a mode
+// the toolkit shows. Judged on one pixel of the picture's mode, made by
+// Pillow's module `Image`: so in a worker, at no cost of the picture's
+// size, before anything is shown.
+void requireConvertible(const py::handle& pic, const char* name, const char* shownBy, const py::object& Image,
+                        void (*convert)(const py::object& pixel));
+
+// The checks of a picture grid's ports, as their bodies make them: the cell
+// first (gridCell, which reads the grid's count KK, fixed when the grid is
+// made), then the data by `check`. With `cell` below 0 the cell is the
+// port's first value k, else the port's own.
+template <void (*check)(const py::handle&, const char*), int cell = -1>
+void checkCellPort(const Args& bound) {
+    constexpr std::size_t data = cell < 0 ? 2 : 1;
+    if (bound.size() <= data) return;
+    gridCell(bound[0], cell < 0 ? py::object(bound[1]) : py::object(py::int_(cell)));
+    check(bound[data], "data");
+}
+
+// The picture grid's input ports, the same on both toolkits: the numbered
+// ports and setValueImageK take a picture that `picture` checks,
+// setValueImgArrayK an array that `array` checks; every call of the ports
+// that name their cell is kept.
+template <void (*picture)(const py::handle&, const char*), void (*array)(const py::handle&, const char*)>
+void gridInputPorts(const py::object& cls) {
+    inputPorts(cls, {{"setValueImage", Pending::Newest, &checkCellPort<picture, 0>},
+                     {"setValueImage1", Pending::Newest, &checkCellPort<picture, 1>},
+                     {"setValueImage2", Pending::Newest, &checkCellPort<picture, 2>},
+                     {"setValueImage3", Pending::Newest, &checkCellPort<picture, 3>},
+                     {"setValueImageK", Pending::Every, &checkCellPort<picture>},
+                     {"setValueImgArrayK", Pending::Every, &checkCellPort<array>}});
+}
 
 // pic scaled to w x h (Lanczos, or Pillow's default filter), or None when
 // the display has no area to show it in.

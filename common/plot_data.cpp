@@ -235,8 +235,12 @@ std::vector<Param> plotParams() {
                         {"yarray", 0}});
 }
 
-py::object sampleTimes(std::size_t n, const py::object& step, const char* name) {
-    requireNumber(step, name);
+py::object sampleTimes(std::size_t n, const py::object& given, const char* name) {
+    // numpy multiplies its arange by an object of any other number type
+    // element by element, with int's operator, which such a type (a
+    // Decimal, a script's own) does not meet: it is taken as the int or
+    // float it stands for.
+    const py::object step = plainNumber(given, name);
     // numpy multiplies its int64 arange by a Python int only within 64
     // signed bits (OverflowError beyond).
     if (PyLong_Check(step.ptr())) {
@@ -244,7 +248,7 @@ py::object sampleTimes(std::size_t n, const py::object& step, const char* name) 
         PyLong_AsLongLongAndOverflow(step.ptr(), &overflow);
         if (overflow)
             refuseAs(bothErrors(PyExc_OverflowError, PyExc_ValueError), name,
-                     "must be a float or an int a C long long can hold", step);
+                     "must be a float or an int a C long long can hold", given);
     }
     return G("np"_k).attr("arange"_k)(n) * step;
 }

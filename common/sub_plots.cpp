@@ -243,22 +243,29 @@ void addOperations(Class& c, bool styled) {
 
 namespace {
 
-// What setValue2DX refuses whatever the grid holds: a k that is no integer
-// or below 1 (which would index from the end of the lists; refused as the
-// body refuses it, the axes counted for such a k only), and bad data.
+// What the ports refuse before anything is drawn, in the body's order: a
+// sub-plot number that names no axes (the grid's axes are made with the
+// control and counted from its list, a plain attribute), then bad data.
 void checkNumbered(const Args& bound) {
     if (bound.size() < 4) return;
-    if (integer(bound[1], "k") < 1) indexOf(bound[0], bound[1]);
+    indexOf(bound[0], bound[1]);
     charts::checkCurveData(bound[2], bound[3]);
+}
+
+template <int k>
+void checkPort(const Args& bound) {
+    if (bound.size() < 3) return;
+    indexOf(bound[0], py::int_(k));
+    charts::checkCurveData(bound[1], bound[2]);
 }
 
 }  // namespace
 
 void inputPortsOf(const py::object& cls) {
-    inputPorts(cls, {{"setValue2D1", Pending::Newest, &checkWith<charts::checkCurveData>},
-                     {"setValue2D2", Pending::Newest, &checkWith<charts::checkCurveData>},
-                     {"setValue2D3", Pending::Newest, &checkWith<charts::checkCurveData>},
-                     {"setValue2D4", Pending::Newest, &checkWith<charts::checkCurveData>},
+    inputPorts(cls, {{"setValue2D1", Pending::Newest, &checkPort<1>},
+                     {"setValue2D2", Pending::Newest, &checkPort<2>},
+                     {"setValue2D3", Pending::Newest, &checkPort<3>},
+                     {"setValue2D4", Pending::Newest, &checkPort<4>},
                      {"setValue2DX", Pending::Every, &checkNumbered}});
 }
 

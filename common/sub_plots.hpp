@@ -57,7 +57,9 @@ py::list addAxes(const py::object& fig, const Shape& shape, const py::object& cb
 // axis then ranges over the curve shown, not over the removed ones.
 void addOperations(Class& c, bool styled);
 // The input ports of a finished class of four axes: each setValue2Dn
-// replaces its axes' curve; every call of setValue2DX is kept.
+// replaces its axes' curve; every call of setValue2DX is kept. A number
+// beyond the axes is refused also in a worker: the grid's axes are made
+// with it, and the check counts them as the body does.
 void inputPortsOf(const py::object& cls);
 
 }  // namespace zuvo::subplots

@@ -2,6 +2,7 @@
 // labels. Every payload becomes a pixmap before anything changes, so a
 // refused one leaves the display showing, and holding, what it had.
 #include "controls.hpp"
+#include "common/pictures.hpp"
 #include "conversions.hpp"
 #include "frame.hpp"
 #include "qt_arguments.hpp"
@@ -35,11 +36,23 @@ py::object imagePixmap(const py::handle& data) {
     return py::none();
 }
 
+// A Pillow picture becomes grey or RGB pixels (pixelImage): one of a mode
+// Pillow cannot convert so is refused before anything is shown.
+void requireQtPixels(const py::handle& data, const char* name) {
+    if (!isPillowImage(data)) return;
+    const std::string m = py::str(data.attr("mode"_k));
+    if (m == "L" || m == "RGB") return;
+    // Pillow is loaded: it made the picture.
+    pictures::requireConvertible(data, name, "Qt", py::module_::import("PIL.Image"),
+                                 [](const py::object& pixel) { pixel.attr("convert"_k)("RGB"); });
+}
+
 // What the ports refuse in their data alone, checked on the calling thread:
 // an array imagePixmap or arrayPixmap would take that is no picture, and a
-// cell number that is no integer.
-void checkImage(const py::object& data) {
-    if (py::type::handle_of(data).is(G("np"_k).attr("ndarray"_k))) checkPixelArray(data, "data");
+// picture Qt cannot be given.
+void checkImage(const py::handle& data, const char* name) {
+    if (py::type::handle_of(data).is(G("np"_k).attr("ndarray"_k))) checkPixelArray(data, name);
+    requireQtPixels(data, name);
 }
 
 // The array ports take pixels only: an array (a subclass too) or a Pillow
@@ -47,25 +60,15 @@ void checkImage(const py::object& data) {
 // where the conversion looks up the array's buffer on the GUI thread; an
 // object that lacks the lookups' attributes is refused as the AttributeError
 // they raised as well.
-void checkArrayData(const py::object& data) {
-    if (py::isinstance<py::array>(data)) return checkPixelArray(data, "data");
-    if (isPillowImage(data)) return;
+void checkArrayData(const py::handle& data, const char* name) {
+    if (py::isinstance<py::array>(data)) return checkPixelArray(data, name);
+    if (isPillowImage(data)) return requireQtPixels(data, name);
     const bool arrayLike =
         py::hasattr(data, "data"_k) && py::hasattr(data, "shape"_k) && py::hasattr(data, "strides"_k);
-    refuseAs(arrayLike ? PyExc_TypeError : bothErrors(PyExc_AttributeError, PyExc_TypeError), "data",
+    refuseAs(arrayLike ? PyExc_TypeError : bothErrors(PyExc_AttributeError, PyExc_TypeError), name,
              "must be a numpy array of uint8 of shape (height, width), (height, width, 3) or (height, width, 4), "
              "or a Pillow image",
              data);
-}
-
-void checkCellImage(const py::object& k, const py::object& data) {
-    requireInteger(k, "k");
-    checkImage(data);
-}
-
-void checkCellArray(const py::object& k, const py::object& data) {
-    requireInteger(k, "k");
-    checkArrayData(data);
 }
 
 // Shown stretched over the whole label.
@@ -94,11 +97,12 @@ void defineZuImage() {
         showPixmap(self.attr("ax"_k), G("QPixmap"_k)(v));
     });
     c.def("setValueImage", {"self", "data"}, [](Self self, Arg<"data"> data) {
+        checkImage(data, "data");
         py::object pixmap = imagePixmap(data);
         if (!pixmap.is_none()) showPixmap(self.attr("ax"_k), pixmap);
     });
     const auto showArray = [](Self self, Arg<"data"> data) {
-        checkArrayData(data);
+        checkArrayData(data, "data");
         showPixmap(self.attr("ax"_k), arrayPixmap(data));
     };
     c.def("setValueImgArray", {"self", "data"}, showArray);
@@ -108,9 +112,9 @@ void defineZuImage() {
     addResize(c);
     py::object cls = c.finish();
     inputPorts(cls, {{"setValueString", Pending::Newest, &checkValue<requireText>},
-                     {"setValueImage", Pending::Newest, &checkWith<checkImage>},
-                     {"setValueImgArray", Pending::Newest, &checkWith<checkArrayData>},
-                     {"setValueImArray", Pending::Newest, &checkWith<checkArrayData>}});
+                     {"setValueImage", Pending::Newest, &checkValue<checkImage, "data">},
+                     {"setValueImgArray", Pending::Newest, &checkValue<checkArrayData, "data">},
+                     {"setValueImArray", Pending::Newest, &checkValue<checkArrayData, "data">}});
 }
 
 // --- the grid of pictures --------------------------------------------------------
@@ -154,17 +158,19 @@ void defineZuSubImages() {
           });
     c.def("setValueImageK", {"self", "k", "data"}, [](Self self, Arg<"k"> k, Arg<"data"> data) {
         const std::size_t cell = gridCell(self, k);
+        checkImage(data, "data");
         putInCell(self, cell, data, imagePixmap(data));
     });
     static const char* const numbered[4] = {"setValueImage", "setValueImage1", "setValueImage2", "setValueImage3"};
     for (int n = 0; n < 4; ++n)
         c.def(numbered[n], {"self", "data"}, [n](Self self, Arg<"data"> data) {
             const std::size_t cell = gridCell(self, py::int_(n));
+            checkImage(data, "data");
             putInCell(self, cell, data, imagePixmap(data));
         });
     c.def("setValueImgArrayK", {"self", "k", "data"}, [](Self self, Arg<"k"> k, Arg<"data"> data) {
         const std::size_t cell = gridCell(self, k);
-        checkArrayData(data);
+        checkArrayData(data, "data");
         putInCell(self, cell, data, arrayPixmap(data));
     });
     c.def("getValueImageK", {"self", "k"},
@@ -172,12 +178,7 @@ void defineZuSubImages() {
     c.def("resize", {"self", "rx", "ry"},
           [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) { layoutCells(self, scaledFromStored(self, rx, ry)); });
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValueImage", Pending::Newest, &checkWith<checkImage>},
-                     {"setValueImage1", Pending::Newest, &checkWith<checkImage>},
-                     {"setValueImage2", Pending::Newest, &checkWith<checkImage>},
-                     {"setValueImage3", Pending::Newest, &checkWith<checkImage>},
-                     {"setValueImageK", Pending::Every, &checkWith<checkCellImage>},
-                     {"setValueImgArrayK", Pending::Every, &checkWith<checkCellArray>}});
+    pictures::gridInputPorts<checkImage, checkArrayData>(cls);
 }
 
 }  // namespace zuvo::qt

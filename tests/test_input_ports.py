@@ -45,6 +45,11 @@ READ_BY_CHECK = {
     "tk ZuHRuler.setValueSingle": ["vmin", "vmax", "w", "h"],
     "tk ZuHSlider.setValueSingle": ["w", "h", "dw", "dh", "vmin", "vmax"],
     "tk ZuVSlider.setValueSingle": ["w", "h", "dw", "dh", "vmin", "vmax"],
+    # A grid's count of axes or cells, fixed when it is made, bounds its numbers.
+    **{f"ZuSubPlot.{port}": ["axes"] for port in ("setValue2D1", "setValue2D2", "setValue2D3", "setValue2D4",
+                                                  "setValue2DX")},
+    **{f"ZuSubImages.{port}": ["KK"] for port in ("setValueImage", "setValueImage1", "setValueImage2",
+                                                  "setValueImage3", "setValueImageK", "setValueImgArrayK")},
 }
 
 

@@ -29,18 +29,11 @@ py::object shown(const py::object& photo) { return photo.is_none() ? py::object(
 // the picture is refused, judged on one pixel of its mode: so in a worker,
 // and before anything is shown.
 void requireTkPixels(const py::handle& pic, const char* name) {
-    const py::object mode = pic.attr("mode"_k);
-    const std::string m = py::str(mode);
+    const std::string m = py::str(pic.attr("mode"_k));
     if (m == "1" || m == "L" || m == "RGB" || m == "RGBA" || m == "P") return;
-    py::object Image = G("Image"_k);
-    try {
-        Image.attr("new"_k)(mode, py::make_tuple(1, 1))
-            .attr("im"_k)
-            .attr("convert"_k)(Image.attr("getmodebase"_k)(mode));
-    } catch (py::error_already_set& e) {
-        if (!e.matches(PyExc_ValueError)) throw;
-        refuseValue(name, "must be a picture in a mode Tk can show", pic);
-    }
+    pictures::requireConvertible(pic, name, "Tk", G("Image"_k), [](const py::object& pixel) {
+        pixel.attr("im"_k).attr("convert"_k)(G("Image"_k).attr("getmodebase"_k)(pixel.attr("mode"_k)));
+    });
 }
 
 // What the picture ports take: a Pillow image or an array Pillow makes a
@@ -231,18 +224,6 @@ void defineZuImage() {
 
 namespace {
 
-// What the numbered ports refuse in their data alone, checked on the
-// calling thread: a cell number that is no integer, data of no picture's type.
-void checkCellPicture(const py::object& k, const py::object& data) {
-    requireInteger(k, "k");
-    requireShownPicture(data, "data");
-}
-
-void checkCellArray(const py::object& k, const py::object& data) {
-    requireInteger(k, "k");
-    pictures::requirePixelArray(data, "data");
-}
-
 // Each cell shows its number until it shows a picture.
 void layoutCells(const py::object& self, const Geometry& g) {
     layoutGrid(self, g, place);
@@ -301,12 +282,7 @@ void defineZuSubImages() {
     c.def("resize", {"self", "rx", "ry"},
           [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) { layoutCells(self, scaledFromStored(self, rx, ry)); });
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValueImage", Pending::Newest, &checkValue<requireShownPicture, "data">},
-                     {"setValueImage1", Pending::Newest, &checkValue<requireShownPicture, "data">},
-                     {"setValueImage2", Pending::Newest, &checkValue<requireShownPicture, "data">},
-                     {"setValueImage3", Pending::Newest, &checkValue<requireShownPicture, "data">},
-                     {"setValueImageK", Pending::Every, &checkWith<checkCellPicture>},
-                     {"setValueImgArrayK", Pending::Every, &checkWith<checkCellArray>}});
+    pictures::gridInputPorts<requireShownPicture, pictures::requirePixelArray>(cls);
 }
 
 py::object popOutWindow(const py::object& widget, const std::function<void(const py::object& fig)>& draw) {

@@ -159,8 +159,9 @@ def test_a_refusal_that_depends_on_the_control_is_the_same_from_a_worker(tk_win,
 
 
 # An index that nothing the control holds can make valid is refused in the
-# worker, in the body's words (the items or axes are counted for such an
-# index only), and the control shows and holds what it did.
+# worker, in the body's words (the items are counted for such an index
+# only; a grid's axes, made with it, for every index), and the control
+# shows and holds what it did.
 def held(c):
     return {k: (v, list(v) if isinstance(v, list) else None) for k, v in vars(c).items()}
 
