@@ -286,8 +286,10 @@ void showTrace(const py::object& self, const py::object& M, const py::object& tO
                const py::object& cl, bool sampled, const SpanLabel& showSpan) {
     const Trace tr = checkedUpdate(self, M, tOrDt, y, c, x0, ylow, yhigh, cl, sampled);
     py::object span = traceBand(self, tr, M, c);
-    if (!span.is_none()) showSpan(self, spanText(span));
+    // The span's label changes once the chart is drawn: a draw that fails
+    // leaves both as they were.
     showChart(self);
+    if (!span.is_none()) showSpan(self, spanText(span));
 }
 
 // The ports' checks in a worker: (self, M, t or dt, y, c, x0, ylow, yhigh,

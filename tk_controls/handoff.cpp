@@ -1,7 +1,8 @@
 // The Tk side of the GUI hand-off (common/handoff.hpp): one queue per Tk
 // interpreter, woken through a pipe that Tcl watches (or polled where Tcl
 // cannot watch pipes), closed when the interpreter's root window is
-// destroyed; and Ctrl-C that ends tkinter's main loop wherever it lands.
+// destroyed; and Ctrl-C that ends the loop it was pressed in, tkinter's
+// main loop or a script's own loop of update() calls, wherever it lands.
 #include "controls.hpp"
 #include "handoff.hpp"
 #include "platform.hpp"
@@ -74,10 +75,11 @@ std::unordered_map<PyObject*, RootQueue>& queues() {
 // loop of update() calls gets it from the update() call it landed in. The
 // blocks' workers stop as when the window closes.
 
-// Where tkinter's loops stand on this thread: the innermost mainloop() on the
-// Python stack (None outside one), and the plain `update` commands running
-// (a Tcl trace keeps them, whoever called them), innermost last, each with
-// whether a drain ran in it: so whether what runs now runs inside an
+// Where tkinter's loops stand, for the process: the innermost mainloop() on
+// the Python stack (None outside one), and the plain `update` commands running
+// in the interpreters of roots made on the main thread, the one that takes
+// signals (a Tcl trace keeps them, whoever called them), innermost last, each
+// with whether a drain ran in it: so whether what runs now runs inside an
 // update() that a script or a handler called.
 std::vector<char> g_updates;
 
@@ -156,9 +158,9 @@ void interrupt(const py::object& value) {
 
 py::object keyboardInterrupt() { return py::handle(PyExc_KeyboardInterrupt)(); }
 
-// Whether one of tkinter's loops runs on this thread, which an interrupt
-// can end. Otherwise a callback's errors are reported as tkinter reports
-// them.
+// Whether one of tkinter's loops runs (a main loop on the Python stack, or
+// an update() call of the main thread's roots), which an interrupt can end. Otherwise a callback's errors are reported
+// as tkinter reports them.
 bool inLoop() { return !g_updates.empty() || !mainLoopFrame().is_none(); }
 
 // Runs a handler that Tcl calls (a wake-up, a drain's timer, the signal
