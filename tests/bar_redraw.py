@@ -5,7 +5,7 @@ import warnings
 
 import numpy as np
 
-from tests.helpers import from_worker
+from tests.helpers import delivered, from_worker
 
 COLOURS = ["#ffff00", "#ff0000", "red", (0.2, 0.4, 0.6)]
 PAIRS = [(0, 0), (2, 2), (-5, 50), (50, -5), (0, 1.5), (-2.5, 2), (3, 1)]
@@ -171,13 +171,13 @@ REFUSED = [
 ]
 
 
-def refused_in_worker(p, port, args, error, settle):
+def refused_in_worker(p, port, args, error, gui):
     """A worker's bad payload raises in the worker; its good one is queued,
-    and shown once the GUI has run (`settle`)."""
+    and shown once the GUI (`gui`, a widget of its window) has run."""
     t = np.arange(40.0)
     p.setValue2D(t, np.sin(t))
     assert isinstance(from_worker(lambda: getattr(p, port)(*args)), error)
     assert from_worker(lambda: p.setValue2D(t, np.cos(t))) is None
     assert list(p.x) == list(np.sin(t))
-    settle()
+    assert delivered(gui)
     assert [r.get_height() for r in p.ax.patches] == list(np.cos(t))

@@ -1,5 +1,6 @@
 """Drive Tk widgets as a person would; start child processes that a test
 can interrupt and that never outlive it."""
+import itertools
 import json
 import os
 import signal
@@ -36,6 +37,51 @@ def update_until(widget, done, limit=10.0):
         time.sleep(0.002)
         widget.update()
     return done()
+
+
+def delivered(widget, limit=60.0):
+    """Lets the toolkit of `widget` run until every payload that workers
+    have handed to its controls so far has been delivered (or `limit`
+    seconds pass); whether they were. An update() or processEvents() may
+    return with part of a backlog left, under load, so a test that reads
+    what workers sent waits for this first. A marker that a worker hands
+    to a label of the same queue comes out behind everything queued
+    before it; the limit only bounds a run where it never does."""
+    mark, shown, run = _marker(widget)
+    token = f"delivered {next(_marks)}"
+    from_worker(lambda: mark.setValueString(token))
+    end = time.monotonic() + limit
+    run()
+    while shown(mark) != token and time.monotonic() < end:
+        time.sleep(0.002)
+        run()
+    return shown(mark) == token
+
+
+_marks = itertools.count()
+
+
+def _marker(widget):
+    """The hidden label of the marker for widget's queue (made once per Tk
+    root or Qt application), what it shows, and one turn of the toolkit."""
+    if hasattr(widget, "tk"):
+        import zuvo.zuvoControlls as zu
+        root = widget._root()
+        mark = root.__dict__.get("_delivery_mark")
+        if mark is None or not mark.ax.winfo_exists():
+            mark = root._delivery_mark = zu.ZuLabel(root, -40, -40, 20, 20)
+        return mark, lambda m: m.ax.cget("text"), widget.update
+    import zuvo.zuvoQTControlls as zu
+    from PyQt5.QtWidgets import QApplication, QWidget
+    app = QApplication.instance()
+    mark = getattr(app, "_delivery_mark", None)
+    if mark is None:
+        host = QWidget()  # never shown
+        mark = zu.ZuLabel(host, 0, 0, 20, 20)
+        app._delivery_mark = (host, mark)
+    else:
+        mark = mark[1]
+    return mark, lambda m: m.ax.text(), app.processEvents
 
 
 def click(widget, x=5, y=5, button=1):

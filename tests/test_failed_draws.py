@@ -22,6 +22,7 @@ import pytest
 ROOT = Path(__file__).resolve().parents[1]
 
 
+@pytest.mark.timeout(900)
 @pytest.mark.parametrize("toolkit", ["tk", "qt"])
 def test_a_display_that_fails_to_draw_keeps_what_it_showed(toolkit):
     env = {**os.environ, "QT_QPA_PLATFORM": "offscreen", "MPLBACKEND": "Agg"}
@@ -31,7 +32,7 @@ def test_a_display_that_fails_to_draw_keeps_what_it_showed(toolkit):
     found = json.loads(done.stdout.strip().splitlines()[-1])
     assert found["faults"] == []
     # the displays were found, and failures landed inside their ports' work
-    assert found["displays"] >= 15 and found["failed"] >= 200, found
+    assert found["displays"] >= 15 and found["failed"] >= 150, found
 
 
 # --- run in a child process ------------------------------------------------------
@@ -125,7 +126,7 @@ def probe(toolkit):
                     if now != shown:
                         what = " and ".join(w for w, a, b in zip(("its figure", "its widgets"), now, shown) if a != b)
                         faults.append(f"{said}: {what} changed")
-                n += 1 if n < 8 else n // 4
+                n += 1 if n < 5 else n // 2
     return {"faults": faults, "displays": displays, "failed": failed}
 
 

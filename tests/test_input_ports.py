@@ -301,20 +301,30 @@ def open_toolkit(toolkit):
 
 def from_worker(method, args):
     """What calling `method(*args)` on a worker thread gave."""
+    return from_one_worker(method, [args])[0]
+
+
+def from_one_worker(method, payloads):
+    """What calling `method(*args)` gave for each `args` of `payloads`, all
+    called in turn on one worker thread. A thread for each call would wait
+    for the scheduler twice a call, which on a machine with every core busy
+    costs more than the calls themselves."""
     import threading
-    got = {}
+    got = [{} for _ in payloads]
 
     def job():
-        try:
-            got["returned"] = method(*args)
-        except BaseException as e:  # noqa: BLE001 - reported as found
-            got["raised"] = e
+        for args, outcome in zip(payloads, got):
+            try:
+                outcome["returned"] = method(*args)
+            except BaseException as e:  # noqa: BLE001 - reported as found
+                outcome["raised"] = e
 
     worker = threading.Thread(target=job)
     worker.start()
-    worker.join(30)
-    if worker.is_alive():
-        got["raised"] = TimeoutError("still running after 30 s")
+    worker.join(300)
+    for outcome in got:
+        if not outcome:
+            outcome["raised"] = TimeoutError("still running after 300 s")
     return got
 
 
@@ -607,8 +617,11 @@ def probe_refused(toolkit):
                 continue
             required = required_of(function)
             good = good_payload(cls_name, port, required)
-            for args in bad_payloads(required, good, optional_of(function) if len(good) == len(required) else ()):
-                there = from_worker(getattr(control, port), args).get("raised")
+            payloads = bad_payloads(required, good, optional_of(function) if len(good) == len(required) else ())
+            # The worker's calls touch nothing the GUI thread's calls depend
+            # on (they queue, or refuse), so they can all be made first.
+            for args, got in zip(payloads, from_one_worker(getattr(control, port), payloads)):
+                there = got.get("raised")
                 try:
                     getattr(control, port)(*args)
                     here = None

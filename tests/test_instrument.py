@@ -2,12 +2,13 @@
 person would: drag the scale, pick the wave, press Start/Stop, move the
 switch, resize the window."""
 import importlib.util
+import time
 from pathlib import Path
 
 import numpy as np
 import pytest
 
-from tests.helpers import click, pump
+from tests.helpers import click, delivered, pump
 
 EXAMPLE = Path(__file__).resolve().parent.parent / "examples" / "instrument.py"
 
@@ -35,15 +36,18 @@ def worker_alive(app):
     return rec is not None and rec.is_alive()
 
 
-def run_until(win, done, limit_ms=5000):
+def run_until(win, done, limit=60):
     """Runs the Tk main loop (which the generator's worker thread needs for
-    its drawing) until `done()` or the limit."""
+    its drawing) until `done()` or `limit` seconds, which only bound a run
+    where it never comes (a loaded machine is slow). The check leaves no
+    timer behind to end a later loop."""
+    end = time.monotonic() + limit
+
     def check():
-        if done():
+        if done() or time.monotonic() > end:
             win.quit()
         else:
             win.after(20, check)
-    win.after(limit_ms, win.quit)
     win.after(20, check)
     win.mainloop()
 
@@ -111,7 +115,7 @@ def test_start_makes_the_plots_run_and_stop_halts_them(app):
     click(app.button.ax)
     assert app.generator.st == 0
     run_until(app.win, lambda: not worker_alive(app))
-    assert not worker_alive(app)
+    assert not worker_alive(app) and delivered(app.win)
     # The plot shows the last block, whose phase moved 10 degrees per tick.
     assert app.wave.x is app.generator.data
     t, x = app.wave.ccc.get_data()

@@ -69,7 +69,7 @@ def test_play_shows_each_block_and_its_spectrum_and_stop_ends_the_sound(app, sou
     wave, spectrum = points(app.wave), points(app.spectrum)
     click(app.play.ax)
     assert app.player.st == 1 and len(sound.played) == 1 and sound.played[0][1] is app.player.dataPlay
-    assert update_until(app.win, lambda: redrawn(app.wave, wave) and redrawn(app.spectrum, spectrum))
+    assert update_until(app.win, lambda: redrawn(app.wave, wave) and redrawn(app.spectrum, spectrum), 60)
 
     t, x = app.wave.ccc.get_data()
     block = app.player.sum - 1  # the block the last tick delivered: 200 ms, 1600 samples
@@ -88,4 +88,4 @@ def test_open_loads_the_chosen_file_and_names_it(app, sound, tone, monkeypatch):
     click(app.open.ax)
     assert app.player.FsPlay == 8000
     np.testing.assert_array_equal(app.player.dataPlay, signal)
-    assert update_until(app.win, lambda: app.name.ax.cget("text") == path)
+    assert update_until(app.win, lambda: app.name.ax.cget("text") == path, 60)

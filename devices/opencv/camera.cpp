@@ -37,13 +37,25 @@ py::object captureSource(const py::object& mid) {
     refuse(PyExc_RuntimeError, text + " gave no picture");
 }
 
-// A new worker of a block waits until the block's previous worker has let go
-// of the camera: a device that is still open does not open a second time.
-// Returns false when this worker was stopped meanwhile.
+// A new worker of a block waits until the block's previous workers have let
+// go of the camera: a device that is still open does not open a second time.
+// A worker stopped while it waited never opened the camera and leaves the one
+// it waited for as its own predecessor, so that a later worker waits for that
+// one too (stops and starts in quick succession make such chains). Returns
+// false when this worker was stopped meanwhile.
 bool awaitPredecessor(const py::object& self) {
-    py::object before = takePredecessor(self);
-    if (!before.is_none())
+    py::object before = predecessorOf(self);
+    while (!before.is_none()) {
         while (pyEquals(self.attr("st"_k), 0) && truthy(before.attr("is_alive"_k)())) before.attr("join"_k)(0.05);
+        if (!pyEquals(self.attr("st"_k), 0)) {
+            setPredecessor(self, before);
+            return false;
+        }
+        // Ended: it held the camera and let go, or it gave up waiting
+        // for the worker before it, which may still hold it.
+        before = predecessorOf(before);
+    }
+    if (!predecessorOf(self).is_none()) setPredecessor(self, py::none());
     return pyEquals(self.attr("st"_k), 0);
 }
 

@@ -64,11 +64,9 @@ void tellBlock(const py::object& worker) {
     if (py::getattr(block, "Rec"_k, py::none()).is(worker)) block.attr("st"_k) = 0;
 }
 
-py::object takePredecessor(const py::object& worker) {
-    py::object before = py::getattr(worker, "_after"_k, py::none());
-    if (!before.is_none()) worker.attr("_after"_k) = py::none();
-    return before;
-}
+py::object predecessorOf(const py::object& worker) { return py::getattr(worker, "_after"_k, py::none()); }
+
+void setPredecessor(const py::object& worker, const py::object& before) { worker.attr("_after"_k) = before; }
 
 void command(const py::object& block, const py::object& v, const Commands& c) {
     py::object cmd = v;

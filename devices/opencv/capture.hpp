@@ -44,8 +44,10 @@ bool running(const py::object& worker);
 void tellBlock(const py::object& worker);
 
 // The worker a block set to run before `worker` (camera workers wait for it
-// to let go of the device); forgotten once taken.
-py::object takePredecessor(const py::object& worker);
+// to let go of the device), or None; a worker drops the link once nothing
+// before it can hold the device, so finished workers are not kept alive.
+py::object predecessorOf(const py::object& worker);
+void setPredecessor(const py::object& worker, const py::object& before);
 
 // The block side of the start and stop commands.
 struct Commands {

@@ -234,22 +234,27 @@ def test_error_ends_the_worker_and_the_block_can_start_again(lib, thread_errors,
     run_until(cam, lambda: good.calls)
 
 
-def test_restart_waits_for_the_previous_worker_to_let_go_of_the_camera(lib):
+@pytest.mark.parametrize("restarts", [1, 3])
+def test_restart_waits_for_the_previous_worker_to_let_go_of_the_camera(lib, restarts):
+    # Restarted more than once while the first worker still holds the
+    # camera: the workers between never open it, and the newest waits for
+    # the first one, not only for the one just before it.
     cam = zucv.ZuCameraCV(sleep=0)
     slow, inside = threading.Event(), threading.Event()
-    cam.addCallBackImage(lambda p: slow.is_set() and (inside.set(), time.sleep(0.1)))
+    cam.addCallBackImage(lambda p: slow.is_set() and (inside.set(), time.sleep(0.3)))
     cam.setValueSingle(0)
     first = cam.Rec
     slow.set()
     assert inside.wait(10)  # the first worker is inside a slow consumer
-    cam.setValueSingle(1)
-    cam.setValueSingle(0)
-    second = cam.Rec
+    for _ in range(restarts):
+        cam.setValueSingle(1)
+        cam.setValueSingle(0)
+    last = cam.Rec
     slow.clear()
-    assert wait_until(lambda: len(lib.opened) == 2)  # the second worker has the camera
-    assert not first.is_alive() and second.is_alive()
+    assert wait_until(lambda: len(lib.opened) == 2, 60)  # the newest worker has the camera
+    assert not first.is_alive() and last.is_alive()
     cam.setValueSingle(1)
-    second.join(5)
+    last.join(5)
     assert lib.most_open == 1 and len(lib.opened) == lib.released == 2
 
 
@@ -285,15 +290,19 @@ def test_stop_wakes_a_long_pause_at_once(lib):
     assert lib.released == 1
 
 
-def test_two_hundred_start_stop_cycles_leave_no_thread(lib):
+def test_a_thousand_fast_restarts_open_the_camera_once_at_a_time_and_leave_no_thread(lib):
+    # Every tenth run holds the camera in a slow consumer when it is
+    # stopped; nine quick restarts follow, whose workers never get the
+    # camera, and then a run that does: it must wait for the slow one, as
+    # a real camera opens once.
     cam = zucv.ZuCameraCV(sleep=5)
     got = Got()
-    cam.addCallBackImage(got)
-    for i in range(200):
+    cam.addCallBackImage(lambda p: (got(p), time.sleep(0.06)))
+    for i in range(1000):
         cam.setValueSingle(0)
-        if i % 40 == 0:  # let some runs deliver
+        if i % 10 == 0:
             before = len(got.calls)
-            wait_until(lambda: len(got.calls) > before)
+            assert wait_until(lambda: len(got.calls) > before, 60)
         cam.setValueSingle(1)
     stopped = time.monotonic()
     assert cam.st == 0

@@ -57,7 +57,7 @@ def test_known_hazards_draw_what_the_full_path_draws(win, name):
 
 @pytest.mark.parametrize("port, args, error", REFUSED)
 def test_a_worker_payload_is_refused_in_the_worker_and_a_good_one_shown_later(win, port, args, error):
-    refused_in_worker(twins(win)[0], port, args, error, QApplication.processEvents)
+    refused_in_worker(twins(win)[0], port, args, error, win)
 
 
 @pytest.mark.parametrize("collecting", [True, False])

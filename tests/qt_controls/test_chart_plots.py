@@ -17,6 +17,7 @@ from PyQt5.QtTest import QTest
 from PyQt5.QtWidgets import QApplication
 
 import zuvo.zuvoQTControlls as zu
+from tests.helpers import delivered
 
 ROOT = Path(__file__).resolve().parents[2]
 
@@ -396,7 +397,7 @@ def test_ports_fed_by_a_worker_draw_on_the_gui_thread_newest_only(win, qapp):
     worker.start()
     worker.join(timeout=30)
     assert draws == [] and pie.x == 0  # nothing ran on the worker
-    QApplication.processEvents()
+    assert delivered(win)
     gui = threading.get_ident()
     assert [(p is pie, ident) for p, ident in draws] == [(True, gui), (False, gui), (False, gui), (False, gui)]
     assert pie.x == [1, 5] and polar.x == [1.0, 5.0] and polar.xx == [[7.0], [8.0]]

@@ -10,6 +10,7 @@ from PyQt5.QtTest import QTest
 from PyQt5.QtWidgets import QApplication, QLineEdit
 
 import zuvo.zuvoQTControlls as zu
+from tests.helpers import delivered
 
 STYLE = "QLineEdit{border : 1px solid ; border-color : #xx; background-color : #xx; color: #yy; }"
 
@@ -158,5 +159,5 @@ def test_a_worker_hands_its_texts_to_the_gui_thread(qapp, entry):
     worker.start()
     worker.join(timeout=30)
     assert entry.ax.text() == "100"
-    qapp.processEvents()
+    assert delivered(entry)
     assert entry.ax.text() in ("t999", "999.0000") and entry.got == []

@@ -6,9 +6,9 @@ import numpy as np
 import pytest
 from PyQt5.QtCore import Qt
 from PyQt5.QtTest import QTest
-from PyQt5.QtWidgets import QApplication
 
 import zuvo.zuvoQTControlls as zu
+from tests.helpers import delivered
 
 BUTTONS = ("but1", "but2", "but5", "but3", "but4", "but6")   # top to bottom, then "#"
 
@@ -199,7 +199,7 @@ def test_a_worker_updates_through_the_gui_thread(win):
     worker.start()
     worker.join(timeout=30)
     assert plot.dataLine.count() == 0
-    QApplication.processEvents()
+    assert delivered(win)
     assert plot.dataLine.count() == 5
 
 

@@ -9,6 +9,7 @@ import pytest
 from PyQt5.QtWidgets import QWidget
 
 import zuvo.zuvoQTControlls as zu
+from tests.helpers import delivered
 
 CALLS = 10_000
 
@@ -63,7 +64,7 @@ def test_a_worker_never_waits_and_only_the_newest_call_runs(qapp, controls):
     worker.join(timeout=30)  # the GUI thread runs no event meanwhile
     assert not worker.is_alive()
     assert all(r.calls == [] for r in recorders(lcd, combo, book)) and reached == []
-    qapp.processEvents()
+    assert delivered(qapp)
     assert [c[1:] for c in lcd.ax.calls] == [("display", (CALLS - 1,))]
     assert [c[1:] for c in combo.ax.calls if c[1] == "setCurrentIndex"] == [("setCurrentIndex", (3,))]
     assert [c[1:] for c in book.axx.calls] == [("setCurrentIndex", (3,))]
@@ -79,7 +80,7 @@ def test_with_the_event_loop_running_every_qt_call_is_on_the_gui_thread(qapp, co
     while worker.is_alive() and time.monotonic() < deadline:
         qapp.processEvents()
     worker.join(timeout=1)
-    qapp.processEvents()
+    assert delivered(qapp)
     gui = threading.get_ident()
     calls = [c for r in recorders(lcd, combo, book) for c in r.calls]
     assert calls and {c[0] for c in calls} == {gui} and set(reached) == {gui}
@@ -104,7 +105,7 @@ def test_the_progress_bar_takes_a_worker_position_the_same_way(qapp):
     worker.start()
     worker.join(timeout=30)
     assert bar.ax.calls == []
-    qapp.processEvents()
+    assert delivered(qapp)
     assert [c[1:] for c in bar.ax.calls] == [("setValue", (99,))]
     assert bar.getValueSingle() == 99
     win.deleteLater()

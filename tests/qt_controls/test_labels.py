@@ -10,6 +10,7 @@ from PyQt5.QtTest import QTest
 from PyQt5.QtWidgets import QApplication, QLabel, QPlainTextEdit
 
 import zuvo.zuvoQTControlls as zu
+from tests.helpers import delivered
 
 TEXT_STYLE = "QPlainTextEdit{border : 1px solid ; border-color : #xx; background-color : #xx; color: #yy; }"
 
@@ -140,5 +141,5 @@ def test_a_worker_hands_its_texts_to_the_gui_thread(qapp, label, box):
     worker.start()
     worker.join(timeout=30)
     assert (label.ax.text(), box.ax.toPlainText()) == ("Label", "AAAAAA")
-    qapp.processEvents()
+    assert delivered(label)
     assert (label.getValueString(), box.getValueString()) == ("t999", "b999")

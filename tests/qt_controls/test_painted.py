@@ -8,6 +8,7 @@ import pytest
 from PyQt5.QtGui import QColor
 
 import zuvo.zuvoQTControlls as zu
+from tests.helpers import delivered
 
 # The designer's default parameter texts, as generated scripts pass them.
 DESIGNED = {
@@ -110,7 +111,7 @@ def test_values_from_a_worker_are_painted_on_the_gui_thread_only(qapp, win):
     # the worker neither waited for the GUI nor painted
     assert [c.painted for c in made] == [[]] * len(made)
     assert [c.v for c in made] == [20, 20, 20, 0, 20]
-    qapp.processEvents()
+    assert delivered(win)
     gui = threading.get_ident()
     assert all(c.painted and set(c.painted) == {gui} for c in made)
     assert [c.v for c in made] == [50.0, 50.0, 50.0, 2, 50.0]  # the newest value only
@@ -160,7 +161,7 @@ def test_a_generator_worker_feeds_the_instruments_and_the_knob_through_the_gui_t
             time.sleep(0.01)
     finally:
         gen.setVSOnOff(1)
-    qapp.processEvents()
+    assert delivered(win)
     gui = threading.get_ident()
     assert all(set(c.painted) == {gui} for c in made.values())
     assert abs(made["ZuGauge"].v - 0.424) < 0.01 and abs(made["ZuRuler"].v - 1.2) < 0.01

@@ -13,7 +13,7 @@ from PyQt5.QtTest import QTest
 from PyQt5.QtWidgets import QApplication, QWidget
 
 import zuvo.zuvoQTControlls as zu
-from tests.helpers import from_worker
+from tests.helpers import delivered, from_worker
 
 CLASSES = ["ZuPlot", "ZuStem", "ZuSemilogX", "ZuSemilogY", "ZuLoglog", "ZuPlotBar"]
 DESIGNER = {
@@ -364,7 +364,7 @@ def test_worker_updates_draw_on_the_gui_thread_newest_only(pane, qapp):
     worker.start()
     worker.join(timeout=30)
     assert all(p.chart.threads == [] for p in plots)
-    qapp.processEvents()
+    assert delivered(pane)
     gui = threading.get_ident()
     assert [p.chart.threads for p in plots] == [[gui] * 4, [gui]]
     assert plots[0].ax.lines[0].get_ydata()[0] == 49 and plots[1].ax.patches[0].get_height() == 49

@@ -6,6 +6,7 @@ import pytest
 from PyQt5.QtCore import Qt
 
 import zuvo.zuvoQTControlls as zu
+from tests.helpers import delivered
 
 STYLE = ("QProgressBar {border: 2px solid grey; border-radius:5px; background-color: #aaaaaa; color: #ffffff; "
          "text-align:center; font-size:12px}            QProgressBar::chunk {background-color: #00aa00;}")
@@ -94,5 +95,5 @@ def test_a_worker_position_is_shown_by_the_gui_thread(win, qapp):
     worker.join()
     # only the newest pending position is kept
     assert bar.getValueSingle() == 0 and bar.value == 0
-    qapp.processEvents()
+    assert delivered(win)
     assert bar.getValueSingle() == 33 and bar.value == 33.3

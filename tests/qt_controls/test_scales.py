@@ -2,7 +2,6 @@
 keys and the setter report, and numbers Qt's int setters would refuse."""
 import math
 import threading
-import time
 
 import numpy as np
 import pytest
@@ -12,6 +11,7 @@ from PyQt5.QtTest import QTest
 from PyQt5.QtWidgets import QApplication, QStyle, QStyleOptionSlider
 
 import zuvo.zuvoQTControlls as zu
+from tests.helpers import delivered
 
 SP16 = " " * 16
 H_SCALE = SP16.join([
@@ -270,7 +270,5 @@ def test_a_worker_hands_its_values_to_the_gui_thread(win, make, last):
     feeder.start()
     feeder.join(timeout=30)
     assert not feeder.is_alive()
-    deadline = time.monotonic() + 10
-    while c.getValueSingle() != last and time.monotonic() < deadline:
-        QApplication.processEvents()
+    assert delivered(win)
     assert c.getValueSingle() == last and set(threads) <= {threading.get_ident()} and len(threads) <= 2

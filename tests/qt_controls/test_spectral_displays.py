@@ -10,9 +10,9 @@ import pytest
 from matplotlib.figure import Figure
 from PyQt5.QtCore import Qt
 from PyQt5.QtTest import QTest
-from PyQt5.QtWidgets import QApplication
 
 import zuvo.zuvoQTControlls as zu
+from tests.helpers import delivered
 
 FALL_TEXT = "'#113344','#000000','#ffffff','#00eeff',0.1,0.1,0.1,0,0"
 MESH_TEXT = "'#113344','#000000','#ffffff','#00eeff'"
@@ -66,8 +66,7 @@ def worker_draws(qapp):
         worker.start()
         worker.join(30)
         drawn_off_gui = list(threads)
-        for _ in range(3):
-            QApplication.processEvents()
+        assert delivered(qapp)
         display.chart.draw = real
         return drawn_off_gui, threads
     return run

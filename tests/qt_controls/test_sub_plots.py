@@ -8,9 +8,9 @@ import matplotlib.pyplot as plt
 import numpy as np
 import pytest
 from matplotlib.figure import Figure
-from PyQt5.QtWidgets import QApplication
 
 import zuvo.zuvoQTControlls as zu
+from tests.helpers import delivered
 
 T = np.linspace(0.1, 10, 40)
 TEXT = "'#003355','#000000','#ffffff','#00eeff','#ffff00',2,2,[0,0,0,0]"
@@ -144,8 +144,7 @@ def test_ports_fed_from_a_worker_draw_on_the_gui_thread(qapp, win):
     worker.start()
     worker.join(30)
     assert threads == []
-    for _ in range(3):
-        QApplication.processEvents()
+    assert delivered(win)
     assert threads and set(threads) == {threading.get_ident()}
     np.testing.assert_array_equal(s.axes[0].lines[0].get_ydata(), T * 9)
     np.testing.assert_array_equal(s.axes[1].lines[0].get_ydata(), -T * 9)

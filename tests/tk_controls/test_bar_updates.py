@@ -53,4 +53,4 @@ def test_known_hazards_draw_what_the_full_path_draws(tk_win, name):
 
 @pytest.mark.parametrize("port, args, error", REFUSED)
 def test_a_worker_payload_is_refused_in_the_worker_and_a_good_one_shown_later(tk_win, port, args, error):
-    refused_in_worker(twins(tk_win)[0], port, args, error, tk_win.update)
+    refused_in_worker(twins(tk_win)[0], port, args, error, tk_win)

@@ -6,7 +6,7 @@ import numpy as np
 import pytest
 
 import zuvo.zuvoControlls as zu
-from tests.helpers import from_worker, pump
+from tests.helpers import delivered, from_worker, pump
 from tests.tk_controls.widgets import placed
 
 
@@ -96,11 +96,11 @@ def test_worker_values_are_shown_on_the_tk_thread(tk_win, tk_errors):
     assert in_worker(lambda: [d.setValueSingle(v / 10) for v in range(1000)] + [d.setValueSingle("x")]) == \
         "TypeError: ZuDigital.setValueSingle: v must be a number that \".2f\" formats, got 'x'"
     assert d.ax.cget("text") == "0.00"  # nothing shown before the Tk thread looks
-    pump(tk_win, 50)
+    assert delivered(tk_win)
     assert d.ax.cget("text") == "99.90" and d.getValueSingle() == 99.9
     d.dec = 0  # judged by the decimals the read-out has when the worker calls
     assert in_worker(lambda: d.setValueSingle(float("inf"))) == \
         "ValueError: ZuDigital.setValueSingle: v must be a number with a finite integer part, got inf"
     assert in_worker(lambda: d.setValueSingle(7.9)) is None
-    pump(tk_win, 50)
+    assert delivered(tk_win)
     assert d.ax.cget("text") == "7" and tk_errors == []

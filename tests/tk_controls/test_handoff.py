@@ -13,7 +13,7 @@ import pytest
 
 import zuvo.zuvoControlls as zu
 import zuvo.zuvoDSP as dsp
-from tests.helpers import pump, python_child
+from tests.helpers import delivered, python_child
 
 ROOT = Path(__file__).resolve().parents[2]
 
@@ -65,7 +65,7 @@ def test_ten_thousand_deliveries_keep_the_newest_and_every_call_in_order(tk_win,
         threading.setprofile(None)
     assert off_thread == []
     assert drawn == [] and label.ax.cget("text") == "Label"  # nothing shown before the Tk thread looks
-    pump(tk_win)
+    assert delivered(tk_win)
     assert label.ax.cget("text") == "9999"
     assert list(plot.x) == list(t + 9999) and drawn[-1] == 9999 and len(drawn) < 10000
     assert text.ax.get("1.0", "end-1c").split("\n")[:-1] == [f"line {k}" for k in range(10000)]
@@ -85,7 +85,7 @@ def test_overlays_and_replaces_keep_their_order(tk_win, tk_errors):
             plot.addValue2D(t, t * 0 - k)
 
     run_worker(job)
-    pump(tk_win)
+    assert delivered(tk_win)
     # The replaces that were superseded took their place at the end of the
     # queue: the picture is the last replace and the overlay after it.
     assert plot.x[0] == 49 and [x[0] for x in plot.xx] == [-49]
@@ -97,7 +97,7 @@ def test_calls_on_the_tk_thread_stay_synchronous_and_supersede_pending_ones(tk_w
     run_worker(lambda: label.setValueString("from the worker"))
     label.setValueString("on the Tk thread")
     assert label.ax.cget("text") == "on the Tk thread"
-    pump(tk_win)
+    assert delivered(tk_win)
     assert label.ax.cget("text") == "on the Tk thread"
     # A call the port refuses supersedes nothing: the worker's payload that
     # waits is still shown.
@@ -105,7 +105,7 @@ def test_calls_on_the_tk_thread_stay_synchronous_and_supersede_pending_ones(tk_w
     run_worker(lambda: knob.setValueSingle(40))
     with pytest.raises(TypeError, match="^ZuKnob.setValueSingle: "):
         knob.setValueSingle("abc")
-    pump(tk_win)
+    assert delivered(tk_win)
     assert knob.v == 40
 
 
@@ -114,10 +114,10 @@ def test_a_refused_payload_is_reported_on_the_tk_thread_and_the_next_one_shown(t
     combo = zu.ZuComboBox(tk_win, 0, 40, 100, 30)
     # An index the worker cannot judge: only the Tk thread knows the items.
     run_worker(lambda: combo.setValueSingle(9))
-    pump(tk_win)
+    assert delivered(tk_win)
     assert len(tk_errors) == 1 and isinstance(tk_errors[0], ValueError)
     run_worker(lambda: label.setValueSingle(5))
-    pump(tk_win)
+    assert delivered(tk_win)
     assert label.ax.cget("text") == "5"
 
 

@@ -145,11 +145,20 @@ def test_controls_of_a_destroyed_toplevel_or_frame_are_dropped_quietly():
             running = False
             worker.join()
             win.destroy()
+        end = time.monotonic() + 60
+        def look():
+            # Once the toplevel and the frame are gone: the label's number,
+            # then a later one (a loaded machine may take seconds for both).
+            text = label.ax.cget("text")
+            if text.isdigit() and (not shown or int(text) > int(shown[0])):
+                shown.append(text)
+            if len(shown) == 2 or time.monotonic() > end:
+                close()
+            else:
+                win.after(20, look)
         win.after(300, top.destroy)
         win.after(300, frame.destroy)
-        win.after(600, lambda: shown.append(label.ax.cget("text")))
-        win.after(1200, lambda: shown.append(label.ax.cget("text")))
-        win.after(1300, close)
+        win.after(320, look)
         worker.start()
         win.mainloop()
         print(json.dumps({"shown": shown}))

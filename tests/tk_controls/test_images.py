@@ -4,7 +4,7 @@ import pytest
 from PIL import Image, ImageTk
 
 import zuvo.zuvoControlls as zu
-from tests.helpers import from_worker, pump
+from tests.helpers import delivered, from_worker, pump
 from tests.tk_controls.widgets import placed
 
 
@@ -227,7 +227,7 @@ def test_image_refuses_what_tk_cannot_show_in_the_worker_that_sends_it(tk_win, t
         getattr(d, port)(bad)
     assert f"{type(here.value).__name__}: {here.value}".startswith(refused), here.value
     assert type(there) is type(here.value) and str(there) == str(here.value)
-    pump(tk_win)
+    assert delivered(tk_win)
     assert (d.pilImage, d.img, canvas_pictures(d), shown_pixels(d)) == before and tk_errors == []
 
 
@@ -240,7 +240,7 @@ def test_image_file_that_cannot_be_read_is_refused_in_the_ports_name(tk_win, tk_
     before = (d.pilImage, d.img, canvas_pictures(d))
     # The disk is looked at once, on the thread that shows the picture.
     assert from_worker(lambda: d.setValueString(path)) is None
-    pump(tk_win)
+    assert delivered(tk_win)
     with pytest.raises(error) as here:
         d.setValueString(path)
     assert isinstance(here.value, ValueError) and isinstance(tk_errors[0], error)
@@ -366,7 +366,7 @@ def test_video_frames_played_into_the_display_keep_one_item_and_flat_memory(tk_w
             memory["early"] = resident_bytes()
         assert len(frames) >= 1000 or video.Rec.is_alive(), "the video ended early"
     video.Rec.join(5)
-    pump(tk_win, 50)
+    assert delivered(tk_win)
     assert len(frames) == 1000 and d.getValueImage().size == (64, 48)
     assert len(d.ax.find_all()) == 1
     assert resident_bytes() - memory["early"] < 16 * 2**20

@@ -6,7 +6,7 @@ import threading
 import pytest
 
 import zuvo.zuvoControlls as zu
-from tests.helpers import pump
+from tests.helpers import delivered, pump
 from tests.tk_controls.widgets import placed
 
 # Class, designer size and parameter text, and the attributes of the moving items.
@@ -95,7 +95,7 @@ def test_worker_thread_values_are_drawn_on_the_tk_thread(tk_win, row):
     t = threading.Thread(target=lambda: [ctrl.setValueSingle(v) for v in values])
     t.start()
     t.join()
-    pump(tk_win, 50)
+    assert delivered(tk_win)
     assert ctrl.getValueSingle() == 99.0
     assert len([i for i in ctrl.ax.find_all() if i in {getattr(ctrl, a) for a in row[4]}]) == len(row[4])
 

@@ -6,7 +6,7 @@ import threading
 import pytest
 
 import zuvo.zuvoControlls as zu
-from tests.helpers import pump
+from tests.helpers import delivered, pump
 from tests.tk_controls.widgets import placed
 
 GREEN, YELLOW, RED = "#00aa00", "#cccc00", "#cc0000"
@@ -126,5 +126,5 @@ def test_states_from_a_worker_are_drawn_on_the_tk_thread(tk_win):
     t = threading.Thread(target=lambda: [l.setValueSingle(k % 3) for k in range(100)])
     t.start()
     t.join()
-    pump(tk_win)
+    assert delivered(tk_win)
     assert l.v == 0 and [o[1] for o in ovals(l)] == [GREEN]

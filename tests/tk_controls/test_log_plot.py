@@ -14,7 +14,7 @@ import pytest
 from matplotlib.backend_bases import MouseButton, MouseEvent
 
 import zuvo.zuvoControlls as zu
-from tests.helpers import click, pump
+from tests.helpers import click, delivered, pump
 
 CLASSES = ["ZuSemilogX", "ZuSemilogY", "ZuLoglog"]
 # (horizontal, vertical) scale of each class
@@ -515,7 +515,7 @@ def test_a_workers_limit_check_writes_nothing_to_the_axes(tk_win, tk_errors, mon
     worker.start()
     worker.join(30)
     assert len(refused) == 2 and set(writers) <= {gui}
-    pump(tk_win)
+    assert delivered(tk_win)
     assert (p.x1, p.x2) == (1e290, 1e300) and tk_errors == []
 
 
@@ -657,7 +657,7 @@ def test_ports_called_from_a_worker_run_on_the_tk_thread(tk_win, tk_errors, cls)
     worker.start()
     worker.join(30)
     assert drawn == [] and p.x == 0  # nothing shown before the Tk thread looks
-    pump(tk_win)
+    assert delivered(tk_win)
     assert set(drawn) == {threading.get_ident()}
     # The newest replace, every overlay queued after it, the fast curve, the limits.
     assert p.ax.lines[0].get_ydata()[0] == 19 and [x[0] for x in p.xx] == [20]

@@ -7,7 +7,7 @@ import threading
 import pytest
 
 import zuvo.zuvoControlls as zu
-from tests.helpers import pump
+from tests.helpers import delivered, pump
 from tests.tk_controls.widgets import placed
 
 
@@ -212,5 +212,5 @@ def test_option_menu_items_from_a_worker_are_shown_on_the_tk_thread(tk_win):
     t = threading.Thread(target=lambda: [o.updateItems(f"n{k},m{k}") for k in range(50)])
     t.start()
     t.join()
-    pump(tk_win)
+    assert delivered(tk_win)
     assert labels(menu_of(o)) == ["n49", "m49"] and o.variable.get() == "n49"

@@ -5,7 +5,7 @@ import numpy as np
 import pytest
 
 import zuvo.zuvoControlls as zu
-from tests.helpers import pump
+from tests.helpers import delivered, pump
 from tests.refused_cases import MONITOR_REFUSALS, monitor_refusal_changes_nothing
 from tests.tk_controls.widgets import placed
 
@@ -149,7 +149,7 @@ def test_worker_updates_are_drawn_on_the_gui_thread(mon, tk_win):
     worker.start()
     worker.join()
     assert mon.ccc[1] is None
-    pump(tk_win, 50)
+    assert delivered(tk_win)
     np.testing.assert_allclose(mon.ccc[1].get_ydata(), y / 9 * 2.5 + 5)
     assert len(traces(mon)) == 1
 

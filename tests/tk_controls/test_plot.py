@@ -10,6 +10,7 @@ import numpy as np
 import pytest
 
 import zuvo.zuvoControlls as zu
+from tests.helpers import delivered
 
 # The designer's default parameter text for both plots, as generated
 # scripts write it after the window and the geometry.
@@ -391,7 +392,7 @@ def test_a_worker_sending_a_bad_payload_is_refused_in_its_own_thread(tk_win, tk_
     worker.join(30)
     assert got == [True] * len(refused)
     assert picture(p) == before
-    tk_win.update()
+    assert delivered(tk_win)
     assert p.t is T3 and tk_errors == []
 
 

@@ -9,7 +9,7 @@ import pytest
 from matplotlib.figure import Figure
 
 import zuvo.zuvoControlls as zu
-from tests.helpers import pump
+from tests.helpers import delivered
 from tests.tk_controls.test_chart_plots import geometry_of, press, process_settings, toplevels  # noqa: F401
 from tests.tk_controls.test_handoff import run_worker, tcl_calls_off_thread
 
@@ -192,6 +192,6 @@ def test_worker_deliveries_reach_the_axes_on_the_tk_thread_in_order(tk_win, tk_e
     run_worker(job)
     threading.setprofile(None)
     assert seen == [] and p.x is not HELIX[0]
-    pump(tk_win)
+    assert delivered(tk_win)
     assert p.ax.lines[0].get_data_3d()[2][-1] == pytest.approx(5 * HELIX[2][-1])
     assert len(p.xx) == 1 and drawings(p.ax) == 2 and tk_errors == []

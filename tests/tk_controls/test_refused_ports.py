@@ -7,7 +7,7 @@ import numpy as np
 import pytest
 
 import zuvo.zuvoControlls as zu
-from tests.helpers import from_worker
+from tests.helpers import delivered, from_worker
 from tests.refused_cases import (CHART_ROWS, CURVE, INF, LIMITS, NAN, SAMPLED, SPOILT_COLOUR, T, X, cases,
                                  refused_changes_nothing, same, spoilt_colour_changes_nothing, state)
 
@@ -111,7 +111,7 @@ def test_a_refused_call_names_its_port_in_either_thread_and_keeps_the_picture(tk
         getattr(p, port)(*args, **kwargs)
     assert str(here.value).startswith(f"{cls}.{port}: {param} must "), here.value
     assert type(there) is type(here.value) and str(there) == str(here.value)
-    tk_win.update()  # nothing was queued
+    assert delivered(tk_win)  # nothing was queued
     (after, now) = picture(p)
     same(before, after)
     assert len(lines) == len(now) and all(np.array_equal(a, b, equal_nan=True) for a, b in zip(lines, now))
@@ -150,7 +150,7 @@ def test_a_refusal_that_depends_on_the_control_is_the_same_from_a_worker(tk_win,
         here = None
     except (ValueError, TypeError) as e:
         here = e
-    tk_win.update()  # runs what the worker queued
+    assert delivered(tk_win)
     if refusal is None:
         assert (there, here, tk_errors) == (None, None, [])
     else:
@@ -200,6 +200,6 @@ def test_an_index_nothing_held_makes_valid_is_refused_in_the_worker(tk_win, tk_e
         getattr(c, port)(*args)
     assert f"{type(here.value).__name__}: {here.value}" == refused
     assert type(there) is type(here.value) and str(there) == str(here.value)
-    tk_win.update()  # nothing was queued
+    assert delivered(tk_win)  # nothing was queued
     same_held(before, held(c))
     assert shown(c) == view and tk_errors == []

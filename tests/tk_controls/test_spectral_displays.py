@@ -14,7 +14,7 @@ from matplotlib.backend_bases import MouseButton, MouseEvent
 from matplotlib.figure import Figure
 
 import zuvo.zuvoControlls as zu
-from tests.helpers import click, pump
+from tests.helpers import click, delivered
 
 FALL_TEXT = "'#113344','#000000','#ffffff','#00eeff',0.1,0.1,0.1,0,0"
 MESH_TEXT = "'#113344','#000000','#ffffff','#00eeff'"
@@ -450,8 +450,5 @@ def test_a_worker_hands_its_data_to_the_tk_thread(tk_win):
     t.start()
     t.join()
     assert not hasattr(p, "Z")
-    for _ in range(100):  # a loaded machine may take a while to wake Tk
-        pump(tk_win, 50)
-        if hasattr(fall, "Sxx"):
-            break
+    assert delivered(tk_win)
     assert p.Z is data[2] and fall.Sxx[:, 2].tolist() == [1, 1, 1, 1]

@@ -8,7 +8,7 @@ import pytest
 from scipy import signal
 
 import zuvo.zuvoControlls as zu
-from tests.helpers import click, pump
+from tests.helpers import click, delivered
 from tests.tk_controls.test_chart_plots import geometry_of, press, process_settings, toplevels  # noqa: F401
 from tests.tk_controls.test_handoff import run_worker, tcl_calls_off_thread
 
@@ -149,7 +149,7 @@ def test_bad_input_keeps_the_mesh_and_the_ranges_and_a_worker_gets_the_same_refu
             in_worker.append(e)
 
     run_worker(job)
-    pump(tk_win)
+    assert delivered(tk_win)
     assert [(type(e), str(e)) for e in in_worker] == [(on_gui.type, str(on_gui.value))] and tk_errors == []
 
 
@@ -226,6 +226,6 @@ def test_worker_deliveries_show_the_newest_block_on_the_tk_thread(tk_win, tk_err
     run_worker(job)
     threading.setprofile(None)
     assert seen == [] and not hasattr(p, "Fs")
-    pump(tk_win)
+    assert delivered(tk_win)
     assert p.Z.max() == pytest.approx(20 * np.log10(5) + make(tk_win, x=CHIRP).Z.max())
     assert p.axes.get_xlim() == pytest.approx((-2.4, 2.6)) and tk_errors == []

@@ -9,7 +9,7 @@ import numpy as np
 import pytest
 
 import zuvo.zuvoControlls as zu
-from tests.helpers import pump, update_until
+from tests.helpers import delivered, pump
 from tests.tk_controls.widgets import placed
 
 COLOURS = ("#003355", "#000000", "#ffffff", "#00eeff", "#ffff00")
@@ -289,7 +289,6 @@ def test_worker_deliveries_reach_every_axes_on_the_tk_thread(tk_win, tk_errors):
     worker.start()
     worker.join(30)
     assert seen == [[0, 0, 0]]
-    # A busy machine may need more than one update() for the three.
-    assert update_until(tk_win, lambda: all(s.curve[k] != 0 for k in range(3)))
+    assert delivered(tk_win) and all(s.curve[k] != 0 for k in range(3))
     np.testing.assert_array_equal(s.curve[0][0].get_ydata(), T + 4)
     assert tk_errors == []

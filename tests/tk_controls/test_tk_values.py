@@ -11,7 +11,7 @@ import numpy as np
 import pytest
 
 import zuvo.zuvoControlls as zu
-from tests.helpers import pump
+from tests.helpers import delivered
 
 
 def worker_outcomes(port, payloads):
@@ -63,7 +63,7 @@ def test_worker_judges_a_colour_name_as_tk_does(tk_win, tk_errors):
               if not same(t, here := gui_outcome(lamp.setValueColor, (n, "#000000")))]
     assert faults == []
     assert sum(t is None for t in there) > 700 and sum(t is not None for t in there) > 300
-    pump(tk_win)
+    assert delivered(tk_win)
     assert tk_errors == []
 
 
@@ -81,7 +81,7 @@ NUMBERS = [" 12 ", "0x10", "-0x1F", "0o17", "0b101", "017", "1e3", ".5", "5.", "
 def test_worker_judges_a_number_as_tcl_reads_it(tk_win, tk_errors, make, port, getter):
     control = make(tk_win)
     there = worker_outcomes(getattr(control, port), [(v,) for v in NUMBERS])
-    pump(tk_win)
+    assert delivered(tk_win)
     faults = []
     for v, t in zip(NUMBERS, there):
         control.v = keep = object()  # a refused value is never stored
