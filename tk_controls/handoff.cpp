@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <cstdint>
 #include <unordered_map>
 #include <utility>
@@ -79,22 +80,61 @@ std::unordered_map<PyObject*, RootQueue>& queues() {
 // the Python stack (None outside one), and the plain `update` commands running
 // in the interpreters of roots made on the main thread, the one that takes
 // signals (a Tcl trace keeps them, whoever called them), innermost last, each
-// with whether a drain ran in it: so whether what runs now runs inside an
-// update() that a script or a handler called.
-std::vector<char> g_updates;
+// with the Python frame it was called from and whether a drain ran in it: so
+// whether what runs now runs inside an update() that a script or a handler
+// called. Tcl does not always run the trace (it skips an execution trace
+// while another trace's command runs), so a count is checked against the
+// stack: an entry whose frame has returned is gone, and an update() call of
+// tkinter's on the stack counts whether or not its start was seen.
+struct UpdateCall {
+    py::object frame;  // held, so that no later frame takes its address
+    bool drained = false;
+};
+std::vector<UpdateCall> g_updates;
 
-py::object mainLoopFrame() {
-    py::object tkinter = py::module_::import("tkinter");
-    py::object misc = tkinter.attr("Misc"_k).attr("mainloop"_k).attr("__code__"_k);
-    py::object plain = tkinter.attr("mainloop"_k).attr("__code__"_k);
-    auto frame = py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(PyEval_GetFrame()));
-    while (frame) {
+// The innermost frame on the Python stack (from `from` outwards, None: the
+// current one) that runs one of `codes`, or None.
+py::object frameRunning(std::initializer_list<py::handle> codes, py::object from = py::object()) {
+    auto frame = from ? from : py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(PyEval_GetFrame()));
+    while (frame && !frame.is_none()) {
         auto* f = reinterpret_cast<PyFrameObject*>(frame.ptr());
         auto code = py::reinterpret_steal<py::object>(reinterpret_cast<PyObject*>(PyFrame_GetCode(f)));
-        if (code.is(misc) || code.is(plain)) return frame;
+        for (py::handle c : codes)
+            if (code.is(c)) return frame;
         frame = py::reinterpret_steal<py::object>(reinterpret_cast<PyObject*>(PyFrame_GetBack(f)));
     }
     return py::none();
+}
+
+py::object mainLoopFrame() {
+    py::object tkinter = py::module_::import("tkinter");
+    return frameRunning(
+        {tkinter.attr("Misc"_k).attr("mainloop"_k).attr("__code__"_k), tkinter.attr("mainloop"_k).attr("__code__"_k)});
+}
+
+bool onStack(const py::object& frame) {
+    auto at = py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(PyEval_GetFrame()));
+    while (at && !at.is_none()) {
+        if (at.is(frame)) return true;
+        at = py::reinterpret_steal<py::object>(
+            reinterpret_cast<PyObject*>(PyFrame_GetBack(reinterpret_cast<PyFrameObject*>(at.ptr()))));
+    }
+    return false;
+}
+
+// The running update() calls as the stack has them: entries whose call has
+// returned unseen are dropped; none left while tkinter's update() runs on
+// the stack (its start unseen): that one.
+void pruneUpdates() {
+    while (!g_updates.empty() && !g_updates.back().frame.is_none() && !onStack(g_updates.back().frame))
+        g_updates.pop_back();
+}
+
+void syncUpdates() {
+    pruneUpdates();
+    if (!g_updates.empty()) return;
+    py::object call = frameRunning({py::module_::import("tkinter").attr("Misc"_k).attr("update"_k).attr("__code__"_k)});
+    if (!call.is_none()) g_updates.push_back({call});
 }
 
 // The main loop being ended (its frame, held until a later look finds it
@@ -153,6 +193,7 @@ void endMainLoop(const py::object& loop, py::object raised) {
 void interrupt(const py::object& value) {
     py::object loop = mainLoopFrame();
     if (!loop.is_none()) return endMainLoop(loop, value);
+    syncUpdates();
     if (!g_updates.empty() && !g_afterUpdate) g_afterUpdate = reinterpret_cast<PyObject*>(Py_TYPE(value.ptr()));
 }
 
@@ -161,7 +202,10 @@ py::object keyboardInterrupt() { return py::handle(PyExc_KeyboardInterrupt)(); }
 // Whether one of tkinter's loops runs (a main loop on the Python stack, or
 // an update() call of the main thread's roots), which an interrupt can end. Otherwise a callback's errors are reported
 // as tkinter reports them.
-bool inLoop() { return !g_updates.empty() || !mainLoopFrame().is_none(); }
+bool inLoop() {
+    syncUpdates();
+    return !g_updates.empty() || !mainLoopFrame().is_none();
+}
 
 // Runs a handler that Tcl calls (a wake-up, a drain's timer, the signal
 // watch, the update trace). What it raises is never handed back to tkinter,
@@ -254,6 +298,7 @@ SignalWatch& signalWatch() {
 void lookForCtrlC(bool entering) {
     const bool ctrlC = takeCtrlC(signalWatch().reading);
     py::object loop = mainLoopFrame();
+    syncUpdates();
     if (loop.is_none() && g_updates.empty()) return;
     if (PyErr_CheckSignals() < 0) return interrupt(py::reinterpret_steal<py::object>(PyErr_GetRaisedException()));
     if (!ctrlC || !pythonTakesCtrlC()) return;
@@ -271,12 +316,18 @@ void onSignals() { lookForCtrlC(false); }
 // and the step last.
 void countUpdates(const py::tuple& a) {
     if (a.size() < 2 || py::str(a[0]).cast<std::string>() != "update") return;
+    // A look may raise what it looks for (a socket call that a signal
+    // interrupts runs the handler): that is an interrupt inside this
+    // update() call, and the count stays right whatever the look raises.
     if (py::str(a[a.size() - 1]).cast<std::string>() == "enter") {
-        g_updates.push_back(0);
-        if (g_updates.size() == 1) lookForCtrlC(true);
+        pruneUpdates();
+        PyObject* caller = reinterpret_cast<PyObject*>(PyEval_GetFrame());
+        g_updates.push_back({caller ? py::reinterpret_borrow<py::object>(caller) : py::none()});
+        if (g_updates.size() == 1) handled([] { lookForCtrlC(true); });
         return;
     }
-    if (g_updates.size() == 1) lookForCtrlC(false);
+    syncUpdates();
+    if (g_updates.size() == 1) handled([] { lookForCtrlC(false); });
     if (!g_updates.empty()) g_updates.pop_back();
     if (!g_updates.empty() || !g_afterUpdate) return;
     PyThreadState_SetAsyncExc(PyThread_get_thread_ident(), std::exchange(g_afterUpdate, nullptr));
@@ -367,12 +418,12 @@ std::shared_ptr<GuiQueue> makeQueue(const py::object& root) {
             if (!q) return;
             // An update() call that an interrupt is to end drains no more:
             // it returns, and raises it, once Tk has handled what it has.
-            if (g_afterUpdate || (!g_updates.empty() && g_updates.back() && q->fedWhileDraining())) {
+            if (g_afterUpdate || (!g_updates.empty() && g_updates.back().drained && q->fedWhileDraining())) {
                 if (later->is_none()) *later = tkapp.attr("call"_k)("after", kUpdatePauseMs, command);
                 return;
             }
             q->drain();
-            if (!g_updates.empty()) g_updates.back() = 1;
+            if (!g_updates.empty()) g_updates.back().drained = true;
         };
         tkapp.attr("createcommand"_k)(command, makeCallable("_drain", {}, [weak, later, drainNow]() {
                                           *later = py::none();

@@ -367,7 +367,7 @@ def test_addvalue_makes_a_new_semilog_axis_logarithmic(tk_win):
     assert (p.ax.get_xscale(), p.ax.get_yscale()) == ("linear", "log") and len(p.tt) == 1
 
 
-def test_a_failed_fast_drawing_leaves_no_line_for_the_next_call(tk_win, monkeypatch):
+def test_a_failed_fast_drawing_leaves_the_line_as_it_was_for_the_next_call(tk_win, monkeypatch):
     p = make(tk_win, "ZuSemilogX")
     t = np.arange(1.0, 6.0)
     p.setValue2DFast(t, t)
@@ -379,7 +379,8 @@ def test_a_failed_fast_drawing_leaves_no_line_for_the_next_call(tk_win, monkeypa
     monkeypatch.setattr(p.ax, "semilogx", fails)
     with pytest.raises(RuntimeError):
         p.setValue2DFast(t, 2 * t)
-    assert p.curve == 0 and first.axes is None
+    assert p.curve == [first] and first.axes is p.ax and p.ax.lines[:] == [first]
+    np.testing.assert_array_equal(first.get_ydata(), t)
     monkeypatch.undo()
     p.setValue2DFast(t, 3 * t)
     p.setValue2DFast(t, 4 * t)
