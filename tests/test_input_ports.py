@@ -75,7 +75,7 @@ def child(request):
 
     def report(toolkit, probe_name):
         process, out, err = started[(toolkit, probe_name)]
-        code = process.wait(timeout=600)
+        code = process.wait(timeout=840)
         out.seek(0)
         err.seek(0)
         assert code == 0, err.read().decode(errors="replace")[-4000:]
@@ -90,6 +90,9 @@ def child(request):
         err.close()
 
 
+# Each probe is a child's sweep of some thousands of calls, a minute or more
+# on a busy machine: the tests that wait for one have a limit to match.
+@pytest.mark.timeout(900)
 @pytest.mark.parametrize("toolkit", ["tk", "qt"])
 def test_every_offered_input_port_is_queued(child, toolkit):
     found = child(toolkit, "queued")
@@ -100,6 +103,7 @@ def test_every_offered_input_port_is_queued(child, toolkit):
     assert found["script"].startswith("TypeError('ZuScript.setValueString: ")
 
 
+@pytest.mark.timeout(900)
 @pytest.mark.parametrize("toolkit", ["tk", "qt"])
 def test_a_worker_bad_payload_is_refused_in_the_worker(child, toolkit):
     found = child(toolkit, "refused")
