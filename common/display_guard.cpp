@@ -27,7 +27,7 @@ PyObject* loadedClass(const char* module, const char* name) {
 }
 
 struct Kinds {
-    py::object array, canvas, renderer, figure, artist, transform;
+    py::object array, canvas, renderer, figure, axes, artist, transform;
     Kinds() {
         auto take = [](const char* module, const char* name) {
             return py::reinterpret_steal<py::object>(loadedClass(module, name));
@@ -36,6 +36,7 @@ struct Kinds {
         canvas = take("matplotlib.backend_bases", "FigureCanvasBase");
         renderer = take("matplotlib.backend_bases", "RendererBase");
         figure = take("matplotlib.figure", "FigureBase");
+        axes = take("matplotlib.axes", "Axes");
         artist = take("matplotlib.artist", "Artist");
         transform = take("matplotlib.transforms", "TransformNode");
     }
@@ -44,8 +45,15 @@ struct Kinds {
     }
 };
 
-// Whether objects of this class are matplotlib's: by the module that made
-// the class, or by its base (an artist or transform of the package's own).
+// What matplotlib never changes in place once made, or only as a cache
+// that a change of what it depends on makes it compute again: a curve's
+// path, a marker, a font (copied before any change), a registry of
+// callbacks. Not taken: a bar chart's thousands of bars each hold some.
+constexpr std::string_view kUnchanged[] = {"Path", "MarkerStyle", "FontProperties", "CallbackRegistry", "_UnhashDict"};
+
+// Whether objects of this class are matplotlib's state: by the module that
+// made the class, or by its base (an artist or transform of the package's
+// own), less the kinds above.
 bool ofMatplotlib(PyTypeObject* type, const Kinds& kinds, std::unordered_map<PyTypeObject*, bool>& known) {
     auto found = known.find(type);
     if (found != known.end()) return found->second;
@@ -60,6 +68,9 @@ bool ofMatplotlib(PyTypeObject* type, const Kinds& kinds, std::unordered_map<PyT
         }
         mine = mine || (kinds.artist && PyType_IsSubtype(type, reinterpret_cast<PyTypeObject*>(kinds.artist.ptr()))) ||
                (kinds.transform && PyType_IsSubtype(type, reinterpret_cast<PyTypeObject*>(kinds.transform.ptr())));
+        const std::string_view name = type->tp_name;
+        for (std::string_view unchanged : kUnchanged)
+            if (name == unchanged || name.ends_with("." + std::string(unchanged))) mine = false;
     }
     known.emplace(type, mine);
     return mine;
@@ -95,45 +106,75 @@ void DisplayState::take(const py::handle& control) {
     const Kinds kinds;
     std::unordered_map<PyTypeObject*, bool> known;
     std::unordered_set<PyObject*> seen;
-    std::vector<PyObject*> stack;  // borrowed: each is held by a copy taken below
-    auto takeDict = [&](PyObject* dict) {
+    // Borrowed: each is held by a copy taken below. `own`: reached from the
+    // control, a figure, an axes or a transform, whose transforms are the
+    // display's state; an artist's own transforms are computed from the
+    // artist's attributes when it is drawn, and thousands of bars hold some.
+    struct Item {
+        PyObject* o;
+        bool own;
+    };
+    std::vector<Item> stack;
+    auto takeDict = [&](PyObject* dict, bool own) {
         auto copy = py::reinterpret_steal<py::object>(PyDict_Copy(dict));
         if (!copy) throw py::error_already_set();
         Py_ssize_t at = 0;
         PyObject *key, *value;
-        while (PyDict_Next(copy.ptr(), &at, &key, &value)) stack.push_back(value);
+        while (PyDict_Next(copy.ptr(), &at, &key, &value)) stack.push_back({value, own});
         dicts_.push_back({py::reinterpret_borrow<py::object>(dict), std::move(copy)});
     };
-    auto takeAttributes = [&](PyObject* o) {
+    // A transform's small arrays are what matplotlib writes into in place
+    // (a box's corners, a matrix); any other array is data, replaced whole.
+    auto takeArrays = [&](PyObject* dict) {
+        Py_ssize_t at = 0;
+        PyObject *key, *value;
+        while (PyDict_Next(dict, &at, &key, &value)) {
+            if (!Kinds::is(value, kinds.array)) continue;
+            auto a = py::reinterpret_borrow<py::array>(value);
+            if (a.nbytes() <= kSmallArrayBytes && a.writeable() && a.nbytes() > 0)
+                arrays_.push_back({py::reinterpret_borrow<py::object>(value), a.attr("copy"_k)()});
+        }
+    };
+    auto takeAttributes = [&](PyObject* o, bool own, bool transform) {
         PyObject* dict = PyObject_GenericGetDict(o, nullptr);
         if (!dict) {
             PyErr_Clear();  // no attribute dictionary: nothing of it to give back
             return;
         }
-        takeDict(dict);
+        takeDict(dict, own);
+        if (transform) takeArrays(dict);
         Py_DECREF(dict);
     };
 
     seen.insert(control.ptr());
-    takeAttributes(control.ptr());
+    takeAttributes(control.ptr(), true, false);
     while (!stack.empty()) {
-        PyObject* o = stack.back();
+        const auto [o, own] = stack.back();
         stack.pop_back();
-        if (!seen.insert(o).second) continue;
+        // Numbers, texts and other built-in values hold nothing of matplotlib.
+        if (!PyList_CheckExact(o) && !PyDict_CheckExact(o) && !PyTuple_CheckExact(o) &&
+            !(Py_TYPE(o)->tp_flags & Py_TPFLAGS_HEAPTYPE))
+            continue;
+        // What an artist holds in tuples is its colours and dashes; a
+        // class without an attribute dictionary holds nothing to give back.
+        if (!own && PyTuple_Check(o)) continue;
+        if (!PyList_CheckExact(o) && !PyDict_CheckExact(o) && !PyTuple_CheckExact(o) &&
+            Py_TYPE(o)->tp_dictoffset == 0 && !(Py_TYPE(o)->tp_flags & Py_TPFLAGS_MANAGED_DICT))
+            continue;
+        if (seen.count(o)) continue;
+        const bool transform = Kinds::is(o, kinds.transform);
+        if (transform && !own) continue;  // may yet be reached as the display's own
+        seen.insert(o);
         if (PyList_CheckExact(o)) {
             auto copy = py::reinterpret_steal<py::object>(PyList_GetSlice(o, 0, PyList_GET_SIZE(o)));
             if (!copy) throw py::error_already_set();
             for (Py_ssize_t i = 0; i < PyList_GET_SIZE(copy.ptr()); ++i)
-                stack.push_back(PyList_GET_ITEM(copy.ptr(), i));
+                stack.push_back({PyList_GET_ITEM(copy.ptr(), i), own});
             lists_.push_back({py::reinterpret_borrow<py::object>(o), std::move(copy)});
         } else if (PyDict_CheckExact(o)) {
-            takeDict(o);
+            takeDict(o, own);
         } else if (PyTuple_CheckExact(o)) {
-            for (Py_ssize_t i = 0; i < PyTuple_GET_SIZE(o); ++i) stack.push_back(PyTuple_GET_ITEM(o, i));
-        } else if (Kinds::is(o, kinds.array)) {
-            auto a = py::reinterpret_borrow<py::array>(o);
-            if (a.nbytes() <= kSmallArrayBytes && a.writeable() && a.nbytes() > 0)
-                arrays_.push_back({py::reinterpret_borrow<py::object>(o), a.attr("copy"_k)()});
+            for (Py_ssize_t i = 0; i < PyTuple_GET_SIZE(o); ++i) stack.push_back({PyTuple_GET_ITEM(o, i), own});
         } else if (Kinds::is(o, kinds.canvas)) {
             // A canvas holds the window and the renderer, none of them part of
             // the picture's state: only its figure is.
@@ -142,14 +183,15 @@ void DisplayState::take(const py::handle& control) {
                 PyErr_Clear();
                 continue;
             }
-            stack.push_back(figure);
+            stack.push_back({figure, true});
             figures_.push_back(py::reinterpret_steal<py::object>(figure));  // holds what the stack borrows
         } else if (Kinds::is(o, kinds.renderer)) {
             continue;
         } else if (ofMatplotlib(Py_TYPE(o), kinds, known)) {
-            if (Kinds::is(o, kinds.figure)) figures_.push_back(py::reinterpret_borrow<py::object>(o));
-            if (Kinds::is(o, kinds.transform)) transforms_.push_back(py::reinterpret_borrow<py::object>(o));
-            takeAttributes(o);
+            const bool figure = Kinds::is(o, kinds.figure);
+            if (figure) figures_.push_back(py::reinterpret_borrow<py::object>(o));
+            if (transform) transforms_.push_back(py::reinterpret_borrow<py::object>(o));
+            takeAttributes(o, figure || transform || Kinds::is(o, kinds.axes), transform);
         }
     }
 }
