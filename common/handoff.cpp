@@ -60,11 +60,15 @@ std::list<GuiQueue::Call> GuiQueue::takePending(const Key& key) {
     return taken;
 }
 
-void GuiQueue::append(const py::handle& function, Args&& bound, bool newest) {
+void GuiQueue::markBusy() {
     if (idle_) {
         idle_ = false;
         busySince_ = Clock::now();
     }
+}
+
+void GuiQueue::append(const py::handle& function, Args&& bound, bool newest) {
+    markBusy();
     const std::uint64_t seq = nextSeq_++;
     PyObject* control = bound[0].ptr();
     calls_.push_back({py::reinterpret_borrow<py::object>(function), std::move(bound), newest, seq});
@@ -116,10 +120,7 @@ void GuiQueue::giveBack(std::list<Call>& held) {
     newest_[key] = std::prev(at);
     auto last = lastOf_.find(key.second);
     if (last == lastOf_.end() || last->second < seq) lastOf_[key.second] = seq;
-    if (idle_) {
-        idle_ = false;
-        busySince_ = Clock::now();
-    }
+    markBusy();
     wakeOnce();
 }
 
@@ -245,10 +246,12 @@ public:
         std::shared_ptr<GuiQueue> queue = guiOf(bound[0]);
         if (!queue) return false;
         if (queue->onGuiThread()) {
-            if (mode_ == Pending::Newest && queue->waiting(function, bound[0]) && check_) check_(bound);
+            // A payload that the port's check refuses never touches the
+            // waiting one; one its body refuses gives it back (PortPass).
+            const bool waits = mode_ == Pending::Newest && queue->waiting(function, bound[0]);
+            if (waits && check_) check_(bound);
             auto mine = std::make_unique<PortPass>(bound[0]);
-            if (mode_ == Pending::Newest && queue->waiting(function, bound[0]))
-                mine->hold(queue, queue->hold(function, bound[0]));
+            if (waits) mine->hold(queue, queue->hold(function, bound[0]));
             pass = std::move(mine);
             return false;
         }

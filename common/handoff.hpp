@@ -108,7 +108,12 @@ public:
 
     // Queues function(*bound), where bound[0] is the control.
     void push(const py::handle& function, Args&& bound, Pending mode);
-    struct Call;
+    struct Call {
+        py::object function;
+        Args bound;
+        bool newest;        // replaced by a later call of its port
+        std::uint64_t seq;  // the order it was queued in
+    };
     // A call made on the GUI thread takes the pending call of its newest
     // port out of the queue while it runs, so that a drain it runs meanwhile
     // does not show the older payload; if the call is refused, the pending
@@ -131,19 +136,14 @@ public:
     // GUI, rather than a backlog that a few drains clear.
     bool fedWhileDraining() const { return fed_; }
 
-    struct Call {
-        py::object function;
-        Args bound;
-        bool newest;        // replaced by a later call of its port
-        std::uint64_t seq;  // the order it was queued in
-    };
-
 private:
     using Key = std::pair<PyObject*, PyObject*>;  // (function, control)
     // Removes the pending newest call of `key`, if any, and hands it over
     // to be released by the caller once the queue is consistent again.
     std::list<Call> takePending(const Key& key);
     void append(const py::handle& function, Args&& bound, bool newest);
+    // The queue gets a call while idle: a busy spell starts.
+    void markBusy();
     void wakeOnce();
 
     unsigned long guiThread_;

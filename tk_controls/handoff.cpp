@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <initializer_list>
 #include <cstdint>
+#include <initializer_list>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -82,9 +82,9 @@ std::unordered_map<PyObject*, RootQueue>& queues() {
 // signals (a Tcl trace keeps them, whoever called them), innermost last, each
 // with the Python frame it was called from and whether a drain ran in it: so
 // whether what runs now runs inside an update() that a script or a handler
-// called. Tcl does not always run the trace (it skips an execution trace
-// while another trace's command runs), so a count is checked against the
-// stack: an entry whose frame has returned is gone, and an update() call of
+// called. Tcl does not always run the trace (runs were seen where the start
+// or the end of an update() call was not traced), so a count is checked
+// against the stack: an entry whose frame has returned is gone, and an update() call of
 // tkinter's on the stack counts whether or not its start was seen.
 struct UpdateCall {
     py::object frame;  // held, so that no later frame takes its address
@@ -92,18 +92,27 @@ struct UpdateCall {
 };
 std::vector<UpdateCall> g_updates;
 
-// The innermost frame on the Python stack (from `from` outwards, None: the
-// current one) that runs one of `codes`, or None.
-py::object frameRunning(std::initializer_list<py::handle> codes, py::object from = py::object()) {
-    auto frame = from ? from : py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(PyEval_GetFrame()));
-    while (frame && !frame.is_none()) {
-        auto* f = reinterpret_cast<PyFrameObject*>(frame.ptr());
-        auto code = py::reinterpret_steal<py::object>(reinterpret_cast<PyObject*>(PyFrame_GetCode(f)));
-        for (py::handle c : codes)
-            if (code.is(c)) return frame;
-        frame = py::reinterpret_steal<py::object>(reinterpret_cast<PyObject*>(PyFrame_GetBack(f)));
+// The innermost frame on the Python stack that `match` takes, or None.
+template <class Match>
+py::object innermostFrame(Match&& match) {
+    auto frame = py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(PyEval_GetFrame()));
+    while (frame) {
+        if (match(frame)) return frame;
+        frame = py::reinterpret_steal<py::object>(
+            reinterpret_cast<PyObject*>(PyFrame_GetBack(reinterpret_cast<PyFrameObject*>(frame.ptr()))));
     }
     return py::none();
+}
+
+// The innermost frame that runs one of `codes`, or None.
+py::object frameRunning(std::initializer_list<py::handle> codes) {
+    return innermostFrame([&](const py::object& frame) {
+        auto code = py::reinterpret_steal<py::object>(
+            reinterpret_cast<PyObject*>(PyFrame_GetCode(reinterpret_cast<PyFrameObject*>(frame.ptr()))));
+        for (py::handle c : codes)
+            if (code.is(c)) return true;
+        return false;
+    });
 }
 
 py::object mainLoopFrame() {
@@ -113,13 +122,7 @@ py::object mainLoopFrame() {
 }
 
 bool onStack(const py::object& frame) {
-    auto at = py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(PyEval_GetFrame()));
-    while (at && !at.is_none()) {
-        if (at.is(frame)) return true;
-        at = py::reinterpret_steal<py::object>(
-            reinterpret_cast<PyObject*>(PyFrame_GetBack(reinterpret_cast<PyFrameObject*>(at.ptr()))));
-    }
-    return false;
+    return !innermostFrame([&](const py::object& at) { return at.is(frame); }).is_none();
 }
 
 // The running update() calls as the stack has them: entries whose call has
@@ -200,8 +203,8 @@ void interrupt(const py::object& value) {
 py::object keyboardInterrupt() { return py::handle(PyExc_KeyboardInterrupt)(); }
 
 // Whether one of tkinter's loops runs (a main loop on the Python stack, or
-// an update() call of the main thread's roots), which an interrupt can end. Otherwise a callback's errors are reported
-// as tkinter reports them.
+// an update() call of the main thread's roots), which an interrupt can end.
+// Otherwise a callback's errors are reported as tkinter reports them.
 bool inLoop() {
     syncUpdates();
     return !g_updates.empty() || !mainLoopFrame().is_none();
