@@ -175,11 +175,13 @@ def dropped():
 IN_TICK = FED + DROPPED + "win.after(700, dropped)\n"
 IN_DRAW = FED + DROPPED + """
 import matplotlib.artist
+# The first draw once the loop has run 700 ms (after "ready", however fast
+# the machine draws).
+armed = []
+win.after(700, armed.append, True)
 class Dropping(matplotlib.artist.Artist):
-    draws = 0
     def draw(self, renderer):
-        Dropping.draws += 1
-        if Dropping.draws == 15:
+        if armed and armed.pop():
             dropped()
 plot.ax.figure.add_artist(Dropping())
 """
