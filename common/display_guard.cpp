@@ -27,7 +27,7 @@ PyObject* loadedClass(const char* module, const char* name) {
 }
 
 struct Kinds {
-    py::object array, canvas, renderer, figure, axes, artist, transform;
+    py::object array, canvas, renderer, figure, axes, artist, transform, deque;
     Kinds() {
         auto take = [](const char* module, const char* name) {
             return py::reinterpret_steal<py::object>(loadedClass(module, name));
@@ -39,6 +39,7 @@ struct Kinds {
         axes = take("matplotlib.axes", "Axes");
         artist = take("matplotlib.artist", "Artist");
         transform = take("matplotlib.transforms", "TransformNode");
+        deque = take("collections", "deque");
     }
     static bool is(PyObject* o, const py::object& cls) {
         return cls && PyObject_TypeCheck(o, reinterpret_cast<PyTypeObject*>(cls.ptr()));
@@ -90,6 +91,33 @@ bool sameDict(PyObject* now, PyObject* then) {
     return true;
 }
 
+// Objects of the package's own classes hold a control's state as the
+// control's dictionary does.
+bool ofPackage(PyTypeObject* type) {
+    if (!(type->tp_flags & Py_TPFLAGS_HEAPTYPE)) return false;
+    PyObject* module = PyDict_GetItemString(type->tp_dict, "__module__");  // borrowed
+    if (!module || !PyUnicode_Check(module)) return false;
+    const char* name = PyUnicode_AsUTF8(module);
+    if (!name) {
+        PyErr_Clear();
+        return false;
+    }
+    const std::string_view m = name;
+    return m == "zuvo" || m.starts_with("zuvo.");
+}
+
+bool hasDict(PyObject* o) { return Py_TYPE(o)->tp_dictoffset != 0 || (Py_TYPE(o)->tp_flags & Py_TPFLAGS_MANAGED_DICT); }
+
+// The same items, as the same objects, in the same order.
+bool sameItems(const py::object& now, const py::object& then) {
+    py::list a(now), b(then);
+    const Py_ssize_t n = PyList_GET_SIZE(b.ptr());
+    if (PyList_GET_SIZE(a.ptr()) != n) return false;
+    for (Py_ssize_t i = 0; i < n; ++i)
+        if (PyList_GET_ITEM(a.ptr(), i) != PyList_GET_ITEM(b.ptr(), i)) return false;
+    return true;
+}
+
 bool sameList(PyObject* now, PyObject* then) {
     const Py_ssize_t n = PyList_GET_SIZE(then);
     if (PyList_GET_SIZE(now) != n) return false;
@@ -110,21 +138,32 @@ void DisplayState::take(const py::handle& control) {
     // control, a figure, an axes or a transform, whose transforms are the
     // display's state; an artist's own transforms are computed from the
     // artist's attributes when it is drawn, and thousands of bars hold some.
+    // `ours`: reached from the control through its own containers and
+    // objects only, where the control's code may write into anything, an
+    // array's numbers included; matplotlib's objects keep their data in
+    // arrays they replace whole.
     struct Item {
         PyObject* o;
-        bool own;
+        bool own, ours;
     };
     std::vector<Item> stack;
-    auto takeDict = [&](PyObject* dict, bool own) {
+    auto takeDict = [&](PyObject* dict, bool own, bool ours) {
         auto copy = py::reinterpret_steal<py::object>(PyDict_Copy(dict));
         if (!copy) throw py::error_already_set();
         Py_ssize_t at = 0;
         PyObject *key, *value;
-        while (PyDict_Next(copy.ptr(), &at, &key, &value)) stack.push_back({value, own});
-        dicts_.push_back({py::reinterpret_borrow<py::object>(dict), std::move(copy)});
+        while (PyDict_Next(copy.ptr(), &at, &key, &value)) stack.push_back({value, own, ours});
+        (PyDict_CheckExact(dict) ? dicts_ : others_)
+            .push_back({py::reinterpret_borrow<py::object>(dict), std::move(copy)});
+    };
+    // Items of a copy (a list): walked, and held by the copy.
+    auto walkItems = [&](const py::object& items, bool own, bool ours) {
+        for (Py_ssize_t i = 0; i < PyList_GET_SIZE(items.ptr()); ++i)
+            stack.push_back({PyList_GET_ITEM(items.ptr(), i), own, ours});
     };
     // A transform's small arrays are what matplotlib writes into in place
-    // (a box's corners, a matrix); any other array is data, replaced whole.
+    // (a box's corners, a matrix); any other array of matplotlib's is data,
+    // replaced whole.
     auto takeArrays = [&](PyObject* dict) {
         Py_ssize_t at = 0;
         PyObject *key, *value;
@@ -135,47 +174,72 @@ void DisplayState::take(const py::handle& control) {
                 arrays_.push_back({py::reinterpret_borrow<py::object>(value), a.attr("copy"_k)()});
         }
     };
-    auto takeAttributes = [&](PyObject* o, bool own, bool transform) {
+    auto takeAttributes = [&](PyObject* o, bool own, bool ours, bool transform) {
         PyObject* dict = PyObject_GenericGetDict(o, nullptr);
         if (!dict) {
             PyErr_Clear();  // no attribute dictionary: nothing of it to give back
             return;
         }
-        takeDict(dict, own);
+        takeDict(dict, own, ours);
         if (transform) takeArrays(dict);
         Py_DECREF(dict);
     };
 
     seen.insert(control.ptr());
-    takeAttributes(control.ptr(), true, false);
+    takeAttributes(control.ptr(), true, true, false);
     while (!stack.empty()) {
-        const auto [o, own] = stack.back();
+        const auto [o, own, ours] = stack.back();
         stack.pop_back();
-        // Numbers, texts and other built-in values hold nothing of matplotlib.
-        if (!PyList_CheckExact(o) && !PyDict_CheckExact(o) && !PyTuple_CheckExact(o) &&
-            !(Py_TYPE(o)->tp_flags & Py_TPFLAGS_HEAPTYPE))
-            continue;
-        // What an artist holds in tuples is its colours and dashes; a
-        // class without an attribute dictionary holds nothing to give back.
-        if (!own && PyTuple_Check(o)) continue;
-        if (!PyList_CheckExact(o) && !PyDict_CheckExact(o) && !PyTuple_CheckExact(o) &&
-            Py_TYPE(o)->tp_dictoffset == 0 && !(Py_TYPE(o)->tp_flags & Py_TPFLAGS_MANAGED_DICT))
-            continue;
         if (seen.count(o)) continue;
-        const bool transform = Kinds::is(o, kinds.transform);
-        if (transform && !own) continue;  // may yet be reached as the display's own
-        seen.insert(o);
-        if (PyList_CheckExact(o)) {
+        // What an artist holds in tuples is its colours and dashes.
+        if (PyTuple_CheckExact(o)) {
+            if (!own) continue;
+            seen.insert(o);
+            for (Py_ssize_t i = 0; i < PyTuple_GET_SIZE(o); ++i) stack.push_back({PyTuple_GET_ITEM(o, i), own, ours});
+            continue;
+        }
+        if (PyList_Check(o)) {
+            seen.insert(o);
             auto copy = py::reinterpret_steal<py::object>(PyList_GetSlice(o, 0, PyList_GET_SIZE(o)));
             if (!copy) throw py::error_already_set();
-            for (Py_ssize_t i = 0; i < PyList_GET_SIZE(copy.ptr()); ++i)
-                stack.push_back({PyList_GET_ITEM(copy.ptr(), i), own});
-            lists_.push_back({py::reinterpret_borrow<py::object>(o), std::move(copy)});
-        } else if (PyDict_CheckExact(o)) {
-            takeDict(o, own);
-        } else if (PyTuple_CheckExact(o)) {
-            for (Py_ssize_t i = 0; i < PyTuple_GET_SIZE(o); ++i) stack.push_back({PyTuple_GET_ITEM(o, i), own});
-        } else if (Kinds::is(o, kinds.canvas)) {
+            walkItems(copy, own, ours);
+            (PyList_CheckExact(o) ? lists_ : others_)
+                .push_back({py::reinterpret_borrow<py::object>(o), std::move(copy)});
+            continue;
+        }
+        if (PyDict_Check(o)) {
+            seen.insert(o);
+            takeDict(o, own, ours);
+            continue;
+        }
+        if (ours && Kinds::is(o, kinds.array)) {
+            seen.insert(o);
+            auto a = py::reinterpret_borrow<py::array>(o);
+            if (!a.writeable() || a.nbytes() == 0) continue;
+            py::object copy = a.attr("copy"_k)();
+            if (a.dtype().kind() == 'O') {
+                py::object items = copy.attr("ravel"_k)().attr("tolist"_k)();
+                walkItems(items, own, ours);
+                kept_.push_back(std::move(items));
+            }
+            arrays_.push_back({py::reinterpret_borrow<py::object>(o), std::move(copy)});
+            continue;
+        }
+        if (ours && (PySet_Check(o) || Kinds::is(o, kinds.deque) || PyByteArray_Check(o))) {
+            seen.insert(o);
+            py::object copy = PyByteArray_Check(o) ? py::object(py::bytes(py::reinterpret_borrow<py::object>(o)))
+                                                   : py::object(py::list(py::reinterpret_borrow<py::object>(o)));
+            if (!PyByteArray_Check(o)) walkItems(copy, own, ours);
+            others_.push_back({py::reinterpret_borrow<py::object>(o), std::move(copy)});
+            continue;
+        }
+        // Numbers, texts and other built-in values hold nothing of a display,
+        // nor does an object without an attribute dictionary.
+        if (!(Py_TYPE(o)->tp_flags & Py_TPFLAGS_HEAPTYPE) || !hasDict(o)) continue;
+        const bool transform = Kinds::is(o, kinds.transform);
+        if (transform && !own) continue;  // may yet be reached as the display's own
+        if (Kinds::is(o, kinds.canvas)) {
+            seen.insert(o);
             // A canvas holds the window and the renderer, none of them part of
             // the picture's state: only its figure is.
             PyObject* figure = PyObject_GetAttrString(o, "figure");
@@ -183,16 +247,33 @@ void DisplayState::take(const py::handle& control) {
                 PyErr_Clear();
                 continue;
             }
-            stack.push_back({figure, true});
+            stack.push_back({figure, true, false});
             figures_.push_back(py::reinterpret_steal<py::object>(figure));  // holds what the stack borrows
         } else if (Kinds::is(o, kinds.renderer)) {
-            continue;
+            seen.insert(o);
         } else if (ofMatplotlib(Py_TYPE(o), kinds, known)) {
+            seen.insert(o);
             const bool figure = Kinds::is(o, kinds.figure);
             if (figure) figures_.push_back(py::reinterpret_borrow<py::object>(o));
             if (transform) transforms_.push_back(py::reinterpret_borrow<py::object>(o));
-            takeAttributes(o, figure || transform || Kinds::is(o, kinds.axes), transform);
+            takeAttributes(o, figure || transform || Kinds::is(o, kinds.axes), false, transform);
+        } else if (ours && ofPackage(Py_TYPE(o))) {
+            seen.insert(o);
+            takeAttributes(o, true, true, false);
         }
+    }
+    // The canvases on screen, with the drawings each has finished.
+    std::unordered_set<PyObject*> found;
+    for (const py::object& f : figures_) {
+        PyObject* canvas = PyObject_GetAttrString(f.ptr(), "canvas");
+        if (!canvas) {
+            PyErr_Clear();
+            continue;
+        }
+        auto c = py::reinterpret_steal<py::object>(canvas);
+        if (c.is_none() || !found.insert(c.ptr()).second) continue;
+        drawn_.push_back(drawingsOf(c));
+        canvases_.push_back(std::move(c));
     }
 }
 
@@ -209,6 +290,35 @@ void DisplayState::putBack() {
         changed = true;
         if (PyList_SetSlice(s.owner.ptr(), 0, PY_SSIZE_T_MAX, s.copy.ptr()) < 0) throw py::error_already_set();
     }
+    // Subclasses of the containers, sets, deques and byte arrays are given
+    // back through their own methods, which keep what the class adds.
+    for (Saved& s : others_) {
+        PyObject* o = s.owner.ptr();
+        if (PyByteArray_Check(o)) {
+            if (py::bytes(s.owner).equal(s.copy)) continue;
+            changed = true;
+            s.owner[py::slice(py::none(), py::none(), py::none())] = s.copy;
+        } else if (PyDict_Check(o)) {
+            if (sameDict(o, s.copy.ptr())) continue;
+            changed = true;
+            s.owner.attr("clear"_k)();
+            s.owner.attr("update"_k)(s.copy);
+        } else if (PyList_Check(o)) {
+            if (sameList(o, s.copy.ptr())) continue;
+            changed = true;
+            s.owner[py::slice(py::none(), py::none(), py::none())] = s.copy;
+        } else if (PySet_Check(o)) {
+            if (s.owner.equal(py::set(s.copy)) && py::len(s.owner) == py::len(s.copy)) continue;
+            changed = true;
+            s.owner.attr("clear"_k)();
+            s.owner.attr("update"_k)(s.copy);
+        } else {
+            if (sameItems(s.owner, s.copy)) continue;
+            changed = true;
+            s.owner.attr("clear"_k)();
+            s.owner.attr("extend"_k)(s.copy);
+        }
+    }
     py::object np;
     for (Saved& s : arrays_) {
         auto now = py::reinterpret_borrow<py::array>(s.owner);
@@ -216,22 +326,28 @@ void DisplayState::putBack() {
         if (now.nbytes() == then.nbytes() && now.flags() & py::array::c_style &&
             std::memcmp(now.data(), then.data(), static_cast<std::size_t>(then.nbytes())) == 0)
             continue;
-        changed = true;
         if (!np) np = py::module_::import("numpy");
+        if (!(now.flags() & py::array::c_style) && PyObject_IsTrue(np.attr("array_equal"_k)(now, then).ptr()) == 1)
+            continue;
+        changed = true;
         np.attr("copyto"_k)(s.owner, s.copy);
     }
     if (!changed) return;
     // Caches computed from what was changed are stale; what was given back
     // is computed again from the state as it was.
     for (const py::object& t : transforms_) t.attr("invalidate"_k)();
-    // The canvas may hold a picture drawn half-way: the figure is drawn
-    // again, as soon as the toolkit draws.
-    std::unordered_set<PyObject*> drawn;
-    for (const py::object& f : figures_) {
-        f.attr("stale"_k) = true;
-        py::object canvas = f.attr("canvas"_k);
-        if (canvas.is_none() || !drawn.insert(canvas.ptr()).second) continue;
-        canvas.attr("draw_idle"_k)();
+    for (const py::object& f : figures_) f.attr("stale"_k) = true;
+    // A drawing that failed left the picture on the screen as it was. One
+    // that finished before the failure put a picture of the refused payload
+    // there: it is drawn again, now, from the state given back, so nothing
+    // is left to a later draw that might fail in its turn.
+    for (std::size_t i = 0; i < canvases_.size(); ++i) {
+        if (drawingsOf(canvases_[i]) == drawn_[i]) continue;
+        try {
+            canvases_[i].attr("draw"_k)();
+        } catch (py::error_already_set&) {
+            // The error that matters is the port's, which goes on its way.
+        }
     }
 }
 
@@ -245,8 +361,30 @@ void DisplayState::restore() noexcept {
     dicts_.clear();
     lists_.clear();
     arrays_.clear();
+    others_.clear();
     transforms_.clear();
     figures_.clear();
+    canvases_.clear();
+    kept_.clear();
+    drawn_.clear();
+}
+
+namespace {
+constexpr const char* kDrawings = "_zuvoDrawings";
+}  // namespace
+
+void countDrawing(const py::handle& canvas) { py::setattr(canvas, kDrawings, py::int_(drawingsOf(canvas) + 1)); }
+
+long long drawingsOf(const py::handle& canvas) {
+    PyObject* n = PyObject_GetAttrString(canvas.ptr(), kDrawings);
+    if (!n) {
+        PyErr_Clear();
+        return 0;
+    }
+    const long long v = PyLong_Check(n) ? PyLong_AsLongLong(n) : 0;
+    Py_DECREF(n);
+    if (PyErr_Occurred()) PyErr_Clear();
+    return v;
 }
 
 }  // namespace zuvo

@@ -1,5 +1,7 @@
 #include "glyph_cache.hpp"
 
+#include "display_guard.hpp"
+
 #include "shared.hpp"
 
 #include <algorithm>
@@ -476,6 +478,12 @@ py::object glyphCachingCanvas(const py::object& base) {
         py::object renderer = agg.attr("get_renderer"_k)(self);
         cacheGlyphs(renderer);
         return renderer;
+    });
+    // A finished drawing is counted: a display's guard knows from it whether
+    // a picture reached the screen while a port ran.
+    ns["draw"] = makeCallable(std::string(name) + ".draw", {"self"}, [base](Self self) {
+        base.attr("draw"_k)(self);
+        countDrawing(self);
     });
     return py::type::of(base)(name, py::make_tuple(base), ns);
 }

@@ -109,19 +109,78 @@ void GuiQueue::push(const py::handle& function, Args&& bound, Pending mode) {
     wakeOnce();
 }
 
-void GuiQueue::giveBack(std::list<Call>& held) {
-    if (held.empty() || closed_) return;
-    Call& c = held.front();
+void GuiQueue::putBack(std::list<Call>& call) {
+    if (call.empty() || closed_) return;
+    Call& c = call.front();
     const Key key{c.function.ptr(), c.bound[0].ptr()};
-    if (newest_.count(key)) return;
+    // A newer payload of that port came meanwhile: it stands for this one.
+    if (c.newest && newest_.count(key)) return;
     const std::uint64_t seq = c.seq;
     auto at = std::find_if(calls_.begin(), calls_.end(), [seq](const Call& x) { return x.seq > seq; });
-    calls_.splice(at, held, held.begin());
-    newest_[key] = std::prev(at);
+    calls_.splice(at, call, call.begin());
+    if (c.newest) newest_[key] = std::prev(at);
     auto last = lastOf_.find(key.second);
     if (last == lastOf_.end() || last->second < seq) lastOf_[key.second] = seq;
     markBusy();
-    wakeOnce();
+}
+
+bool GuiQueue::run(std::list<Call>& call, bool raiseInterrupt) {
+    Call& c = call.front();
+    PyObject* outer = running_;
+    running_ = c.bound[0].ptr();
+    try {
+        callBound(c.function, c.bound);
+        running_ = outer;
+        return false;
+    } catch (py::error_already_set& e) {
+        running_ = outer;
+        const bool interrupt = !e.matches(PyExc_Exception) || standsForCtrlC();
+        if (interrupt) {
+            putBack(call);
+            wakeOnce();
+        }
+        if (!report || (interrupt && raiseInterrupt)) throw;
+        // A payload the control refuses ends that call only, as a failed
+        // event handler does; the next payload is shown.
+        try {
+            report(e.type(), e.value(), e.trace() ? e.trace() : py::none());
+        } catch (py::error_already_set& failed) {
+            failed.discard_as_unraisable("reporting a failed delivery");
+        }
+        return interrupt;
+    }
+}
+
+void GuiQueue::runWaitingOf(const py::handle& control) {
+    PyObject* self = control.ptr();
+    if (closed_ || running_ == self || !lastOf_.count(self)) return;
+    std::list<Call> mine;
+    for (auto it = calls_.begin(); it != calls_.end();) {
+        auto next = std::next(it);
+        if (it->bound[0].ptr() == self) {
+            if (it->newest) newest_.erase(Key{it->function.ptr(), self});
+            mine.splice(mine.end(), calls_, it);
+        }
+        it = next;
+    }
+    lastOf_.erase(self);
+    while (!mine.empty()) {
+        std::list<Call> call;
+        call.splice(call.end(), mine, mine.begin());
+        if (alive && !alive(call.front().bound[0], hostOf(call.front().bound[0]))) continue;
+        try {
+            run(call, true);
+        } catch (...) {
+            // The script's own call is interrupted with them: what had not
+            // run goes back to its place.
+            while (!mine.empty()) {
+                std::list<Call> back;
+                back.splice(back.end(), mine, mine.begin());
+                putBack(back);
+            }
+            throw;
+        }
+    }
 }
 
 void GuiQueue::drain() {
@@ -162,19 +221,12 @@ void GuiQueue::drain() {
         if (alive && !alive(c.bound[0], hostOf(c.bound[0]))) continue;
         ran = true;
         try {
-            callBound(c.function, c.bound);
-        } catch (py::error_already_set& e) {
-            // A payload the control refuses ends that call only, as a
-            // failed event handler does; the next payload is shown.
-            if (!report) {
-                draining_ = false;
-                throw;
-            }
-            try {
-                report(e.type(), e.value(), e.trace() ? e.trace() : py::none());
-            } catch (py::error_already_set& failed) {
-                failed.discard_as_unraisable("reporting a failed delivery");
-            }
+            // An interrupted call waits at the head of the queue; the drain
+            // ends with the loop it ends.
+            if (run(call, false)) break;
+        } catch (...) {
+            draining_ = false;
+            throw;
         }
     }
     draining_ = false;
@@ -210,31 +262,41 @@ void GuiQueue::close() {
 
 namespace {
 
+PortHooks& portHooks() {
+    static PortHooks hooks;
+    return hooks;
+}
+
 // A port's call on the GUI thread, while its body runs: what the control
-// showed and the pending call it stands in for, both given back if the
-// body refuses the payload, whichever step refuses it.
+// showed, given back if the body refuses the payload, whichever step
+// refuses it; kept on by a display that draws the payload later.
 class PortPass : public Gate::Pass {
 public:
-    explicit PortPass(const py::handle& control) : shown_(control) {}
-    void hold(std::shared_ptr<GuiQueue> queue, std::list<GuiQueue::Call> held) {
-        queue_ = std::move(queue);
-        held_ = std::move(held);
-    }
-    void refused() noexcept override {
-        shown_.restore();
-        if (!queue_) return;
+    PortPass(const py::handle& function, const Args& bound) : function_(function), bound_(bound), shown_(bound[0]) {}
+    void taken() noexcept override {
+        if (!portHooks().after) return;
         try {
-            queue_->giveBack(held_);
+            portHooks().after(function_, bound_, std::move(shown_));
         } catch (py::error_already_set& e) {
-            e.discard_as_unraisable("giving back a pending payload");
+            e.discard_as_unraisable("keeping what a display showed");
+        } catch (...) {
+        }
+    }
+    void refused(py::error_already_set* raised) noexcept override {
+        shown_.restore();
+        if (!raised) return;
+        try {
+            namePort(raised->value(), py::str(function_.attr("__qualname__")));
+        } catch (py::error_already_set& e) {
+            e.discard_as_unraisable("naming a port in its error");
         } catch (...) {
         }
     }
 
 private:
+    py::handle function_;  // held by the call
+    Args bound_;           // the body takes its arguments from the call's
     DisplayState shown_;
-    std::shared_ptr<GuiQueue> queue_;
-    std::list<GuiQueue::Call> held_;
 };
 
 class PortGate : public Gate {
@@ -246,13 +308,9 @@ public:
         std::shared_ptr<GuiQueue> queue = guiOf(bound[0]);
         if (!queue) return false;
         if (queue->onGuiThread()) {
-            // A payload that the port's check refuses never touches the
-            // waiting one; one its body refuses gives it back (PortPass).
-            const bool waits = mode_ == Pending::Newest && queue->waiting(function, bound[0]);
-            if (waits && check_) check_(bound);
-            auto mine = std::make_unique<PortPass>(bound[0]);
-            if (waits) mine->hold(queue, queue->hold(function, bound[0]));
-            pass = std::move(mine);
+            // What waits for this control was called before: it runs first.
+            queue->runWaitingOf(bound[0]);
+            pass = std::make_unique<PortPass>(function, bound);
             return false;
         }
         // A window that is gone takes no more payloads, quietly: the
@@ -401,6 +459,25 @@ void checkIntegerV(const Args& bound) {
 }
 
 void requireInteger(const py::handle& v, const char* name) { integer(v, name); }
+
+void setPortHooks(PortHooks hooks) { portHooks() = std::move(hooks); }
+
+void namePort(const py::handle& error, const std::string& port) {
+    if (!PyErr_GivenExceptionMatches(error.ptr(), PyExc_Exception)) return;
+    const std::string said = py::str(error).cast<std::string>();
+    if (said.find(port) != std::string::npos) return;
+    py::object notes = py::getattr(error, "__notes__", py::none());
+    const std::string note = port + ": the payload was not shown; the display keeps what it showed";
+    if (!notes.is_none())
+        for (py::handle n : notes)
+            if (py::str(n).cast<std::string>().find(port) != std::string::npos) return;
+    error.attr("add_note")(note);
+}
+
+bool standsForCtrlC() {
+    if (!signalPair() || !onMainThread() || !pythonTakesCtrlC()) return false;
+    return holdsCtrlC((*signalPair())[py::int_(0)], true);
+}
 
 void makeInputPort(const py::object& cls, const char* name, Pending mode, PortCheck check) {
     setGate(cls.attr(key(name)), std::make_shared<PortGate>(mode, check));

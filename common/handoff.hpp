@@ -30,6 +30,7 @@
 // control to the queue of its window when the control is made.
 #pragma once
 
+#include "display_guard.hpp"
 #include "pyfunc.hpp"
 
 #include <chrono>
@@ -39,6 +40,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <string>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
@@ -114,19 +116,12 @@ public:
         bool newest;        // replaced by a later call of its port
         std::uint64_t seq;  // the order it was queued in
     };
-    // A call made on the GUI thread takes the pending call of its newest
-    // port out of the queue while it runs, so that a drain it runs meanwhile
-    // does not show the older payload; if the call is refused, the pending
-    // one goes back to its place (unless a newer one of that port came
-    // meanwhile), so a refusal never costs another caller's payload.
-    std::list<Call> hold(const py::handle& function, const py::handle& self) {
-        return takePending(Key{function.ptr(), self.ptr()});
-    }
-    void giveBack(std::list<Call>& held);
-    // Whether a call of that port waits to replace what is shown.
-    bool waiting(const py::handle& function, const py::handle& self) const {
-        return !newest_.empty() && newest_.count(Key{function.ptr(), self.ptr()}) > 0;
-    }
+    // A call made on the GUI thread, while calls of the same control wait:
+    // those run first, so that the control ends as if its calls had run in
+    // the order they were made. Not while a drain runs a call of that
+    // control (the body's own port calls). An interrupt in one of them puts
+    // it back and is raised here.
+    void runWaitingOf(const py::handle& control);
     // Runs pending calls (GUI thread), within the budget.
     void drain();
     // The window is gone: pending and later calls are dropped quietly.
@@ -138,6 +133,13 @@ public:
 
 private:
     using Key = std::pair<PyObject*, PyObject*>;  // (function, control)
+    // Runs a call taken out of the queue, as a drain does: a failure is
+    // reported; an interrupt (Ctrl-C, SystemExit) is no refusal of the
+    // payload, which goes back to its place in the queue to be shown once
+    // the script goes on, and is raised (`raiseInterrupt`) or reported.
+    // Returns whether it was put back.
+    bool run(std::list<Call>& call, bool raiseInterrupt);
+    void putBack(std::list<Call>& call);
     // Removes the pending newest call of `key`, if any, and hands it over
     // to be released by the caller once the queue is consistent again.
     std::list<Call> takePending(const Key& key);
@@ -160,6 +162,7 @@ private:
     // `seq`; may name one that a GUI-thread call took out, which only makes
     // a replaced call move to the end where it could have stayed).
     std::unordered_map<PyObject*, std::uint64_t> lastOf_;
+    PyObject* running_ = nullptr;  // the control whose queued call runs now
 };
 
 // The controls and the GUI each belongs to. An entry ends with its control.
@@ -260,6 +263,23 @@ void chainSysHook(const char* name, py::object*& ours, const std::function<py::o
 // the hook it replaced.
 void chainUnraisableInterrupts(const std::function<bool()>& looping,
                                const std::function<void(const py::object& value)>& end);
+
+// What a toolkit adds after a port's body returned on the GUI thread: a
+// display that draws its picture later (a Qt canvas on screen, at its next
+// paint) keeps what it showed before the body (`shown`) and the call
+// (`function`, `bound`) until then, so that a drawing that fails there is
+// the port's failure.
+struct PortHooks {
+    std::function<void(const py::handle& function, const Args& bound, DisplayState&& shown)> after;
+};
+void setPortHooks(PortHooks hooks);
+// The note that names the port an Exception came from, once: a failure in
+// the drawing of a payload speaks matplotlib's words, which name no port.
+void namePort(const py::handle& error, const std::string& port);
+// Whether an Exception stands for a Ctrl-C: a library turned the
+// KeyboardInterrupt of Python's own handler into an error of its own, and
+// the signal's byte still waits (main thread).
+bool standsForCtrlC();
 
 // Makes the method `name` of class `cls` an input port with the hand-off.
 void makeInputPort(const py::object& cls, const char* name, Pending mode, PortCheck check = nullptr);

@@ -255,10 +255,14 @@ PyObject* funcVectorcall(PyObject* self, PyObject* const* args, std::size_t narg
         if (!pass) return d.body(bound).release().ptr();
         try {
             py::object result = d.body(bound);
+            pass->taken();
             pass.reset();
             return result.release().ptr();
+        } catch (py::error_already_set& e) {
+            pass->refused(&e);
+            throw;
         } catch (...) {
-            pass->refused();
+            pass->refused(nullptr);
             throw;
         }
     } catch (py::error_already_set& e) {

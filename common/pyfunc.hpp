@@ -199,14 +199,16 @@ py::object makeFunction(const std::string& name, const std::string& qualname, co
 // of the controls' input ports is one (common/handoff.hpp).
 class Gate {
 public:
-    // What a gate keeps while the body runs here (a payload it held back, a
-    // picture to give back): dropped when the body returns, told first when
-    // the body raises.
+    // What a gate keeps while the body runs here (a picture to give back):
+    // told how the body ended, then dropped.
     class Pass {
     public:
         virtual ~Pass() = default;
-        // The body raised; what it raised travels on whatever this does.
-        virtual void refused() noexcept = 0;
+        // The body returned.
+        virtual void taken() noexcept {}
+        // The body raised: `raised` is the Python exception (null for a C++
+        // one), which travels on whatever this does.
+        virtual void refused(py::error_already_set* raised) noexcept = 0;
     };
     // `pass`: set by a gate that lets the body run here and must know how
     // it ended.

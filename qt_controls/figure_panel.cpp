@@ -1,9 +1,14 @@
 #include "figure_panel.hpp"
 
+#include "display_guard.hpp"
+#include "guard.hpp"
 #include "handoff.hpp"
 #include "shared.hpp"
 
+#include <algorithm>
 #include <chrono>
+#include <list>
+#include <memory>
 #include <string>
 
 using namespace pybind11::literals;
@@ -89,6 +94,117 @@ void followOverlays(const py::object& canvas, const py::object& event) {
     if (!py::getattr(canvas, kUnder, py::none()).equal(now)) canvas.attr("update"_k)(part);
 }
 
+// --- a picture whose drawing fails ------------------------------------------------
+//
+// A drawing clears the renderer's buffer first, and the canvas paints that
+// buffer: one that fails half-way would leave a half-drawn picture to every
+// later paint. The picture is kept through the drawing and put back if it
+// fails, so the screen shows the last finished picture.
+
+void drawKeepingPicture(const py::object& canvas, const std::function<void()>& draw) {
+    py::object renderer = py::getattr(canvas, "renderer", py::none());
+    py::object np, kept;
+    if (!renderer.is_none()) {
+        np = py::module_::import("numpy");
+        kept = np.attr("array"_k)(renderer.attr("buffer_rgba"_k)());
+    }
+    try {
+        draw();
+    } catch (...) {
+        if (kept && py::getattr(canvas, "renderer", py::none()).is(renderer)) {
+            py::object buffer = np.attr("asarray"_k)(renderer.attr("buffer_rgba"_k)());
+            if (buffer.attr("shape"_k).equal(kept.attr("shape"_k))) np.attr("copyto"_k)(buffer, kept);
+        }
+        throw;
+    }
+}
+
+// A display on screen draws a port's payload when Qt paints it, after the
+// port has returned: until then it keeps what it showed before the first
+// port that changed it since its last picture, and the calls made since,
+// so that a drawing that fails there is the failure of a port: the display
+// is given back what it showed, the error is reported once, naming the
+// port, and later payloads are shown. Where several payloads came before
+// the paint, they are given again one at a time, each drawn at once, to
+// find which one fails; otherwise no payload is drawn that is not painted.
+struct Unshown {
+    py::object control;
+    std::shared_ptr<DisplayState> shown;
+    std::vector<std::pair<py::object, Args>> calls;
+    std::vector<py::object> canvases;  // those still to draw them
+};
+
+// Never destroyed: entries hold Python objects.
+std::list<Unshown>& unshown() {
+    static auto* list = new std::list<Unshown>();
+    return *list;
+}
+
+// While the calls of a failed picture are given again.
+bool replaying = false;
+
+bool holds(const std::vector<py::object>& canvases, const py::handle& canvas) {
+    return std::any_of(canvases.begin(), canvases.end(), [&](const py::object& c) { return c.is(canvas); });
+}
+
+std::list<Unshown>::iterator unshownOf(const py::handle& canvas) {
+    auto& list = unshown();
+    return std::find_if(list.begin(), list.end(), [&](const Unshown& u) { return holds(u.canvases, canvas); });
+}
+
+// The canvas has drawn what the ports gave.
+void drawn(const py::handle& canvas) {
+    auto found = unshownOf(canvas);
+    if (found == unshown().end()) return;
+    auto& cs = found->canvases;
+    cs.erase(std::remove_if(cs.begin(), cs.end(), [&](const py::object& c) { return c.is(canvas); }), cs.end());
+    if (cs.empty()) {
+        Unshown done = std::move(*found);
+        unshown().erase(found);
+    }
+}
+
+// Renders the stale figure of a canvas on screen, as its paint does.
+void renderStale(const py::object& canvas) {
+    canvas.attr(kStale) = false;
+    canvas.attr(kPainting) = true;
+    try {
+        canvas.attr("draw"_k)();
+    } catch (...) {
+        canvas.attr(kPainting) = false;
+        throw;
+    }
+    canvas.attr(kPainting) = false;
+    drawn(canvas);
+}
+
+std::string qualifiedName(const py::handle& function) { return py::str(function.attr("__qualname__")); }
+
+// The drawing of the ports' payloads failed with `e`: the display shows
+// what it showed before them. Whether the failure was reported here (by
+// the calls given again), rather than left to the caller, naming the port.
+bool refusedWhenDrawn(std::list<Unshown>::iterator found, py::error_already_set& e) {
+    Unshown u = std::move(*found);
+    unshown().erase(found);
+    u.shown->restore();
+    for (const py::object& c : u.canvases) c.attr(kStale) = false;  // its buffer holds that picture
+    if (u.calls.size() == 1) {
+        namePort(e.value(), qualifiedName(u.calls.front().first));
+        return false;
+    }
+    replaying = true;
+    for (auto& [function, bound] : u.calls) {
+        try {
+            callBound(function, bound);
+        } catch (py::error_already_set& refused) {
+            refused.restore();
+            reportRaised();
+        }
+    }
+    replaying = false;
+    return true;
+}
+
 // Made once per module, from the canvas class its globals name.
 const py::object& canvasClass() {
     static py::object* made = nullptr;
@@ -100,18 +216,20 @@ const py::object& canvasClass() {
     ns["draw"] = makeCallable("PanelCanvas.draw", {"self"}, [qt, agg](Self self) {
         if (!flagged(self, kPainting)) {
             self.attr(kStale) = false;
-            qt.attr("draw"_k)(self);
+            drawKeepingPicture(self, [&] { qt.attr("draw"_k)(self); });
+            drawn(self);
             return;
         }
         if (flagged(self, "_is_drawing")) return;
         self.attr("_is_drawing") = true;
         try {
-            agg.attr("draw"_k)(self);
+            drawKeepingPicture(self, [&] { agg.attr("draw"_k)(self); });
         } catch (...) {
             self.attr("_is_drawing") = false;
             throw;
         }
         self.attr("_is_drawing") = false;
+        countDrawing(self);
     });
     // matplotlib's own idle draws (a resize, a pick) take the same way; a
     // canvas not on screen renders when it is shown. Qt paints before it
@@ -135,19 +253,20 @@ const py::object& canvasClass() {
     });
     // Renders a stale figure first (through self.draw, which a script may
     // have wrapped); a figure that fails to render leaves the last picture
-    // painted and its error reported.
+    // painted and its error reported: the failure of the port whose payload
+    // it drew, which gives the display back what it showed.
     py::object paint = makeCallable("PanelCanvas.paintEvent", {"self", "event"}, [qt](Self self, Arg<"event"> event) {
         if (flagged(self, kStale)) {
-            self.attr(kStale) = false;
-            self.attr(kPainting) = true;
             try {
-                self.attr("draw"_k)();
-            } catch (...) {
-                self.attr(kPainting) = false;
+                renderStale(self);
+            } catch (py::error_already_set& e) {
+                auto found = unshownOf(self);
+                const bool reported = found != unshown().end() && refusedWhenDrawn(found, e);
                 qt.attr("paintEvent"_k)(self, event);
-                throw;
+                if (!reported) throw;
+                followOverlays(self, event);
+                return;
             }
-            self.attr(kPainting) = false;
         }
         qt.attr("paintEvent"_k)(self, event);
         followOverlays(self, event);
@@ -226,6 +345,46 @@ void addSizedPanelResize(Class& c) {
         self.attr("w1"_k) = g.w;
         self.attr("h1"_k) = g.h;
     });
+}
+
+void keepUnshownPayloads() {
+    PortHooks hooks;
+    hooks.after = [](const py::handle& function, const Args& bound, DisplayState&& shown) {
+        std::vector<py::object> later;
+        for (const py::object& c : shown.canvases())
+            if (py::isinstance(c, canvasClass()) && flagged(c, kStale)) later.push_back(c);
+        if (later.empty()) return;
+        if (replaying) {
+            // Given again: drawn at once, so that a failure is this call's.
+            for (const py::object& c : later) {
+                try {
+                    renderStale(c);
+                } catch (py::error_already_set& e) {
+                    shown.restore();
+                    for (const py::object& d : later) d.attr(kStale) = false;
+                    namePort(e.value(), qualifiedName(function));
+                    e.restore();
+                    reportRaised();
+                    return;
+                }
+            }
+            return;
+        }
+        auto& list = unshown();
+        auto found = std::find_if(list.begin(), list.end(), [&](const Unshown& u) { return u.control.is(bound[0]); });
+        if (found == list.end()) {
+            list.push_back({py::reinterpret_borrow<py::object>(bound[0]),
+                            std::make_shared<DisplayState>(std::move(shown)),
+                            {},
+                            std::move(later)});
+            found = std::prev(list.end());
+        } else {
+            for (py::object& c : later)
+                if (!holds(found->canvases, c)) found->canvases.push_back(std::move(c));
+        }
+        found->calls.emplace_back(py::reinterpret_borrow<py::object>(function), bound);
+    };
+    setPortHooks(std::move(hooks));
 }
 
 py::object popOutFigure(const std::function<void(const py::object& fig)>& draw) {

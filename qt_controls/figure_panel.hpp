@@ -43,6 +43,12 @@ void setOverlays(const py::object& canvas, const py::list& widgets);
 // renders at once, as matplotlib's own.
 void showFigure(const py::object& self);
 
+// Has the ports of every display draw under their guard: a payload that a
+// canvas on screen draws at its next paint counts as its port's failure if
+// that drawing fails (the display keeps what it showed, the error names the
+// port). Called once, when the module loads.
+void keepUnshownPayloads();
+
 // A plain figure of g's size faced in `face` on its canvas, and self.ax,
 // its one axes, faced in `face` too, with tick labels in `tickColour`;
 // returns the figure.

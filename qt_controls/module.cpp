@@ -82,6 +82,7 @@ ZUVO_MODULE(zuvoQTControlls, m) {
     // The displays shared with Tk show a change as the panel's own do: on
     // screen, rendered by the next paint.
     charts::setChartShower(showFigure);
+    keepUnshownPayloads();
     importFrom("matplotlib.figure", "Figure");
     importModule("matplotlib.pyplot", "plt");
     importFrom("pylab", "mpl");

@@ -586,6 +586,7 @@ def probe_refused(toolkit):
     when its picture is drawn (on Qt a display on screen draws when it is
     painted) is refused late too."""
     import zuvo.zuvoAppendPath as mPath
+    from tests.helpers import delivered
 
     zu, win, _app = open_toolkit(toolkit)
     reported = []  # what the toolkit reports of its handlers' errors
@@ -623,8 +624,12 @@ def probe_refused(toolkit):
             good = good_payload(cls_name, port, required)
             payloads = bad_payloads(required, good, optional_of(function) if len(good) == len(required) else ())
             # The worker's calls touch nothing the GUI thread's calls depend
-            # on (they queue, or refuse), so they can all be made first.
-            for args, got in zip(payloads, from_one_worker(getattr(control, port), payloads)):
+            # on (they queue, or refuse), so they can all be made first; what
+            # they queued is shown before the GUI thread calls the port.
+            results = from_one_worker(getattr(control, port), payloads)
+            delivered(win)
+            shown, failed = showing(control, slot)
+            for args, got in zip(payloads, results):
                 there = got.get("raised")
                 try:
                     getattr(control, port)(*args)

@@ -170,7 +170,9 @@ def test_a_call_the_gui_thread_refuses_keeps_the_workers_waiting_payload(qapp, w
     figure = plot.ax.figure
 
     def failing(artist, stale):
-        raise RuntimeError("drawing failed")
+        # the refused payload's curve only, not the worker's before it
+        if any(line.get_ydata()[-1] < 0 for line in plot.ax.lines):
+            raise RuntimeError("drawing failed")
 
     for refused, error in (((t, "abc"), TypeError), ((t, -t), RuntimeError)):
         worker = threading.Thread(target=plot.setValue2D, args=(t, t * 0 + 5))
@@ -182,10 +184,30 @@ def test_a_call_the_gui_thread_refuses_keeps_the_workers_waiting_payload(qapp, w
                 plot.setValue2D(*refused)
         finally:
             figure.stale_callback = None
-        assert list(plot.ax.lines[0].get_ydata()) == list(t)
-        end = time.monotonic() + 60
-        while list(plot.ax.lines[0].get_ydata()) != [5.0] * 8 and time.monotonic() < end:
-            qapp.processEvents()
-            time.sleep(0.002)
+        # The worker's call came first: it is shown, as if the calls had run
+        # in the order they were made.
+        assert list(plot.ax.lines[0].get_ydata()) == [5.0] * 8
+        assert delivered(win)
         assert list(plot.ax.lines[0].get_ydata()) == [5.0] * 8
         plot.setValue2D(t, t)
+
+
+def test_a_gui_thread_call_that_changes_nothing_keeps_the_workers_earlier_payload(qapp, win):
+    """A display ends as if its calls had run in the order they were made:
+    a worker's payload that waits, then a call on the GUI thread that takes
+    nothing and raises nothing."""
+    from PIL import Image
+    book = zu.ZuNoteBook(win, 0, 0, 300, 200)
+    image = zu.ZuImage(win, 0, 210, 120, 80)
+    picture = Image.new("RGB", (30, 20), (200, 10, 10))
+    for control, port, waiting, nothing, shown in (
+            (book, "setPage", 1, 99, lambda: book.axx.currentIndex()),
+            (image, "setValueImage", picture, "text", lambda: image.ax.pixmap() and image.ax.pixmap().width())):
+        before = shown()
+        worker = threading.Thread(target=getattr(control, port), args=(waiting,))
+        worker.start()
+        worker.join(30)
+        getattr(control, port)(nothing)
+        assert delivered(win)
+        assert shown() != before, port
+    assert book.axx.currentIndex() == 1

@@ -267,7 +267,6 @@ def test_a_call_the_tk_thread_refuses_keeps_the_workers_waiting_payload(tk_win, 
     worker left waiting is still shown."""
     from PIL import Image
 
-    from tests.helpers import update_until
     good = tmp_path / "good.png"
     Image.new("RGB", (30, 20), (200, 10, 10)).save(good)
     combo = zu.ZuComboBox(tk_win, 0, 0, 120, 30)
@@ -281,8 +280,41 @@ def test_a_call_the_tk_thread_refuses_keeps_the_workers_waiting_payload(tk_win, 
         run_worker(lambda: getattr(control, port)(waiting))
         with pytest.raises(Exception):
             getattr(control, port)(refused)
-        assert shown() == before  # nothing of either call shown yet
-        assert update_until(tk_win, lambda: shown() != before, 60), port
+        # The worker's call came first: it is shown, as if the calls had run
+        # in the order they were made.
+        assert shown() != before, port
+        assert delivered(tk_win)
     assert combo.ax.current() == 1 and listing.ax.curselection() == (2,)
     assert image.getValueImage().size == (30, 20)
     assert tk_errors == []
+
+
+def test_an_interrupt_while_a_payload_is_drawn_loses_no_payload(tk_win):
+    """A Ctrl-C that lands while a worker's payload is drawn ends the
+    script's update() with a KeyboardInterrupt; a script that catches it
+    and goes on sees that payload and every one behind it shown."""
+    plot = zu.ZuPlot(tk_win, 0, 0, 700, 210)
+    t = np.arange(8.0)
+    plot.setValue2D(t, t)
+    tk_win.update()
+    run_worker(lambda: [plot.addValue2D(t, t + k) for k in range(3)])
+    fired = []
+
+    def interrupted_once(artist, stale):
+        if not fired:
+            fired.append(True)
+            raise KeyboardInterrupt
+
+    plot.ax.figure.stale_callback = interrupted_once
+    caught = 0
+    try:
+        while caught < 5:
+            try:
+                assert delivered(tk_win)
+                break
+            except KeyboardInterrupt:
+                caught += 1
+    finally:
+        plot.ax.figure.stale_callback = None
+    assert fired and caught == 1
+    assert [line.get_ydata()[0] for line in plot.ax.lines] == [0, 0, 1, 2]
