@@ -22,7 +22,8 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parents[1]
 ROUNDS = 6
 ROWS = ["tk line", "tk bars", "tk 3d", "tk monitor", "qt line call", "qt line shown", "qt bars call",
-        "qt bars shown", "tk failed bars", "tk failed bars memory", "qt failed bars"]
+        "qt bars shown", "tk failed bars", "tk failed bars memory", "qt failed bars", "tk failed bars body",
+        "tk failed bars body memory"]
 
 
 def child(row):
@@ -85,8 +86,22 @@ def child(row):
         def failing(self, *a, **k):
             raise RuntimeError("drawing failed")
 
+        figure = canvas.figure
+
         def one(c):
-            matplotlib.axis.Axis.draw = failing
+            # in its drawing, or half-way through the body, once the old
+            # bars have gone (the third change the figure reports)
+            count = [0]
+
+            def report(artist, stale):
+                count[0] += 1
+                if count[0] == 3:
+                    raise RuntimeError("drawing failed")
+
+            if "body" in row:
+                figure.stale_callback = report
+            else:
+                matplotlib.axis.Axis.draw = failing
             try:
                 c()
                 if qt:
@@ -95,6 +110,7 @@ def child(row):
                 pass
             finally:
                 matplotlib.axis.Axis.draw = real
+                figure.stale_callback = None
             pump()
 
         if row.endswith("memory"):
