@@ -65,9 +65,10 @@ double scalar(const py::handle& v, const char* name);
 // Python would take one of another type for (plainNumber), so that every
 // later delivery computes with a number its operators know.
 py::object kept(const py::handle& v, const char* name);
-// A value the block keeps without checking it: a number of another type
-// converted as kept() converts it, anything else as it is.
-py::object keptAsGiven(const py::handle& v);
+// A value the block keeps without checking it (a period its worker reads):
+// a number of another type converted as kept() converts it, anything else
+// as it is.
+py::object keptAsGiven(const py::handle& v, const char* name);
 // A selector that later deliveries compare with the choices `choices` lists
 // (any other value selects none): a value that cannot be compared, such as an
 // array of several elements, is refused.

@@ -60,8 +60,8 @@ py::object kept(const py::handle& v, const char* name) {
     return plainNumber(v, name);
 }
 
-py::object keptAsGiven(const py::handle& v) {
-    if (isRealNumber(v) && !py::hasattr(v, "dtype"_k)) return plainNumber(v, "v");
+py::object keptAsGiven(const py::handle& v, const char* name) {
+    if (isRealNumber(v) && !py::hasattr(v, "dtype"_k)) return plainNumber(v, name);
     return py::reinterpret_borrow<py::object>(v);
 }
 

@@ -120,7 +120,7 @@ void defineZuGenerator() {
               self.attr("t"_k) = timeAxis(n, fs);
               self.attr("genData"_k)();
               self.attr("st"_k) = 0;
-              self.attr("msec"_k) = keptAsGiven(T);
+              self.attr("msec"_k) = keptAsGiven(T, "T");
           });
     c.port("addCallBack2D", "callBack");
     c.port("addCallBack2DX", "callBack1");
