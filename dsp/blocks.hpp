@@ -61,6 +61,14 @@ void deliverWithInterval(const py::object& self, py::handle list, const py::hand
 // One real number (not an array of them) a float can hold; returned as a
 // float for further checks.
 double scalar(const py::handle& v, const char* name);
+// The same, as the value the block keeps: the number given, or the number
+// Python would take one of another type for (plainNumber), so that every
+// later delivery computes with a number its operators know.
+py::object kept(const py::handle& v, const char* name);
+// A value the block keeps without checking it (a period its worker reads):
+// a number of another type converted as kept() converts it, anything else
+// as it is.
+py::object keptAsGiven(const py::handle& v, const char* name);
 // A selector that later deliveries compare with the choices `choices` lists
 // (any other value selects none): a value that cannot be compared, such as an
 // array of several elements, is refused.
@@ -80,7 +88,8 @@ py::object cappedLength(const py::object& self, const py::object& x);
 // (1 / (t[2] - t[1])) or from the 2DX port's interval (1 / dx).
 py::object inputRate(const py::object& tOrDx, bool stamps);
 // 1 / dx for an interval dx that is one real number (refused under `name`
-// otherwise); 0 divides as Python does, since the rate is used at once.
+// otherwise, converted as kept() converts it); 0 divides as Python does,
+// since the rate is used at once.
 py::object rateOf(const py::handle& dx, const char* name);
 // The constructor __init__(self, N=0), which checks the cap, opens the
 // consumer lists, keeps the cap as self.len and then calls `more` (when

@@ -55,6 +55,16 @@ double scalar(const py::handle& v, const char* name) {
     return number(v, name);
 }
 
+py::object kept(const py::handle& v, const char* name) {
+    scalar(v, name);
+    return plainNumber(v, name);
+}
+
+py::object keptAsGiven(const py::handle& v, const char* name) {
+    if (isRealNumber(v) && !py::hasattr(v, "dtype"_k)) return plainNumber(v, name);
+    return py::reinterpret_borrow<py::object>(v);
+}
+
 void requireSelector(const py::handle& v, const char* name, int first, int last, const char* choices) {
     try {
         choiceOf(v, first, last);
@@ -99,7 +109,7 @@ py::object cappedLength(const py::object& self, const py::object& x) {
 
 py::object rateOf(const py::handle& dx, const char* name) {
     scalar(dx, name);
-    return div(py::int_(1), dx);
+    return div(py::int_(1), plainNumber(dx, name));
 }
 
 py::object inputRate(const py::object& tOrDx, bool stamps) {

@@ -44,8 +44,8 @@ void store(const py::object& self, const Result& r) {
 }
 
 // Both signals at once: the correlation is computed before the input is kept.
-void both(const py::object& self, const py::object& dx, const py::object& x, const py::object& y) {
-    scalar(dx, "dx");
+void both(const py::object& self, const py::object& dxArg, const py::object& x, const py::object& y) {
+    const py::object dx = kept(dxArg, "dx");
     Result r = compute(self, dx, x, y);
     setAttrs(self, {{"dt"_k, dx}, {"dataX"_k, x}, {"dataY"_k, y}});
     store(self, r);
@@ -53,9 +53,9 @@ void both(const py::object& self, const py::object& dx, const py::object& x, con
 
 // One side of the two-channel input: the side arrives, and the block
 // computes once the other side has arrived at least once.
-void oneSide(const py::object& self, const py::object& dx, const py::object& xIn, bool isX) {
+void oneSide(const py::object& self, const py::object& dxArg, const py::object& xIn, bool isX) {
     py::object x = firstColumn(xIn);
-    scalar(dx, "dx");
+    const py::object dx = kept(dxArg, "dx");
     std::optional<Result> r;
     if (pyEquals(self.attr(isX ? "stY"_k : "stX"_k), 1))
         r = isX ? compute(self, dx, x, self.attr("dataY"_k)) : compute(self, dx, self.attr("dataX"_k), x);

@@ -46,16 +46,16 @@ py::object filtered(const py::object& self, const py::object& Fs, const py::obje
 void requireKind(const py::handle& mt, const char* name) { requireSelector(mt, name, 0, 2, "0, 1 and 2"); }
 
 // A band edge: one number a float holds (the designs divide it by half the
-// rate), and not NaN, which no band has.
-void requireEdge(const py::handle& f, const char* name) {
+// rate), and not NaN, which no band has; kept as kept() keeps it.
+py::object edge(const py::handle& f, const char* name) {
     if (std::isnan(scalar(f, name))) refuseValue(name, "must not be NaN", f);
+    return plainNumber(f, name);
 }
 
 // The band edges are checked under the names the caller used for them.
 void setBand(const py::object& self, const py::object& f1, const py::object& f2, const char* name1, const char* name2) {
-    requireEdge(f1, name1);
-    requireEdge(f2, name2);
-    setAttrs(self, {{"f1"_k, f1}, {"f2"_k, f2}});
+    py::object lower = edge(f1, name1), upper = edge(f2, name2);
+    setAttrs(self, {{"f1"_k, lower}, {"f2"_k, upper}});
 }
 
 // A window as the FIR design takes it: a name, a tuple of a name and its
@@ -85,9 +85,8 @@ void setIIR(const py::object& self, const py::object& family, const py::object& 
     // next delivery, as it always has.
     requireSelector(family, "iirMT", 0, 3, "0, 1, 2 and 3");
     py::object P = wholeCount(order, "iirP", 1);
-    scalar(rp, "iirrp");
-    scalar(rs, "iirrs");
-    setAttrs(self, {{"iirMT"_k, family}, {"iirP"_k, P}, {"iirrp"_k, rp}, {"iirrs"_k, rs}});
+    py::object ripple = kept(rp, "iirrp"), attenuation = kept(rs, "iirrs");
+    setAttrs(self, {{"iirMT"_k, family}, {"iirP"_k, P}, {"iirrp"_k, ripple}, {"iirrs"_k, attenuation}});
 }
 
 // Filters x with the current design; the result is kept only when the kind
@@ -121,7 +120,7 @@ void defineZuFilter() {
               requireRate(Fs, "Fs");
               requireKind(mt, "mt");
               self.attr("mt"_k) = mt;
-              self.attr("Fs"_k) = Fs;
+              self.attr("Fs"_k) = plainNumber(Fs, "Fs");
               setBand(self, f1, f2, "f1", "f2");
               setFIR(self, firM, firWin);
               setIIR(self, iirMT, iirP, iirrp, iirrs);

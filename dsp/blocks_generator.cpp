@@ -70,6 +70,7 @@ void setParameter(const py::object& self, const Setter& s, py::object v) {
             break;
         case Check::Rate:
             requireRate(v, "v");
+            v = plainNumber(v, "v");
             break;
         case Check::Count:
             v = wholeCount(v, "v", 0);
@@ -77,7 +78,7 @@ void setParameter(const py::object& self, const Setter& s, py::object v) {
         case Check::Number:
             // one number: an array would follow the samples' length, and
             // break at the next change of it
-            scalar(v, "v");
+            v = kept(v, "v");
             break;
     }
     Wave w = Wave::of(self);
@@ -103,25 +104,23 @@ void defineZuGenerator() {
               requireRate(Fs, "Fs");
               py::object n = wholeCount(N, "N", 0);
               requireType(stype, "stype");
-              scalar(A, "A");
-              scalar(F, "F");
-              scalar(P, "P");
+              py::object amp = kept(A, "A"), f = kept(F, "F"), p = kept(P, "P"), fs = plainNumber(Fs, "Fs");
               self.attr("mtype"_k) = stype;
-              self.attr("Fs"_k) = Fs;
+              self.attr("Fs"_k) = fs;
               self.attr("N"_k) = n;
-              self.attr("A"_k) = A;
-              self.attr("F"_k) = F;
-              self.attr("P"_k) = P;
+              self.attr("A"_k) = amp;
+              self.attr("F"_k) = f;
+              self.attr("P"_k) = p;
               self.attr("dP"_k) = 0;
               self.attr("data"_k) = 0;
               ports.open(self);
               py::object pi = G("np"_k).attr("pi"_k);
               self.attr("p2"_k) = py::int_(2) * pi;
               self.attr("angle"_k) = pi / py::int_(180);
-              self.attr("t"_k) = timeAxis(n, Fs);
+              self.attr("t"_k) = timeAxis(n, fs);
               self.attr("genData"_k)();
               self.attr("st"_k) = 0;
-              self.attr("msec"_k) = T;
+              self.attr("msec"_k) = keptAsGiven(T, "T");
           });
     c.port("addCallBack2D", "callBack");
     c.port("addCallBack2DX", "callBack1");

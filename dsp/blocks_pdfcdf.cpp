@@ -48,12 +48,13 @@ void setParameters(const py::object& self, const py::object& M, const py::object
     // Finite edges a finite span apart: every edge between them is a number.
     // (Their order is the histogram's to check at the next input.)
     const double lo = scalar(ylow, "ylow"), hi = scalar(yhigh, "yhigh");
+    const py::object low = plainNumber(ylow, "ylow"), high = plainNumber(yhigh, "yhigh");
     if (!std::isfinite(lo)) refuseValue("ylow", "must be finite", ylow);
     if (!std::isfinite(hi)) refuseValue("yhigh", "must be finite", yhigh);
     if (!std::isfinite(hi - lo))
         refuse(PyExc_ValueError, "ylow and yhigh must lie less than the largest float apart, got " + shortRepr(ylow) +
                                      " and " + shortRepr(yhigh));
-    setAttrs(self, {{"M"_k, edges}, {"ylow"_k, ylow}, {"yhigh"_k, yhigh}});
+    setAttrs(self, {{"M"_k, edges}, {"ylow"_k, low}, {"yhigh"_k, high}});
 }
 
 }  // namespace

@@ -110,11 +110,11 @@ void defineZuSpectgram() {
         [ports](Self self, Arg<"nfft"> nfft, Arg<"overlap"> overlap, Arg<"mt"> mt, Arg<"mclip"> mclip, Arg<"pre"> pre) {
             Values segment = segments(nfft, overlap);
             requireScale(mt, "mt");
-            scalar(mclip, "mclip");
+            py::object clip = kept(mclip, "mclip");
             requirePre(pre, "pre");
             ports.open(self);
             setAttrs(self, segment);
-            setAttrs(self, {{"mt"_k, mt}, {"mclip"_k, mclip}, {"pre"_k, pre}});
+            setAttrs(self, {{"mt"_k, mt}, {"mclip"_k, clip}, {"pre"_k, pre}});
         });
     c.def("setPar", {"self", "nfft", "overlap"},
           [](Self self, Arg<"nfft"> nfft, Arg<"overlap"> overlap) { setAttrs(self, segments(nfft, overlap)); });

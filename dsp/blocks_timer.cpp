@@ -9,7 +9,7 @@ void defineZUVOTimer() {
     Class c("ZUVOTimer");
     auto ports = c.ports();
     c.def("__init__", {"self", "msec"}, [ports](Self self, Arg<"msec"> msec) {
-        self.attr("msec"_k) = msec;
+        self.attr("msec"_k) = blocks::keptAsGiven(msec, "msec");
         self.attr("st"_k) = 0;
         self.attr("TT"_k) = 0;
         ports.open(self);

@@ -9,7 +9,7 @@ void defineIntegral() {
         // st is compared with 1: one real number, checked before the rate.
         refuseArrayForNumber(st, "st", "must be a real number");
         const bool removeMean = number(st, "st") < 1.0;
-        const double dt = interval(Fs);
+        const double dt = intervalOf(Fs);
         Doubles xs = samples(x, "x");
         const auto n = static_cast<std::size_t>(xs.shape(0));
         auto y = fresh(n);
@@ -26,7 +26,7 @@ void defineIntegral() {
 
 void defineDifferential() {
     def("differential", {"Fs", "x"}, [](Arg<"Fs"> Fs, Arg<"x"> x) {
-        const double dt = interval(Fs);
+        const double dt = intervalOf(Fs);
         Doubles xs = samples(x, "x");
         const auto n = static_cast<std::size_t>(xs.shape(0));
         if (n < 2) tooFewSamples(PyExc_IndexError, "x", 2, n);

@@ -14,7 +14,7 @@ void defineDoCorr() {
         [](Arg<"Fs"> Fs, Arg<"N"> N, Arg<"x1"> x1, Arg<"y1"> y1, Arg<"st"> st) -> py::object {
             refuseArrayForNumber(st, "st", "must be a single value, not an array of them");
             const bool raw = equalsWhole(st, 0, "st");
-            const double dt = interval(Fs);
+            const double dt = intervalOf(Fs);
             const long long n = integer(N, "N", 1);
             Doubles x = samples(firstN(x1, n, "x1"), "x1");
             Doubles y = samples(firstN(y1, n, "y1"), "y1");

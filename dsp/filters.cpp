@@ -62,6 +62,16 @@ void requireDesignBand(const py::handle& f1, const py::handle& f2) {
     if (!(number(f2, "f2") > 0.0)) refuseValue("f2", "must be above 0", f2);
 }
 
+// A ripple or an attenuation that the design compares and computes with:
+// one real number (SciPy's comparisons refuse anything else in Python's
+// words), as the number Python would take it for. None is SciPy's own
+// question ("must be provided").
+py::object designFigure(const py::handle& v, const char* name) {
+    if (v.is_none()) return py::none();
+    refuseArrayForNumber(v, name, "must be a real number");
+    return plainNumber(v, name);
+}
+
 // A band from 0 to half the sampling rate keeps every frequency: there is
 // nothing to design (the designs refuse a cut-off at Fs/2) and the signal
 // passes unchanged, as the same filtering call with a unit filter gives it.
@@ -125,6 +135,7 @@ void defineBandFilters() {
         [](Arg<"Fs"> Fs, Arg<"f1"> f1In, Arg<"f2"> f2In, Arg<"x"> x, Arg<"mt"> mt, Arg<"P"> P, Arg<"rp"> rp,
            Arg<"rs"> rs) {
             positiveRate(Fs);
+            const py::object fs = plainNumber(Fs, "Fs");
             requireFilterSignal(x);
             const char* families = "0 (Butterworth), 1 (Chebyshev I), 2 (Chebyshev II) or 3 (elliptic)";
             const int family = choiceOf(mt, 0, 3, "mt", std::string("must be ") + families);
@@ -136,8 +147,13 @@ void defineBandFilters() {
             const double order = number(P, "P");
             if (!(order >= 0) || order != std::floor(order))
                 refuseValue("P", "must be a whole number of at least 0", P);
-            auto [f1, f2, fromZero, toTop] = clampBand(f1In, f2In, Fs / py::int_(2));
+            const py::object n = plainNumber(P, "P");
+            auto [f1, f2, fromZero, toTop] =
+                clampBand(plainNumber(f1In, "f1"), plainNumber(f2In, "f2"), fs / py::int_(2));
             if (fromZero && toTop) return passAll(x);
+            // Only a design that uses a ripple or an attenuation reads it.
+            const py::object ripple = family == 1 || family == 3 ? designFigure(rp, "rp") : py::object(rp);
+            const py::object attenuation = family == 2 || family == 3 ? designFigure(rs, "rs") : py::object(rs);
 
             py::object wn;
             const char* btype;
@@ -152,20 +168,20 @@ void defineBandFilters() {
                 btype = "bandpass";
             }
             py::object signal = G("signal"_k);
-            auto kw = py::dict("btype"_a = btype, "analog"_a = false, "output"_a = "sos", "fs"_a = Fs);
+            auto kw = py::dict("btype"_a = btype, "analog"_a = false, "output"_a = "sos", "fs"_a = fs);
             py::object sos;
             switch (family) {
                 case 0:
-                    sos = signal.attr("butter"_k)(P, wn, **kw);
+                    sos = signal.attr("butter"_k)(n, wn, **kw);
                     break;
                 case 1:
-                    sos = signal.attr("cheby1"_k)(P, rp, wn, **kw);
+                    sos = signal.attr("cheby1"_k)(n, ripple, wn, **kw);
                     break;
                 case 2:
-                    sos = signal.attr("cheby2"_k)(P, rs, wn, **kw);
+                    sos = signal.attr("cheby2"_k)(n, attenuation, wn, **kw);
                     break;
                 default:
-                    sos = signal.attr("ellip"_k)(P, rp, rs, wn, **kw);
+                    sos = signal.attr("ellip"_k)(n, ripple, attenuation, wn, **kw);
                     break;
             }
             return signal.attr("sosfilt"_k)(sos, x);
@@ -178,8 +194,9 @@ void defineBandFilters() {
             requireDesignBand(f1In, f2In);
             requireScipyCount(M, "M", 1);
             py::print(1);
-            py::object half = Fs / py::int_(2);
-            auto [f1, f2, fromZero, toTop] = clampBand(f1In / half, f2In / half, py::int_(1));
+            py::object half = plainNumber(Fs, "Fs") / py::int_(2);
+            auto [f1, f2, fromZero, toTop] =
+                clampBand(plainNumber(f1In, "f1") / half, plainNumber(f2In, "f2") / half, py::int_(1));
             if (fromZero && toTop) return passAll(x);
 
             py::object firwin = G("signal"_k).attr("firwin"_k);
@@ -199,18 +216,20 @@ void defineBandFilters() {
     def("rfftBandFilter", {"Fs", "f1", "f2", "x"},
         [](Arg<"Fs"> Fs, Arg<"f1"> f1, Arg<"f2"> f2, Arg<"x"> x) -> py::object {
             positiveRate(Fs);
+            const py::object fs = plainNumber(Fs, "Fs");
             requireNumbers(x, "x", PyExc_ValueError);
             std::size_t n = 0;
-            py::object df = checkedSpacing(Fs, x, n);
+            py::object df = checkedSpacing(fs, x, n);
             // an empty band stays empty at the top of the spectrum as well, where
             // the upper edge would otherwise reach one bin past the lower one
             const double lo = edge(f1, "f1"), hi = edge(f2, "f2");
-            if (f1 >= f2) return x;
+            const py::object lower = plainNumber(f1, "f1"), upper = plainNumber(f2, "f2");
+            if (lower >= upper) return x;
             const double spacing = toFloat(df);
             const auto n2 = static_cast<long long>(n / 2);
             // clamped in doubles, then cast: every value cast lies in 0 .. N2 + 1
             const auto kl = static_cast<long long>(std::clamp(binOf(lo, spacing), 0.0, static_cast<double>(n2 + 1)));
-            long long kh = f2 >= Fs / py::int_(2)
+            long long kh = upper >= fs / py::int_(2)
                                ? n2 + 1
                                : static_cast<long long>(std::clamp(binOf(hi, spacing), 0.0, static_cast<double>(n2)));
             if (kl >= kh) return x;
@@ -232,7 +251,7 @@ void defineBandFilters() {
             positiveRate(Fs);
             requireNumbers(x, "x", PyExc_ValueError);
             std::size_t un = 0;
-            py::object df = checkedSpacing(Fs, x, un);
+            py::object df = checkedSpacing(plainNumber(Fs, "Fs"), x, un);
             const auto n = static_cast<long long>(un);
             const double spacing = toFloat(df);
             const double binLo = binOf(edge(f1, "f1"), spacing), binHi = binOf(edge(f2, "f2"), spacing);

@@ -19,7 +19,7 @@ constexpr double kTwoPi = 6.283185307179586;
 void defineCFTPoint() {
     def("CFTPoint", {"Fs", "N", "x", "f"}, [](Arg<"Fs"> Fs, Arg<"N"> N, Arg<"x"> x, Arg<"f"> f) {
         const long long n = integer(N, "N", 0);
-        const double inv = interval(Fs);
+        const double inv = intervalOf(Fs);
         const double freq = number(f, "f");
         Doubles xs = samples(x, "x", n, "N");
         double am = 0, bm = 0;
@@ -37,19 +37,20 @@ void defineCFT() {
         [](Arg<"Fs"> Fs, Arg<"M"> M, Arg<"F1"> F1, Arg<"F2"> F2, Arg<"N"> N, Arg<"data"> data) {
             const long long n = integer(N, "N", 0);
             Doubles xs = samplesAtLeast(data, "data", n, "N");
-            requireNumber(F1, "F1");
-            requireNumber(F2, "F2");
+            const py::object lo = plainNumber(F1, "F1"), hi = plainNumber(F2, "F2");
             // The grid step divides by M and the scale by N: 0 is refused
-            // as the division by zero it would be, 0.0 as well (the step is
-            // divided before M counts anything).
+            // as the division by zero it would be. A float M is the wrong
+            // kind whatever its value; a float 0 is that division as well.
             PyObject* zero = bothErrors(PyExc_ZeroDivisionError, PyExc_ValueError);
-            if (PyFloat_Check(M.ptr()) && PyFloat_AS_DOUBLE(M.ptr()) == 0.0) refuseAs(zero, "M", "must not be 0", M);
+            if (PyFloat_Check(M.ptr()) || py::isinstance(M, G("np"_k).attr("floating"_k)))
+                refuseAs(number(M, "M") == 0.0 ? bothErrors(zero, PyExc_TypeError) : PyExc_TypeError, "M",
+                         "must be an integer", M);
             const long long m = integer(M, "M", 0);
             if (m == 0) refuseAs(zero, "M", "must not be 0", M);
             if (n == 0) refuseAs(zero, "N", "must not be 0", N);
-            const double f0 = toFloat((F2 - F1) / M);
-            const double inv = m > 0 ? interval(Fs) : 0.0;
-            const double f1 = toFloat(F1);
+            const double f0 = toFloat((hi - lo) / plainNumber(M, "M"));
+            const double inv = m > 0 ? intervalOf(Fs) : 0.0;
+            const double f1 = toFloat(lo);
             py::array_t<double> f(m), re(m), im(m);
             double* fp = f.mutable_data();
             double* ap = re.mutable_data();
@@ -68,7 +69,7 @@ void defineCFT() {
             // c = a + b*1j, scaled by 2/N
             py::object j = py::cast(std::complex<double>(0.0, 1.0));
             py::object c = re + im * j;
-            py::object scale = py::int_(2) / N;
+            py::object scale = py::int_(2) / plainNumber(N, "N");
             return py::make_tuple(f, c * scale);
         });
 }

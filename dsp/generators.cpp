@@ -68,7 +68,7 @@ py::object randn(std::size_t n) { return G("np"_k).attr("random"_k).attr("randn"
 // theta and one shape argument, times the amplitude.
 py::tuple scipyWave(const char* wave, const py::handle& Fs, const py::handle& N, const py::handle& A,
                     const py::handle& F, const py::handle& P, const py::handle& shape, const char* shapeName) {
-    const double dt = interval(Fs);
+    const double dt = intervalOf(Fs);
     const std::size_t n = count(N, "N");
     const double amp = number(A, "A");
     const double f = number(F, "F");
@@ -79,19 +79,27 @@ py::tuple scipyWave(const char* wave, const py::handle& Fs, const py::handle& N,
     // ValueError as often as with TypeError (where they do not broadcast):
     // refused as both.
     requireNumbers(shape, shapeName, valueTypeError());
-    if (truthy(G("np"_k).attr("iscomplexobj"_k)(shape)))
-        refuseType(shapeName, "must be a real number or an array of them", shape);
     // One shape for every sample, or one per sample: anything else does not
     // broadcast onto the N samples.
     py::object np = G("np"_k);
     const auto dims = np.attr("ndim"_k)(shape).cast<long long>();
     const auto size = np.attr("size"_k)(shape).cast<std::size_t>();
-    if (dims > 1 || (dims == 1 && size != 1 && size != n))
+    const bool broadcasts = dims == 0 || (dims == 1 && (size == 1 || size == n));
+    // A complex shape is the wrong kind; one that does not broadcast either
+    // is also the ValueError its shape alone is refused with.
+    if (truthy(np.attr("iscomplexobj"_k)(shape)))
+        refuseAs(broadcasts ? PyExc_TypeError : valueTypeError(), shapeName,
+                 "must be a real number or an array of them", shape);
+    if (!broadcasts)
         refuse(PyExc_ValueError, std::string(shapeName) +
                                      " must be one number or one per sample (N = " + std::to_string(n) +
                                      "), got an array of shape " + std::string(py::str(np.attr("shape"_k)(shape))));
+    // One number of another type (a Decimal, a script's own type) goes to
+    // SciPy as the number Python would take it for.
+    py::object given = py::reinterpret_borrow<py::object>(shape);
+    if (isRealNumber(shape) && !py::hasattr(shape, "dtype"_k)) given = plainNumber(shape, shapeName);
     Ramp r = phaseRamp(n, dt, (2 * pi) * f, (p * pi) / 180);
-    py::object w = G("signal"_k).attr(wave)(r.theta, shape);
+    py::object w = G("signal"_k).attr(wave)(r.theta, given);
     return py::make_tuple(r.t, scaled(std::move(w), amp));
 }
 
@@ -139,7 +147,7 @@ void defineEnvelopeAndGenerators() {
 
     def("chirpGenerator", {"Fs", "N", "A", "f1", "f2", "k"},
         [](Arg<"Fs"> Fs, Arg<"N"> N, Arg<"A"> A, Arg<"f1"> f1, Arg<"f2"> f2, Arg<"k"> k) {
-            const double dt = interval(Fs);
+            const double dt = intervalOf(Fs);
             const std::size_t n = count(N, "N");
             const double amp = number(A, "A");
             // SciPy reads the frequencies with float(): what it takes, this takes.
@@ -167,7 +175,7 @@ void defineEnvelopeAndGenerators() {
         });
 
     def("noiseGenerator", {"Fs", "N", "A"}, [](Arg<"Fs"> Fs, Arg<"N"> N, Arg<"A"> A) {
-        const double dt = interval(Fs);
+        const double dt = intervalOf(Fs);
         const std::size_t n = count(N, "N");
         const double amp = number(A, "A");
         py::array_t<double> t = timeAxis(n, dt);
@@ -184,7 +192,7 @@ void defineEnvelopeAndGenerators() {
         });
 
     def("sinGenerator", {"Fs", "N", "A", "F", "P"}, [](Arg<"Fs"> Fs, Arg<"N"> N, Arg<"A"> A, Arg<"F"> F, Arg<"P"> P) {
-        const double dt = interval(Fs);
+        const double dt = intervalOf(Fs);
         const std::size_t n = count(N, "N");
         const double amp = number(A, "A");
         const double f = number(F, "F");
@@ -196,7 +204,7 @@ void defineEnvelopeAndGenerators() {
 void defineSinWave() {
     def("sinWave", {"N", "Fs", "F", "A", "P"}, [](Arg<"N"> N, Arg<"Fs"> Fs, Arg<"F"> F, Arg<"A"> A, Arg<"P"> P) {
         const std::size_t n = count(N, "N");
-        const double dt = interval(Fs);
+        const double dt = intervalOf(Fs);
         const double f = number(F, "F");
         const double amp = number(A, "A");
         const double p = number(P, "P");
@@ -208,7 +216,7 @@ void defineSignalGenerator() {
     def("signalGenerator", {"mtype", "Fs", "N", "mAmp", "mFre", "mPha"},
         [](Arg<"mtype"> mtype, Arg<"Fs"> Fs, Arg<"N"> N, Arg<"mAmp"> mAmp, Arg<"mFre"> mFre,
            Arg<"mPha"> mPha) -> py::object {
-            const double dt = interval(Fs);
+            const double dt = intervalOf(Fs);
             const std::size_t n = count(N, "N");
             const char* kinds = "0 (sine), 1 (square), 2 (triangle) or 3 (noise)";
             const int kind = choiceOf(mtype, 0, 3, "mtype", std::string("must be ") + kinds);

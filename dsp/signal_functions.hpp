@@ -13,6 +13,13 @@
 
 namespace zuvo::dsp {
 
+// interval() of a rate of any number type: a number of another type (a
+// Decimal, a script's own type with __index__) is converted once, as
+// plainNumber converts it, before 1 / Fs meets it.
+inline double intervalOf(const py::handle& Fs, const char* name = "Fs") {
+    return interval(plainNumber(Fs, name), name);
+}
+
 // shell_thread.cpp
 void defineRunCMD();
 // emd.cpp

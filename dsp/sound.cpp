@@ -16,6 +16,15 @@ void definePlaySound() {
         if (!arr || arr.ndim() == 0 || (kind != 'b' && kind != 'i' && kind != 'u' && kind != 'f'))
             refuseType("x", "must be an array of real samples", x);
         if (arr.size() == 0) refuseValue("x", "must hold at least one sample", x);
+        // v == 1 says whether to wait for the end: asked before anything
+        // plays. An array of several values (or of none) cannot say, as
+        // doCorr's st cannot.
+        bool waits = false;
+        try {
+            waits = equalsWhole(v, 1, "v");
+        } catch (const ArgumentError& e) {
+            throw ArgumentError(valueTypeError(), e.what());
+        }
         py::object samples = np.attr("asarray"_k)(arr, py::arg("dtype") = np.attr("float64"_k));
         py::object peak = np.attr("max"_k)(np.attr("abs"_k)(samples));
         py::object audio;
@@ -25,7 +34,7 @@ void definePlaySound() {
             audio = ((samples * py::int_(32767)) / peak).attr("astype"_k)(np.attr("int16"_k));
         py::object sd = G("sd"_k);
         sd.attr("play"_k)(audio, fs);
-        if (pyEquals(v, 1)) sd.attr("wait"_k)();
+        if (waits) sd.attr("wait"_k)();
         return py::int_(0);
     });
 }

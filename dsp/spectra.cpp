@@ -52,6 +52,10 @@ py::object exactlyN(const py::handle& N, const py::handle& data) {
     return samplesAtLeast(data, "data", n, "N")[py::slice(0, n, 1)];
 }
 
+// What a spectrum divides by N: the N given, or the int of a number of
+// another type (its __index__), as Python would take it.
+py::object divisor(const py::handle& N) { return plainNumber(N, "N"); }
+
 // Window types by winT: the SciPy window and the gain that restores the
 // amplitude of a windowed sine (type 0 is no window at all).
 struct Window {
@@ -67,13 +71,14 @@ constexpr Window kWindows[] = {
 void defineTfEstimate() {
     def("tfEstimate", {"Fs", "x", "y", "nfft"}, [](Arg<"Fs"> Fs, Arg<"x"> x, Arg<"y"> y, Arg<"nfft"> nfft) {
         positiveRate(Fs);
+        const py::object fs = plainNumber(Fs, "Fs");
         requireSignal(x, "x");
         requireSignal(y, "y");
         // SciPy takes a segment of nfft samples, as int(nfft): at least 1.
         if (number(nfft, "nfft") < 1) refuseValue("nfft", "must be at least 1", nfft);
         py::object sig = G("signal"_k), np = G("np"_k);
-        py::tuple xy = sig.attr("csd"_k)(x, y, Fs, "nperseg"_a = nfft);
-        py::tuple xx = sig.attr("csd"_k)(x, x, Fs, "nperseg"_a = nfft);
+        py::tuple xy = sig.attr("csd"_k)(x, y, fs, "nperseg"_a = nfft);
+        py::tuple xx = sig.attr("csd"_k)(x, x, fs, "nperseg"_a = nfft);
         py::object H = trueDiv(xy[1], xx[1]);
         py::object P = mul(np.attr("angle"_k)(H), trueDiv(py::int_(180), np.attr("pi"_k)));
         return py::make_tuple(xx[0], np.attr("abs"_k)(H), P);
@@ -101,21 +106,22 @@ void defineWinFunction() {
         // as both classes: numpy's ones raises TypeError for it, SciPy's
         // windows ValueError for some kinds (3.5, a text, NaN).
         refusedAlsoAs(PyExc_ValueError, PyExc_TypeError, [&] { integer(N, "N"); });
+        const py::object n = plainNumber(N, "N");
         const Window& w = kWindows[type];
-        if (!w.name) return G("np"_k).attr("ones"_k)(N);
-        return mul(G("signal"_k).attr("windows"_k).attr(w.name)(N), py::float_(w.gain));
+        if (!w.name) return G("np"_k).attr("ones"_k)(n);
+        return mul(G("signal"_k).attr("windows"_k).attr(w.name)(n), py::float_(w.gain));
     });
 }
 
 void defineAmplitudeSpetrum() {
     def("AmplitudeSpetrum", {"N", "Fs", "data"}, [](Arg<"N"> N, Arg<"Fs"> Fs, Arg<"data"> data) {
         py::object x = exactlyN(N, data);
-        requireNumber(Fs, "Fs");
+        const py::object fs = plainNumber(Fs, "Fs"), n = divisor(N);
         py::object np = G("np"_k);
         const long long half = toInt(N) / 2;
         py::object y = np.attr("fft"_k).attr("rfft"_k)(x);
-        py::object A = mul(np.attr("abs"_k)(y[py::slice(0, half, 1)]), trueDiv(py::int_(2), N));
-        py::object f = mul(np.attr("arange"_k)(half), trueDiv(Fs, N));
+        py::object A = mul(np.attr("abs"_k)(y[py::slice(0, half, 1)]), trueDiv(py::int_(2), n));
+        py::object f = mul(np.attr("arange"_k)(half), trueDiv(fs, n));
         return py::make_tuple(f, A);
     });
 }
@@ -126,7 +132,7 @@ void defineAmplitudePhaseSpetrum() {
         py::object np = G("np"_k);
         const long long half = toInt(N) / 2;
         py::object y = np.attr("fft"_k).attr("rfft"_k)(x)[py::slice(0, half, 1)];
-        py::object A = mul(np.attr("abs"_k)(y), trueDiv(py::int_(2), N));
+        py::object A = mul(np.attr("abs"_k)(y), trueDiv(py::int_(2), divisor(N)));
         return py::make_tuple(A, np.attr("angle"_k)(y));
     });
 }

@@ -78,7 +78,7 @@ void defineSpectgram() {
             if (!py::hasattr(y, "shape"_k))
                 refuseAs(bothErrors(PyExc_AttributeError, PyExc_TypeError), "y", "must be an array of real samples", y);
             refuseArrayForNumber(Fs, "Fs", "must be a real number");
-            requireNumber(Fs, "Fs");
+            const py::object fs = plainNumber(Fs, "Fs");
             // None is SciPy's own default segment: handed on as it is.
             if (!nft.is_none()) requireScipyCount(nft, "nft", 1);
             // SciPy reads the overlap with int(): a text of digits is its to read.
@@ -87,7 +87,7 @@ void defineSpectgram() {
             requireOverlap(y, nft, ovl);
             py::tuple r =
                 G("signal"_k)
-                    .attr("spectrogram"_k)(y, Fs, "nperseg"_a = nft, "noverlap"_a = ovl, "scaling"_a = "spectrum");
+                    .attr("spectrogram"_k)(y, fs, "nperseg"_a = nft, "noverlap"_a = ovl, "scaling"_a = "spectrum");
             py::object ff = r[0], tt = r[1], sxx = r[2];
             sxx = sxx * py::float_(1.2061);
             py::object np = G("np"_k);
@@ -114,14 +114,12 @@ void definePlotWaterfall() {
          {"zDist", 0.1},
          {"bg", "#ffffff"},
          {"fg", "#0077dd"}},
-        [](Arg<"f"> f, Arg<"t"> t, Arg<"Amp"> amp, Arg<"ax"> ax, Arg<"flow"> flow, Arg<"fhigh"> fhigh,
-           Arg<"xDist"> xDist, Arg<"yDist"> yDist, Arg<"zDist"> zDist, Arg<"bg"> bg, Arg<"fg"> fg) {
+        [](Arg<"f"> f, Arg<"t"> t, Arg<"Amp"> amp, Arg<"ax"> ax, Arg<"flow"> flowArg, Arg<"fhigh"> fhighArg,
+           Arg<"xDist"> xDistArg, Arg<"yDist"> yDistArg, Arg<"zDist"> zDistArg, Arg<"bg"> bg, Arg<"fg"> fg) {
             requireWaterfall(f, t, amp);
-            requireNumber(flow, "flow");
-            requireNumber(fhigh, "fhigh");
-            requireNumber(xDist, "xDist");
-            requireNumber(yDist, "yDist");
-            requireNumber(zDist, "zDist");
+            const py::object flow = plainNumber(flowArg, "flow"), fhigh = plainNumber(fhighArg, "fhigh");
+            const py::object xDist = plainNumber(xDistArg, "xDist"), yDist = plainNumber(yDistArg, "yDist");
+            const py::object zDist = plainNumber(zDistArg, "zDist");
             requirePlotColour(bg, "bg");
             requirePlotColour(fg, "fg");
             py::object np = G("np"_k);

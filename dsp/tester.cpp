@@ -297,8 +297,10 @@ void install(const py::object& self, const py::object& deg, const py::object& sy
     self.attr("defaultData"_k)();
 }
 
-void requireNumbers(std::initializer_list<std::pair<const py::object*, const char*>> values) {
-    for (const auto& [v, name] : values) requireNumber(*v, name);
+// Each value a number, replaced by the number Python would take it for:
+// the matrices are sums of them.
+void toNumbers(std::initializer_list<std::pair<py::object*, const char*>> values) {
+    for (const auto& [v, name] : values) *v = plainNumber(*v, name);
 }
 
 // Masses on the diagonal of M: a mass of 0 leaves M singular.
@@ -467,15 +469,15 @@ void defineZuTester() {
            {"k2", 1600}},
           [](Self self, Arg<"m0"> m0, Arg<"m1"> m1, Arg<"m2"> m2, Arg<"c0"> c0, Arg<"c1"> c1, Arg<"c2"> c2,
              Arg<"k0"> k0, Arg<"k1"> k1, Arg<"k2"> k2) {
-              requireNumbers({{&m0, "m0"},
-                              {&m1, "m1"},
-                              {&m2, "m2"},
-                              {&c0, "c0"},
-                              {&c1, "c1"},
-                              {&c2, "c2"},
-                              {&k0, "k0"},
-                              {&k1, "k1"},
-                              {&k2, "k2"}});
+              toNumbers({{&m0, "m0"},
+                         {&m1, "m1"},
+                         {&m2, "m2"},
+                         {&c0, "c0"},
+                         {&c1, "c1"},
+                         {&c2, "c2"},
+                         {&k0, "k0"},
+                         {&k1, "k1"},
+                         {&k2, "k2"}});
               requireMasses({{&m0, "m0"}, {&m1, "m1"}, {&m2, "m2"}});
               py::object z = py::int_(0);
               // element 0 holds mass 0 to the ground, 1 joins masses 0 and 1, 2 joins masses 1 and 2
@@ -489,14 +491,14 @@ void defineZuTester() {
         {"self", {"m0", 1}, {"m1", 1}, {"c0", 5}, {"c1", 5}, {"c2", 5}, {"k0", 1000.0}, {"k1", 1000.0}, {"k2", 1000.0}},
         [](Self self, Arg<"m0"> m0, Arg<"m1"> m1, Arg<"c0"> c0, Arg<"c1"> c1, Arg<"c2"> c2, Arg<"k0"> k0, Arg<"k1"> k1,
            Arg<"k2"> k2) {
-            requireNumbers({{&m0, "m0"},
-                            {&m1, "m1"},
-                            {&c0, "c0"},
-                            {&c1, "c1"},
-                            {&c2, "c2"},
-                            {&k0, "k0"},
-                            {&k1, "k1"},
-                            {&k2, "k2"}});
+            toNumbers({{&m0, "m0"},
+                       {&m1, "m1"},
+                       {&c0, "c0"},
+                       {&c1, "c1"},
+                       {&c2, "c2"},
+                       {&k0, "k0"},
+                       {&k1, "k1"},
+                       {&k2, "k2"}});
             requireMasses({{&m0, "m0"}, {&m1, "m1"}});
             py::object z = py::int_(0);
             // elements 0 and 2 hold the masses to the ground, 1 joins them

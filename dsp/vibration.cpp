@@ -216,6 +216,19 @@ py::tuple freqResponse(const py::object& self, const py::object& F, const py::ob
     return py::make_tuple(grid, magdb, phase);
 }
 
+// An output or input number that picks responses by numpy's indexing: a
+// number that is no integer (a float, a Decimal) or an array of such is
+// refused in the one form before anything is computed, still as the
+// IndexError numpy raises for it. What numpy judges otherwise (an index
+// beyond the model, a list) stays its own.
+void requireIndex(const py::handle& v, const char* name) {
+    bool wrong = isRealNumber(v) && !PyIndex_Check(v.ptr());
+    if (py::isinstance<py::array>(v))
+        wrong = std::string("iub").find(py::reinterpret_borrow<py::array>(v).dtype().kind()) == std::string::npos;
+    if (wrong)
+        refuseAs(bothErrors(PyExc_IndexError, PyExc_TypeError), name, "must be an integer or an array of them", v);
+}
+
 py::object inputsOf(const py::object& M) {
     py::object n = py::int_(sizeOf(M));
     return np().attr("vstack"_k)(py::make_tuple(np().attr("zeros"_k)(py::make_tuple(n, n)),
@@ -296,6 +309,8 @@ void defineVibeSystem() {
     c.def("getFreqResponse",
           {"self", "out", "inp", {"modes", py::none()}, {"ax0", py::none()}, {"ax1", py::none()}, "**kwargs"},
           [](Self self, Arg<"out"> out, Arg<"inp"> inp, Arg<"modes"> modes, Arg<"ax0">, Arg<"ax1">, Arg<"kwargs">) {
+              requireIndex(out, "out");
+              requireIndex(inp, "inp");
               auto r = blocks::unpack(self.attr("freq_response"_k)("modes"_a = modes), 3);
               py::object path = py::make_tuple(out, inp, py::slice(py::none(), py::none(), py::none()));
               return py::make_tuple(blocks::div(r[0], np().attr("pi"_k)), r[1][path], r[2][path]);

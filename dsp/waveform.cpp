@@ -9,11 +9,12 @@ namespace zuvo::dsp {
 namespace {
 
 // What findPeriod refuses of its arguments, under the names the called
-// function gives them: the samples as a contiguous array, N in `n`.
-Doubles periodInput(const py::handle& Fs, const py::handle& N, const py::handle& xArg, const char* xName,
-                    long long& n) {
+// function gives them: the samples as a contiguous array, N in `n`, the
+// rate in `fs` as the number the period is scaled by.
+Doubles periodInput(const py::handle& Fs, const py::handle& N, const py::handle& xArg, const char* xName, long long& n,
+                    py::object& fs) {
     n = integer(N, "N");
-    requireNumber(Fs, "Fs");
+    fs = plainNumber(Fs, "Fs");
     Doubles x = samples(xArg, xName);
     // positions i = 0 .. N-3 are examined, each reading x[i] and, when
     // x[i] <= 0, x[i+1]; with N = len(x)+2 the last position has no
@@ -32,7 +33,8 @@ void defineGetWavPar() {
     def("getWavPar", {"Fs", "N", "data"}, [](Arg<"Fs"> Fs, Arg<"N"> N, Arg<"data"> data) {
         // findPeriod's refusals named as this function's, before it runs.
         long long n = 0;
-        Doubles xs = periodInput(Fs, N, data, "data", n);
+        py::object fs;
+        Doubles xs = periodInput(Fs, N, data, "data", n, fs);
         integer(N, "N", 0);
         py::object T = G("findPeriod"_k)(Fs, N, data);
         py::object F = py::int_(0);
@@ -69,7 +71,8 @@ void defineKurtosis() {
 void defineFindPeriod() {
     def("findPeriod", {"Fs", "N", "x"}, [](Arg<"Fs"> Fs, Arg<"N"> N, Arg<"x"> xArg) {
         long long n = 0;
-        Doubles x = periodInput(Fs, N, xArg, "x", n);
+        py::object fs;
+        Doubles x = periodInput(Fs, N, xArg, "x", n, fs);
         const auto positions = static_cast<std::size_t>(n > 2 ? n - 2 : 0);
         const auto len = static_cast<std::size_t>(x.size());
         const double* xp = x.data();
@@ -84,7 +87,7 @@ void defineFindPeriod() {
         if (c.count < 2) return py::object(py::int_(0));
         const double mean = static_cast<double>(c.last - c.first) / static_cast<double>(c.count - 1);
         // Fs divides only here, so a rate of 0 fails only when there is a period to scale
-        return py::object(py::float_(mean) / Fs);
+        return py::object(py::float_(mean) / fs);
     });
 }
 

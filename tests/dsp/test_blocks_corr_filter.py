@@ -6,6 +6,8 @@ from scipy import signal
 
 from zuvo import zuvoDSP as dsp
 
+from .other_numbers import D, Idx, assert_same
+
 
 def wired(block, *ports):
     got = {p: [] for p in ports}
@@ -229,3 +231,43 @@ def test_bin_filter_with_edges_beyond_every_bin_number(tone_mix, f1, f2, dt, pas
         assert f.x1 is tone_mix
     else:
         np.testing.assert_allclose(f.x1, dsp.rfftBandFilter(1 / dt, max(f1, 0), f2, tone_mix), atol=1e-12)
+
+
+SIGNAL = np.sin(np.arange(512) / 5.0) + np.sin(np.arange(512) * 2.5)
+
+
+def correlated(dx):
+    corr = dsp.ZuCorr()
+    got = wired(corr, "2D", "2DCorrect")
+    corr.setValue2DX_X(dx, SIGNAL)
+    corr.setValue2DX_Y(dx, SIGNAL[::-1].copy())
+    return got["2D"], got["2DCorrect"]
+
+
+def filtered(mt, *settings, Fs=1000):
+    block = dsp.ZuFilter(mt, Fs)
+    first = block.getValue2DX()
+    for method, *args in settings:
+        getattr(block, method)(*args)
+    got = wired(block, "2DX")
+    block.setValue2DX(0.001, SIGNAL)
+    return first, got["2DX"]
+
+
+OTHER_NUMBERS = [
+    ("ZuCorr-dx-Idx", lambda: correlated(Idx(2)), lambda: correlated(2)),
+    ("ZuFilter-Fs-Idx", lambda: filtered(0, Fs=Idx(1000)), lambda: filtered(0, Fs=1000)),
+    ("ZuFilter-bins-band-Idx", lambda: filtered(0, ("setBand", Idx(10), Idx(100))),
+     lambda: filtered(0, ("setBand", 10, 100))),
+    ("ZuFilter-fir-band-Decimal", lambda: filtered(1, ("setBand", D(10), D(100))),
+     lambda: filtered(1, ("setBand", 10.0, 100.0))),
+    ("ZuFilter-iir-band-Idx", lambda: filtered(2, ("setBand", Idx(10), Idx(100))),
+     lambda: filtered(2, ("setBand", 10, 100))),
+    ("ZuFilter-iir-ripple-attenuation", lambda: filtered(2, ("setBand", 10, 100), ("setIIR", 3, 4, Idx(1), D(40))),
+     lambda: filtered(2, ("setBand", 10, 100), ("setIIR", 3, 4, 1, 40.0))),
+]
+
+
+@pytest.mark.parametrize("call, plain", [c[1:] for c in OTHER_NUMBERS], ids=[c[0] for c in OTHER_NUMBERS])
+def test_numbers_of_other_types_are_taken_as_python_takes_them(call, plain):
+    assert_same(call(), plain())

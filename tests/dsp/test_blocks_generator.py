@@ -9,6 +9,8 @@ from scipy import signal
 
 from zuvo import zuvoDSP as dsp
 
+from .other_numbers import D, Idx, assert_same
+
 
 def snapshot(block):
     return dict(vars(block))
@@ -190,3 +192,37 @@ def test_block_signatures():
     assert str(inspect.signature(dsp.ZuPdfCdf)) == "(M=100, ylow=0, yhigh=0)"
     assert str(inspect.signature(dsp.timeIntervalThread)) == "(msec, fun)"
     assert dsp.timeIntervalThread.__bases__ == (threading.Thread,)
+
+
+def generated(g, *settings):
+    for method, v in settings:
+        getattr(g, method)(v)
+    return g.t, g.data, g.getArrayTwoX()[0]
+
+
+def ticked(msec):
+    timer = dsp.ZUVOTimer(msec)
+    seen = []
+    timer.addCallBackSingle(seen.append)
+    timer.timeIntervalEvent()  # one tick, run here instead of on a worker
+    timer.timeIntervalEvent()
+    return seen
+
+
+OTHER_NUMBERS = [
+    ("ZuGenerator-Idx-Decimal", lambda: generated(dsp.ZuGenerator(0, Idx(1000), 64, D("0.5"), Idx(10), D(30))),
+     lambda: generated(dsp.ZuGenerator(0, 1000, 64, 0.5, 10, 30.0))),
+    *[(f"ZuGenerator-{stype}-setters", lambda stype=stype: generated(
+        dsp.ZuGenerator(stype, N=64), ("setVSFs", Idx(1000)), ("setVSAmp", D("0.5")), ("setVSFre", Idx(10)),
+        ("setVSPha", D(30))),
+       lambda stype=stype: generated(
+        dsp.ZuGenerator(stype, N=64), ("setVSFs", 1000), ("setVSAmp", 0.5), ("setVSFre", 10), ("setVSPha", 30.0)))
+      for stype in (0, 2)],
+    ("ZUVOTimer-msec-Idx", lambda: ticked(Idx(20)), lambda: ticked(20)),
+    ("ZUVOTimer-msec-Decimal", lambda: ticked(D(20)), lambda: ticked(20.0)),
+]
+
+
+@pytest.mark.parametrize("call, plain", [c[1:] for c in OTHER_NUMBERS], ids=[c[0] for c in OTHER_NUMBERS])
+def test_numbers_of_other_types_are_taken_as_python_takes_them(call, plain):
+    assert_same(call(), plain())

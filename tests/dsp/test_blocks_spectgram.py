@@ -6,6 +6,8 @@ from scipy import signal
 
 from zuvo import zuvoDSP as dsp
 
+from .other_numbers import D, Idx, assert_same
+
 FACTOR = 1.2061
 
 
@@ -198,3 +200,35 @@ def test_distribution_edge_beyond_numpy_integers_spaces_as_its_float():
     block.setValue2DX(1, np.array([1.0, 2.0**63 + 2.0**60]))
     np.testing.assert_array_equal(block.abin, [0, 2.0**63])
     np.testing.assert_array_equal(block.mPdf, [0.5, 0.5])
+
+
+SAMPLES = np.sin(2 * np.pi * 50 * np.arange(2048) / 1000) + 0.1
+
+
+def spectrogram(block, dx):
+    got = []
+    block.addCallBack3D(lambda *payload: got.append(payload))
+    block.setValue2DX(dx, SAMPLES)
+    return got
+
+
+def distribution(block):
+    block.setValue2DX(0.001, SAMPLES)
+    return block.getPdfCdf()
+
+
+OTHER_NUMBERS = [
+    ("ZuSpectgram-mclip-Idx", lambda: spectrogram(dsp.ZuSpectgram(256, 64, mt=2, mclip=Idx(30)), 0.001),
+     lambda: spectrogram(dsp.ZuSpectgram(256, 64, mt=2, mclip=30), 0.001)),
+    ("ZuSpectgram-dx-Decimal", lambda: spectrogram(dsp.ZuSpectgram(256, 64), D("0.001")),
+     lambda: spectrogram(dsp.ZuSpectgram(256, 64), 0.001)),
+    ("ZuPdfCdf-edges", lambda: distribution(dsp.ZuPdfCdf(20, Idx(-1), D("1.5"))),
+     lambda: distribution(dsp.ZuPdfCdf(20, -1, 1.5))),
+    ("ZuPdfCdf-setPar", lambda: distribution((lambda b: (b.setPar(20, D("-1.5"), Idx(1)), b)[1])(dsp.ZuPdfCdf())),
+     lambda: distribution((lambda b: (b.setPar(20, -1.5, 1), b)[1])(dsp.ZuPdfCdf()))),
+]
+
+
+@pytest.mark.parametrize("call, plain", [c[1:] for c in OTHER_NUMBERS], ids=[c[0] for c in OTHER_NUMBERS])
+def test_numbers_of_other_types_are_taken_as_python_takes_them(call, plain):
+    assert_same(call(), plain())

@@ -5,6 +5,8 @@ import pytest
 
 from zuvo import zuvoDSP as dsp
 
+from .other_numbers import D, assert_same
+
 
 def amplitude(x, n, fs):
     a = 2 * np.abs(np.fft.rfft(x, n=n))[: n // 2] / n
@@ -128,3 +130,19 @@ def test_consumer_sees_previous_measures_and_failures_keep_them():
     with pytest.raises(ValueError):
         wp.setValue2DX(0.001, np.array([]))  # no samples to measure
     assert wp.wavepar == before and all(vars(wp)[k] is state[k] for k in state)
+
+
+SAMPLES = np.sin(2 * np.pi * 50 * np.arange(1024) / 1000) + 0.1
+
+
+def delivered(block, ports, dx):
+    log = Log()
+    for port in ports:
+        getattr(block, "addCallBack" + port)(log.port(port))
+    block.setValue2DX(dx, SAMPLES)
+    return log.entries
+
+
+def test_an_interval_of_another_number_type_is_taken_as_python_takes_it():
+    ports = ("VSFre", "VST", "VSRMS")
+    assert_same(delivered(dsp.ZuWavePar(), ports, D("0.001")), delivered(dsp.ZuWavePar(), ports, 0.001))

@@ -5,6 +5,8 @@ import pytest
 
 from zuvo import zuvoDSP as dsp
 
+from .other_numbers import D, Idx, assert_same
+
 RNG = np.random.default_rng(3)
 
 
@@ -41,3 +43,16 @@ def test_integral_and_differential_match_numpy():
 def test_calculus_refuses_bad_input(call, error, words):
     with pytest.raises(error, match=words):
         call()
+
+
+SAMPLES = RNG.normal(size=64)
+
+OTHER_NUMBERS = [
+    ("integral-Fs-Idx", lambda: dsp.integral(0, Idx(1000), SAMPLES), lambda: dsp.integral(0, 1000, SAMPLES)),
+    ("differential-Fs-Decimal", lambda: dsp.differential(D(1000), SAMPLES), lambda: dsp.differential(1000, SAMPLES)),
+]
+
+
+@pytest.mark.parametrize("call, plain", [c[1:] for c in OTHER_NUMBERS], ids=[c[0] for c in OTHER_NUMBERS])
+def test_numbers_of_other_types_are_taken_as_python_takes_them(call, plain):
+    assert_same(call(), plain())

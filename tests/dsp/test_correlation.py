@@ -5,6 +5,8 @@ import pytest
 
 from zuvo import zuvoDSP as dsp
 
+from .other_numbers import D, Idx, assert_same
+
 RNG = np.random.default_rng(3)
 
 
@@ -62,3 +64,16 @@ def test_corrected_correlation_divides_by_overlap_and_normalises():
 def test_doCorr_refuses_bad_input(call, error, words):
     with pytest.raises(error, match=words):
         call()
+
+
+A, B = RNG.normal(size=64), RNG.normal(size=64)
+
+OTHER_NUMBERS = [
+    ("doCorr-Fs-Idx", lambda: dsp.doCorr(Idx(1000), 64, A, B), lambda: dsp.doCorr(1000, 64, A, B)),
+    ("doCorr-Fs-Decimal", lambda: dsp.doCorr(D(1000), 64, A, B, 0), lambda: dsp.doCorr(1000, 64, A, B, 0)),
+]
+
+
+@pytest.mark.parametrize("call, plain", [c[1:] for c in OTHER_NUMBERS], ids=[c[0] for c in OTHER_NUMBERS])
+def test_numbers_of_other_types_are_taken_as_python_takes_them(call, plain):
+    assert_same(call(), plain())

@@ -8,6 +8,8 @@ from scipy import signal
 
 from zuvo import zuvoDSP as dsp
 
+from .other_numbers import D, Idx, assert_same
+
 RNG = np.random.default_rng(5)
 
 
@@ -228,3 +230,45 @@ def test_spectrum_forms_clamp_edges_beyond_the_spectrum(filt, fs, f1, f2, same):
 def test_spectrum_forms_refuse_edges_without_a_bin(filt, fs, f1, f2, error, words):
     with pytest.raises(error, match=words):
         filt(fs, f1, f2, RNG.normal(size=100))
+
+
+SHORT = TONES[:512]
+
+OTHER_NUMBERS = [
+    ("iir-Fs-f1-f2-Idx", lambda: dsp.iirBandFilter(Idx(44100), Idx(900), Idx(1000), SHORT),
+     lambda: dsp.iirBandFilter(44100, 900, 1000, SHORT)),
+    ("iir-P-Idx", lambda: dsp.iirBandFilter(44100, 900, 1000, SHORT, P=Idx(4)),
+     lambda: dsp.iirBandFilter(44100, 900, 1000, SHORT, P=4)),
+    ("iir-P-Decimal", lambda: dsp.iirBandFilter(44100, 900, 1000, SHORT, P=D(4)),
+     lambda: dsp.iirBandFilter(44100, 900, 1000, SHORT, P=4.0)),
+    ("iir-rp-Idx", lambda: dsp.iirBandFilter(44100, 900, 1000, SHORT, 1, rp=Idx(2)),
+     lambda: dsp.iirBandFilter(44100, 900, 1000, SHORT, 1, rp=2)),
+    ("iir-rp-rs-Decimal", lambda: dsp.iirBandFilter(44100, 900, 1000, SHORT, 3, rp=D("0.5"), rs=D(40)),
+     lambda: dsp.iirBandFilter(44100, 900, 1000, SHORT, 3, rp=0.5, rs=40.0)),
+    ("fir-Fs-f1-f2", lambda: dsp.firBandFilter(Idx(44100), D(900), Idx(3000), SHORT),
+     lambda: dsp.firBandFilter(44100, 900.0, 3000, SHORT)),
+    ("rfft-Fs-f1-f2-Idx", lambda: dsp.rfftBandFilter(Idx(44100), Idx(900), Idx(3000), SHORT),
+     lambda: dsp.rfftBandFilter(44100, 900, 3000, SHORT)),
+    ("fft-Fs-Idx", lambda: dsp.fftBandFilter(Idx(44100), 900, 3000, SHORT),
+     lambda: dsp.fftBandFilter(44100, 900, 3000, SHORT)),
+]
+
+
+@pytest.mark.parametrize("call, plain", [c[1:] for c in OTHER_NUMBERS], ids=[c[0] for c in OTHER_NUMBERS])
+def test_numbers_of_other_types_are_taken_as_python_takes_them(capsys, call, plain):
+    assert_same(call(), plain())
+
+
+# A ripple or an attenuation the design reads is one real number: SciPy's
+# comparisons meet an array (ValueError for several values, TypeError for
+# one) or a text (TypeError) with words of their own.
+@pytest.mark.parametrize("mt, kw, classes, shown", [
+    (1, {"rp": np.array([1.0, 2.0])}, (ValueError, TypeError), "rp must be a real number, got array([1., 2.])"),
+    (3, {"rs": np.array([40.0])}, (ValueError, TypeError), "rs must be a real number, got array([40.])"),
+    (2, {"rs": "40"}, (TypeError,), "rs must be a real number, got '40'"),
+])
+def test_iir_ripple_and_attenuation_are_one_number(mt, kw, classes, shown):
+    with pytest.raises(classes[0]) as info:
+        dsp.iirBandFilter(44100, 900, 1000, SHORT, mt, **kw)
+    assert all(isinstance(info.value, c) for c in classes)
+    assert str(info.value) == "iirBandFilter: " + shown

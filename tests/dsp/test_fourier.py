@@ -9,6 +9,8 @@ import pytest
 
 import zuvo.zuvoDSP as dsp
 
+from .other_numbers import D, Idx, assert_same
+
 rng = np.random.default_rng(11)
 
 
@@ -121,6 +123,35 @@ def test_bad_input(call, exc, message):
         return
     with pytest.raises(exc, match="^" + message):
         call()
+
+
+X64 = np.sin(np.arange(64) / 3.0)
+
+
+# M counts the grid's points: a float is the wrong kind whatever its value,
+# and a float 0 is also the division of the grid step by zero.
+@pytest.mark.parametrize("m", [0.0, -0.0, np.float64(0), np.float32(0)], ids=repr)
+def test_cft_refuses_a_float_m_of_0_as_the_wrong_kind_too(m):
+    with pytest.raises(TypeError) as info:
+        dsp.CFT(1000, m, 0, 100, 64, X64)
+    assert str(info.value) == f"CFT: M must be an integer, got {m!r}"
+    assert isinstance(info.value, ZeroDivisionError) and isinstance(info.value, ValueError)
+
+
+OTHER_NUMBERS = [
+    ("CFT-Fs-Idx", lambda: dsp.CFT(Idx(1000), 10, 0, 100, 64, X64), lambda: dsp.CFT(1000, 10, 0, 100, 64, X64)),
+    ("CFT-Fs-Decimal", lambda: dsp.CFT(D(1000), 10, 0, 100, 64, X64), lambda: dsp.CFT(1000.0, 10, 0, 100, 64, X64)),
+    ("CFT-M-F1-F2-Idx", lambda: dsp.CFT(1000, Idx(10), Idx(0), Idx(100), 64, X64),
+     lambda: dsp.CFT(1000, 10, 0, 100, 64, X64)),
+    ("CFT-N-Idx", lambda: dsp.CFT(1000, 10, 0, 100, Idx(64), X64), lambda: dsp.CFT(1000, 10, 0, 100, 64, X64)),
+    ("CFTPoint-Fs-Idx", lambda: dsp.CFTPoint(Idx(1000), 64, X64, 50), lambda: dsp.CFTPoint(1000, 64, X64, 50)),
+    ("CFTPoint-Fs-Decimal", lambda: dsp.CFTPoint(D(1000), 64, X64, 50), lambda: dsp.CFTPoint(1000.0, 64, X64, 50)),
+]
+
+
+@pytest.mark.parametrize("call, plain", [c[1:] for c in OTHER_NUMBERS], ids=[c[0] for c in OTHER_NUMBERS])
+def test_numbers_of_other_types_are_taken_as_python_takes_them(call, plain):
+    assert_same(call(), plain())
 
 
 def test_concurrent_calls_agree_with_sequential_ones():

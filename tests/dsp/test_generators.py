@@ -9,6 +9,7 @@ from scipy import signal
 from zuvo import zuvoDSP as dsp
 
 from .isolated import outcomes
+from .other_numbers import D, Idx, assert_same
 
 
 def axis(fs, n):
@@ -128,6 +129,46 @@ def test_default_envelope_values():
 def test_generators_refuse_bad_input(call, error, words):
     with pytest.raises(error, match=words):
         call()
+
+
+# A complex shape is the wrong kind; one that does not broadcast onto the N
+# samples either is also the ValueError a shape of that length alone gets.
+@pytest.mark.parametrize("generator, name", [(dsp.squareGenerator, "duty"), (dsp.sawtoothGenerator, "d")])
+def test_a_complex_shape_of_a_wrong_length_is_also_a_value_error(generator, name):
+    with pytest.raises(TypeError) as info:
+        generator(1000, 100, 1, 10, 0, np.full(256, 1 + 1j))
+    assert isinstance(info.value, ValueError)
+    assert str(info.value) == (f"{generator.__name__}: {name} must be a real number or an array of them, "
+                               "got array([1.+1.j, 1.+1.j, 1.+1.j, 1.+1.j, 1.+1.j, 1.+1.j, 1....")
+
+
+def seeded(call):
+    np.random.seed(7)
+    return call()
+
+
+OTHER_NUMBERS = [
+    ("sinGenerator-Fs-Idx", lambda: dsp.sinGenerator(Idx(1000), 64, 1, 10, 0),
+     lambda: dsp.sinGenerator(1000, 64, 1, 10, 0)),
+    ("sinWave-Fs-Decimal", lambda: dsp.sinWave(64, D(1000), 10, 1, 0), lambda: dsp.sinWave(64, 1000, 10, 1, 0)),
+    ("chirpGenerator-Fs-Idx", lambda: dsp.chirpGenerator(Idx(1000), 64, 1, 10, 100, 1),
+     lambda: dsp.chirpGenerator(1000, 64, 1, 10, 100, 1)),
+    ("noiseGenerator-Fs-Decimal", lambda: seeded(lambda: dsp.noiseGenerator(D(1000), 64, 1)),
+     lambda: seeded(lambda: dsp.noiseGenerator(1000, 64, 1))),
+    ("squareGenerator-Fs-Decimal", lambda: dsp.squareGenerator(D(1000), 64, 1, 10, 0, 0.5),
+     lambda: dsp.squareGenerator(1000, 64, 1, 10, 0, 0.5)),
+    ("squareGenerator-duty-Idx", lambda: dsp.squareGenerator(1000, 64, 1, 10, 0, Idx(1)),
+     lambda: dsp.squareGenerator(1000, 64, 1, 10, 0, 1)),
+    ("sawtoothGenerator-Fs-d-Idx", lambda: dsp.sawtoothGenerator(Idx(1000), 64, 1, 10, 0, Idx(1)),
+     lambda: dsp.sawtoothGenerator(1000, 64, 1, 10, 0, 1)),
+    ("signalGenerator-Fs-Idx", lambda: dsp.signalGenerator(1, Idx(1000), 64, 1, 10, 0),
+     lambda: dsp.signalGenerator(1, 1000, 64, 1, 10, 0)),
+]
+
+
+@pytest.mark.parametrize("call, plain", [c[1:] for c in OTHER_NUMBERS], ids=[c[0] for c in OTHER_NUMBERS])
+def test_numbers_of_other_types_are_taken_as_python_takes_them(call, plain):
+    assert_same(call(), plain())
 
 
 @pytest.mark.parametrize("wave", [lambda a: a, lambda a: a[:]], ids=["the array", "a view of it"])

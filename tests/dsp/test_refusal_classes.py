@@ -73,7 +73,9 @@ def test_siblings_raise_one_class():
         return type(info.value)
     assert cls(lambda: dsp.firBandFilter(1000, 10, 200, X, 101.0)) is cls(
         lambda: dsp.firBandFilter(1000, 10, 200, X, np.float32(101)))
-    assert cls(lambda: dsp.CFT(200, 0.0, 0, 100, 64, X)) is cls(lambda: dsp.CFT(200, 0, 0, 100, 64, X))
+    # a float M of 0 is the wrong kind and the division by zero, of any float type
+    assert cls(lambda: dsp.CFT(200, 0.0, 0, 100, 64, X)) is cls(lambda: dsp.CFT(200, np.float32(0), 0, 100, 64, X))
+    assert issubclass(cls(lambda: dsp.CFT(200, 0.0, 0, 100, 64, X)), cls(lambda: dsp.CFT(200, 0, 0, 100, 64, X)))
     assert cls(lambda: dsp.iirBandFilter(1000, 10, 200, 3.0)) is cls(lambda: dsp.ZuFilter(1).setValue2DX(0.001, 3.0))
     assert cls(lambda: dsp.integral(TWO, 1000, X)) is cls(lambda: dsp.doCorr(1000, 100, X, X, TWO))
 

@@ -52,6 +52,18 @@ def test_waits_only_when_asked(sd, v, waits):
     assert sd.waits == waits
 
 
+# v is compared with 1 before anything plays: an array of several values,
+# or of none, cannot say whether to wait.
+@pytest.mark.parametrize("v, shown", [(np.array([1.0, 2.0]), "array([1., 2.])"),
+                                      (np.array([]), "array([], dtype=float64)")])
+def test_an_array_for_v_is_refused_before_anything_plays(sd, v, shown):
+    with pytest.raises(ValueError) as info:
+        dsp.playSound(1, 8000, np.ones(3), v)
+    assert isinstance(info.value, TypeError)
+    assert str(info.value) == f"playSound: v must be a single value, not an array of them, got {shown}"
+    assert sd.played == [] and sd.waits == 0
+
+
 def test_channel_count_takes_no_part(sd):
     x = np.random.default_rng(0).normal(size=100)
     dsp.playSound(1, 8000, x, 0)

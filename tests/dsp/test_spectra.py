@@ -8,6 +8,8 @@ from scipy import signal
 
 import zuvo.zuvoDSP as dsp
 
+from .other_numbers import D, Idx, assert_same
+
 rng = np.random.default_rng(7)
 
 
@@ -180,3 +182,27 @@ def test_tf_estimate_matches_scipy_and_known_systems():
 def test_bad_input_is_named(call, exc, message):
     with pytest.raises(exc, match="^" + re.escape(message)):
         call()
+
+
+TONE = tone(100.0)
+NOISE = np.random.default_rng(4).normal(size=1024)
+
+OTHER_NUMBERS = [
+    ("AmplitudeSpetrum-N-Fs-Idx", lambda: dsp.AmplitudeSpetrum(Idx(256), Idx(1000), TONE),
+     lambda: dsp.AmplitudeSpetrum(256, 1000, TONE)),
+    ("AmplitudeSpetrum-Fs-Decimal", lambda: dsp.AmplitudeSpetrum(256, D(1000), TONE),
+     lambda: dsp.AmplitudeSpetrum(256, 1000.0, TONE)),
+    ("AmplitudePhaseSpetrum-N-Idx", lambda: dsp.AmplitudePhaseSpetrum(Idx(256), 1000, TONE),
+     lambda: dsp.AmplitudePhaseSpetrum(256, 1000, TONE)),
+    ("tfEstimate-Fs-Idx", lambda: dsp.tfEstimate(Idx(1000), NOISE, TONE, 256),
+     lambda: dsp.tfEstimate(1000, NOISE, TONE, 256)),
+    ("tfEstimate-Fs-Decimal", lambda: dsp.tfEstimate(D(1000), NOISE, TONE, 256),
+     lambda: dsp.tfEstimate(1000.0, NOISE, TONE, 256)),
+    *[(f"winFunction-{k}-N-Idx", lambda k=k: dsp.winFunction(k, Idx(64)), lambda k=k: dsp.winFunction(k, 64))
+      for k in (1, 3, 5)],
+]
+
+
+@pytest.mark.parametrize("call, plain", [c[1:] for c in OTHER_NUMBERS], ids=[c[0] for c in OTHER_NUMBERS])
+def test_numbers_of_other_types_are_taken_as_python_takes_them(call, plain):
+    assert_same(call(), plain())

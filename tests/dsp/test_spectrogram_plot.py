@@ -10,6 +10,8 @@ from scipy import signal
 
 from zuvo import zuvoDSP as dsp
 
+from .other_numbers import D, Idx, assert_same
+
 Y = np.sin(2 * np.pi * 100 * np.arange(2048) / 1000) + 0.1
 
 
@@ -122,3 +124,28 @@ def test_waterfall_refusals_leave_the_axes_as_they_were(kw, error, message):
         dsp.plotWaterfall(**args)
     assert str(info.value) == message
     assert (ax.get_xlim(), ax.get_ylim()) == before and not ax.collections
+
+
+def drawn(**kw):
+    """What plotWaterfall draws into a new figure: limits, label and layers."""
+    plt.figure()
+    dsp.plotWaterfall(np.linspace(0, 500, 51), np.array([0.5, 1.0, 2.5]),
+                      np.outer(np.linspace(0, 1.25, 51), [1, 0.5, 0.2]), **kw)
+    ax = plt.gca()
+    return (ax.get_xlim(), ax.get_ylim(), ax.get_xlabel(), *(c.get_paths()[0].vertices for c in layers()))
+
+
+OTHER_NUMBERS = [
+    ("spectgram-Fs-Idx", lambda: dsp.spectgram(Y, Idx(1000), 256, 64), lambda: dsp.spectgram(Y, 1000, 256, 64)),
+    ("spectgram-Fs-Decimal", lambda: dsp.spectgram(Y, D(1000), 256, 64), lambda: dsp.spectgram(Y, 1000.0, 256, 64)),
+    ("plotWaterfall-flow-fhigh-Idx", lambda: drawn(flow=Idx(100), fhigh=Idx(400)), lambda: drawn(flow=100, fhigh=400)),
+    ("plotWaterfall-distances-Decimal", lambda: drawn(xDist=D("0.25"), yDist=D("0.5"), zDist=D(2)),
+     lambda: drawn(xDist=0.25, yDist=0.5, zDist=2.0)),
+    ("plotWaterfall-distances-Idx", lambda: drawn(xDist=Idx(1), yDist=Idx(0), zDist=Idx(2)),
+     lambda: drawn(xDist=1, yDist=0, zDist=2)),
+]
+
+
+@pytest.mark.parametrize("call, plain", [c[1:] for c in OTHER_NUMBERS], ids=[c[0] for c in OTHER_NUMBERS])
+def test_numbers_of_other_types_are_taken_as_python_takes_them(call, plain):
+    assert_same(call(), plain())

@@ -11,6 +11,8 @@ from scipy import signal
 
 from zuvo import zuvoDSP as dsp
 
+from .other_numbers import D, Idx, assert_same
+
 K3 = np.array([[3200.0, -1600, 0], [-1600, 3200, -1600], [0, -1600, 1600]])
 
 
@@ -350,3 +352,25 @@ def test_an_input_runs_and_delivers_on_the_callers_thread():
     worker.start()
     worker.join()
     assert where == [worker.ident, worker.ident] and t.N == 64
+
+
+def after(method, *args):
+    """The tester's range and responses once `method(*args)` has set up its system."""
+    t = dsp.ZuTester(msys=3, N=256)
+    getattr(t, method)(*args)
+    return t.getMaxF(), t.getMinF(), t.getValue2DR(1), t.getValue2DR(2)
+
+
+OTHER_NUMBERS = [
+    ("setVIB3-Idx", lambda: after("setVIB3", Idx(1), 1, 1, Idx(15), 15, 15, Idx(1600), 1600, Idx(1600)),
+     lambda: after("setVIB3")),
+    ("setVIB3-Decimal", lambda: after("setVIB3", 1, D(1), 1, 15, D(15), 15, 1600, D(1600), 1600),
+     lambda: after("setVIB3", 1, 1.0, 1, 15, 15.0, 15, 1600, 1600.0, 1600)),
+    ("setVIB2-Idx-Decimal", lambda: after("setVIB2", Idx(1), D(1), Idx(5), D(5), 5, Idx(1000), D(1000), 1000),
+     lambda: after("setVIB2", 1, 1.0, 5, 5.0, 5, 1000, 1000.0, 1000)),
+]
+
+
+@pytest.mark.parametrize("call, plain", [c[1:] for c in OTHER_NUMBERS], ids=[c[0] for c in OTHER_NUMBERS])
+def test_numbers_of_other_types_are_taken_as_python_takes_them(call, plain):
+    assert_same(call(), plain())

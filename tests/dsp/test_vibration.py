@@ -10,6 +10,8 @@ from scipy import signal
 
 from zuvo import zuvoDSP as dsp
 
+from .other_numbers import D
+
 ONE = (np.array([[1.0]]), np.array([[2.0]]), np.array([[101.0]]))
 TWO = (np.eye(2), np.zeros((2, 2)), np.array([[2.0, -1.0], [-1.0, 2.0]]))
 K3 = np.array([[3200.0, -1600, 0], [-1600, 3200, -1600], [0, -1600, 1600]])
@@ -224,3 +226,17 @@ def test_bad_response_arguments(call, error, message):
     v = dsp.VibeSystem(*THREE)
     with pytest.raises(error, match=message):
         call(v)
+
+
+# An output or input number that is no integer is refused in the one form,
+# still the IndexError numpy's indexing raised for it.
+@pytest.mark.parametrize("out, inp, shown", [
+    (1.0, 0, "out must be an integer or an array of them, got 1.0"),
+    (0, D(1), "inp must be an integer or an array of them, got Decimal('1')"),
+    (np.array([0.0, 1.0]), 0, "out must be an integer or an array of them, got array([0., 1.])"),
+])
+def test_response_picks_need_integers(out, inp, shown):
+    with pytest.raises(IndexError) as info:
+        dsp.VibeSystem(*THREE).getFreqResponse(out, inp)
+    assert isinstance(info.value, TypeError)
+    assert str(info.value) == "VibeSystem.getFreqResponse: " + shown

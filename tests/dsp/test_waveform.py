@@ -5,6 +5,8 @@ from scipy.stats import kurtosis
 
 import zuvo.zuvoDSP as dsp
 
+from .other_numbers import D, Idx, assert_same
+
 rng = np.random.default_rng(3)
 
 
@@ -130,3 +132,17 @@ def test_kurtosis_is_scipys_and_differs_from_kk():
     assert dsp.getWavPar(1000, len(x), x)[6] == pytest.approx(3, abs=0.1)
     m = rng.standard_normal((50, 3))
     np.testing.assert_array_equal(dsp.Kurtosis(m), kurtosis(m))
+
+
+SINE = np.sin(2 * np.pi * np.arange(256) / 16.0) + 0.1
+
+OTHER_NUMBERS = [
+    ("findPeriod-Fs-Idx", lambda: dsp.findPeriod(Idx(1000), 256, SINE), lambda: dsp.findPeriod(1000, 256, SINE)),
+    ("findPeriod-Fs-Decimal", lambda: dsp.findPeriod(D(1000), 256, SINE), lambda: dsp.findPeriod(1000, 256, SINE)),
+    ("getWavPar-Fs-Idx", lambda: dsp.getWavPar(Idx(1000), 256, SINE), lambda: dsp.getWavPar(1000, 256, SINE)),
+]
+
+
+@pytest.mark.parametrize("call, plain", [c[1:] for c in OTHER_NUMBERS], ids=[c[0] for c in OTHER_NUMBERS])
+def test_numbers_of_other_types_are_taken_as_python_takes_them(call, plain):
+    assert_same(call(), plain())
