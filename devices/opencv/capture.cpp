@@ -1,6 +1,6 @@
 #include "capture.hpp"
 
-#include "commanding.hpp"
+#include "block_commands.hpp"
 #include "waker.hpp"
 
 #include <memory>
@@ -44,7 +44,8 @@ void start(const py::object& block, const Commands& c, std::uint64_t claim) {
     }
     Commanding held(block);
     if (!held.takeOver(claim)) return;
-    // A worker that is started waits for nothing that needs this lock.
+    // Launched under the lock: starting a thread waits only for it to begin,
+    // and a worker takes this lock only when an error ends it.
     if (c.afterPrevious && py::hasattr(block, "Rec"_k)) worker.attr("_after"_k) = block.attr("Rec"_k);
     launchWorker(block, worker);
 }

@@ -69,7 +69,7 @@ struct Commands {
 // another thread's start is under way, is ignored (the running worker goes
 // on); a stop also ends a start under way, whose worker then never starts;
 // a stop before any start does nothing. Commands may come from any threads
-// (devices/commanding.hpp).
+// (common/block_commands.hpp).
 void command(const py::object& block, const py::object& v, const Commands& c);
 
 // The worker whose picture a delivery of `block` hands out: the worker that

@@ -156,28 +156,3 @@ class FakeFile:
             self.cap.release()
             self.lib.closed()
 
-
-class HeldStart:
-    """Holds a block's first start half-way, while it builds its worker:
-    the module's worker class `name` is replaced by one whose first
-    construction waits for `go`. start(block) sends the start from a thread
-    of its own and returns that thread once the start is held."""
-
-    def __init__(self, monkeypatch, name):
-        self.entered, self.go = threading.Event(), threading.Event()
-        held = self
-
-        class Held(getattr(zucv, name)):
-            def __init__(self, *args):
-                if not held.entered.is_set():
-                    held.entered.set()
-                    held.go.wait(30)
-                super().__init__(*args)
-
-        monkeypatch.setattr(zucv, name, Held)
-
-    def start(self, block):
-        first = threading.Thread(target=block.setValueSingle, args=(0,))
-        first.start()
-        assert self.entered.wait(10)
-        return first

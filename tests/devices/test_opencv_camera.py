@@ -13,7 +13,8 @@ import zuvo.zuOpenCV as zucv
 
 from tests.helpers import wait_until
 
-from .opencv_media import FakeCV2, Got, HeldStart, no_worker_left, number_of, read_all, workers, write_video  # noqa: F401  (fixture)
+from .held import Held, holding
+from .opencv_media import FakeCV2, Got, no_worker_left, number_of, read_all, workers, write_video  # noqa: F401  (fixture)
 
 FRAMES = []
 
@@ -313,24 +314,19 @@ def test_a_thousand_fast_restarts_open_the_camera_once_at_a_time_and_leave_no_th
     assert lib.most_open == 1 and lib.released == len(lib.opened)
 
 
-@pytest.fixture
-def held_start(monkeypatch):
-    held = HeldStart(monkeypatch, "cameraThread")
-    yield held
-    held.go.set()
-
-
 # The second command comes from another thread while the first start is
 # half-way: a second start is no command, a stop or a toggle ends the start
 # under way before it has opened anything.
 @pytest.mark.parametrize("second, running", [(0, True), (7, False), (1, False)])
-def test_commands_from_two_threads_leave_at_most_one_capture(lib, held_start, second, running):
+def test_commands_from_two_threads_leave_at_most_one_capture(lib, monkeypatch, second, running):
+    held = Held()
+    monkeypatch.setattr(zucv, "cameraThread", holding(zucv.cameraThread, held))
     cam = zucv.ZuCameraCV(sleep=5)
     got = Got()
     cam.addCallBackImage(got)
-    first = held_start.start(cam)
+    first = held.on_thread(cam.setValueSingle, 0)
     cam.setValueSingle(second)
-    held_start.go.set()
+    held.go.set()
     first.join(10)
     assert not first.is_alive()
     if running:

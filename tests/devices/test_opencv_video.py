@@ -12,7 +12,8 @@ import zuvo.zuOpenCV as zucv
 
 from tests.helpers import wait_until
 
-from .opencv_media import FakeCV2, Got, HeldStart, no_worker_left, number_of, workers, write_video  # noqa: F401  (fixture)
+from .held import Held, holding
+from .opencv_media import FakeCV2, Got, no_worker_left, number_of, workers, write_video  # noqa: F401  (fixture)
 
 FPS = 100  # 40 frames play in 0.4 s
 
@@ -305,11 +306,12 @@ def test_two_hundred_start_stop_cycles_leave_no_thread(clip):
 def test_commands_from_two_threads_leave_at_most_one_capture(clip, monkeypatch, second, running):
     lib = FakeCV2(declared=10)  # the clip lasts 4 s
     monkeypatch.setattr(zucv, "cv2", lib)
-    held = HeldStart(monkeypatch, "videoThread")
+    held = Held()
+    monkeypatch.setattr(zucv, "videoThread", holding(zucv.videoThread, held))
     video = zucv.ZuVideoCV(mfile=clip, rate=0)
     got = Got()
     video.addCallBackImage(got)
-    first = held.start(video)
+    first = held.on_thread(video.setValueSingle, 0)
     video.setValueSingle(second)
     held.go.set()
     first.join(10)

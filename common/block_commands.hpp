@@ -9,9 +9,11 @@
 // takes the block over only if its claim still stands; a stop withdraws the
 // claim, and the start undoes what it built. Meanwhile a second start is no
 // command, as a start while the block runs is none. The lock is held for
-// checks and assignments only, never while waiting for a worker, a device or
-// the GUI thread (a Tk call from another thread waits for the GUI thread,
-// whose own command would wait for the lock), and it is waited for with the
+// checks and assignments and for starting a new worker thread (which waits
+// for the thread to begin, and for nothing that takes this lock); never
+// while a device opens, while waiting for a running worker, nor across a Tk
+// call, which from another thread waits for the GUI thread, whose own
+// command could be waiting for the lock. It is waited for with the
 // interpreter lock released.
 //
 // The state lives beside the block, not in its instance dictionary: the
