@@ -155,4 +155,3 @@ class FakeFile:
             self.open = False
             self.cap.release()
             self.lib.closed()
-
