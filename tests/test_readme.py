@@ -121,10 +121,14 @@ def test_runner(tmp_path):
     for folder in ("tools", "tests/qt_controls", "tests/tk_controls", "tests/dsp", ".venv/bin"):
         (tmp_path / folder).mkdir(parents=True)
     (tmp_path / "tests/qt_controls/test_one.py").touch()
+    (tmp_path / "tests/tk_controls/test_plot.py").touch()
     (tmp_path / "tools/run-tests.sh").write_text((ROOT / "tools/run-tests.sh").read_text())
     stub = tmp_path / ".venv/bin/python"
     stub.write_text('#!/bin/sh\nshift 2\nprintf "%s\\n" "$*" >> "$(dirname "$0")/../../calls"\n')
     stub.chmod(0o755)
+    # A run without paths ends with the format check.
+    (tmp_path / ".venv/bin/clang-format").write_text("#!/bin/sh\n")
+    (tmp_path / ".venv/bin/clang-format").chmod(0o755)
 
     def run(*args):
         done = subprocess.run(["bash", str(tmp_path / "tools/run-tests.sh"), *args], cwd=tmp_path,
@@ -142,6 +146,29 @@ def test_runner(tmp_path):
     (["tests/qt_controls/test_one.py::test_a", "tests/dsp"], ["tests/dsp", "tests/qt_controls/test_one.py::test_a"]),
     (["tests/tk_controls", "tests/dsp"], ["tests/tk_controls tests/dsp"]),
     (["-q", "tests/qt_controls"], ["-q tests/qt_controls"]),
+    # An option's value is never a path, even when it names one.
+    (["-q", "tests/tk_controls/test_plot.py", "--deselect", "tests/qt_controls/test_one.py::test_x"],
+     ["-q --deselect tests/qt_controls/test_one.py::test_x tests/tk_controls/test_plot.py"]),
+    (["--ignore", "tests/qt_controls", "tests"],
+     ["--ignore tests/qt_controls tests --ignore=tests/qt_controls", "--ignore tests/qt_controls tests/qt_controls"]),
+    (["--rootdir", ".", "-k", "tests", "-p", "tests", "-c", "tests/qt_controls/test_one.py", "-o", "tests",
+      "--basetemp", "tests/dsp", "--junitxml", "tests/dsp", "-m", "tests", "tests/dsp"],
+     ["--rootdir . -k tests -p tests -c tests/qt_controls/test_one.py -o tests --basetemp tests/dsp"
+      " --junitxml tests/dsp -m tests tests/dsp"]),
+    (["--tb", "tests", "--maxfail", "tests", "tests/qt_controls"], ["--tb tests --maxfail tests tests/qt_controls"]),
+    # Bundled short options: the last one's value follows, or is attached.
+    (["-qk", "tests", "tests/dsp"], ["-qk tests tests/dsp"]),
+    (["-kq", "tests/dsp"], ["-kq tests/dsp"]),
+    (["-vx", "tests/dsp"], ["-vx tests/dsp"]),
+    # No path left: the whole suite, split between the two processes.
+    (["--deselect", "tests/qt_controls/test_one.py::test_x"],
+     ["--deselect tests/qt_controls/test_one.py::test_x --ignore=tests/qt_controls",
+      "--deselect tests/qt_controls/test_one.py::test_x tests/qt_controls"]),
+    (["--deselect=tests/qt_controls/test_one.py::test_x", "tests/dsp"],
+     ["--deselect=tests/qt_controls/test_one.py::test_x tests/dsp"]),
+    # An optional value is taken only when it does not begin with "-".
+    (["--debug", "tests/dsp"], ["--debug tests/dsp --ignore=tests/qt_controls", "--debug tests/dsp tests/qt_controls"]),
+    (["--debug", "-x", "tests/dsp"], ["--debug -x tests/dsp"]),
 ])
 def test_make_test_never_runs_tk_and_qt_tests_in_one_process(test_runner, args, calls):
     assert test_runner(*args) == calls

@@ -21,9 +21,55 @@ run_pytest() {
 # their report shown once the rest's is complete. A folder that holds the Qt
 # tests (tests, the checkout) is split the same way: the rest of it goes to
 # the one process, the Qt folder to the other.
+#
+# An option's value given as the next argument (`--deselect X`, `-k EXPR`,
+# `--rootdir DIR`) is the option's, never a path, even when it names one: it
+# stays with its option and goes to both processes (pytest ignores a
+# deselect that matches nothing). These are the options of pytest 9 and of
+# the plugins requirements.txt installs that read their value from the next
+# argument; --debug and --cache-show read it only when it does not begin
+# with "-", as argparse reads an optional value.
+value_options=" -k -m -W --pythonwarnings --maxfail --max-warnings --ignore --ignore-glob --deselect
+    --confcutdir --import-mode -c --config-file --rootdir --basetemp --durations --durations-min -p -o
+    --override-ini --verbosity -r --report-chars --tb --show-capture --color --code-highlight --pdbcls
+    --capture --pastebin --assert --junitxml --junit-xml --junitprefix --junit-prefix --doctest-report
+    --doctest-glob --lfnf --last-failed-no-failures --log-level --log-format --log-date-format
+    --log-cli-level --log-cli-format --log-cli-date-format --log-file --log-file-mode --log-file-level
+    --log-file-format --log-file-date-format --log-auto-indent --log-disable --timeout --timeout_method
+    --timeout-method --session-timeout --xvfb-backend "
+optional_value_options=" --debug --cache-show "
+# Short options, which argparse lets a user bundle (`-qk EXPR`, `-kEXPR`).
+short_value_options=kmWcpor
+short_flags=Vhlqsvx
+value_options=${value_options//$'\n'/ }
+# 0 when the argument after option $1 is its value, 2 when it is only if it
+# does not begin with "-", 1 when it is not.
+takes_value() {
+    local arg=$1 i c
+    [[ " $value_options " == *" $arg "* ]] && return 0
+    [[ " $optional_value_options " == *" $arg "* ]] && return 2
+    [[ $arg == --* ]] && return 1
+    for ((i = 1; i < ${#arg}; i++)); do
+        c=${arg:i:1}
+        if [[ $short_value_options == *"$c"* ]]; then
+            # The rest of the argument, if any, is the value.
+            [ $i -eq $((${#arg} - 1)) ] && return 0
+            return 1
+        fi
+        [[ $short_flags == *"$c"* ]] || return 1
+    done
+    return 1
+}
 qt_folder=$(realpath -m tests/qt_controls)
 options=() qt_paths=() other_paths=() split=0
+value_next=0
 for arg in "$@"; do
+    if [ $value_next -eq 1 ] || [[ $value_next -eq 2 && $arg != -* ]]; then
+        options+=("$arg")
+        value_next=0
+        continue
+    fi
+    value_next=0
     path=${arg%%::*}
     if [[ $arg != -* && -e $path ]]; then
         full=$(realpath -m "$path")
@@ -37,6 +83,13 @@ for arg in "$@"; do
         fi
     else
         options+=("$arg")
+        if [[ $arg == -* ]]; then
+            takes_value "$arg"
+            case $? in
+            0) value_next=1 ;;
+            2) value_next=2 ;;
+            esac
+        fi
     fi
 done
 if [ $split -eq 1 ]; then

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "arguments.hpp"
+#include "block_commands.hpp"
 #include "recorder.hpp"
 #include "shared.hpp"
 #include "status_label.hpp"
@@ -58,6 +59,11 @@ void release(const py::object& stream, const py::object& p) {
 
 py::object runRecording(const py::object& self) {
     py::object p = self.attr("p"_k);
+    // Stopped before it began: no stream is opened.
+    if (pyEquals(self.attr("st"_k), 1)) {
+        release(py::object(), p);
+        return py::int_(1);
+    }
     py::object stream;
     auto failed = [&](py::object error) {
         self.attr("error"_k) = std::move(error);
@@ -99,37 +105,76 @@ py::object runRecording(const py::object& self) {
 
 // --- the recorder ------------------------------------------------------------
 
-void startRecording(const py::object& self) {
-    if (recording(self)) return;  // one recording at a time: a second start is no command
-    // Made first: a rate or length the thread refuses, or an audio library
-    // that cannot start, leaves the recorder as it was.
-    py::object rec =
-        G("recordThread"_k)(self.attr("Fs"_k), self.attr("N"_k), self.attr("T"_k), self.attr("eRecDataReady"_k));
-    // A new recording starts clean: its count from 0, no chunk of the last one.
-    self.attr("sum"_k) = py::int_(0);
-    self.attr("Ready"_k) = py::int_(0);
-    self.attr("data"_k) = py::int_(0);
-    setLabel(self, py::str("Rec: 0"));
-    self.attr("Rec"_k) = rec;
-    self.attr("st"_k) = py::int_(1);
+// The start, once it has claimed the recorder (see common/block_commands.hpp):
+// the recording thread is made without the lock, since making it starts
+// the audio library, and the Tk calls come after the recorder is taken over.
+void startRecording(const py::object& self, std::uint64_t claim) {
+    py::object rec;
     try {
+        // Made first: a rate or length the thread refuses, or an audio
+        // library that cannot start, leaves the recorder as it was.
+        rec = G("recordThread"_k)(self.attr("Fs"_k), self.attr("N"_k), self.attr("T"_k), self.attr("eRecDataReady"_k));
+    } catch (...) {
+        Commanding(self).takeOver(claim);
+        throw;
+    }
+    {
+        Commanding held(self);
+        if (held.takeOver(claim)) {
+            // A new recording starts clean: its count from 0, no chunk of
+            // the last one.
+            self.attr("sum"_k) = py::int_(0);
+            self.attr("Ready"_k) = py::int_(0);
+            self.attr("data"_k) = py::int_(0);
+            self.attr("Rec"_k) = rec;
+            self.attr("st"_k) = py::int_(1);
+            claim = 0;
+        }
+    }
+    if (claim != 0) {
+        // A stop came while the thread was being made.
+        release(py::object(), rec.attr("p"_k));
+        return;
+    }
+    try {
+        setLabel(self, py::str("Rec: 0"));
         scheduleTick(self, kTickMs);
         rec.attr("start"_k)();
     } catch (...) {
         cancelTick(self);
-        self.attr("st"_k) = py::int_(0);
+        {
+            Commanding held(self);
+            if (py::object(self.attr("Rec"_k)).is(rec)) self.attr("st"_k) = py::int_(0);
+        }
         release(py::object(), rec.attr("p"_k));
         throw;
     }
 }
 
-// A stop while not recording has nothing to stop. The tick already
-// scheduled stays: it is the recording's final one.
-void stopRecording(const py::object& self) {
+// A stop while not recording has nothing to stop, but ends a start under
+// way. The tick already scheduled stays: it is the recording's final one.
+void stopRecording(const py::object& self, Commanding& held) {
+    held.withdraw();
     if (!recording(self)) return;
     self.attr("st"_k) = py::int_(0);
     self.attr("sum"_k) = py::int_(0);
     self.attr("Rec"_k).attr("st"_k) = py::int_(1);
+}
+
+// setValueSingle, from any thread: 0 starts (one recording at a time: a
+// second start is no command), 1 stops, above 1 toggles; a start under way
+// counts as recording.
+void command(const py::object& self, double d) {
+    std::uint64_t claim = 0;
+    {
+        Commanding held(self);
+        const bool started = held.starting() || recording(self);
+        if (d > 1) d = started ? 1 : 0;
+        if (d == 1) stopRecording(self, held);
+        if (d != 0 || started) return;
+        claim = held.claim();
+    }
+    startRecording(self, claim);
 }
 
 // Every tick counts and delivers the pending chunk; only a tick that finds
@@ -138,26 +183,35 @@ void stopRecording(const py::object& self) {
 // over before it is not lost.
 void tick(const py::object& self) {
     self.attr("timerId"_k) = py::none();
-    const bool running = recording(self);
+    bool running = false;
+    py::object rec;
+    {
+        Commanding held(self);
+        running = recording(self);
+        rec = self.attr("Rec"_k);
+        // A recording thread that failed has ended with its stream: the
+        // recorder stops with it, and its label stops counting.
+        if (running && !py::getattr(rec, "error"_k, py::none()).is_none()) {
+            self.attr("st"_k) = py::int_(0);
+            self.attr("sum"_k) = py::int_(0);
+            return;
+        }
+    }
     // The next tick first: an error later in this one (a consumer's) does not
     // end the chain.
     if (running) scheduleTick(self, kTickMs);
-    py::object rec = self.attr("Rec"_k);
-    // A recording thread that failed has ended with its stream: the recorder
-    // stops with it, and its label stops counting.
-    if (running && !py::getattr(rec, "error"_k, py::none()).is_none()) {
-        cancelTick(self);
-        self.attr("st"_k) = py::int_(0);
-        self.attr("sum"_k) = py::int_(0);
-        return;
-    }
     py::object sum = py::object(self.attr("sum"_k)) + py::int_(kTickMs);
     self.attr("sum"_k) = sum;
     setLabel(self, py::str("Rec: " + std::string(py::str(sum / py::int_(1000)))));
     if (sum > py::object(self.attr("TT"_k))) {
-        self.attr("st"_k) = py::int_(0);
-        self.attr("sum"_k) = py::int_(0);
-        rec.attr("st"_k) = py::int_(1);
+        // The time limit ends this tick's recording, not one that another
+        // thread's stop and start have put in its place meanwhile.
+        Commanding held(self);
+        if (py::object(self.attr("Rec"_k)).is(rec)) {
+            self.attr("st"_k) = py::int_(0);
+            self.attr("sum"_k) = py::int_(0);
+            rec.attr("st"_k) = py::int_(1);
+        }
     }
     if (pyEquals(self.attr("Ready"_k), 0)) return;
     self.attr("Ready"_k) = py::int_(0);
@@ -242,14 +296,7 @@ void defineZuRecorder() {
               self.attr("timerId"_k) = py::none();
           });
     // 0 starts, 1 stops, above 1 toggles; other values are no command.
-    c.def("setValueSingle", {"self", "v"}, [](Self self, Arg<"v"> v) {
-        double d = number(v, "v");
-        if (d > 1) d = recording(self) ? 1 : 0;
-        if (d == 0)
-            startRecording(self);
-        else if (d == 1)
-            stopRecording(self);
-    });
+    c.def("setValueSingle", {"self", "v"}, [](Self self, Arg<"v"> v) { command(self, number(v, "v")); });
     c.def("setVSOnOff", {"self", "v"}, [](Self self, Arg<"v">) { self.attr("setValueSingle"_k)(100); });
     c.port("addCallBack2DX", "callBack");
     c.port("addCallBack2D", "callBack1");

@@ -1,11 +1,14 @@
 #include "capture.hpp"
 
+#include "block_commands.hpp"
 #include "waker.hpp"
 
 #include <memory>
 #include <thread>
 
 namespace zuvo::opencv {
+
+using devices::Commanding;
 
 namespace {
 
@@ -19,20 +22,32 @@ bool isWorker(const py::handle& t) {
     return py::isinstance(t, G("cameraThread"_k)) || py::isinstance(t, G("videoThread"_k));
 }
 
-void start(const py::object& block, const Commands& c) {
-    const bool hadRec = py::hasattr(block, "Rec"_k);
-    py::object rec = hadRec ? py::object(block.attr("Rec"_k)) : py::object(py::none());
-    if (hadRec && pyEquals(block.attr("st"_k), 1) && running(rec)) return;
-    if (c.check) c.check(block);
-    py::object worker = c.make(block);
-    worker.attr("_block"_k) = block;
-    if (c.afterPrevious && hadRec) worker.attr("_after"_k) = rec;
-    launchWorker(block, worker);
+// The stop command; with the block's command lock held.
+void stop(const py::object& block, Commanding& held) {
+    block.attr("st"_k) = 0;
+    held.withdraw();
+    if (py::hasattr(block, "Rec"_k)) requestStop(block.attr("Rec"_k));
 }
 
-void stop(const py::object& block) {
-    block.attr("st"_k) = 0;
-    if (py::hasattr(block, "Rec"_k)) requestStop(block.attr("Rec"_k));
+// The start command: the new worker is built without the lock (through
+// Python code, which lets other threads run) and launched with it, unless
+// a stop came meanwhile. `claim` is the start's, taken under the lock.
+void start(const py::object& block, const Commands& c, std::uint64_t claim) {
+    py::object worker;
+    try {
+        if (c.check) c.check(block);
+        worker = c.make(block);
+        worker.attr("_block"_k) = block;
+    } catch (...) {
+        Commanding(block).takeOver(claim);
+        throw;
+    }
+    Commanding held(block);
+    if (!held.takeOver(claim)) return;
+    // Launched under the lock: starting a thread waits only for it to begin,
+    // and a worker takes this lock only when an error ends it.
+    if (c.afterPrevious && py::hasattr(block, "Rec"_k)) worker.attr("_after"_k) = block.attr("Rec"_k);
+    launchWorker(block, worker);
 }
 
 // Asks every running worker of this module to end, then waits up to
@@ -61,6 +76,7 @@ bool running(const py::object& worker) {
 void tellBlock(const py::object& worker) {
     py::object block = py::getattr(worker, "_block"_k, py::none());
     if (block.is_none()) return;
+    Commanding held(block);
     if (py::getattr(block, "Rec"_k, py::none()).is(worker)) block.attr("st"_k) = 0;
 }
 
@@ -69,17 +85,29 @@ py::object predecessorOf(const py::object& worker) { return py::getattr(worker, 
 void setPredecessor(const py::object& worker, const py::object& before) { worker.attr("_after"_k) = before; }
 
 void command(const py::object& block, const py::object& v, const Commands& c) {
-    py::object cmd = v;
-    if (greater(cmd, c.toggleAbove)) {
-        if (pyEquals(block.attr("st"_k), 0))
-            cmd = py::int_(0);
-        else if (pyEquals(block.attr("st"_k), 1))
-            cmd = py::int_(1);
+    const bool toggle = greater(v, c.toggleAbove);
+    bool starts = !toggle && pyEquals(v, 0);
+    bool stops = !toggle && !starts && pyEquals(v, 1);
+    if (!toggle && !starts && !stops) return;
+    std::uint64_t claim = 0;
+    {
+        // What the command does is decided at once with what it changes:
+        // two toggles from two threads leave the block as it was.
+        Commanding held(block);
+        if (toggle) {
+            // A start in progress counts as started.
+            stops = held.starting() || pyEquals(block.attr("st"_k), 1);
+            starts = !stops && pyEquals(block.attr("st"_k), 0);
+        }
+        if (stops) {
+            stop(block, held);
+            return;
+        }
+        if (!starts || held.starting()) return;
+        if (py::hasattr(block, "Rec"_k) && pyEquals(block.attr("st"_k), 1) && running(block.attr("Rec"_k))) return;
+        claim = held.claim();
     }
-    if (pyEquals(cmd, 0))
-        start(block, c);
-    else if (pyEquals(cmd, 1))
-        stop(block);
+    start(block, c, claim);
 }
 
 py::object pictureSource(const py::object& block) {

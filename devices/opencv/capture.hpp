@@ -65,9 +65,11 @@ struct Commands {
 };
 
 // setValueSingle(v): 0 starts, 1 stops, above `toggleAbove` toggles, every
-// other value does nothing. A start while the block's worker runs is
-// ignored (the running worker goes on); a stop before any start does
-// nothing.
+// other value does nothing. A start while the block's worker runs, or while
+// another thread's start is under way, is ignored (the running worker goes
+// on); a stop also ends a start under way, whose worker then never starts;
+// a stop before any start does nothing. Commands may come from any threads
+// (common/block_commands.hpp).
 void command(const py::object& block, const py::object& v, const Commands& c);
 
 // The worker whose picture a delivery of `block` hands out: the worker that

@@ -37,6 +37,8 @@ void defineVideoThread() {
               self.attr("st"_k) = 0;
           });
     c.def("run", {"self"}, [](Self self) {
+        // A worker stopped before it opened its file opens nothing.
+        if (!pyEquals(self.attr("st"_k), 0)) return;
         try {
             const double skip = number(self.attr("rate"_k), "rate");
             py::object cv2 = G("cv2"_k);

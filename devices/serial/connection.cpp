@@ -1,6 +1,7 @@
 // listCOM and the block ZuArduino: its attributes, the connection (openCOM,
 // closeCOM) and the commands it sends to the board. The tick its worker
 // runs is in reader.cpp.
+#include "block_commands.hpp"
 #include "serial_block.hpp"
 #include "worker.hpp"
 
@@ -8,6 +9,8 @@
 #include <string>
 
 namespace zuvo::serial {
+
+using devices::Commanding;
 
 namespace {
 
@@ -135,52 +138,96 @@ py::object writeRead(const py::object& self, const py::handle& v) {
     return self.attr("BackStr"_k);
 }
 
-py::object openCOM(const py::object& self, const py::handle& mCOM, const py::handle& mBaud) {
-    if (pyEquals(self.attr("mST"_k), 1)) return py::str("Connected");
-    if (!PyUnicode_Check(mCOM.ptr())) refuseType("mCOM", "must be the name of a serial port", mCOM);
-    py::object msec = self.attr("msec"_k);
-    requirePeriod(msec, "msec");
-    py::object serial = G("serial"_k);
-    py::object port;
+// Closes a port this block opened but could not take into use; its own
+// error would hide the one that ended the open.
+void closeQuietly(const py::object& port) {
     try {
-        port = serial.attr("Serial"_k)(mCOM, mBaud, py::arg("timeout") = 1);
-    } catch (py::error_already_set& e) {
-        if (e.matches(serial.attr("SerialException"_k))) return py::str("Error");
-        throw;
-    }
-    self.attr("mDevice"_k) = port;
-    port.attr("flushInput"_k)();
-    port.attr("flushOutput"_k)();
-    {
-        Hold reader(readerOf(self));
-        reader->pending.clear();
-    }
-    py::object worker = G("timeIntervalThread"_k)(msec, self.attr("timeIntervalEvent"_k));
-    self.attr("Rec"_k) = worker;
-    try {
-        worker.attr("start"_k)();
-    } catch (...) {
         port.attr("close"_k)();
+    } catch (py::error_already_set&) {
+    }
+}
+
+// Opening and closing may come from several threads at once (see
+// common/block_commands.hpp): an open claims the block, opens the port and
+// makes the worker without the lock, and takes the block over only if no
+// close came meanwhile.
+py::object openCOM(const py::object& self, const py::handle& mCOM, const py::handle& mBaud) {
+    std::uint64_t claim = 0;
+    {
+        Commanding held(self);
+        // Connected, or being connected by another thread's open.
+        if (pyEquals(self.attr("mST"_k), 1) || held.starting()) return py::str("Connected");
+        claim = held.claim();
+    }
+    py::object port, worker;
+    try {
+        if (!PyUnicode_Check(mCOM.ptr())) refuseType("mCOM", "must be the name of a serial port", mCOM);
+        py::object msec = self.attr("msec"_k);
+        requirePeriod(msec, "msec");
+        py::object serial = G("serial"_k);
+        try {
+            port = serial.attr("Serial"_k)(mCOM, mBaud, py::arg("timeout") = 1);
+        } catch (py::error_already_set& e) {
+            if (!e.matches(serial.attr("SerialException"_k))) throw;
+        }
+        if (port) {
+            try {
+                port.attr("flushInput"_k)();
+                port.attr("flushOutput"_k)();
+                worker = G("timeIntervalThread"_k)(msec, self.attr("timeIntervalEvent"_k));
+            } catch (...) {
+                closeQuietly(port);
+                throw;
+            }
+        }
+    } catch (...) {
+        Commanding(self).takeOver(claim);
         throw;
     }
-    self.attr("mST"_k) = 1;
-    return py::str("Conn...");
+    {
+        Commanding held(self);
+        if (held.takeOver(claim) && port) {
+            try {
+                self.attr("mDevice"_k) = port;
+                {
+                    Hold reader(readerOf(self));
+                    reader->pending.clear();
+                }
+                self.attr("Rec"_k) = worker;
+                worker.attr("start"_k)();
+            } catch (...) {
+                closeQuietly(port);
+                throw;
+            }
+            self.attr("mST"_k) = 1;
+            return py::str("Conn...");
+        }
+    }
+    if (!port) return py::str("Error");
+    // A close came while the port was being opened: it closed the
+    // connection this open was making.
+    port.attr("close"_k)();
+    return py::str("Colsed");
 }
 
 py::object closeCOM(const py::object& self) {
-    if (pyEquals(self.attr("mST"_k), 0)) return py::str("NoCon...");
-    // stopWorker marks its owner stopped in `st`, which this block does not
-    // have (its state is mST): a stand-in owner hands it the worker, which is
-    // then woken from its sleep at once instead of after a whole period.
-    stopWorker(py::module_::import("types").attr("SimpleNamespace")(py::arg("Rec") = self.attr("Rec"_k)));
+    py::object port;
     {
-        // Waits for a tick that is reading the port; a tick that comes later
-        // finds mST 0 and leaves the closed port alone.
-        Hold reader(readerOf(self));
-        self.attr("mDevice"_k).attr("close"_k)();
-        reader->pending.clear();
+        Commanding held(self);
+        const bool opening = held.withdraw();
+        if (pyEquals(self.attr("mST"_k), 0)) return py::str(opening ? "Colsed" : "NoCon...");
         self.attr("mST"_k) = 0;
+        // Woken from its sleep at once, not after a whole period.
+        requestStop(self.attr("Rec"_k));
+        port = self.attr("mDevice"_k);
     }
+    // Waits for a tick that is reading the port, without the command lock
+    // (the tick runs on the worker); a tick that comes later finds mST 0 and
+    // leaves the closed port alone. An open that came meanwhile has a port
+    // of its own, and its input stays.
+    Hold reader(readerOf(self));
+    port.attr("close"_k)();
+    if (py::object(self.attr("mDevice"_k)).is(port)) reader->pending.clear();
     return py::str("Colsed");
 }
 

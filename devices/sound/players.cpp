@@ -14,6 +14,7 @@
 #include <string>
 
 #include "arguments.hpp"
+#include "block_commands.hpp"
 #include "shared.hpp"
 #include "sound.hpp"
 #include "status_label.hpp"
@@ -127,41 +128,116 @@ long long signalLength(const py::object& self) {
     return n < held ? n : held;
 }
 
-void start(const py::object& self, const Kind& kind) {
-    if (playing(self) || !loaded(self)) return;
-    const long long T = period(self.attr("T"_k));
-    if (signalLength(self) <= 0) return;
-    if (blockLength(T, self) < 1)
-        refuseValue("T", "must last at least one sample period of the loaded signal", self.attr("T"_k));
-    if (kind.video) self.attr("abc"_k).attr("playVideoX"_k)(self.attr("mfile"_k), 480, 320, 1);
-    py::object handle = G("play"_k)(self.attr("CHPlay"_k), self.attr("FsPlay"_k), self.attr("dataPlay"_k), py::int_(0));
+// The start, once it has claimed the player (see common/block_commands.hpp):
+// the sound (and the video) start without the lock, the ticks once the
+// player is taken over. A stop that came meanwhile stops the sound again.
+void start(const py::object& self, const Kind& kind, std::uint64_t claim) {
+    long long T = 0;
+    py::object handle;
+    try {
+        T = period(self.attr("T"_k));
+        if (signalLength(self) > 0) {
+            if (blockLength(T, self) < 1)
+                refuseValue("T", "must last at least one sample period of the loaded signal", self.attr("T"_k));
+            if (kind.video) self.attr("abc"_k).attr("playVideoX"_k)(self.attr("mfile"_k), 480, 320, 1);
+            handle = G("play"_k)(self.attr("CHPlay"_k), self.attr("FsPlay"_k), self.attr("dataPlay"_k), py::int_(0));
+        }
+    } catch (...) {
+        Commanding(self).takeOver(claim);
+        throw;
+    }
+    {
+        Commanding held(self);
+        if (!held.takeOver(claim) || !handle) {
+            claim = 0;
+        } else {
+            self.attr("mPlay"_k) = handle;
+            self.attr("dt"_k) = py::int_(1) / py::object(self.attr("FsPlay"_k));
+            self.attr("sum"_k) = py::int_(0);
+            self.attr("st"_k) = py::int_(1);
+        }
+    }
+    if (claim == 0) {
+        if (handle) handle.attr("stop"_k)();
+        return;
+    }
     try {
         scheduleTick(self, T);
     } catch (...) {
+        {
+            Commanding held(self);
+            if (py::object(self.attr("mPlay"_k)).is(handle) && playing(self)) {
+                self.attr("st"_k) = py::int_(0);
+                self.attr("sum"_k) = py::int_(0);
+            }
+        }
         handle.attr("stop"_k)();
         throw;
     }
-    self.attr("mPlay"_k) = handle;
-    self.attr("dt"_k) = py::int_(1) / py::object(self.attr("FsPlay"_k));
-    self.attr("sum"_k) = py::int_(0);
-    self.attr("st"_k) = py::int_(1);
 }
 
-// A stop while nothing plays has nothing to stop: the sound library's stop
-// would end whatever another player is playing.
-void stop(const py::object& self) {
-    if (!playing(self)) return;
-    cancelTick(self);
+// Marks the player stopped, with the lock held; its pending tick, for
+// cancelTimer once the lock is let go.
+py::object markStopped(const py::object& self) {
     self.attr("st"_k) = py::int_(0);
     self.attr("sum"_k) = py::int_(0);
-    self.attr("mPlay"_k).attr("stop"_k)();
+    py::object id = self.attr("timerId"_k);
+    self.attr("timerId"_k) = py::none();
+    return id;
 }
 
-// The end of a run at the end of the signal.
-void finish(const py::object& self) {
-    cancelTick(self);
-    self.attr("st"_k) = py::int_(0);
-    self.attr("sum"_k) = py::int_(0);
+void cancelTimer(const py::object& self, const py::object& id) {
+    if (!id.is_none()) self.attr("ax"_k).attr("after_cancel"_k)(id);
+}
+
+// The end of a run at the end of the signal: the run of `handle`, not one
+// that a stop and a start from another thread have put in its place.
+void finish(const py::object& self, const py::object& handle) {
+    py::object id;
+    {
+        Commanding held(self);
+        if (!playing(self) || !py::object(self.attr("mPlay"_k)).is(handle)) return;
+        id = markStopped(self);
+    }
+    cancelTimer(self, id);
+}
+
+enum class Command { Start, Stop, Toggle };
+
+// Start, stop and toggle, from any thread: what the command does is
+// decided under the lock, a start under way counting as playing. A second
+// start is no command; a stop while nothing plays has nothing to stop (the
+// sound library's stop would end whatever another player is playing), but
+// ends a start under way.
+void perform(const py::object& self, const Kind& kind, Command what) {
+    std::uint64_t claim = 0;
+    py::object handle, id;
+    {
+        Commanding held(self);
+        if (what == Command::Toggle) {
+            if (held.starting() || playing(self))
+                what = Command::Stop;
+            else if (pyEquals(self.attr("st"_k), 0))
+                what = Command::Start;
+            else
+                return;
+        }
+        if (what == Command::Start) {
+            if (held.starting() || playing(self) || !loaded(self)) return;
+            claim = held.claim();
+        } else {
+            held.withdraw();
+            if (!playing(self)) return;
+            handle = self.attr("mPlay"_k);
+            id = markStopped(self);
+        }
+    }
+    if (what == Command::Start) {
+        start(self, kind, claim);
+        return;
+    }
+    cancelTimer(self, id);
+    handle.attr("stop"_k)();
 }
 
 py::object chooseFile(const py::object& self, const Kind& kind) {
@@ -187,9 +263,9 @@ py::object setWork(const py::object& self, const Kind& kind, const py::object& v
     const double d = number(v, "v");
     if (d == 2) return chooseFile(self, kind);
     if (d == 0)
-        start(self, kind);
+        perform(self, kind, Command::Start);
     else if (d == 1)
-        stop(self);
+        perform(self, kind, Command::Stop);
     return py::none();
 }
 
@@ -198,10 +274,7 @@ py::object setWork(const py::object& self, const Kind& kind, const py::object& v
 void command(const py::object& self, const Kind& kind, const py::object& v) {
     const double d = number(v, "v");
     if (d >= 3) {
-        if (pyEquals(self.attr("st"_k), 0))
-            start(self, kind);
-        else if (playing(self))
-            stop(self);
+        perform(self, kind, Command::Toggle);
     } else if (!(d > 2)) {
         setWork(self, kind, v);
     }
@@ -212,11 +285,12 @@ void tick(const py::object& self, const Kind& kind) {
         self.attr("timerId"_k) = py::none();
         return;
     }
+    py::object handle = self.attr("mPlay"_k);
     long long T = 0;
     try {
         T = period(self.attr("T"_k));
     } catch (...) {
-        finish(self);
+        finish(self, handle);
         throw;
     }
     // The next tick first: an error later in this one (a consumer's) does
@@ -227,7 +301,7 @@ void tick(const py::object& self, const Kind& kind) {
     const long long k = integer(self.attr("sum"_k), "sum");
     // A signal loaded under the running ticks may be shorter or slower.
     if (DN < 1 || k * DN >= total) {
-        finish(self);
+        finish(self, handle);
         return;
     }
     const long long N1 = k * DN, N2 = N1 + DN < total ? N1 + DN : total;
@@ -246,7 +320,7 @@ void tick(const py::object& self, const Kind& kind) {
     }
     // The last block ends the run, unless a consumer has already stopped or
     // restarted it.
-    if (N2 >= total && playing(self) && py::object(self.attr("sum"_k)).equal(count)) finish(self);
+    if (N2 >= total && playing(self) && py::object(self.attr("sum"_k)).equal(count)) finish(self, handle);
 }
 
 void construct(const Frame& f, const Kind& kind, const Ports& ports, const py::object& cb, const py::object& cf,

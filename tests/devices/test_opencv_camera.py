@@ -13,6 +13,7 @@ import zuvo.zuOpenCV as zucv
 
 from tests.helpers import wait_until
 
+from .held import Held, holding
 from .opencv_media import FakeCV2, Got, no_worker_left, number_of, read_all, workers, write_video  # noqa: F401  (fixture)
 
 FRAMES = []
@@ -311,3 +312,46 @@ def test_a_thousand_fast_restarts_open_the_camera_once_at_a_time_and_leave_no_th
     assert workers() == []
     assert got.calls and all(t <= stopped + 0.5 for t, _ in got.calls)
     assert lib.most_open == 1 and lib.released == len(lib.opened)
+
+
+# The second command comes from another thread while the first start is
+# half-way: a second start is no command, a stop or a toggle ends the start
+# under way before it has opened anything.
+@pytest.mark.parametrize("second, running", [(0, True), (7, False), (1, False)])
+def test_commands_from_two_threads_leave_at_most_one_capture(lib, monkeypatch, second, running):
+    held = Held()
+    monkeypatch.setattr(zucv, "cameraThread", holding(zucv.cameraThread, held))
+    cam = zucv.ZuCameraCV(sleep=5)
+    got = Got()
+    cam.addCallBackImage(got)
+    first = held.on_thread(cam.setValueSingle, 0)
+    cam.setValueSingle(second)
+    held.go.set()
+    first.join(10)
+    assert not first.is_alive()
+    if running:
+        assert cam.st == 1 and workers() == [cam.Rec]
+        assert wait_until(lambda: len(got.calls) >= 3)
+        cam.setValueSingle(1)
+    else:
+        assert cam.st == 0 and workers() == [] and lib.opened == []
+    assert wait_until(lambda: workers() == [])
+    assert lib.open_now == 0 and lib.most_open == len(lib.opened) == (1 if running else 0)
+
+
+def test_starts_and_stops_from_many_threads_end_with_nothing_open(lib):
+    cam = zucv.ZuCameraCV(sleep=1)
+    commands = [0, 1, 0, 0, 2, 1, 0, 2] * 25
+
+    def send(k):
+        for v in commands[k:] + commands[:k]:
+            cam.setValueSingle(v)
+
+    threads = [threading.Thread(target=send, args=(k,)) for k in range(4)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join(60)
+    cam.setValueSingle(1)
+    assert wait_until(lambda: workers() == [], 60)
+    assert lib.open_now == 0 and lib.most_open <= 1 and lib.released == len(lib.opened)

@@ -12,6 +12,7 @@ import zuvo.zuOpenCV as zucv
 
 from tests.helpers import wait_until
 
+from .held import Held, holding
 from .opencv_media import FakeCV2, Got, no_worker_left, number_of, workers, write_video  # noqa: F401  (fixture)
 
 FPS = 100  # 40 frames play in 0.4 s
@@ -296,3 +297,30 @@ def test_two_hundred_start_stop_cycles_leave_no_thread(clip):
         w.join(5)
     assert workers() == []
     assert got.calls and all(t <= stopped + 0.5 for t, _ in got.calls)
+
+
+# The second command comes from another thread while the first start is
+# half-way: a second start is no command, a stop or a toggle ends the start
+# under way before it has opened anything.
+@pytest.mark.parametrize("second, running", [(0, True), (3, False), (1, False)])
+def test_commands_from_two_threads_leave_at_most_one_capture(clip, monkeypatch, second, running):
+    lib = FakeCV2(declared=10)  # the clip lasts 4 s
+    monkeypatch.setattr(zucv, "cv2", lib)
+    held = Held()
+    monkeypatch.setattr(zucv, "videoThread", holding(zucv.videoThread, held))
+    video = zucv.ZuVideoCV(mfile=clip, rate=0)
+    got = Got()
+    video.addCallBackImage(got)
+    first = held.on_thread(video.setValueSingle, 0)
+    video.setValueSingle(second)
+    held.go.set()
+    first.join(10)
+    assert not first.is_alive()
+    if running:
+        assert video.st == 1 and workers() == [video.Rec]
+        assert wait_until(lambda: got.calls)
+        video.setValueSingle(1)
+    else:
+        assert video.st == 0 and workers() == [] and lib.opened == []
+    assert wait_until(lambda: workers() == [])
+    assert lib.open_now == 0 and lib.most_open == len(lib.opened) == (1 if running else 0)

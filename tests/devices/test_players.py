@@ -13,6 +13,7 @@ from scipy.io import wavfile
 
 import zuvo.zuffmpeg as zuffmpeg
 import zuvo.zuvoSimpleAudio as ply
+from tests.devices.held import Held
 from tests.helpers import update_until
 
 RATE = 8000
@@ -436,3 +437,38 @@ def test_addCallBackImage_registers_nothing(tk_win, sound, files):
     p = make("ZuPlay", tk_win, mfile=files.wav)
     p.addCallBackImage(lambda *a: pytest.fail("called"))
     assert not any(v for k, v in vars(p).items() if k.startswith("callBack"))
+
+
+class Sounding:
+    """A sound output that counts the sounds playing; the first play is held."""
+
+    def __init__(self):
+        self.held, self.playing, self.played = Held(), {}, 0
+
+    def play(self, ch, fs, x, v):
+        self.held.here()
+        self.played += 1
+        number = self.played
+        self.playing[number] = SimpleNamespace(stop=lambda: self.playing.pop(number, None))
+        return self.playing[number]
+
+
+# A worker's command comes while the player's start (on the GUI thread) is
+# half-way, starting its sound: a second start is no command, a stop or a
+# toggle ends the start under way and stops its sound again.
+@pytest.mark.parametrize("second, plays", [(0, True), (1, False), (3, False)])
+@pytest.mark.parametrize("kind", KINDS)
+def test_commands_from_two_threads_leave_at_most_one_sound(tk_win, sound, files, monkeypatch, kind, second, plays):
+    out = Sounding()
+    monkeypatch.setattr(ply, "play", out.play)
+    p = make(kind, tk_win, mfile=media(kind, files))
+    got = collect(p)
+    helper = out.held.meanwhile(p.setValueSingle, second)
+    p.setValueSingle(0)
+    helper.join(10)
+    assert out.held.outcome == [None] and out.played == 1
+    assert (p.st, len(out.playing)) == ((1, 1) if plays else (0, 0))
+    if plays:
+        assert update_until(tk_win, lambda: got.blocks)
+        p.setValueSingle(1)
+    assert not out.playing and p.timerId is None

@@ -14,6 +14,8 @@ import pytest
 
 import zuvo.zuvoAudio as za
 from tests.devices.alsa_files import make_home, run_child
+from tests.devices.held import Held, holding
+from tests.helpers import wait_until
 
 
 class PacedAudio:
@@ -296,3 +298,25 @@ def test_recordings_from_the_input_device(tmp_path):
     for x in chunks:
         assert any(np.array_equal(x, s) for s in segments)
     np.testing.assert_array_equal(stamps, np.tile(np.arange(400) * (1 / 8000), (len(chunks), 1)))
+
+
+# A worker's command comes while the recorder's start (on the GUI thread)
+# is half-way, making its recording thread: a second start is no command, a
+# stop or a toggle ends the start under way, which then opens no stream.
+@pytest.mark.parametrize("second, recording", [(0, True), (1, False), (5, False)])
+def test_commands_from_two_threads_leave_at_most_one_stream(tk_win, audio, monkeypatch, threads_end, second,
+                                                           recording):
+    held = Held()
+    monkeypatch.setattr(za, "recordThread", holding(za.recordThread, held))
+    rec = make(tk_win, T=30)
+    helper = held.meanwhile(rec.setValueSingle, second)
+    rec.setValueSingle(0)
+    helper.join(10)
+    assert held.outcome == [None] and len(audio.instances) == 1
+    if recording:
+        assert rec.st == 1 and wait_until(lambda: audio.streams)
+        rec.setValueSingle(1)
+        rec.Rec.join(10)
+    else:
+        assert rec.st == 0 and not hasattr(rec, "Rec") and audio.instances[0].terminated
+    assert len(audio.streams) == int(recording) and all(s.closed for s in audio.streams)

@@ -14,6 +14,7 @@ import pytest
 import serial
 
 from tests.devices.board import Board
+from tests.devices.held import Held
 from zuvo import zuvoSerial as ser
 
 ROOT = Path(__file__).resolve().parents[2]
@@ -319,3 +320,57 @@ def test_ADStop_sends_spaces_then_the_stop_text_and_keeps_the_mode(blocks, board
     with pytest.raises(TypeError, match="^ZuArduino.ADStop: v must be a command text"):
         block.ADStop(None)
     assert bytes(board.received) == b"adc,2,2000\n  \nstop\n"
+
+
+class CountedPorts:
+    """pySerial with ports that count how many are open; the first opening
+    is held."""
+
+    SerialException = serial.SerialException
+
+    def __init__(self):
+        self.held, self.open_now, self.opened = Held(), 0, 0
+
+    def Serial(self, name, baud, timeout):
+        self.held.here()
+        self.open_now += 1
+        self.opened += 1
+        ports = self
+
+        class Port:
+            in_waiting = 0
+            is_open = True
+
+            def flushInput(self):
+                pass
+
+            flushOutput = flushInput
+
+            def close(self):
+                if self.is_open:
+                    self.is_open = False
+                    ports.open_now -= 1
+
+        return Port()
+
+
+# Another thread's command comes while an open is half-way, opening its
+# port: a second open answers as for a connected block, a close ends the
+# open under way, which closes the port it made.
+@pytest.mark.parametrize("second, answers, connected", [
+    ("openCOM", ["Connected", "Conn..."], True),
+    ("closeCOM", ["Colsed", "Colsed"], False),
+])
+def test_open_and_close_from_two_threads_leave_at_most_one_port(blocks, monkeypatch, second, answers, connected):
+    ports = CountedPorts()
+    monkeypatch.setattr(ser, "serial", ports)
+    block = blocks()
+    args = ("/dev/ttyX", 9600) if second == "openCOM" else ()
+    helper = ports.held.meanwhile(getattr(block, second), *args)
+    first = block.openCOM("/dev/ttyX", 9600)
+    helper.join(10)
+    assert ports.held.outcome + [first] == answers
+    assert (block.mST, ports.open_now, ports.opened, len(workers())) == (int(connected), int(connected), 1,
+                                                                          int(connected))
+    assert block.closeCOM() == ("Colsed" if connected else "NoCon...")
+    assert ports.open_now == 0
