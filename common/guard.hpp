@@ -19,5 +19,9 @@ void reportRaised();
 void reportRaised(py::error_already_set& e);
 // Whether such an exception is on its way to end the application.
 bool applicationEnding();
+// Runs `look` after each guarded handler that returns (a toolkit's side
+// looks there for what a handler's code may have dropped); its exception
+// is the handler's.
+void afterGuardedCalls(void (*look)());
 
 }  // namespace zuvo

@@ -245,6 +245,8 @@ PyObject* guardRaised() {
     Py_RETURN_NONE;
 }
 
+void (*g_afterGuarded)() = nullptr;
+
 PyObject* funcVectorcall(PyObject* self, PyObject* const* args, std::size_t nargsf, PyObject* kwnames) {
     const FuncData& d = *reinterpret_cast<FuncObject*>(self)->data;
     try {
@@ -252,7 +254,11 @@ PyObject* funcVectorcall(PyObject* self, PyObject* const* args, std::size_t narg
         bindArguments(d, args, PyVectorcall_NARGS(nargsf), kwnames, bound);
         std::unique_ptr<Gate::Pass> pass;
         if (d.gate && d.gate->divert(self, bound, pass)) Py_RETURN_NONE;
-        if (!pass) return d.body(bound).release().ptr();
+        if (!pass) {
+            py::object result = d.body(bound);
+            if (d.guarded && g_afterGuarded) g_afterGuarded();
+            return result.release().ptr();
+        }
         try {
             py::object result = d.body(bound);
             pass->taken();
@@ -474,6 +480,8 @@ void reportRaised(py::error_already_set& e) {
 }
 
 bool applicationEnding() { return g_ending != nullptr; }
+
+void afterGuardedCalls(void (*look)()) { g_afterGuarded = look; }
 
 py::object callBound(const py::handle& function, const Args& bound) {
     const FuncData& d = dataOf(function);

@@ -5,8 +5,12 @@
 // in a handler that is not ours.
 #include "qt_side.hpp"
 
+#include <pythread.h>
+
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "frame.hpp"
 
@@ -24,6 +28,32 @@ struct AppQueue {
     std::shared_ptr<GuiQueue> queue;
     bool wakesOnSignals = false;
 };
+
+// Which loop runs, for the looks at the wake-up socket: each processEvents()
+// call of a script's own loop begins one, and so does each exec() (the
+// dispatcher's first turn inside it), but not a processEvents() of a drain
+// that gives the toolkit its turn. A look knows whether the last look that
+// emptied the socket ran in the same loop; the first look in a loop, at its
+// first turn, before anything of Python's runs in it, takes what came
+// before: a Ctrl-C whose handler ran in the script's own code (its
+// KeyboardInterrupt was the script's to decide on) or whose
+// KeyboardInterrupt already ended an earlier loop. One Ctrl-C, one
+// KeyboardInterrupt.
+struct Looks {
+    py::object reading = py::none();  // the wake-up socket; None: not ours
+    unsigned long thread = 0;         // the main thread, which runs the application
+    std::uint64_t loop = 0, lookedIn = 0;
+    bool inExec = false;  // an exec() has had its first turn and not ended
+    int yielding = 0;     // drains inside a processEvents() of their own
+    // The Python code that called the last processEvents() of a script's
+    // own loop: its frame and the instruction it stood at.
+    py::object caller;
+    int callerAt = -1;
+};
+Looks& looks() {
+    static auto* l = new Looks();
+    return *l;
+}
 
 // The application's queue. Never destroyed: the process may end with the
 // application alive.
@@ -58,6 +88,15 @@ py::object reportRaisedValue(const py::handle& value) {
     PyErr_SetRaisedException(value.inc_ref().ptr());
     reportRaised();
     return py::none();
+}
+
+// Runs `body` as a guarded handler runs: what it raises goes to reportRaised.
+void guarded(void (*body)()) {
+    try {
+        body();
+    } catch (py::error_already_set& e) {
+        reportRaised(e);
+    }
 }
 
 // Ends the application by a Ctrl-C whose KeyboardInterrupt nothing raised
@@ -99,6 +138,70 @@ void chainExcepthook() {
     });
 }
 
+// A look at the Ctrl-Cs that came, on the main thread: runs a signal's
+// handler that has not run yet (its exception raised here), and ends the
+// application by a Ctrl-C whose handler ran before but whose
+// KeyboardInterrupt raised nothing where it ends it, inside the loop: a
+// script's own `except` in a slot, a library that made an error of it and
+// reported it elsewhere, one that dropped it. With Python's own handler in
+// place, a Ctrl-C that is not already ending the application ends it here.
+void lookForCtrlC() {
+    Looks& l = looks();
+    const bool ctrlC = takeCtrlC(l.reading);
+    const bool first = std::exchange(l.lookedIn, l.loop) != l.loop;
+    if (PyErr_CheckSignals() < 0) throw py::error_already_set();
+    if (ctrlC && !first && !applicationEnding() && pythonTakesCtrlC()) endByCtrlC();
+}
+
+int loopLevel() { return G("QThread"_k).attr("currentThread"_k)().attr("loopLevel"_k)().cast<int>(); }
+
+// A turn of the event dispatcher: the start of a processEvents() call, or a
+// wake-up inside exec().
+void dispatcherTurn() {
+    Looks& l = looks();
+    if (loopLevel() == 0) {
+        l.inExec = false;
+        if (l.yielding == 0) {
+            ++l.loop;
+            PyFrameObject* caller = PyEval_GetFrame();
+            l.caller = caller ? py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(caller)) : py::object();
+            l.callerAt = caller ? PyFrame_GetLasti(caller) : -1;
+        }
+    } else if (!l.inExec) {
+        l.inExec = true;
+        l.caller = py::object();
+        ++l.loop;
+    }
+    if (l.lookedIn != l.loop) lookForCtrlC();
+}
+
+// Whether Qt's event loop runs around the code that runs now: exec(), or
+// the processEvents() call of a script's own loop (its caller on the stack,
+// still at that call). A handler that the script calls itself, between its
+// processEvents() calls, runs in no loop.
+bool inEventLoop() {
+    if (loopLevel() > 0) return true;
+    Looks& l = looks();
+    if (!l.caller || PyFrame_GetLasti(reinterpret_cast<PyFrameObject*>(l.caller.ptr())) != l.callerAt) return false;
+    auto frame = py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(PyEval_GetFrame()));
+    while (frame) {
+        if (frame.is(l.caller)) return true;
+        frame = py::reinterpret_steal<py::object>(
+            reinterpret_cast<PyObject*>(PyFrame_GetBack(reinterpret_cast<PyFrameObject*>(frame.ptr()))));
+    }
+    return false;
+}
+
+// After a handler of ours that Qt called: a Ctrl-C whose KeyboardInterrupt
+// a library dropped in it (a drawing) ends the loop from here, inside the
+// processEvents() call that ran it, since the first look of the next call
+// would take it for one the script had.
+void lookAfterHandler() {
+    Looks& l = looks();
+    if (l.reading.is_none() || PyThread_get_thread_ident() != l.thread || !inEventLoop()) return;
+    lookForCtrlC();
+}
+
 // Python runs a signal's handler only when it next runs Python code, and an
 // idle event loop runs none: Ctrl-C would wait for the next event. The
 // interpreter writes each signal it catches to its wake-up socket; a
@@ -113,23 +216,20 @@ bool wakeOnSignals(const py::object& app) {
     if (!address(G("QThread"_k).attr("currentThread"_k)()).equal(address(app.attr("thread"_k)()))) return false;
     if (!onMainThread()) return true;
     py::object reading = signalSocket();
-    py::object handle = makeCallable("_handleSignals", {"*args"}, [reading](Arg<"args">) {
-        const bool ctrlC = takeCtrlC(reading);
-        if (PyErr_CheckSignals() < 0) throw py::error_already_set();
-        // A Ctrl-C whose handler ran before this slot raised its
-        // KeyboardInterrupt in Python code that was running then; where that
-        // code swallowed it (a script's own `except`, a library that made an
-        // error of it and reported it elsewhere), nothing ends the loop with
-        // it and the instrument would run on. With Python's own handler in
-        // place, a Ctrl-C that is not already ending the application ends it
-        // here.
-        if (ctrlC && !applicationEnding() && pythonTakesCtrlC()) endByCtrlC();
-    });
-    setGuarded(handle);
+    looks().reading = reading;
+    looks().thread = PyThread_get_thread_ident();
+    // Guarded by hand, with no look after the look.
+    py::object handle = makeCallable("_handleSignals", {"*args"}, [](Arg<"args">) { guarded(lookForCtrlC); });
     py::object QSocketNotifier = G("QSocketNotifier"_k);
     if (!reading.is_none()) {
         py::object notifier = QSocketNotifier(reading.attr("fileno"_k)(), QSocketNotifier.attr("Read"_k), app);
         notifier.attr("activated"_k).attr("connect"_k)(handle);
+        afterGuardedCalls(&lookAfterHandler);
+        py::object turn = makeCallable("_dispatcherTurn", {}, [] { guarded(dispatcherTurn); });
+        py::object dispatcher = G("QAbstractEventDispatcher"_k).attr("instance"_k)();
+        for (py::handle step : {"awake"_k, "aboutToBlock"_k}) dispatcher.attr(step).attr("connect"_k)(turn);
+        py::object ended = makeCallable("_execEnded", {}, [] { looks().inExec = false; });
+        app.attr("aboutToQuit"_k).attr("connect"_k)(ended);
         return true;
     }
     py::object timer = G("QTimer"_k)(app);
@@ -155,7 +255,13 @@ void makeQueue(const py::object& app) {
     py::object wakerType = py::type::of(QObject)("_GuiWake", py::make_tuple(QObject), ns);
     py::object waker = wakerType();
     py::object drain = makeCallable("_drain", {}, [weak]() {
-        if (auto q = weak.lock()) q->drain();
+        auto q = weak.lock();
+        if (!q) return;
+        q->drain();
+        // As after a handler (lookAfterHandler); a drain runs only inside
+        // the event loop.
+        Looks& l = looks();
+        if (!l.reading.is_none() && PyThread_get_thread_ident() == l.thread) guarded(lookForCtrlC);
     });
     waker.attr("fire"_k).attr("connect"_k)(drain, G("Qt"_k).attr("QueuedConnection"_k));
     py::object signal = waker.attr("fire"_k);
@@ -169,7 +275,13 @@ void makeQueue(const py::object& app) {
     // Between the slices of a drain Qt handles its input, timers and
     // repaints; so a drain that `processEvents` runs ends within that call.
     py::object processEvents = G("QApplication"_k).attr("processEvents"_k);
-    queue->yieldTurn = [processEvents] { processEvents(); };
+    queue->yieldTurn = [processEvents] {
+        struct Yielding {
+            Yielding() { ++looks().yielding; }
+            ~Yielding() { --looks().yielding; }
+        } yielding;
+        processEvents();
+    };
     py::object close = makeCallable("_close", {}, [weak]() {
         if (auto q = weak.lock()) q->close();
     });

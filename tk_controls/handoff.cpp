@@ -125,6 +125,16 @@ bool onStack(const py::object& frame) {
     return !innermostFrame([&](const py::object& at) { return at.is(frame); }).is_none();
 }
 
+// Whether `outer` is `frame` or one of the frames that called it.
+bool calledFrom(py::object frame, const py::object& outer) {
+    while (frame && !frame.is_none()) {
+        if (frame.is(outer)) return true;
+        frame = py::reinterpret_steal<py::object>(
+            reinterpret_cast<PyObject*>(PyFrame_GetBack(reinterpret_cast<PyFrameObject*>(frame.ptr()))));
+    }
+    return false;
+}
+
 // The running update() calls as the stack has them: entries whose call has
 // returned unseen are dropped; none left while tkinter's update() runs on
 // the stack (its start unseen): that one.
@@ -133,11 +143,67 @@ void pruneUpdates() {
         g_updates.pop_back();
 }
 
+// Which loop runs, for the looks at the wake-up socket: a loop begins (a new
+// number) with the outermost update() call of a script's own loop, and with
+// a main loop that runs inside no loop seen before. A look knows whether the
+// last look that emptied the socket ran in the same loop; where it did not,
+// what the socket holds may have come before this loop began (a Ctrl-C whose
+// handler ran in the script's own code, or one whose KeyboardInterrupt ended
+// an earlier loop), and nothing tells it from one that came since.
+std::uint64_t g_loop = 0;
+std::uint64_t g_lookedIn = 0;
+
 void syncUpdates() {
     pruneUpdates();
     if (!g_updates.empty()) return;
     py::object call = frameRunning({py::module_::import("tkinter").attr("Misc"_k).attr("update"_k).attr("__code__"_k)});
-    if (!call.is_none()) g_updates.push_back({call});
+    if (call.is_none()) return;
+    g_updates.push_back({call});
+    if (mainLoopFrame().is_none()) ++g_loop;
+}
+
+// The outermost main loop seen running (its frame, held so that no later
+// frame takes its address).
+py::object& seenMainLoop() {
+    static auto* loop = new py::object();
+    return *loop;
+}
+
+// The innermost main loop on the stack (None outside one), its beginning
+// counted: a main loop begins a loop of its own where neither an earlier one
+// nor an update() call runs around it. Nothing of ours runs as tkinter's
+// main loop starts, so it is seen at the first look or drain inside it.
+py::object mainLoopNow() {
+    syncUpdates();
+    py::object loop = mainLoopFrame();
+    py::object& seen = seenMainLoop();
+    if (loop.is_none() || loop.is(seen) || (seen && onStack(seen))) return loop;
+    seen = loop;
+    if (g_updates.empty() || !calledFrom(loop, g_updates.front().frame)) ++g_loop;
+    return loop;
+}
+
+// Tcl waits for events with the interpreter lock released, and a Ctrl-C
+// then waits for the next event before Python sees it. The interpreter's
+// wake-up socket wakes Tcl (one watch for the process, as long as a root
+// with controls lives); tkinter's main loop then runs the signal's handler.
+// The watch also ends the loop by a Ctrl-C whose KeyboardInterrupt went
+// where nothing ended the loop with it (a script's own `except`), unless a
+// handler of the script's takes Ctrl-C.
+struct SignalWatch {
+    py::object reading;
+    int roots = 0;
+};
+SignalWatch& signalWatch() {
+    static auto* watch = new SignalWatch();
+    return *watch;
+}
+
+// Whether a loop runs that has begun since the last look at the socket.
+bool loopBegan() {
+    if (signalWatch().reading.is_none()) return false;
+    const bool looping = !mainLoopNow().is_none() || !g_updates.empty();
+    return looping && g_lookedIn != g_loop;
 }
 
 // The main loop being ended (its frame, held until a later look finds it
@@ -154,8 +220,30 @@ bool ending(const py::object& loop) {
 }
 
 // An interrupt that landed inside update() while no main loop runs, raised
-// by the update() call when it returns (its type; null: none).
-PyObject* g_afterUpdate = nullptr;
+// by the update() call when it returns: the exception itself, so that a
+// script's handler that calls sys.exit(3) ends the process with status 3
+// (null: none).
+py::object& afterUpdate() {
+    static auto* raised = new py::object();
+    return *raised;
+}
+
+int raiseHeld(void* raised) {
+    PyErr_SetRaisedException(static_cast<PyObject*>(raised));
+    return -1;
+}
+
+// Raises what ended an update() call in the Python code that called it,
+// where the interpreter next looks for pending calls: the call itself, as
+// it returns (the update trace runs on the main thread, the one that runs
+// pending calls). Where the interpreter's queue of them is full, the
+// exception's type is raised there instead: the loop ends all the same.
+void raiseAfterUpdate(py::object raised) {
+    PyObject* held = raised.release().ptr();
+    if (Py_AddPendingCall(&raiseHeld, held) == 0) return;
+    PyThreadState_SetAsyncExc(PyThread_get_thread_ident(), reinterpret_cast<PyObject*>(Py_TYPE(held)));
+    Py_DECREF(held);
+}
 
 // tkinter's main loop looks, after each event, whether a Tcl command made
 // from a Python function failed, and raises what it raised: it does so
@@ -194,10 +282,16 @@ void endMainLoop(const py::object& loop, py::object raised) {
 
 // Ends the loop that `value` (no Exception) was raised in.
 void interrupt(const py::object& value) {
+    // What the socket holds from before the loop goes, so that nothing
+    // read there later ends the loop a second time.
+    if (loopBegan()) {
+        g_lookedIn = g_loop;
+        takeCtrlC(signalWatch().reading);
+    }
     py::object loop = mainLoopFrame();
     if (!loop.is_none()) return endMainLoop(loop, value);
     syncUpdates();
-    if (!g_updates.empty() && !g_afterUpdate) g_afterUpdate = reinterpret_cast<PyObject*>(Py_TYPE(value.ptr()));
+    if (!g_updates.empty() && !afterUpdate()) afterUpdate() = value;
 }
 
 py::object keyboardInterrupt() { return py::handle(PyExc_KeyboardInterrupt)(); }
@@ -232,6 +326,42 @@ void handled(const std::function<void()>& body, const std::weak_ptr<GuiQueue>& q
     }
 }
 
+// A look at the Ctrl-Cs that came, from inside a loop of tkinter's: runs a
+// signal's handler that has not run yet, and ends the loop by a Ctrl-C whose
+// handler has run but whose KeyboardInterrupt ended nothing. Python's
+// handler runs in whatever Python code comes next, and code that drops what
+// it raises (an `except` of a library, a look-up that clears every error)
+// would lose the interrupt; its byte in the wake-up socket stays. Since the
+// handler trips its flag before it writes the byte, a byte taken here whose
+// handler does not run now had run before. The first look in a loop (as the
+// outermost update() call begins, at the first sight of a main loop) takes
+// what came before the loop, where that handler ran in the script's own code
+// (a KeyboardInterrupt there was the script's to decide on) or ended an
+// earlier loop: one Ctrl-C, one KeyboardInterrupt. Every later look is
+// inside the loop, where nothing of the script's runs and nothing of ours
+// drops one.
+void lookForCtrlC() {
+    const bool ctrlC = takeCtrlC(signalWatch().reading);
+    py::object loop = mainLoopNow();
+    if (loop.is_none() && g_updates.empty()) return;
+    const bool first = std::exchange(g_lookedIn, g_loop) != g_loop;
+    if (PyErr_CheckSignals() < 0) return interrupt(py::reinterpret_steal<py::object>(PyErr_GetRaisedException()));
+    if (!ctrlC || first || !pythonTakesCtrlC()) return;
+    if (!loop.is_none()) return endMainLoop(loop, keyboardInterrupt());
+    interrupt(keyboardInterrupt());
+}
+
+void onSignals() { lookForCtrlC(); }
+
+// The first look in a loop that has begun since the last, as soon as
+// anything of ours runs in it: before anything reads the socket as a
+// Ctrl-C of this loop's.
+void lookIfLoopBegan() {
+    handled([] {
+        if (loopBegan()) lookForCtrlC();
+    });
+}
+
 // What report_callback_exception does in front of the report it replaced
 // (`report`): a KeyboardInterrupt ends the loop, and so does an Exception
 // that a library made of a Ctrl-C (BeforeReport), which is then not
@@ -239,6 +369,7 @@ void handled(const std::function<void()>& body, const std::weak_ptr<GuiQueue>& q
 void reportCallbackError(const py::object& value, const std::function<void(const py::handle& value)>& report) {
     if (!PyExceptionInstance_Check(value.ptr()) || !inLoop()) return report(value);
     if (!PyErr_GivenExceptionMatches(value.ptr(), PyExc_Exception)) return interrupt(value);
+    lookIfLoopBegan();
     BeforeReport before = beforeReport();
     if (before.turned) return interrupt(keyboardInterrupt());
     report(value);
@@ -270,47 +401,6 @@ void chainReport(const py::object& root) {
                      });
 }
 
-// Tcl waits for events with the interpreter lock released, and a Ctrl-C
-// then waits for the next event before Python sees it. The interpreter's
-// wake-up socket wakes Tcl (one watch for the process, as long as a root
-// with controls lives); tkinter's main loop then runs the signal's handler.
-// The watch also ends the loop by a Ctrl-C whose KeyboardInterrupt went
-// where nothing ended the loop with it (a script's own `except`), unless a
-// handler of the script's takes Ctrl-C.
-struct SignalWatch {
-    py::object reading;
-    int roots = 0;
-};
-SignalWatch& signalWatch() {
-    static auto* watch = new SignalWatch();
-    return *watch;
-}
-
-// A look at the Ctrl-Cs that came, from inside a loop of tkinter's: runs a
-// signal's handler that has not run yet, and ends the loop by a Ctrl-C whose
-// handler has run but whose KeyboardInterrupt ended nothing. Python's
-// handler runs in whatever Python code comes next, and code that drops what
-// it raises (an `except` of a library, a look-up that clears every error)
-// would lose the interrupt; its byte in the wake-up socket stays. Since the
-// handler trips its flag before it writes the byte, a byte taken here whose
-// handler does not run now had run before. `entering`: the look as the
-// outermost update() call begins, where that handler ran in the script's
-// own code (or in an update() call that ended it): a KeyboardInterrupt
-// there was the script's to decide on. Every other look is inside the loop,
-// where nothing of the script's runs and nothing of ours drops one.
-void lookForCtrlC(bool entering) {
-    const bool ctrlC = takeCtrlC(signalWatch().reading);
-    py::object loop = mainLoopFrame();
-    syncUpdates();
-    if (loop.is_none() && g_updates.empty()) return;
-    if (PyErr_CheckSignals() < 0) return interrupt(py::reinterpret_steal<py::object>(PyErr_GetRaisedException()));
-    if (!ctrlC || !pythonTakesCtrlC()) return;
-    if (!loop.is_none()) return endMainLoop(loop, keyboardInterrupt());
-    if (!entering) interrupt(keyboardInterrupt());
-}
-
-void onSignals() { lookForCtrlC(false); }
-
 // Counts the plain `update` commands running (update() of tkinter, or the
 // command called any other way); when the last returns, an interrupt that
 // landed inside it is raised by the Python code that called it, where the
@@ -326,14 +416,16 @@ void countUpdates(const py::tuple& a) {
         pruneUpdates();
         PyObject* caller = reinterpret_cast<PyObject*>(PyEval_GetFrame());
         g_updates.push_back({caller ? py::reinterpret_borrow<py::object>(caller) : py::none()});
-        if (g_updates.size() == 1) handled([] { lookForCtrlC(true); });
+        if (g_updates.size() > 1) return;
+        if (mainLoopFrame().is_none()) ++g_loop;
+        handled(lookForCtrlC);
         return;
     }
     syncUpdates();
-    if (g_updates.size() == 1) handled([] { lookForCtrlC(false); });
+    if (g_updates.size() == 1) handled(lookForCtrlC);
     if (!g_updates.empty()) g_updates.pop_back();
-    if (!g_updates.empty() || !g_afterUpdate) return;
-    PyThreadState_SetAsyncExc(PyThread_get_thread_ident(), std::exchange(g_afterUpdate, nullptr));
+    if (!g_updates.empty() || !afterUpdate()) return;
+    raiseAfterUpdate(std::exchange(afterUpdate(), py::object()));
 }
 
 void traceUpdates(const py::object& tkapp, const std::string& name) {
@@ -376,7 +468,7 @@ std::shared_ptr<GuiQueue> makeQueue(const py::object& root) {
     };
     // What a port drew is on the screen before the next drain starts: Tk
     // redraws only when idle, and a busy queue leaves it no idle moment.
-    queue->interrupted = [] { return g_afterUpdate != nullptr; };
+    queue->interrupted = [] { return bool(afterUpdate()); };
     queue->settle = [tkapp] { tkapp.attr("call"_k)("update", "idletasks"); };
     // A control made on a window that is gone (a closed Toplevel, a
     // destroyed frame) takes no more calls.
@@ -421,10 +513,11 @@ std::shared_ptr<GuiQueue> makeQueue(const py::object& root) {
             if (!q) return;
             // An update() call that an interrupt is to end drains no more:
             // it returns, and raises it, once Tk has handled what it has.
-            if (g_afterUpdate || (!g_updates.empty() && g_updates.back().drained && q->fedWhileDraining())) {
+            if (afterUpdate() || (!g_updates.empty() && g_updates.back().drained && q->fedWhileDraining())) {
                 if (later->is_none()) *later = tkapp.attr("call"_k)("after", kUpdatePauseMs, command);
                 return;
             }
+            lookIfLoopBegan();
             q->drain();
             if (!g_updates.empty()) g_updates.back().drained = true;
         };
@@ -448,6 +541,7 @@ std::shared_ptr<GuiQueue> makeQueue(const py::object& root) {
                                           auto q = weak.lock();
                                           if (!q || q->closed()) return;
                                           *rest = 0;
+                                          lookIfLoopBegan();
                                           handled([&] { q->drain(); }, weak);
                                           if (q->closed()) return;
                                           if (!signalWatch().reading.is_none()) handled(onSignals);

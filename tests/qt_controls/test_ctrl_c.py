@@ -1,9 +1,9 @@
 """Ctrl-C on a Qt instrument ends it as it ends a Python program (the exec()
 line raises KeyboardInterrupt, the process ends by SIGINT), whether the event
 loop is idle, fed by a worker, or in one of matplotlib's canvas handlers when
-the signal comes; and an exception that escapes a Python method Qt calls
-never aborts the process. Each case is a script of its own on a real event
-loop."""
+the signal comes, once for each Ctrl-C whichever loop the script runs next;
+and an exception that escapes a Python method Qt calls never aborts the
+process. Each case is a script of its own on a real event loop."""
 import importlib.util
 import os
 import signal
@@ -32,8 +32,10 @@ plot = zu.ZuPlot(win, 20, 20, 600, 250)
 win.show()
 inside, outside = win.mapToGlobal(QPoint(200, 100)), win.mapToGlobal(QPoint(660, 300))
 {after}
-""" + READY + LOOP.format("app.exec()") + """print("after", flush=True)
+""" + READY + LOOP.format("{loop}") + """print("after", flush=True)
 """
+
+EXEC = "app.exec()"
 
 FED = """
 import zuvo.zuvoDSP as dsp
@@ -76,7 +78,7 @@ ENV = {k: v for k, v in os.environ.items() if k != "MPLBACKEND"} | {"QT_QPA_PLAT
     (THEIR_WAKEUP, KEPT, -signal.SIGINT, ["kept True"]),
 ], ids=["idle", "fed", "pointer", "fed-pointer", "script-handler", "script-wakeup-fd"])
 def test_ctrl_c_ends_the_application_at_once(before, after, returncode, out):
-    rc, shown, err = interrupted(SCRIPT.format(before=before, after=after), ENV)
+    rc, shown, err = interrupted(SCRIPT.format(before=before, after=after, loop=EXEC), ENV)
     assert (rc, shown) == (returncode, out), err
     if returncode:
         assert_ended_by(err)
@@ -112,7 +114,7 @@ QTimer.singleShot(50, nodes.clear)
 
 
 def test_ctrl_c_in_a_weakref_callback_ends_the_application():
-    rc, shown, _, err = finished(*started(SCRIPT.format(before="", after=IN_WEAKREF_CALLBACK), ENV))
+    rc, shown, _, err = finished(*started(SCRIPT.format(before="", after=IN_WEAKREF_CALLBACK, loop=EXEC), ENV))
     assert (rc, shown) == (-signal.SIGINT, []), err
     assert_ended_by(err)
     assert "Exception ignored" not in err
@@ -133,7 +135,7 @@ QTimer.singleShot(50, drawn)
 
 
 def test_ctrl_c_turned_into_another_error_reads_as_ctrl_c():
-    rc, shown, _, err = finished(*started(SCRIPT.format(before="", after=TURNED), ENV))
+    rc, shown, _, err = finished(*started(SCRIPT.format(before="", after=TURNED, loop=EXEC), ENV))
     assert (rc, shown) == (-signal.SIGINT, []), err
     assert_ended_by(err)
     assert "ValueError" not in err, err
@@ -159,7 +161,64 @@ FigureCanvasQTAgg.enterEvent = enterEvent
     ("KeyboardInterrupt", -signal.SIGINT, ["enter"], 1),
 ])
 def test_an_exception_in_a_canvas_handler_never_aborts(kind, returncode, out, reports):
-    rc, shown, _, err = finished(*started(SCRIPT.format(before="", after=RAISING.format(kind=kind)), ENV))
+    rc, shown, _, err = finished(*started(SCRIPT.format(before="", after=RAISING.format(kind=kind), loop=EXEC), ENV))
     assert (rc, shown) == (returncode, out), err
     assert err.count("Traceback") == reports and err.count(f"{kind}: from enterEvent") == reports, err
     assert "in enterEvent" in err
+
+
+# A Ctrl-C whose KeyboardInterrupt the script caught (raised in its own code
+# between processEvents() calls, or after an exec() that it ended) is not
+# raised a second time by the loop that the script runs next; one that a
+# drawing drops in a processEvents() call still ends that call.
+PROCESSED = """for _ in range(20):
+        app.processEvents()
+    try:
+        signal.raise_signal(signal.SIGINT)
+    except KeyboardInterrupt:
+        print("caught", flush=True)
+    """
+THEN_EXEC = """QTimer.singleShot(700, app.quit)
+    app.exec()"""
+ENDED_EXEC = """try:
+        app.exec()
+    except KeyboardInterrupt:
+        print("caught", flush=True)
+    """ + THEN_EXEC
+# The loop goes on for 1.5 s after each KeyboardInterrupt, where a second
+# one for the same Ctrl-C would come at once; a drawing 700 ms into the loop
+# drops the second Ctrl-C, whose KeyboardInterrupt must still come.
+THEN_PROCESS_EVENTS = """QTimer.singleShot(700, functools.partial(armed.append, True))
+    caught, end = 1, None
+    while end is None or time.monotonic() < end:
+        try:
+            app.processEvents()
+        except KeyboardInterrupt:
+            caught += 1
+            end = time.monotonic() + 1.5
+    print("caught", caught, flush=True)"""
+DROPPING = FED + """
+import matplotlib.artist
+armed = []
+class Dropping(matplotlib.artist.Artist):
+    def draw(self, renderer):
+        if armed and armed.pop():
+            try:
+                signal.raise_signal(signal.SIGINT)
+                for _ in range(3):
+                    pass
+            except KeyboardInterrupt:
+                print("dropped", flush=True)
+plot.ax.figure.add_artist(Dropping())
+"""
+PRESS = "QTimer.singleShot(700, functools.partial(signal.raise_signal, signal.SIGINT))\n"
+
+
+@pytest.mark.parametrize("after, loop, out", [
+    (FED, PROCESSED + THEN_EXEC, ["caught", "after"]),
+    (DROPPING, PROCESSED + THEN_PROCESS_EVENTS, ["caught", "dropped", "caught 2", "after"]),
+    (FED + PRESS, ENDED_EXEC, ["caught", "after"]),
+], ids=["between-process-events", "process-events-loop", "ended-exec"])
+def test_a_caught_ctrl_c_is_not_raised_again_by_the_next_loop(after, loop, out):
+    rc, shown, _, err = finished(*started(SCRIPT.format(before="", after=after, loop=loop), ENV))
+    assert (rc, shown) == (0, out), err

@@ -3,8 +3,9 @@
 once, the process ends by SIGINT (the blocks' workers stop as when the
 window closes), whether the signal lands in the hand-off's drain of a fast
 feed, in a timer's tick, in an idle loop, in a weak reference's callback,
-or in code that turns it into an error of its own. A script's own SIGINT
-handler decides for itself."""
+or in code that turns it into an error of its own; once for each Ctrl-C,
+whichever loop the script runs next. A script's own SIGINT handler decides
+for itself, and what it raises ends the loop as raised."""
 import signal
 
 import pytest
@@ -13,7 +14,7 @@ from tests.helpers import INTERRUPTIBLE, end_child, python_child
 from tests.interrupted_child import LOOP, assert_ended_by, finished, interrupted, started
 
 SCRIPT = """
-import functools, signal, time, tkinter as tk
+import functools, signal, sys, time, tkinter as tk
 import zuvo.zuvoControlls as zu
 import zuvo.zuvoDSP as dsp
 win = tk.Tk()
@@ -241,3 +242,64 @@ def test_ctrl_c_ends_an_update_that_drains_a_backlog():
     rc, shown, err = interrupted(SCRIPT.format(setup=BACKLOG, loop=UPDATE_LOOP), None)
     assert (rc, shown) == (-signal.SIGINT, []), err
     assert_ended_by(err)
+
+
+# A script's own SIGINT handler whose exception lands inside update() (in a
+# drawing of the fed plot): the update() call raises that exception itself,
+# with its exit status, its message and its traceback.
+PRESSED_IN_DRAW = FED + """
+import matplotlib.artist
+armed = []
+win.after(700, armed.append, True)
+class Pressing(matplotlib.artist.Artist):
+    def draw(self, renderer):
+        if armed and armed.pop():
+            signal.raise_signal(signal.SIGINT)
+plot.ax.figure.add_artist(Pressing())
+def handler(*args):
+    {raised}
+signal.signal(signal.SIGINT, handler)
+"""
+
+
+@pytest.mark.parametrize("raised, returncode, last", [
+    ("sys.exit(3)", 3, None),
+    ('raise KeyboardInterrupt("pressed twice")', -signal.SIGINT, "KeyboardInterrupt: pressed twice"),
+], ids=["exit-status", "message"])
+def test_a_script_handlers_exception_ends_an_update_loop_as_raised(raised, returncode, last):
+    setup = PRESSED_IN_DRAW.format(raised=raised)
+    rc, shown, _, err = finished(*started(SCRIPT.format(setup=setup, loop=UPDATE_LOOP), None))
+    assert (rc, shown) == (returncode, []), err
+    if last:
+        assert err.count("Traceback") == 1 and err.rstrip().endswith(last), err
+        assert "in <module>" in err and "in handler" in err, err
+
+
+# A Ctrl-C whose KeyboardInterrupt the script caught (raised in its own code
+# between update() calls, or by a main loop that it ended) is not raised a
+# second time by the main loop that the script runs next.
+BETWEEN_UPDATES = """for _ in range(20):
+        win.update()
+    try:
+        signal.raise_signal(signal.SIGINT)
+    except KeyboardInterrupt:
+        print("caught", flush=True)
+    win.after(700, win.quit)
+    win.mainloop()"""
+ENDED_MAIN_LOOP = """try:
+        win.mainloop()
+    except KeyboardInterrupt:
+        print("caught", flush=True)
+    win.after(700, win.quit)
+    win.mainloop()"""
+PRESS = "win.after(700, signal.raise_signal, signal.SIGINT)\n"
+
+
+@pytest.mark.parametrize("setup, loop", [
+    (FED, BETWEEN_UPDATES),
+    (FED + PRESS, ENDED_MAIN_LOOP),
+    (IDLE + PRESS, ENDED_MAIN_LOOP),
+], ids=["between-updates", "fed-main-loop", "idle-main-loop"])
+def test_a_caught_ctrl_c_is_not_raised_again_by_the_next_main_loop(setup, loop):
+    rc, shown, _, err = finished(*started(SCRIPT.format(setup=setup, loop=loop), None))
+    assert (rc, shown) == (0, ["caught", "after"]), err
