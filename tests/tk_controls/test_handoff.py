@@ -289,32 +289,44 @@ def test_a_call_the_tk_thread_refuses_keeps_the_workers_waiting_payload(tk_win, 
     assert tk_errors == []
 
 
-def test_an_interrupt_while_a_payload_is_drawn_loses_no_payload(tk_win):
+INTERRUPTED_IN_A_DRAW = """
+import json, threading, tkinter as tk
+import numpy as np
+import zuvo.zuvoControlls as zu
+from tests.helpers import delivered
+win = tk.Tk()
+plot = zu.ZuPlot(win, 0, 0, 700, 210)
+t = np.arange(8.0)
+plot.setValue2D(t, t)
+win.update()
+worker = threading.Thread(target=lambda: [plot.addValue2D(t, t + k) for k in range(3)])
+worker.start()
+worker.join()
+fired = []
+
+def interrupted_once(artist, stale):
+    if not fired:
+        fired.append(True)
+        raise KeyboardInterrupt
+
+plot.ax.figure.stale_callback = interrupted_once
+caught = 0
+while caught < 5:
+    try:
+        assert delivered(win)
+        break
+    except KeyboardInterrupt:
+        caught += 1
+plot.ax.figure.stale_callback = None
+print(json.dumps({"fired": bool(fired), "caught": caught,
+                  "curves": [float(line.get_ydata()[0]) for line in plot.ax.lines]}))
+"""
+
+
+def test_an_interrupt_while_a_payload_is_drawn_loses_no_payload():
     """A Ctrl-C that lands while a worker's payload is drawn ends the
     script's update() with a KeyboardInterrupt; a script that catches it
     and goes on sees that payload and every one behind it shown."""
-    plot = zu.ZuPlot(tk_win, 0, 0, 700, 210)
-    t = np.arange(8.0)
-    plot.setValue2D(t, t)
-    tk_win.update()
-    run_worker(lambda: [plot.addValue2D(t, t + k) for k in range(3)])
-    fired = []
-
-    def interrupted_once(artist, stale):
-        if not fired:
-            fired.append(True)
-            raise KeyboardInterrupt
-
-    plot.ax.figure.stale_callback = interrupted_once
-    caught = 0
-    try:
-        while caught < 5:
-            try:
-                assert delivered(tk_win)
-                break
-            except KeyboardInterrupt:
-                caught += 1
-    finally:
-        plot.ax.figure.stale_callback = None
-    assert fired and caught == 1
-    assert [line.get_ydata()[0] for line in plot.ax.lines] == [0, 0, 1, 2]
+    from tests.helpers import json_child
+    _, found = json_child(INTERRUPTED_IN_A_DRAW, timeout=180)
+    assert found == {"fired": True, "caught": 1, "curves": [0, 0, 1, 2]}
