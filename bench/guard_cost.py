@@ -40,7 +40,6 @@ def child(row):
         import zuvo.zuvoQTControlls as zu
         win = QWidget()
         win.resize(760, 560)
-        win.show()
         pump = app.processEvents
     else:
         import tkinter as tk
@@ -67,6 +66,9 @@ def child(row):
     else:
         d = zu.ZuMonitor(win, 0, 0, 700, 300)
         calls = [lambda k=k: d.setValue2DM(k % 4, t, np.sin(t / (50 + k))) for k in range(20)]
+    if qt:
+        win.show()  # with the display on it, so that it draws when painted
+        pump()
     canvas = d.fig.canvas if hasattr(d, "fig") else d.chart
     for c in calls[:3]:
         c()
