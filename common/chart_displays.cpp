@@ -434,7 +434,7 @@ void requireShownPoints(const py::object& self, const py::object& x, const py::o
         }
     }
     py::object ax = self.attr("ax"_k);
-    OverflowQuiet quiet;
+    QuietNumpy quiet;
     py::object trial = trial3D(ax);
     py::object fig = trial.attr("figure"_k);
     try {

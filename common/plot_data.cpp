@@ -160,11 +160,9 @@ bool ordinaryLimit(double v) {
 
 }  // namespace
 
-OverflowQuiet::OverflowQuiet() : state_(G("np"_k).attr("errstate"_k)("over"_a = "ignore")) {
-    state_.attr("__enter__"_k)();
-}
+QuietNumpy::QuietNumpy() : state_(G("np"_k).attr("errstate"_k)("all"_a = "ignore")) { state_.attr("__enter__"_k)(); }
 
-OverflowQuiet::~OverflowQuiet() {
+QuietNumpy::~QuietNumpy() {
     try {
         state_.attr("__exit__"_k)(py::none(), py::none(), py::none());
     } catch (py::error_already_set& e) {
@@ -181,7 +179,7 @@ bool labelsAxis(const py::object& figsize, const py::object& dpi, const py::obje
     if (ordinaryLimit(toFloat(lo)) && ordinaryLimit(toFloat(hi))) return true;
     py::object trial = G("plt"_k).attr("Figure"_k)("figsize"_a = figsize, "dpi"_a = dpi).attr("add_axes"_k)(position);
     const bool x = axis == 'x';
-    OverflowQuiet quiet;
+    QuietNumpy quiet;
     try {
         trial.attr(x ? "set_xscale"_k : "set_yscale"_k)(scale);
         trial.attr(x ? "set_xlim"_k : "set_ylim"_k)(lo, hi);
@@ -307,7 +305,7 @@ py::object trialAxes(const py::object& ax) {
 void requireLabelledFit(const py::object& ax, const Fit& fit, const TrialDraw& draw, const Named& horizontal,
                         const Named& vertical) {
     if (!fit.x && !fit.y) return;
-    OverflowQuiet quiet;
+    QuietNumpy quiet;
     py::object trial = trialAxes(ax);
     if (fit.overlay) holdDataOf(trial, ax);
     // An axis the display keeps fixed is fitted to nothing.

@@ -92,14 +92,15 @@ PyObject* cannotLabel();
 // nothing of the display, so a check asks holdsHuge before it reads what
 // the rest depends on.
 
-// numpy's overflow to inf in the tick decades and the margins is no refusal
-// of its own: it is quiet while one lives.
-class OverflowQuiet {
+// numpy's overflow to inf in the tick decades and the margins (and what a
+// trial computes from it) is no refusal of its own: numpy's warnings are
+// quiet while one lives, on its thread.
+class QuietNumpy {
 public:
-    OverflowQuiet();
-    ~OverflowQuiet();
-    OverflowQuiet(const OverflowQuiet&) = delete;
-    OverflowQuiet& operator=(const OverflowQuiet&) = delete;
+    QuietNumpy();
+    ~QuietNumpy();
+    QuietNumpy(const QuietNumpy&) = delete;
+    QuietNumpy& operator=(const QuietNumpy&) = delete;
 
 private:
     py::object state_;
