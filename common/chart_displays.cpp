@@ -62,6 +62,48 @@ void pieSettings(const py::object& rcParams) {
     rcParams["axes.unicode_minus"] = false;
 }
 
+namespace {
+
+// A parser of matplotlib's mathematics for the calling thread alone: every
+// MathTextParser shares one parser, whose state a parse that runs on
+// another thread (the GUI's drawing, while a worker checks) would share.
+py::object threadMathParser() {
+    static py::object* const perThread = new py::object(py::module_::import("threading").attr("local")());
+    py::object mine = py::getattr(*perThread, "parser", py::none());
+    if (mine.is_none()) {
+        py::object base = py::module_::import("matplotlib.mathtext").attr("MathTextParser");
+        py::dict own;
+        own["_parser"] = py::none();
+        own["__module__"] = base.attr("__module__");
+        mine = py::type::of(base)("ThreadMathTextParser", py::make_tuple(base), own)("path");
+        perThread->attr("parser") = mine;
+    }
+    return mine;
+}
+
+// A label that matplotlib typesets as mathematics (text between dollar
+// signs) fails only when the pie is drawn if its parser cannot read it:
+// the parser is asked here, for such labels alone.
+void requireTypesetLabels(const py::object& t) {
+    py::object rc = G("mpl"_k).attr("rcParams"_k);
+    // TeX typesets all text itself, and mathematics may be off.
+    if (truthy(rc["text.usetex"]) || !truthy(rc["text.parse_math"])) return;
+    py::object isMath = py::module_::import("matplotlib.cbook").attr("is_math_text"_k);
+    for (py::handle label : t) {
+        if (label.is_none()) continue;  // an empty label
+        py::str text(label);
+        if (!truthy(isMath(text))) continue;
+        try {
+            threadMathParser().attr("parse"_k)(text);
+        } catch (py::error_already_set& e) {
+            if (!e.matches(PyExc_ValueError)) throw;
+            refuse(PyExc_ValueError, "t must hold labels matplotlib can typeset, got " + shortRepr(label));
+        }
+    }
+}
+
+}  // namespace
+
 void checkPie(const py::object& t, const py::object& x) {
     py::object values = realNumbers(x, "x");
     if (py::object(values.attr("ndim"_k)).cast<long>() != 1) refuseValue("x", "must be one-dimensional", x);
@@ -84,6 +126,7 @@ void checkPie(const py::object& t, const py::object& x) {
     if (static_cast<std::size_t>(nt) != n)
         refuse(PyExc_ValueError,
                "t and x must be of equal length, got " + std::to_string(nt) + " and " + std::to_string(n));
+    requireTypesetLabels(t);
 }
 
 void drawPie(const py::object& ax, const py::object& title, const py::object& t, const py::object& x) {
@@ -356,12 +399,78 @@ void checkPointsData(const py::object& x, const py::object& y, const py::object&
     if (!isInteger(x)) checkPoints(x, y, z, c, s);
 }
 
+namespace {
+
+// 3-D axes laid out as `ax`, a subplot, on a figure that no window shows:
+// placed by the subplot parameters of the display's figure, which a
+// redraw's stretch3D changes on either figure alike.
+py::object trial3D(const py::object& ax) {
+    py::object fig = ax.attr("figure"_k);
+    py::object trial =
+        G("plt"_k).attr("Figure"_k)("figsize"_a = fig.attr("get_size_inches"_k)(), "dpi"_a = fig.attr("dpi"_k));
+    py::object place = fig.attr("subplotpars"_k);
+    trial.attr("subplots_adjust"_k)("left"_a = place.attr("left"_k), "bottom"_a = place.attr("bottom"_k),
+                                    "right"_a = place.attr("right"_k), "top"_a = place.attr("top"_k));
+    return trial.attr("add_subplot"_k)("projection"_a = "3d");
+}
+
+}  // namespace
+
+void requireShownPoints(const py::object& self, const py::object& x, const py::object& y, const py::object& z,
+                        const py::object& c, const py::object& s, bool overlay) {
+    if (isInteger(x)) return;
+    const Named sets[] = {{"x", x}, {"y", y}, {"z", z}};
+    const Named* huge = nullptr;
+    for (const Named& set : sets)
+        if (!huge && holdsHuge(set.values)) huge = &set;
+    if (!huge) return;
+    const Look3D look = look3D(self);
+    // A look that no redraw took since leaves the overlay to the body.
+    if (overlay) {
+        try {
+            checkLook(look);
+        } catch (ArgumentError&) {
+            return;
+        }
+    }
+    py::object ax = self.attr("ax"_k);
+    QuietNumpy quiet;
+    py::object trial = trial3D(ax);
+    py::object fig = trial.attr("figure"_k);
+    try {
+        // Seen from where the display is seen (a drag turns it).
+        trial.attr("view_init"_k)("elev"_a = ax.attr("elev"_k), "azim"_a = ax.attr("azim"_k),
+                                  "roll"_a = ax.attr("roll"_k));
+        for (int i = 0; i < 3; ++i) {
+            const py::object& lo = look.limits[2 * i];
+            const py::object& hi = look.limits[2 * i + 1];
+            if (!lo.equal(hi)) trial.attr(i == 0 ? "set_xlim"_k : i == 1 ? "set_ylim"_k : "set_zlim"_k)(lo, hi);
+        }
+        if (!look.rate.equal(py::int_(0))) stretch3D(fig, trial, look.w, look.h);
+        addPoints(trial, x, y, z, c, s);
+        // An overlay's range takes in what the axes hold.
+        if (overlay && truthy(ax.attr("has_data"_k)())) {
+            py::object xy = ax.attr("xy_dataLim"_k), zz = ax.attr("zz_dataLim"_k);
+            trial.attr("auto_scale_xyz"_k)(xy.attr("intervalx"_k), xy.attr("intervaly"_k), zz.attr("intervalx"_k),
+                                           true);
+        }
+        fig.attr("draw_without_rendering"_k)();
+    } catch (py::error_already_set& e) {
+        if (!drawingFailed(e)) throw;
+        // The projection of a range beyond the floats is singular; its
+        // ticks fail as a flat axis's do.
+        refuseAs(bothErrors(py::module_::import("numpy.linalg").attr("LinAlgError").ptr(), cannotLabel()), huge->name,
+                 "must be values whose range the 3-D axes can show", huge->values);
+    }
+}
+
 void showPoints(const py::object& self, const py::object& x, const py::object& y, const py::object& z,
                 const py::object& c, const py::object& s) {
     const bool empty = isInteger(x);
     const Look3D look = look3D(self);
     checkPointsData(x, y, z, c, s);
     if (!empty) checkLook(look);
+    requireShownPoints(self, x, y, z, c, s, false);
     self.attr("x"_k) = x;
     self.attr("y"_k) = y;
     self.attr("z"_k) = z;
@@ -377,6 +486,7 @@ void overlayPoints(const py::object& self, const py::object& x, const py::object
                    const py::object& c, const py::object& s) {
     const bool empty = isInteger(x);
     checkPointsData(x, y, z, c, s);
+    requireShownPoints(self, x, y, z, c, s, true);
     self.attr("xx"_k).attr("append"_k)(x);
     self.attr("yy"_k).attr("append"_k)(y);
     self.attr("zz"_k).attr("append"_k)(z);
@@ -402,6 +512,16 @@ void checkPolarData(const py::object& t, const py::object& x) {
     if (!isInteger(x)) checkCurveData(t, x);
 }
 
+void requireLabelledRadii(const py::object& self, const py::object& t, const py::object& x, bool overlay) {
+    if (isInteger(x) || !holdsHuge(x)) return;
+    py::object ax = self.attr("ax"_k);
+    Fit fit;
+    fit.x = false;  // the angles go round once, whatever they are
+    fit.y = !overlay || truthy(ax.attr("get_autoscaley_on"_k)());
+    fit.overlay = overlay;
+    requireLabelledFit(ax, fit, [&](const py::object& trial) { trial.attr("plot"_k)(t, x); }, {"t", t}, {"x", x});
+}
+
 void showPolar(const py::object& self, const py::object& t, const py::object& x) {
     if (isInteger(x)) {
         self.attr("t"_k) = t;
@@ -412,6 +532,7 @@ void showPolar(const py::object& self, const py::object& t, const py::object& x)
     checkCurve(t, x, cf3);
     requireColour(cf1, "cf1");
     requireColour(cf2, "cf2");
+    requireLabelledRadii(self, t, x, false);
     self.attr("t"_k) = t;
     self.attr("x"_k) = x;
     drawPolar(self.attr("ax"_k), self.attr("title"_k), cf1, cf2, cf3, t, x);
@@ -423,6 +544,7 @@ void showPolar(const py::object& self, const py::object& t, const py::object& x)
 void overlayPolar(const py::object& self, const py::object& t, const py::object& x) {
     py::object cf3 = self.attr("cf3"_k);
     checkCurve(t, x, cf3);
+    requireLabelledRadii(self, t, x, true);
     self.attr("ax"_k).attr("plot"_k)(t, x, cf3);
     showChart(self);
     self.attr("tt"_k).attr("append"_k)(t);

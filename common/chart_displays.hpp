@@ -176,4 +176,33 @@ void checkContourData(const py::object& x, const py::object& y, const py::object
 void checkPointsData(const py::object& x, const py::object& y, const py::object& z, const py::object& c,
                      const py::object& s);
 
+// Huge data (holdsHuge) that the display's axes would draw and then fail
+// on, refused by their ports and bodies before anything is stored or
+// drawn; the display is read for such data alone. The polar radii x are
+// judged by the radial axis's fit (requireLabelledFit) to the curve alone
+// or, for an overlay, over what the axes hold. The 3-D points are drawn as
+// the display draws them, on 3-D axes laid out and turned as its axes are,
+// and the drawing worked out: its projection of a range beyond the floats
+// is singular, and its ticks overflow as the flat axes' do (refused as
+// numpy's LinAlgError, OverflowError and ValueError at once).
+void requireLabelledRadii(const py::object& self, const py::object& t, const py::object& x, bool overlay);
+void requireShownPoints(const py::object& self, const py::object& x, const py::object& y, const py::object& z,
+                        const py::object& c, const py::object& s, bool overlay);
+
+// Those as ports' checks, after the toolkit's check `data` of the values:
+// `&charts::polarPort<checkPolarData, false>`.
+template <void (*data)(const py::object&, const py::object&), bool overlay>
+void polarPort(const Args& b) {
+    if (b.size() < 3) return;
+    data(b[1], b[2]);
+    requireLabelledRadii(b[0], b[1], b[2], overlay);
+}
+template <void (*data)(const py::object&, const py::object&, const py::object&, const py::object&, const py::object&),
+          bool overlay>
+void pointsPort(const Args& b) {
+    if (b.size() < 6) return;
+    data(b[1], b[2], b[3], b[4], b[5]);
+    requireShownPoints(b[0], b[1], b[2], b[3], b[4], b[5], overlay);
+}
+
 }  // namespace zuvo::charts

@@ -403,6 +403,48 @@ void checkPlain(const py::object& t, const py::object& x, const py::object& c) {
     if (!c.is_none()) requireColour(c, "c");
 }
 
+// Points near the largest float that matplotlib draws on an automatic axis
+// it then cannot label (requireLabelledFit), refused before the axes are
+// cleared, on either thread. The display is read for huge points alone: a
+// set fits the axes whose limits are equal, an overlay those the axes fit
+// now, over what they hold.
+void requireLabelledPoints(const py::object& self, const Named& along, const Named& up, bool overlay) {
+    if (!holdsHuge(along.values) && !holdsHuge(up.values)) return;
+    py::object ax = self.attr("ax"_k);
+    Fit fit;
+    if (overlay) {
+        fit = overlayFit(ax);
+    } else {
+        fit.x = !differ(self.attr("xlow"_k), self.attr("xhigh"_k));
+        fit.y = !differ(self.attr("ylow"_k), self.attr("yhigh"_k));
+    }
+    requireLabelledFit(
+        ax, fit, [&](const py::object& trial) { trial.attr("scatter"_k)(along.values, up.values); }, along, up);
+}
+
+void checkColouredSet(const py::object& self, const py::object& tt, const py::object& ff, const py::object& Z,
+                      bool overlay) {
+    checkColoured(tt, ff, Z);
+    requireLabelledPoints(self, {"tt", tt}, {"ff", ff}, overlay);
+}
+
+void checkPlainSet(const py::object& self, const py::object& t, const py::object& x, const py::object& c,
+                   bool overlay) {
+    checkPlain(t, x, c);
+    requireLabelledPoints(self, {"t", t}, {"x", x}, overlay);
+}
+
+// The ports' checks, the bodies' own: (self, tt, ff, Z) or (self, t, x, c).
+template <bool overlay>
+void checkColouredPort(const Args& b) {
+    if (b.size() > 3) checkColouredSet(b[0], b[1], b[2], b[3], overlay);
+}
+
+template <bool overlay>
+void checkPlainPort(const Args& b) {
+    if (b.size() > 3) checkPlainSet(b[0], b[1], b[2], b[3], overlay);
+}
+
 void setList(const py::object& self, py::handle name, const py::object& item) {
     py::list l;
     l.append(item);
@@ -464,7 +506,7 @@ void startScatter(const py::object& self) {
 
 void addScatterPorts(Class& c) {
     c.def("setValue3DC", {"self", "tt", "ff", "Z"}, [](Self self, Arg<"tt"> tt, Arg<"ff"> ff, Arg<"Z"> Z) {
-        checkColoured(tt, ff, Z);
+        checkColouredSet(self, tt, ff, Z, false);
         py::object ax = self.attr("ax"_k);
         ax.attr("clear"_k)();
         applyLimits(self, ax.attr("set_xlim"_k), ax.attr("set_ylim"_k));
@@ -476,7 +518,7 @@ void addScatterPorts(Class& c) {
         self.attr("add"_k) = py::int_(1);
     });
     c.def("addValue3DC", {"self", "tt", "ff", "Z"}, [](Self self, Arg<"tt"> tt, Arg<"ff"> ff, Arg<"Z"> Z) {
-        checkColoured(tt, ff, Z);
+        checkColouredSet(self, tt, ff, Z, true);
         colouredSet(self, self.attr("ax"_k).attr("scatter"_k), tt, ff, Z);
         showChart(self);
         self.attr("tt"_k).attr("append"_k)(tt);
@@ -485,7 +527,7 @@ void addScatterPorts(Class& c) {
         self.attr("add"_k) = py::object(self.attr("add"_k)) + py::int_(1);
     });
     c.def("setValue2D", {"self", "t", "x", {"c", py::none()}}, [](Self self, Arg<"t"> t, Arg<"x"> x, Arg<"c"> c) {
-        checkPlain(t, x, c);
+        checkPlainSet(self, t, x, c, false);
         py::object ax = self.attr("ax"_k);
         ax.attr("clear"_k)();
         applyLimits(self, ax.attr("set_xlim"_k), ax.attr("set_ylim"_k));
@@ -499,7 +541,7 @@ void addScatterPorts(Class& c) {
         self.attr("add1"_k) = py::int_(1);
     });
     c.def("addValue2D", {"self", "t", "x", {"c", py::none()}}, [](Self self, Arg<"t"> t, Arg<"x"> x, Arg<"c"> c) {
-        checkPlain(t, x, c);
+        checkPlainSet(self, t, x, c, true);
         py::object colour = c.is_none() ? py::object(self.attr("cf2"_k)) : py::object(c);
         self.attr("ax"_k).attr("scatter"_k)(t, x, "color"_a = colour, "s"_a = self.attr("dot"_k));
         showChart(self);
@@ -511,10 +553,10 @@ void addScatterPorts(Class& c) {
 }
 
 void scatterInputPorts(const py::object& cls) {
-    inputPorts(cls, {{"setValue3DC", Pending::Newest, &checkWith<checkColoured>},
-                     {"addValue3DC", Pending::Every, &checkWith<checkColoured>},
-                     {"setValue2D", Pending::Newest, &checkWith<checkPlain>},
-                     {"addValue2D", Pending::Every, &checkWith<checkPlain>}});
+    inputPorts(cls, {{"setValue3DC", Pending::Newest, &checkColouredPort<false>},
+                     {"addValue3DC", Pending::Every, &checkColouredPort<true>},
+                     {"setValue2D", Pending::Newest, &checkPlainPort<false>},
+                     {"addValue2D", Pending::Every, &checkPlainPort<true>}});
 }
 
 void figureInputPorts(const py::object& cls) {

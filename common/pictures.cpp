@@ -54,7 +54,23 @@ void requirePicture(const py::handle& data, const char* name) {
     const bool array = isExactArray(data);
     if (!array && !py::isinstance(data, G("Image"_k).attr("Image"_k)))
         refuseType(name, "must be a Pillow image or a numpy array", data);
-    if (array) requireMode(data, name);
+    if (array)
+        requireMode(data, name);
+    else
+        requireLoaded(data, name);
+}
+
+void requireLoaded(const py::handle& pic, const char* name) {
+    try {
+        pic.attr("load"_k)();
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_OSError) && !e.matches(PyExc_ValueError)) throw;
+        // Refused in the class Pillow raised ("image file is truncated": an
+        // OSError), and ValueError.
+        PyObject* raised = reinterpret_cast<PyObject*>(Py_TYPE(e.value().ptr()));
+        refuseAs(raised == PyExc_ValueError ? raised : bothErrors(raised, PyExc_ValueError), name,
+                 "must be a picture Pillow can read whole (" + std::string(py::str(e.value())) + ")", pic);
+    }
 }
 
 py::object picture(const py::handle& data, const char* name) {

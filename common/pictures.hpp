@@ -23,6 +23,14 @@ py::object picture(const py::handle& data, const char* name);
 // check a worker runs.
 void requirePicture(const py::handle& data, const char* name);
 
+// A Pillow picture opened from a file is read when it is first converted:
+// one whose file cannot be read whole (cut short, say) would fail there,
+// in the GUI. It is read here (Pillow's load() decides), so in the worker
+// that sends it, and once: a loaded picture stays loaded, and its display
+// converts it without reading again. Refused in the class Pillow raised
+// (an OSError) and ValueError at once.
+void requireLoaded(const py::handle& pic, const char* name);
+
 // Image.fromarray(data) of anything that offers the array interface; other
 // objects and arrays Pillow has no mode for are refused as by picture.
 py::object fromArray(const py::handle& data, const char* name);

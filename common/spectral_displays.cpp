@@ -132,6 +132,31 @@ FrameArgs checkedFrame(const py::object& M, const py::object& ff, const py::obje
     return {amp, frames, choiceOf(d, 0, 1, "d")};
 }
 
+// Frequencies near the largest float that give the horizontal axis, from
+// 0 to the highest frequency times fscale, a range matplotlib cannot label
+// (a band of its own, flow to fhigh, takes no frequency's). The display's
+// factors are read for huge frequencies alone, as reDraw reads them.
+void requireLabelledBand(const py::object& self, const py::object& ff) {
+    if (!holdsHuge(ff)) return;
+    const double flow = number(self.attr("flow"_k), "flow"), fhigh = number(self.attr("fhigh"_k), "fhigh");
+    if (flow != fhigh) return;
+    const double top = reduce(frequencies(ff), "max") * number(self.attr("fscale"_k), "fscale");
+    if (!labelable(self, "ax"_k, 'x', py::int_(0), py::float_(top))) refuseUnlabelled("ff", "x", ff);
+}
+
+// The ports' checks, the bodies' own: the data, then the band they give.
+void checkFramesPort(const Args& b) {
+    if (b.size() < 4) return;
+    checkFrames(b[1], b[2], b[3]);
+    requireLabelledBand(b[0], b[2]);
+}
+
+void checkFramePort(const Args& b) {
+    if (b.size() < 5) return;
+    checkedFrame(b[1], b[2], b[3], b[4]);
+    requireLabelledBand(b[0], b[2]);
+}
+
 // The data as given (checked), then the display's own redraw.
 void storeData(const py::object& self, const py::object& tt, const py::object& ff, const py::object& Z) {
     self.attr("tt"_k) = tt;
@@ -218,12 +243,14 @@ py::object waterfallLayers() {
 
 void waterfallSetValue3D(const py::object& self, const py::object& tt, const py::object& ff, const py::object& Z) {
     checkFrames(tt, ff, Z);
+    requireLabelledBand(self, ff);
     storeData(self, tt, ff, Z);
 }
 
 void waterfallAddFrame(const py::object& self, const py::object& M, const py::object& ff, const py::object& Amp,
                        const py::object& d) {
     const FrameArgs given = checkedFrame(M, ff, Amp, d);
+    requireLabelledBand(self, ff);
     const py::object& amp = given.amp;
     const bool first = pyEquals(self.attr("MM"_k), 0);
     py::object tt, freqs, buffer;
@@ -409,6 +436,26 @@ bool logAxis(const py::object& ylog) {
     return t == 1;
 }
 
+// Coordinates near the largest float that matplotlib fits an automatic axis
+// to and then cannot label (requireLabelledFit): the axes whose stored
+// limits are equal, on the scales reDraw gives them. The display is read
+// for huge coordinates alone.
+void requireLabelledMesh(const py::object& self, const py::object& tt, const py::object& ff, const py::object& Z) {
+    if (!holdsHuge(tt) && !holdsHuge(ff)) return;
+    Fit fit;
+    fit.x = py::object(self.attr("t1"_k)).equal(self.attr("t2"_k));
+    fit.y = py::object(self.attr("x1"_k)).equal(self.attr("x2"_k));
+    if (logAxis(self.attr("ylog"_k))) fit.yscale = "log";
+    requireLabelledFit(self.attr("ax"_k), fit, [&](const py::object& trial) { trial.attr("pcolormesh"_k)(tt, ff, Z); },
+                       {"tt", tt}, {"ff", ff});
+}
+
+void checkMeshPort(const Args& b) {
+    if (b.size() < 4) return;
+    checkMeshData(b[1], b[2], b[3]);
+    requireLabelledMesh(b[0], b[1], b[2], b[3]);
+}
+
 void requireMeshLimit(const py::object& v, const char* name) {
     if (isText(v)) refuseType(name, "must be a number, not a text", v);
     if (!std::isfinite(number(v, name))) refuseValue(name, "must be finite", v);
@@ -434,12 +481,11 @@ bool holdsData(const py::object& self) { return hasData(self); }
 // --- the ports of both ---------------------------------------------------------
 
 void waterfallInputPorts(const py::object& cls) {
-    inputPorts(cls, {{"setValue3D", Pending::Newest, &checkWith<checkFrames>},
-                     {"addFrame", Pending::Every, &checkWith<checkedFrame>}});
+    inputPorts(cls, {{"setValue3D", Pending::Newest, &checkFramesPort}, {"addFrame", Pending::Every, &checkFramePort}});
 }
 
 void meshInputPorts(const py::object& cls) {
-    inputPorts(cls, {{"setValue3D", Pending::Newest, &checkWith<checkMeshData>},
+    inputPorts(cls, {{"setValue3D", Pending::Newest, &checkMeshPort},
                      {"setXlim", Pending::Newest, &checkMeshLimits<'x', "tt1", "tt2">},
                      {"setYlim", Pending::Newest, &checkMeshLimits<'y', "xx1", "xx2">},
                      {"setCmap", Pending::Newest, &checkValue<checkColourMap, "ss">}});
@@ -467,6 +513,7 @@ void addMeshData(Class& c) {
 
 void meshSetValue3D(const py::object& self, const py::object& tt, const py::object& ff, const py::object& Z) {
     checkMeshData(tt, ff, Z);
+    requireLabelledMesh(self, tt, ff, Z);
     storeData(self, tt, ff, Z);
 }
 

@@ -5,6 +5,7 @@
 #include "charts.hpp"
 #include "handoff.hpp"
 #include "names.hpp"
+#include "plot_data.hpp"
 #include "shared.hpp"
 
 #include <algorithm>
@@ -79,10 +80,29 @@ void takeBackNew(const py::object& ax, const py::set& before) {
     ax.attr("relim"_k)();
 }
 
+bool huge(const py::object& t, const py::object& x) { return charts::holdsHuge(t) || charts::holdsHuge(x); }
+
+// Huge data that the axes' automatic range, fitted to the new curve alone
+// on the scales the axes have, cannot label (charts::requireLabelledFit):
+// refused before anything is drawn.
+void requireLabelledCurve(const py::object& ax, const char* kind, const py::object& t, const py::object& x) {
+    charts::Fit fit = charts::overlayFit(ax);
+    // The old curve goes: only the new one is fitted.
+    fit.overlay = false;
+    fit.relim = true;
+    const auto draw = [&](const py::object& trial) {
+        trial.attr("set_xscale"_k)(ax.attr("get_xscale"_k)());
+        trial.attr("set_yscale"_k)(ax.attr("get_yscale"_k)());
+        trial.attr(key(kind))(t, x);
+    };
+    charts::requireLabelledFit(ax, fit, draw, {"t", t}, {"x", x});
+}
+
 void drawCurve(const py::object& self, const char* kind, long long j, const py::object& t, const py::object& x) {
     const py::object cf3 = self.attr("cf3"_k);
     charts::checkCurve(t, x, cf3);
     const py::object ax = entry(self.attr("axes"_k), j);
+    if (huge(t, x)) requireLabelledCurve(ax, kind, t, x);
     const py::object curves = self.attr("curve"_k);
     const py::object old = entry(curves, j);
     const py::set before = drawnArtists(ax);
@@ -109,8 +129,9 @@ void drawCurve(const py::object& self, const char* kind, long long j, const py::
 
 void render(const py::object& self) { charts::showChart(self); }
 
-void drawStyled(const py::object& self, const py::object& k, const py::object& t, const py::object& x) {
-    const long long j = indexOf(self, k);
+// The kind of curve sub-plot j draws, as its entry of the list `style`
+// names it: an index into kKinds, or -1 for none.
+int styledKind(const py::object& self, long long j) {
     const py::object style = self.attr("style"_k);
     const Py_ssize_t n = PyObject_Length(style.ptr());
     if (n < 0) {
@@ -120,7 +141,12 @@ void drawStyled(const py::object& self, const py::object& k, const py::object& t
     if (j >= n)
         refuse(PyExc_IndexError,
                "style must hold an entry for sub-plot " + std::to_string(j + 1) + ", got " + shortRepr(style));
-    const int code = choiceOf(entry(style, j), 0, 4);
+    return choiceOf(entry(style, j), 0, 4);
+}
+
+void drawStyled(const py::object& self, const py::object& k, const py::object& t, const py::object& x) {
+    const long long j = indexOf(self, k);
+    const int code = styledKind(self, j);
     if (code >= 0) drawCurve(self, kKinds[code], j, t, x);
     render(self);
 }
@@ -245,18 +271,23 @@ namespace {
 
 // What the ports refuse before anything is drawn, in the body's order: a
 // sub-plot number that names no axes (the grid's axes are made with the
-// control and counted from its list, a plain attribute), then bad data.
+// control and counted from its list, a plain attribute), then bad data,
+// and huge data by the kind the style names and the axes they go on.
+void checkCurveOf(const py::object& self, const py::object& k, const py::object& t, const py::object& x) {
+    const long long j = indexOf(self, k);
+    charts::checkCurveData(t, x);
+    if (!huge(t, x)) return;
+    const int code = styledKind(self, j);
+    if (code >= 0) requireLabelledCurve(entry(self.attr("axes"_k), j), kKinds[code], t, x);
+}
+
 void checkNumbered(const Args& bound) {
-    if (bound.size() < 4) return;
-    indexOf(bound[0], bound[1]);
-    charts::checkCurveData(bound[2], bound[3]);
+    if (bound.size() >= 4) checkCurveOf(bound[0], bound[1], bound[2], bound[3]);
 }
 
 template <int k>
 void checkPort(const Args& bound) {
-    if (bound.size() < 3) return;
-    indexOf(bound[0], py::int_(k));
-    charts::checkCurveData(bound[1], bound[2]);
+    if (bound.size() >= 3) checkCurveOf(bound[0], py::int_(k), bound[1], bound[2]);
 }
 
 }  // namespace

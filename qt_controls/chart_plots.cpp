@@ -131,8 +131,8 @@ void definePolar() {
     });
     addPanelResize(c);
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValue2D", Pending::Newest, &checkWith<checkPolarCurve>},
-                     {"addValue2D", Pending::Every, &checkWith<checkPolarOverlay>}});
+    inputPorts(cls, {{"setValue2D", Pending::Newest, &charts::polarPort<checkPolarCurve, false>},
+                     {"addValue2D", Pending::Every, &charts::polarPort<checkPolarOverlay, true>}});
     guardHandlers(cls, {"setInner"});
 }
 
@@ -212,8 +212,8 @@ void define3D() {
     });
     addPanelResize(c);
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValue3D", Pending::Newest, &checkWith<checkPointSet>},
-                     {"addValue3D", Pending::Every, &checkWith<checkPointSet>}});
+    inputPorts(cls, {{"setValue3D", Pending::Newest, &charts::pointsPort<checkPointSet, false>},
+                     {"addValue3D", Pending::Every, &charts::pointsPort<checkPointSet, true>}});
     guardHandlers(cls, {"setInner"});
 }
 

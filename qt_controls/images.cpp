@@ -36,10 +36,12 @@ py::object imagePixmap(const py::handle& data) {
     return py::none();
 }
 
-// A Pillow picture becomes grey or RGB pixels (pixelImage): one of a mode
-// Pillow cannot convert so is refused before anything is shown.
+// A Pillow picture becomes grey or RGB pixels (pixelImage): one that
+// cannot be read whole, or of a mode Pillow cannot convert so, is refused
+// before anything is shown.
 void requireQtPixels(const py::handle& data, const char* name) {
     if (!isPillowImage(data)) return;
+    pictures::requireLoaded(data, name);
     const std::string m = py::str(data.attr("mode"_k));
     if (m == "L" || m == "RGB") return;
     // Pillow is loaded: it made the picture.

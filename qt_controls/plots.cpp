@@ -143,13 +143,6 @@ void checkUpdate(const py::object& self, const Kind& k, const py::object& t, con
     requireDataColour(k, self.attr("cf3"_k));
 }
 
-// The abscissa of a 2DX payload, with the update it makes checked.
-py::object checkedAbscissa(const py::object& self, const Kind& k, const py::object& dx, const py::object& x) {
-    py::object t = charts::abscissa(dx, x);
-    checkUpdate(self, k, t, x);
-    return t;
-}
-
 void grid(const py::object& self) {
     self.attr("ax"_k).attr("grid"_k)("color"_a = self.attr("cf2"_k), "linestyle"_a = "-.", "linewidth"_a = 0.5);
 }
@@ -168,6 +161,40 @@ void drawData(const py::object& self, const Kind& k, const py::object& t, const 
             ax.attr("bar"_k)(t, x, "color"_a = cf3);
             break;
     }
+}
+
+// Data near the largest float that matplotlib draws on an automatic axis
+// it then cannot label, refused before anything is touched, on either
+// thread (charts::requireLabelledFit). The axes are read for huge data
+// alone: an update fits the axes without a stored pair, an overlay those
+// the axes fit now, over what they hold.
+void requireLabelled(const py::object& self, const Kind& k, const py::object& t, const py::object& x, bool overlay) {
+    if (k.curve == Curve::Bar) return charts::requireLabelledBars(self, t, x);
+    if (!charts::holdsHuge(t) && !charts::holdsHuge(x)) return;
+    py::object ax = self.attr("ax"_k);
+    charts::Fit fit;
+    if (overlay) {
+        fit = charts::overlayFit(ax);
+    } else {
+        fit.x = !differ(self.attr("t1"_k), self.attr("t2"_k));
+        fit.y = !differ(self.attr("x1"_k), self.attr("x2"_k));
+    }
+    charts::requireLabelledCurve(ax, k.curve == Curve::Stem ? "stem" : k.method, t, x, fit);
+}
+
+// checkUpdate, and then the ranges the data give the axes.
+void checkShown(const py::object& self, const Kind& k, const py::object& t, const py::object& x, bool overlay) {
+    checkUpdate(self, k, t, x);
+    requireLabelled(self, k, t, x, overlay);
+}
+
+// The abscissa of a 2DX payload, with the update (or overlay) it makes
+// checked.
+py::object checkedAbscissa(const py::object& self, const Kind& k, const py::object& dx, const py::object& x,
+                           bool overlay = false) {
+    py::object t = charts::abscissa(dx, x);
+    checkShown(self, k, t, x, overlay);
+    return t;
 }
 
 // The stored pair of an axis on the axes `ax`, times its factor where asked;
@@ -227,7 +254,7 @@ py::object checkedStyle(const py::object& self, const Kind& k, const py::object&
         self.attr("x"_k) = x;
         return py::none();
     }
-    checkUpdate(self, k, t, x);
+    checkShown(self, k, t, x, false);
     return py::make_tuple(k.method, self.attr("cf3"_k), self.attr("cf2"_k), self.attr("title"_k), self.attr("cf1"_k));
 }
 
@@ -317,6 +344,7 @@ void updateBars(const py::object& self, const Kind& k, const py::object& t, cons
 void checkBarPayload(const Args& bound) {
     if (bound.size() < 3 || isInt(bound[2])) return;
     checkData(kBar, bound[1], bound[2]);
+    requireLabelled(bound[0], kBar, bound[1], bound[2], false);
 }
 
 void zoom(const py::object& self, const Axis& a, double by) {
@@ -510,7 +538,7 @@ void addFrame(Class& c, const Kind& k) {
     });
     if (k.overlays) {
         c.def("addValue2D", {"self", "t", "x"}, [&k](Self self, Arg<"t"> t, Arg<"x"> x) {
-            checkUpdate(self, k, t, x);
+            checkShown(self, k, t, x, true);
             drawData(self, k, t, x);
             showFigure(self);
             self.attr("tt"_k).attr("append"_k)(t);
@@ -525,10 +553,10 @@ void addFrame(Class& c, const Kind& k) {
         });
         if (k.overlays)
             c.def("addValue2DX", {"self", "dx", "x"}, [&k](Self self, Arg<"dx"> dx, Arg<"x"> x) {
-                self.attr("addValue2D"_k)(checkedAbscissa(self, k, dx, x), x);
+                self.attr("addValue2D"_k)(checkedAbscissa(self, k, dx, x, true), x);
             });
         c.def("setValue2DFast", {"self", "t", "x"}, [&k](Self self, Arg<"t"> t, Arg<"x"> x) {
-            if (!isInt(x)) checkUpdate(self, k, t, x);
+            if (!isInt(x)) checkShown(self, k, t, x, false);
             self.attr("setValue2D"_k)(t, x);
         });
         c.def("setValue2DXFast", {"self", "dx", "x"}, [&k](Self self, Arg<"dx"> dx, Arg<"x"> x) {
@@ -573,14 +601,20 @@ void addFrame(Class& c, const Kind& k) {
 }
 
 // What the ports check on the calling thread (a worker's, too) before the
-// call is handed to the GUI: the checks of the data that need no axes.
-template <long Dims>
+// call is handed to the GUI: the checks of the data that need no axes, and
+// the ranges of huge data.
+template <const Kind& K, long Dims>
 struct PortChecks {
-    static void curve(const Args& b) {
-        if (!isInt(b[2])) checkData<Dims, false>(b[1], b[2]);
+    static void shown(const Args& b, const py::object& t, bool overlay) {
+        checkData<Dims, false>(t, b[2]);
+        requireLabelled(b[0], K, t, b[2], overlay);
     }
-    static void overlay(const Args& b) { checkData<Dims, false>(b[1], b[2]); }
-    static void sampled(const Args& b) { checkData<Dims, false>(charts::abscissa(b[1], b[2]), b[2]); }
+    static void curve(const Args& b) {
+        if (!isInt(b[2])) shown(b, b[1], false);
+    }
+    static void overlay(const Args& b) { shown(b, b[1], true); }
+    static void sampled(const Args& b) { shown(b, charts::abscissa(b[1], b[2]), false); }
+    static void sampledOverlay(const Args& b) { shown(b, charts::abscissa(b[1], b[2]), true); }
 };
 
 template <const Kind& K, const Axis& A, Name Lo, Name Hi>
@@ -594,15 +628,16 @@ void listLimitPorts(const py::object& cls) {
                      {"setYlim", Pending::Newest, &checkLimitPort<K, kY, "xx1", "xx2">}});
 }
 
-template <long Dims>
+template <const Kind& K, long Dims>
 void listDataPorts(const py::object& cls, bool overlays) {
-    using C = PortChecks<Dims>;
+    using C = PortChecks<K, Dims>;
     inputPorts(cls, {{"setValue2D", Pending::Newest, &C::curve},
                      {"setValue2DX", Pending::Newest, &C::sampled},
                      {"setValue2DFast", Pending::Newest, &C::curve},
                      {"setValue2DXFast", Pending::Newest, &C::sampled}});
     if (overlays)
-        inputPorts(cls, {{"addValue2D", Pending::Every, &C::overlay}, {"addValue2DX", Pending::Every, &C::sampled}});
+        inputPorts(cls,
+                   {{"addValue2D", Pending::Every, &C::overlay}, {"addValue2DX", Pending::Every, &C::sampledOverlay}});
 }
 
 template <const Kind& K>
@@ -611,9 +646,9 @@ void define() {
     addFrame(c, K);
     py::object cls = c.finish();
     if (K.curve == Curve::Line)
-        listDataPorts<2>(cls, K.overlays);
+        listDataPorts<K, 2>(cls, K.overlays);
     else if (K.curve == Curve::Stem)
-        listDataPorts<1>(cls, K.overlays);
+        listDataPorts<K, 1>(cls, K.overlays);
     else  // the bar chart
         inputPorts(cls, {{"setValue2D", Pending::Newest, &checkBarPayload}});
     listLimitPorts<K>(cls);

@@ -4,6 +4,7 @@ is now taken as Python code takes it (a number of a script's own type
 converted once) or refused in the worker that sends it, in the port's
 words. The cases here are both toolkits'; each toolkit's test module
 supplies how a control's picture is read."""
+import io
 from decimal import Decimal
 from fractions import Fraction
 
@@ -65,6 +66,107 @@ def monitor(zu, win):
     return m
 
 
+def made(cls, *shown, w=500, h=300):
+    """A `cls` of w x h showing what the port and payload `shown` (if any)
+    give it first."""
+    def make(zu, win):
+        d = getattr(zu, cls)(win, 0, 0, w, h)
+        if shown:
+            getattr(d, shown[0])(*shown[1:])
+        return d
+    return make
+
+
+def cut_picture():
+    """A PNG file cut in half, opened: Pillow reads its pixels when they are
+    first asked for, and finds the file truncated then."""
+    whole = io.BytesIO()
+    Image.fromarray(np.arange(40 * 60 * 3, dtype=np.uint8).reshape(40, 60, 3)).save(whole, "PNG")
+    return Image.open(io.BytesIO(whole.getvalue()[:len(whole.getvalue()) // 2]))
+
+
+# Samples near the largest float: a span beyond it, and values from 1e300
+# up to it. matplotlib drew them only to fail on the range it gave them.
+H = 1.7e308
+SPAN = np.array([1.0, 2.0, H, 3.0, -H, 4.0, 5.0, 6.0])
+HIGH = np.linspace(1e300, H, 8)
+UP = np.linspace(0, H, 8)
+TT, FF, Z = np.arange(30.0), np.linspace(0, 15, 30), np.outer(np.linspace(0, 1, 30), np.ones(30))
+
+
+def unlabelled(cls, port, name, axis="y"):
+    return f"OverflowValueError: {cls}.{port}: {name} must be values whose range the {axis} axis can label, got "
+
+
+def late_refused(kit):
+    """Payloads that passed every check, and failed when matplotlib drew
+    them or Tk or Qt was given the picture, after the worker's call had
+    returned: (id, make, port, args, refusal by toolkit)."""
+    rows = [
+        ("ZuPlot-setValue2D-span", made("ZuPlot", "setValue2D", T, X), "setValue2D", (T, SPAN),
+         unlabelled("ZuPlot", "setValue2D", "x")),
+        ("ZuPlot-setValue2D-high", made("ZuPlot", "setValue2D", T, X), "setValue2D", (T, HIGH),
+         unlabelled("ZuPlot", "setValue2D", "x")),
+        ("ZuPlot-setValue2D-t", made("ZuPlot", "setValue2D", T, X), "setValue2D", (SPAN, X),
+         unlabelled("ZuPlot", "setValue2D", "t", "x")),
+        ("ZuPlot-setValue2DX", made("ZuPlot", "setValue2D", T, X), "setValue2DX", (1.0, SPAN),
+         unlabelled("ZuPlot", "setValue2DX", "x")),
+        ("ZuPlot-setValue2DXFast", made("ZuPlot", "setValue2D", T, X), "setValue2DXFast", (1.0, HIGH),
+         unlabelled("ZuPlot", "setValue2DXFast", "x")),
+        # Before its first curve a plot fits its axes to the overlays too.
+        ("ZuPlot-addValue2D", made("ZuPlot"), "addValue2D", (T, SPAN), unlabelled("ZuPlot", "addValue2D", "x")),
+        ("ZuPlot-addValue2DX", made("ZuPlot"), "addValue2DX", (1.0, HIGH), unlabelled("ZuPlot", "addValue2DX", "x")),
+        ("ZuStem-setValue2D", made("ZuStem", "setValue2D", T, X), "setValue2D", (T, SPAN),
+         unlabelled("ZuStem", "setValue2D", "x")),
+        ("ZuStem-setValue2DX", made("ZuStem", "setValue2D", T, X), "setValue2DX", (1.0, HIGH),
+         unlabelled("ZuStem", "setValue2DX", "x")),
+        ("ZuScatter-setValue2D", made("ZuScatter", "setValue2D", T, X), "setValue2D", (T, SPAN),
+         unlabelled("ZuScatter", "setValue2D", "x")),
+        ("ZuScatter-setValue3DC", made("ZuScatter", "setValue2D", T, X), "setValue3DC", (HIGH, X, T),
+         unlabelled("ZuScatter", "setValue3DC", "tt", "x")),
+        ("ZuScatter-addValue2D", made("ZuScatter", "setValue2D", T, X), "addValue2D", (T, SPAN),
+         unlabelled("ZuScatter", "addValue2D", "x")),
+        ("ZuSubPlot-setValue2DX", sub_plot, "setValue2DX", (1, T, SPAN), unlabelled("ZuSubPlot", "setValue2DX", "x")),
+        ("ZuSubPlot-setValue2D2", sub_plot, "setValue2D2", (T, HIGH), unlabelled("ZuSubPlot", "setValue2D2", "x")),
+        ("ZuPlotBar-t", made("ZuPlotBar", "setValue2D", T, X), "setValue2D", (UP, X),
+         unlabelled("ZuPlotBar", "setValue2D", "t", "x")),
+        ("ZuPlotPolar-setValue2D", made("ZuPlotPolar", "setValue2D", T, X, w=400, h=400), "setValue2D",
+         (T, np.full(8, H)), unlabelled("ZuPlotPolar", "setValue2D", "x", "radial")),
+        ("ZuPlotPolar-addValue2D", made("ZuPlotPolar", "setValue2D", T, X, w=400, h=400), "addValue2D", (T, UP),
+         unlabelled("ZuPlotPolar", "addValue2D", "x", "radial")),
+        ("ZuwaterFall-setValue3D", made("ZuwaterFall", "setValue3D", TT, FF, Z), "setValue3D",
+         (TT, np.linspace(0, H, 30), Z), unlabelled("ZuwaterFall", "setValue3D", "ff", "x")),
+        ("ZuwaterFall-addFrame", made("ZuwaterFall", "setValue3D", TT, FF, Z), "addFrame",
+         (30, np.linspace(0, H, 30), Z[:, 0], 0), unlabelled("ZuwaterFall", "addFrame", "ff", "x")),
+        ("ZuColormesh-setValue3D", made("ZuColormesh", "setValue3D", TT, FF, Z), "setValue3D",
+         (TT, np.linspace(0, H, 30), Z), unlabelled("ZuColormesh", "setValue3D", "ff")),
+        ("ZuPlot3D-setValue3D", made("ZuPlot3D", "setValue3D", T, X, T), "setValue3D", (T, X, SPAN),
+         "LinAlgOverflowValueError: ZuPlot3D.setValue3D: z must be values whose range the 3-D axes can show, got "),
+        ("ZuPlot3D-addValue3D", made("ZuPlot3D", "setValue3D", T, X, T), "addValue3D", (T, X, UP),
+         "LinAlgOverflowValueError: ZuPlot3D.addValue3D: z must be values whose range the 3-D axes can show, got "),
+        *[(f"ZuPlotPie-{port}", made("ZuPlotPie", "setValue2D", ["a", "b"], [1, 2]), port,
+           (["a", "$\\frac{a$", "c"], [1, 2, 3]),
+           f"ValueError: ZuPlotPie.{port}: t must hold labels matplotlib can typeset, got '$\\\\frac{{a$'")
+          for port in ("setValue2D", "setValue2DStringSingle")],
+        *[(f"{cls}-{port}-cut", make, port, (*cell, cut_picture()),
+           f"OSValueError: {cls}.{port}: data must be a picture Pillow can read whole (image file is truncated")
+          for cls, make, port, cell in [("ZuImage", image, "setValueImage", ()),
+                                        ("ZuSubImages", sub_images, "setValueImage1", ()),
+                                        ("ZuSubImages", sub_images, "setValueImageK", (0,))]],
+    ]
+    if kit == "tk":
+        # The Tk stem plot keeps fitting its axes to what it shows.
+        rows.append(("ZuStem-addValue2D", made("ZuStem", "setValue2D", T, X), "addValue2D", (T, SPAN),
+                     unlabelled("ZuStem", "addValue2D", "x")))
+    else:
+        # The Qt array ports take a Pillow picture too (Tk's refuse it).
+        rows += [(f"{cls}-{port}-cut", make, port, (*cell, cut_picture()),
+                  f"OSValueError: {cls}.{port}: data must be a picture Pillow can read whole (image file is truncated")
+                 for cls, make, port, cell in [("ZuImage", image, "setValueImgArray", ()),
+                                               ("ZuSubImages", sub_images, "setValueImgArrayK", (0,))]]
+    return [pytest.param(make, port, args, refused, id=name) for name, make, port, args, refused in rows]
+
+
 def la_refused(cls, port, kit):
     return (f"ValueError: {cls}.{port}: data must be a picture in a mode {kit} can show, "
             "got <PIL.Image.Image image mode=La size=4x4")
@@ -108,7 +210,63 @@ REFUSED = [
 
 def refused_params(kit):
     return [pytest.param(make, port, args, refusal[kit], id=name)
-            for name, make, port, args, refusal in REFUSED if kit in refusal]
+            for name, make, port, args, refusal in REFUSED if kit in refusal] + late_refused(kit)
+
+
+# Where matplotlib's range of huge samples stops being one it can label,
+# and where it labels again (a margin that would run past the largest float
+# is given up): the adjacent floats on either side, for displays made as
+# `made` makes them without data. (id, make, port, payload of v, refusal,
+# by toolkit: the values drawn, the values refused.) Each refused value
+# failed in drawing before it was refused; each drawn one draws.
+def around(*edges):
+    """The floats either side of each edge: (drawn below, refused above) for
+    an edge where failing starts, the reverse where it ends."""
+    drawn, refused = [], []
+    for i, edge in enumerate(edges):
+        below, above = float(np.nextafter(edge, 0)), edge
+        (drawn if i % 2 == 0 else refused).append(below)
+        (refused if i % 2 == 0 else drawn).append(above)
+    return drawn, refused
+
+
+# The edges: the first float where drawing fails, then the first where it
+# draws again.
+MARGINS = (1.3333333333523812e308, 1.7120886998688722e308)
+EDGES = [
+    ("ZuPlot-symmetric", made("ZuPlot"), "setValue2D", lambda v: ([0.0, 1.0], [-v, v]),
+     unlabelled("ZuPlot", "setValue2D", "x"),
+     # Tk's line plot gives an automatic axis the data's own range; Qt's
+     # leaves it to matplotlib, which adds margins.
+     {"tk": around(8.000000000000001e307), "qt": around(7.272727272727273e307)}),
+    ("ZuPlot-upward", made("ZuPlot"), "setValue2D", lambda v: ([0.0, 1.0], [0.0, v]),
+     unlabelled("ZuPlot", "setValue2D", "x"), {"tk": around(1.60000000002e308), "qt": around(*MARGINS)}),
+    ("ZuStem", made("ZuStem"), "setValue2D", lambda v: ([0.0, 1.0], [v, v]), unlabelled("ZuStem", "setValue2D", "x"),
+     {"tk": around(*MARGINS), "qt": around(*MARGINS)}),
+    ("ZuScatter", made("ZuScatter"), "setValue2D", lambda v: ([0.0, 1.0], [0.0, v]),
+     unlabelled("ZuScatter", "setValue2D", "x"), {"tk": around(*MARGINS), "qt": around(*MARGINS)}),
+    ("ZuPlotBar", made("ZuPlotBar"), "setValue2D", lambda v: ([0.0, v], [0.0, 1.0]),
+     unlabelled("ZuPlotBar", "setValue2D", "t", "x"), {"tk": around(*MARGINS), "qt": around(*MARGINS)}),
+    ("ZuPlotPolar", made("ZuPlotPolar", w=400, h=400), "setValue2D", lambda v: ([0.0, 1.0], [0.0, v]),
+     unlabelled("ZuPlotPolar", "setValue2D", "x", "radial"),
+     {kit: around(1.5238095238285716e308, MARGINS[1]) for kit in ("tk", "qt")}),
+    ("ZuSubPlot", made("ZuSubPlot"), "setValue2D1", lambda v: ([0.0, 1.0], [0.0, v]),
+     unlabelled("ZuSubPlot", "setValue2D1", "x"),
+     {kit: around(9.523809524285717e307, MARGINS[1]) for kit in ("tk", "qt")}),
+    ("ZuwaterFall", made("ZuwaterFall"), "setValue3D", lambda v: (np.arange(3.0), [0.0, v / 2, v], np.ones((3, 3))),
+     unlabelled("ZuwaterFall", "setValue3D", "ff", "x"), {kit: around(1.60000000002e308) for kit in ("tk", "qt")}),
+    ("ZuColormesh", made("ZuColormesh"), "setValue3D", lambda v: (np.arange(3.0), [0.0, v / 2, v], np.ones((3, 3))),
+     unlabelled("ZuColormesh", "setValue3D", "ff"), {kit: around(9.600000000160001e307) for kit in ("tk", "qt")}),
+    ("ZuPlot3D", made("ZuPlot3D"), "setValue3D", lambda v: (np.arange(3.0), np.arange(3.0), [0.0, v / 2, v]),
+     "LinAlgOverflowValueError: ZuPlot3D.setValue3D: z must be values whose range the 3-D axes can show, got ",
+     {kit: around(8.639999999999435e307) for kit in ("tk", "qt")}),
+]
+
+
+def edge_params(kit):
+    return [pytest.param(make, port, payload, v, refusal if refused else None, id=f"{name}-{v!r}")
+            for name, make, port, payload, refusal, by_kit in EDGES
+            for refused, values in zip((False, True), by_kit[kit]) for v in values]
 
 
 # Numbers of other types where the ports take numbers: (id, make, port,

@@ -101,6 +101,7 @@ void checkBars(const py::object& t, const py::object& x, const py::object& cf2, 
 void showBars(const py::object& self, const py::object& t, const py::object& x) {
     if (plot::storedOnly(self, t, x)) return;
     checkBars(t, x, self.attr("cf2"_k), self.attr("cf3"_k));
+    charts::requireLabelledBars(self, t, x);
     self.attr("t"_k) = t;
     self.attr("x"_k) = x;
     py::object ax = self.attr("ax"_k);
@@ -116,13 +117,6 @@ void showBars(const py::object& self, const py::object& t, const py::object& x) 
         charts::markBars(ax, t, x, mark);
     }
     self.attr("chart"_k).attr("draw"_k)();
-}
-
-// What a payload of the port can be refused for, on the sender's thread:
-// its data (the colours are the chart's, read on the GUI thread only).
-void checkBarPayload(const Args& bound) {
-    if (bound.size() < 3 || plot::isInt(bound[2])) return;
-    checkBarData(bound[1], bound[2]);
 }
 
 // A button's new vertical pair: shown (when it differs) before it is
@@ -252,7 +246,9 @@ void defineBar() {
         self.attr("setBorder"_k)(g.w, g.h);
     });
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValue2D", Pending::Newest, &checkBarPayload},
+    // On the sender's thread: the data and their range (the colours are the
+    // chart's, read on the GUI thread only).
+    inputPorts(cls, {{"setValue2D", Pending::Newest, &charts::barsPort<checkBarData>},
                      {"setXlim", Pending::Newest, &checkValues<charts::requireLimit, "tt1", "tt2">},
                      {"setYlim", Pending::Newest, &checkValues<charts::requireLimit, "xx1", "xx2">}});
 }
@@ -338,8 +334,8 @@ void definePolar() {
     c.def("resize", {"self", "rx", "ry"},
           [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) { placeCanvas(self, scaledFromStored(self, rx, ry)); });
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValue2D", Pending::Newest, &checkWith<charts::checkPolarData>},
-                     {"addValue2D", Pending::Every, &checkWith<charts::checkCurveData>}});
+    inputPorts(cls, {{"setValue2D", Pending::Newest, &charts::polarPort<charts::checkPolarData, false>},
+                     {"addValue2D", Pending::Every, &charts::polarPort<charts::checkCurveData, true>}});
 }
 
 // --- ZuPlotSurface and ZuPlotContour ----------------------------------------------

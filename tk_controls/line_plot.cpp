@@ -638,6 +638,20 @@ struct Ranged {
     std::optional<Limits> tRange, xRange;
 };
 
+// The range an automatic axis is given for huge data (charts::holdsHuge),
+// which the axis may not label: refused before the picture is touched. The
+// scale is read for such a range alone; a logarithmic axis takes its scale
+// after the range, and is left to the drawing, as are the constructor's
+// data, checked again by the replace that draws them on the new axes.
+bool hugeRange(const Limits& range) { return charts::holdsHuge(py::make_tuple(range.lo, range.hi)); }
+
+void requireLabelledRange(const py::object& self, const Axis& axis, const Limits& range, const py::object& data) {
+    if (!hugeRange(range) || !py::hasattr(self, "ax"_k)) return;
+    if (pyEquals(self.attr(axis.name == 'x' ? "xscale"_k : "yscale"_k), 1)) return;
+    if (!charts::labelableOn(self, "ax"_k, "linear", axis.name, range.lo, range.hi))
+        charts::refuseUnlabelled(axis.data, axis.name == 'x' ? "x" : "y", data);
+}
+
 Ranged checkReplace(const py::object& self, const py::object& t, const py::object& x, const py::object& c,
                     const py::object& lw) {
     checkPlotData(t, x, c, lw);
@@ -645,7 +659,41 @@ Ranged checkReplace(const py::object& self, const py::object& t, const py::objec
     Ranged r{!isFixed(self, kHorizontal), !isFixed(self, kVertical), std::nullopt, std::nullopt};
     if (r.autoT) r.tRange = autoRange(t, false, "t", true);
     if (r.autoX) r.xRange = autoRange(x, true, "x", true);
+    if (r.tRange) requireLabelledRange(self, kHorizontal, *r.tRange, t);
+    if (r.xRange) requireLabelledRange(self, kVertical, *r.xRange, x);
     return r;
+}
+
+// Huge data drawn over what the axes hold: those the axes fit now (before a
+// first replace) may be fitted to a range they cannot label.
+void requireLabelledOverlay(const py::object& self, const py::object& t, const py::object& x) {
+    if (!charts::holdsHuge(t) && !charts::holdsHuge(x)) return;
+    py::object ax = self.attr("ax"_k);
+    charts::requireLabelledCurve(ax, "plot", t, x, charts::overlayFit(ax));
+}
+
+// An overlay's check in a worker: (self, t or dx, x[, c, lw]).
+template <DataCheck check, bool sampledT>
+void checkOverlayPort(const Args& b) {
+    const py::object c = detail::optionalArg(b, 3), lw = detail::optionalArg(b, 4);
+    const py::object t = sampledT ? sampled(check, b[1], b[2], c, lw) : py::object(b[1]);
+    if (!sampledT) check(t, b[2], c, lw);
+    requireLabelledOverlay(b[0], t, b[2]);
+}
+
+// setValue2D_old leaves the axes without a fixed pair to matplotlib's fit.
+void requireLabelledFitted(const py::object& self, const py::object& t, const py::object& x) {
+    if (!charts::holdsHuge(t) && !charts::holdsHuge(x)) return;
+    charts::Fit fit;
+    fit.x = !isFixed(self, kHorizontal);
+    fit.y = !isFixed(self, kVertical);
+    charts::requireLabelledCurve(self.attr("ax"_k), "plot", t, x, fit);
+}
+
+void checkFittedPort(const Args& b) {
+    if (isInt(b[2])) return;
+    checkPlainData(b[1], b[2], py::none(), py::none());
+    requireLabelledFitted(b[0], b[1], b[2]);
 }
 
 // The automatic axes' rule (autoRange) in a worker: data are judged by it
@@ -655,14 +703,16 @@ Ranged checkReplace(const py::object& self, const py::object& t, const py::objec
 void checkAutomaticAxes(const py::object& self, const py::object& t, const py::object& x) {
     const std::pair<const Axis*, const py::object*> axes[] = {{&kHorizontal, &t}, {&kVertical, &x}};
     for (auto [axis, data] : axes) {
+        std::optional<Limits> range;
         try {
-            autoRange(*data, axis->name == 'y', axis->data, true);
+            range = autoRange(*data, axis->name == 'y', axis->data, true);
         } catch (ArgumentError&) {
             if (!isFixed(self, *axis)) throw;
         } catch (py::error_already_set& e) {
             // numpy's range of values it takes no floats of (dates).
             if ((!e.matches(PyExc_ValueError) && !e.matches(PyExc_TypeError)) || !isFixed(self, *axis)) throw;
         }
+        if (range && hugeRange(*range) && !isFixed(self, *axis)) requireLabelledRange(self, *axis, *range, *data);
     }
 }
 
@@ -744,6 +794,7 @@ void addPorts(Class& c, const Traits&) {
           [](Self self, Arg<"t"> t, Arg<"x"> x, Arg<"c"> c, Arg<"lw"> lw) {
               checkPlotData(t, x, c, lw);
               checkDefaultStyle(self, c);
+              requireLabelledOverlay(self, t, x);
               drawCurve(self, t, x, c, lw);
               overlaid(self, t, x);
               self.attr("add"_k) = 1;
@@ -752,20 +803,25 @@ void addPorts(Class& c, const Traits&) {
           [](Self self, Arg<"dx"> dx, Arg<"x"> x, Arg<"c"> c, Arg<"lw"> lw) {
               py::object t = sampled(checkPlotData, dx, x, c, lw);
               checkDefaultStyle(self, c);
+              requireLabelledOverlay(self, t, x);
               self.attr("addValue2D"_k)(t, x, c, lw);
           });
     c.def("addValue2D1", {"self", "t", "x", "c"}, [](Self self, Arg<"t"> t, Arg<"x"> x, Arg<"c"> c) {
         checkColouredData(t, x, c, py::none());
+        requireLabelledOverlay(self, t, x);
         self.attr("ax"_k).attr("plot"_k)(t, x, c);
         overlaid(self, t, x);
     });
     c.def("addValue2DX1", {"self", "dx", "x", "c"}, [](Self self, Arg<"dx"> dx, Arg<"x"> x, Arg<"c"> c) {
-        self.attr("addValue2D1"_k)(sampled(checkColouredData, dx, x, c), x, c);
+        py::object t = sampled(checkColouredData, dx, x, c);
+        requireLabelledOverlay(self, t, x);
+        self.attr("addValue2D1"_k)(t, x, c);
     });
     c.def("setValue2D_old", {"self", "t", "x"}, [](Self self, Arg<"t"> t, Arg<"x"> x) {
         if (storedOnly(self, t, x)) return;
         checkPlainData(t, x, py::none(), py::none());
         requireFormat(self.attr("cf3"_k), "cf3");
+        requireLabelledFitted(self, t, x);
         replaceFitted(self, t, x, drawPlain, false);
     });
 }
@@ -785,8 +841,8 @@ const Traits kLinePlot{
     .popOutDraw = "plot",
     // A ZuPlot pop-out replaces every earlier one.
     .closesEarlierPopOuts = true,
-    .checks = {&checkReplacePort<false>, &checkReplacePort<true>, portChecks<checkPlotData>().overlay,
-               portChecks<checkPlotData>().overlaySampled},
+    .checks = {&checkReplacePort<false>, &checkReplacePort<true>, &checkOverlayPort<checkPlotData, false>,
+               &checkOverlayPort<checkPlotData, true>},
     .replaceCheck = [](const py::object& self, const py::object& t,
                        const py::object& x) { checkReplace(self, t, x, py::none(), py::none()); },
 };
@@ -798,10 +854,9 @@ namespace zuvo::tk {
 
 void defineZuPlot() {
     py::object cls = plot::define<plot::kLinePlot>();
-    constexpr plot::PortChecks coloured = plot::portChecks<plot::checkColouredData>();
-    inputPorts(cls, {{"setValue2D_old", Pending::Newest, plot::portChecks<plot::checkPlainData>().replace},
-                     {"addValue2D1", Pending::Every, coloured.overlay},
-                     {"addValue2DX1", Pending::Every, coloured.overlaySampled}});
+    inputPorts(cls, {{"setValue2D_old", Pending::Newest, &plot::checkFittedPort},
+                     {"addValue2D1", Pending::Every, &plot::checkOverlayPort<plot::checkColouredData, false>},
+                     {"addValue2DX1", Pending::Every, &plot::checkOverlayPort<plot::checkColouredData, true>}});
 }
 
 }  // namespace zuvo::tk

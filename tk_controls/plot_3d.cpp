@@ -52,8 +52,8 @@ void defineZuPlot3D() {
     c.def("resize", {"self", "rx", "ry"},
           [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) { chart::placeFramed(self, scaledFromStored(self, rx, ry)); });
     py::object cls = c.finish();
-    inputPorts(cls, {{"setValue3D", Pending::Newest, &checkWith<charts::checkPointsData>},
-                     {"addValue3D", Pending::Every, &checkWith<charts::checkPointsData>}});
+    inputPorts(cls, {{"setValue3D", Pending::Newest, &charts::pointsPort<charts::checkPointsData, false>},
+                     {"addValue3D", Pending::Every, &charts::pointsPort<charts::checkPointsData, true>}});
 }
 
 }  // namespace zuvo::tk

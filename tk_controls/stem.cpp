@@ -27,10 +27,43 @@ void checkStemData(const py::object& t, const py::object& x, const py::object& =
     if (py::len(x) == 0) refuseValue("x", "must hold at least one sample", x);
 }
 
-// What a replace refuses: the data, and the colour they are drawn in.
+// Huge data that matplotlib fits the automatic axes to and then cannot
+// label (charts::requireLabelledFit): a replace fits the axes without a
+// fixed pair, on the scales the plot gives them after drawing; an overlay
+// those the axes fit now, over what they hold. The plot is read for huge
+// data alone; the constructor's data are checked again by the replace that
+// draws them on the new axes.
+void requireLabelledStems(const py::object& self, const py::object& t, const py::object& x, bool overlay) {
+    if ((!charts::holdsHuge(t) && !charts::holdsHuge(x)) || !py::hasattr(self, "ax"_k)) return;
+    py::object ax = self.attr("ax"_k);
+    charts::Fit fit;
+    if (overlay) {
+        fit = charts::overlayFit(ax);
+    } else {
+        fit.x = !isFixed(self, kHorizontal);
+        fit.y = !isFixed(self, kVertical);
+        if (pyEquals(self.attr("xscale"_k), 1)) fit.xscale = "log";
+        if (pyEquals(self.attr("yscale"_k), 1)) fit.yscale = "log";
+    }
+    charts::requireLabelledCurve(ax, "stem", t, x, fit);
+}
+
+// What a replace refuses: the data, the colour they are drawn in, and a
+// range the axes cannot label.
 void checkStemCurve(const py::object& self, const py::object& t, const py::object& x) {
     checkStemData(t, x);
     requireFormat(self.attr("cf3"_k), "cf3");
+    requireLabelledStems(self, t, x, false);
+}
+
+// A port's check in a worker: (self, t or dx, x); a replace lets the
+// designer's placeholder (an int x) through, which it stores.
+template <bool overlay, bool sampledT>
+void checkStemPort(const Args& b) {
+    if (!overlay && !sampledT && isInt(b[2])) return;
+    const py::object t = sampledT ? sampled(checkStemData, b[1], b[2]) : py::object(b[1]);
+    if (!sampledT) checkStemData(t, b[2]);
+    requireLabelledStems(b[0], t, b[2], overlay);
 }
 
 // A replace; new data of the same style on linear axes move the stems in
@@ -67,6 +100,7 @@ void addPorts(Class& c, const Traits&) {
     });
     c.def("addValue2D", {"self", "t", "x"}, [](Self self, Arg<"t"> t, Arg<"x"> x) {
         checkStemData(t, x);
+        requireLabelledStems(self, t, x, true);
         drawStems(self, t, x);
         overlaid(self, t, x);
     });
@@ -74,8 +108,11 @@ void addPorts(Class& c, const Traits&) {
         self.attr("setValue2D"_k)(sampledFor(checkStemCurve, self, dx, x), x);
     });
     addFastPorts(c, checkStemCurve);
-    c.def("addValue2DX", {"self", "dx", "x"},
-          [](Self self, Arg<"dx"> dx, Arg<"x"> x) { self.attr("addValue2D"_k)(sampled(checkStemData, dx, x), x); });
+    c.def("addValue2DX", {"self", "dx", "x"}, [](Self self, Arg<"dx"> dx, Arg<"x"> x) {
+        py::object t = sampled(checkStemData, dx, x);
+        requireLabelledStems(self, t, x, true);
+        self.attr("addValue2D"_k)(t, x);
+    });
 }
 
 const Traits kStemPlot{
@@ -89,7 +126,8 @@ const Traits kStemPlot{
     .popOutDraw = "stem",
     // Stem pop-outs accumulate.
     .closesEarlierPopOuts = false,
-    .checks = portChecks<checkStemData>(),
+    .checks = {&checkStemPort<false, false>, &checkStemPort<false, true>, &checkStemPort<true, false>,
+               &checkStemPort<true, true>},
     .replaceCheck = checkStemCurve,
 };
 

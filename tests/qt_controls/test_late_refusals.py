@@ -1,13 +1,14 @@
 """The Qt side of tests/late_refusals.py: each payload is refused in the
 worker that sends it, in the words the GUI thread gives, with nothing
 queued and the control showing and holding what it did; or taken, showing
-what the plain payload shows."""
+what the plain payload shows. Huge samples are refused exactly where
+matplotlib cannot draw them."""
 import pytest
 
 import zuvo.zuvoQTControlls as zu
-from tests.helpers import wait_until
-from tests.late_refusals import (held, refused_in_either_thread, refused_params, same_held, taken_as_plain,
-                                 taken_params)
+from tests.helpers import from_worker, wait_until
+from tests.late_refusals import (edge_params, held, refused_in_either_thread, refused_params, same_held,
+                                 taken_as_plain, taken_params)
 
 
 def shown(c):
@@ -37,4 +38,21 @@ def test_a_number_of_another_type_is_taken_as_the_plain_number(qapp, win, hook_e
     taken_as_plain(make(zu, win), make_plain(zu, win), lambda c: getattr(c, port)(*args, **kwargs),
                    lambda twin: getattr(twin, port)(*plain_args, **plain_kwargs),
                    lambda done: wait_until(lambda: qapp.processEvents() or done()))
+    assert hook_errors == []
+
+
+@pytest.mark.parametrize("make, port, payload, v, refused", edge_params("qt"))
+def test_huge_samples_are_refused_where_matplotlib_cannot_draw_them(qapp, win, hook_errors, make, port, payload, v,
+                                                                    refused):
+    c = make(zu, win)
+    qapp.processEvents()
+    view = shown(c)
+    got = from_worker(lambda: getattr(c, port)(*payload(v)))
+    if refused:
+        assert f"{type(got).__name__}: {got}".startswith(refused), got
+        qapp.processEvents()
+        assert shown(c) == view
+    else:
+        assert got is None
+        assert wait_until(lambda: qapp.processEvents() or shown(c) != view)
     assert hook_errors == []

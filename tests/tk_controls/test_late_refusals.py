@@ -1,14 +1,15 @@
 """The Tk side of tests/late_refusals.py: each payload is refused in the
 worker that sends it, in the words the GUI thread gives, with nothing
 queued and the control showing and holding what it did; or taken, showing
-what the plain payload shows."""
+what the plain payload shows. Huge samples are refused exactly where
+matplotlib cannot draw them."""
 import numpy as np
 import pytest
 
 import zuvo.zuvoControlls as zu
-from tests.helpers import pump, update_until
-from tests.late_refusals import (held, refused_in_either_thread, refused_params, same_held, taken_as_plain,
-                                 taken_params)
+from tests.helpers import from_worker, pump, update_until
+from tests.late_refusals import (edge_params, held, refused_in_either_thread, refused_params, same_held,
+                                 taken_as_plain, taken_params)
 
 
 def shown(c):
@@ -54,4 +55,21 @@ def test_a_number_of_another_type_is_taken_as_the_plain_number(tk_win, tk_errors
     taken_as_plain(make(zu, tk_win), make_plain(zu, tk_win), lambda c: getattr(c, port)(*args, **kwargs),
                    lambda twin: getattr(twin, port)(*plain_args, **plain_kwargs),
                    lambda done: update_until(tk_win, done))
+    assert tk_errors == []
+
+
+@pytest.mark.parametrize("make, port, payload, v, refused", edge_params("tk"))
+def test_huge_samples_are_refused_where_matplotlib_cannot_draw_them(tk_win, tk_errors, make, port, payload, v,
+                                                                    refused):
+    c = make(zu, tk_win)
+    pump(tk_win)
+    view = shown(c)
+    got = from_worker(lambda: getattr(c, port)(*payload(v)))
+    if refused:
+        assert f"{type(got).__name__}: {got}".startswith(refused), got
+        pump(tk_win)
+        assert shown(c) == view
+    else:
+        assert got is None
+        assert update_until(tk_win, lambda: shown(c) != view)
     assert tk_errors == []
