@@ -270,9 +270,17 @@ PortHooks& portHooks() {
 // A port's call on the GUI thread, while its body runs: what the control
 // showed, given back if the body refuses the payload, whichever step
 // refuses it; kept on by a display that draws the payload later.
+// The controls whose port bodies run on this thread: a port that a body
+// calls on its own control (a setter that hands on to another) runs under
+// the guard of the outer call, which stands for both.
+thread_local std::vector<PyObject*> guarded;
+
 class PortPass : public Gate::Pass {
 public:
-    PortPass(const py::handle& function, const Args& bound) : function_(function), bound_(bound), shown_(bound[0]) {}
+    PortPass(const py::handle& function, const Args& bound) : function_(function), bound_(bound), shown_(bound[0]) {
+        guarded.push_back(bound[0].ptr());
+    }
+    ~PortPass() override { guarded.pop_back(); }
     void taken() noexcept override {
         if (!portHooks().after) return;
         try {
@@ -308,6 +316,7 @@ public:
         std::shared_ptr<GuiQueue> queue = guiOf(bound[0]);
         if (!queue) return false;
         if (queue->onGuiThread()) {
+            if (std::find(guarded.begin(), guarded.end(), bound[0].ptr()) != guarded.end()) return false;
             // What waits for this control was called before: it runs first.
             queue->runWaitingOf(bound[0]);
             pass = std::make_unique<PortPass>(function, bound);

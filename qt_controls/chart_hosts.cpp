@@ -170,8 +170,23 @@ void defineZuMonitor() {
         charts::resetMonitorAxes(self);
         valueAxisName(self);
     });
-    charts::addMonitorPorts(
-        c, [](const py::object& self, const py::str& text) { self.attr("txt2"_k).attr("setText"_k)(text); });
+    // The span's label changes once the chart is drawn: a display on screen
+    // draws at its next paint, whose drawing may fail and give the display
+    // back what it showed, the label included.
+    charts::addMonitorPorts(c, [](const py::object& self, const py::str& text) {
+        py::object chart = self.attr("chart"_k);
+        if (!drawsWhenPainted(chart)) {
+            self.attr("txt2"_k).attr("setText"_k)(text);
+            return;
+        }
+        self.attr("spanText"_k) = text;
+        whenDrawn(chart, self, [](const py::object& monitor) {
+            py::object pending = py::getattr(monitor, "spanText"_k, py::none());
+            if (pending.is_none()) return;
+            monitor.attr("spanText"_k) = py::none();
+            monitor.attr("txt2"_k).attr("setText"_k)(pending);
+        });
+    });
     c.def("resize", {"self", "rx", "ry"}, [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) {
         const Geometry g = scaledFromStored(self, rx, ry);
         self.attr("w1"_k) = g.w;

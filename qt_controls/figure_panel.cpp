@@ -140,8 +140,10 @@ std::list<Unshown>& unshown() {
     return *list;
 }
 
-// While the calls of a failed picture are given again.
+// While the calls of a failed picture are given again, and how many of
+// them failed.
 bool replaying = false;
+int replayFailures = 0;
 
 bool holds(const std::vector<py::object>& canvases, const py::handle& canvas) {
     return std::any_of(canvases.begin(), canvases.end(), [&](const py::object& c) { return c.is(canvas); });
@@ -192,17 +194,25 @@ bool refusedWhenDrawn(std::list<Unshown>::iterator found, py::error_already_set&
         namePort(e.value(), qualifiedName(u.calls.front().first));
         return false;
     }
+    // All but the last are given again: where none of them fails, the last
+    // one is the failure; else it is given again too.
     replaying = true;
-    for (auto& [function, bound] : u.calls) {
+    replayFailures = 0;
+    auto replay = [](std::pair<py::object, Args>& call) {
         try {
-            callBound(function, bound);
+            callBound(call.first, call.second);
         } catch (py::error_already_set& refused) {
+            ++replayFailures;
             refused.restore();
             reportRaised();
         }
-    }
+    };
+    for (std::size_t i = 0; i + 1 < u.calls.size(); ++i) replay(u.calls[i]);
+    const bool culprit = replayFailures > 0;
+    if (culprit) replay(u.calls.back());
     replaying = false;
-    return true;
+    if (!culprit) namePort(e.value(), qualifiedName(u.calls.back().first));
+    return culprit;
 }
 
 // Made once per module, from the canvas class its globals name.
@@ -216,7 +226,15 @@ const py::object& canvasClass() {
     ns["draw"] = makeCallable("PanelCanvas.draw", {"self"}, [qt, agg](Self self) {
         if (!flagged(self, kPainting)) {
             self.attr(kStale) = false;
-            drawKeepingPicture(self, [&] { qt.attr("draw"_k)(self); });
+            try {
+                drawKeepingPicture(self, [&] { qt.attr("draw"_k)(self); });
+            } catch (py::error_already_set& e) {
+                // Drawn before the paint came: the failure of the ports whose
+                // payloads it drew, as in a paint.
+                auto found = unshownOf(self);
+                if (found == unshown().end() || !refusedWhenDrawn(found, e)) throw;
+                return;
+            }
             drawn(self);
             return;
         }
@@ -347,6 +365,22 @@ void addSizedPanelResize(Class& c) {
     });
 }
 
+bool drawsWhenPainted(const py::object& canvas) {
+    return py::isinstance(canvas, canvasClass()) && flagged(canvas, kStale);
+}
+
+void whenDrawn(const py::object& canvas, const py::object& owner, void (*then)(const py::object& owner)) {
+    constexpr const char* kConnected = "_zuvoWhenDrawn";
+    if (flagged(owner, kConnected)) return;
+    owner.attr(kConnected) = true;
+    py::object weak = py::reinterpret_steal<py::object>(PyWeakref_NewRef(owner.ptr(), nullptr));
+    if (!weak) throw py::error_already_set();
+    canvas.attr("mpl_connect"_k)("draw_event", makeCallable("whenDrawn", {"event"}, [weak, then](Arg<"event">) {
+                                     auto o = py::reinterpret_borrow<py::object>(PyWeakref_GetObject(weak.ptr()));
+                                     if (!o.is_none()) then(o);
+                                 }));
+}
+
 void keepUnshownPayloads() {
     PortHooks hooks;
     hooks.after = [](const py::handle& function, const Args& bound, DisplayState&& shown) {
@@ -360,6 +394,7 @@ void keepUnshownPayloads() {
                 try {
                     renderStale(c);
                 } catch (py::error_already_set& e) {
+                    ++replayFailures;
                     shown.restore();
                     for (const py::object& d : later) d.attr(kStale) = false;
                     namePort(e.value(), qualifiedName(function));

@@ -43,6 +43,13 @@ void setOverlays(const py::object& canvas, const py::list& widgets);
 // renders at once, as matplotlib's own.
 void showFigure(const py::object& self);
 
+// Whether `canvas` is a canvas on screen whose figure changed since it was
+// last rendered: it renders when Qt next paints it.
+bool drawsWhenPainted(const py::object& canvas);
+// Runs then(owner) after each drawing of `canvas` that finishes, from the
+// first call on, for as long as `owner` lives (connected once per owner).
+void whenDrawn(const py::object& canvas, const py::object& owner, void (*then)(const py::object& owner));
+
 // Has the ports of every display draw under their guard: a payload that a
 // canvas on screen draws at its next paint counts as its port's failure if
 // that drawing fails (the display keeps what it showed, the error names the
