@@ -6,7 +6,7 @@ from tkinter import ttk
 import pytest
 
 import zuvo.zuvoControlls as zu
-from tests.helpers import pump
+from tests.helpers import pump, update_until
 
 
 def pick(combo, row):
@@ -15,8 +15,12 @@ def pick(combo, row):
     combo.ax.focus_force()
     pump(combo.ax)
     combo.ax.event_generate("<Down>")
-    pump(combo.ax, 30)
     popdown = combo.ax.tk.call("ttk::combobox::PopdownWindow", combo.ax) + ".f.l"
+    # The list is posted and laid out when Tk gets round to it: on a busy
+    # machine that takes longer than any fixed wait.
+    assert update_until(combo.ax, lambda: int(combo.ax.tk.call("winfo", "viewable", popdown))
+                        and combo.ax.tk.call(popdown, "bbox", row))
+    pump(combo.ax, 30)
     y = combo.ax.tk.call(popdown, "bbox", row)[1] + 2
     combo.ax.tk.call("event", "generate", popdown, "<Motion>", "-x", 5, "-y", y)
     combo.ax.tk.call("event", "generate", popdown, "<ButtonRelease-1>", "-x", 5, "-y", y)
