@@ -46,6 +46,15 @@ struct Kinds {
     }
 };
 
+// The module a heap type was made in ("" where it names none).
+std::string_view moduleOf(PyTypeObject* type) {
+    PyObject* module = PyDict_GetItemString(type->tp_dict, "__module__");  // borrowed
+    if (!module || !PyUnicode_Check(module)) return {};
+    const char* name = PyUnicode_AsUTF8(module);
+    if (!name) PyErr_Clear();
+    return name ? name : "";
+}
+
 // What matplotlib never changes in place once made, or only as a cache
 // that a change of what it depends on makes it compute again: a curve's
 // path, a marker, a font (copied before any change), a registry of
@@ -60,13 +69,8 @@ bool ofMatplotlib(PyTypeObject* type, const Kinds& kinds, std::unordered_map<PyT
     if (found != known.end()) return found->second;
     bool mine = false;
     if (type->tp_flags & Py_TPFLAGS_HEAPTYPE) {
-        PyObject* module = PyDict_GetItemString(type->tp_dict, "__module__");  // borrowed
-        if (module && PyUnicode_Check(module)) {
-            const char* name = PyUnicode_AsUTF8(module);
-            if (!name) PyErr_Clear();
-            const std::string_view m = name ? name : "";
-            mine = m.starts_with("matplotlib") || m.starts_with("mpl_toolkits");
-        }
+        const std::string_view m = moduleOf(type);
+        mine = m.starts_with("matplotlib") || m.starts_with("mpl_toolkits");
         mine = mine || (kinds.artist && PyType_IsSubtype(type, reinterpret_cast<PyTypeObject*>(kinds.artist.ptr()))) ||
                (kinds.transform && PyType_IsSubtype(type, reinterpret_cast<PyTypeObject*>(kinds.transform.ptr())));
         const std::string_view name = type->tp_name;
@@ -95,14 +99,7 @@ bool sameDict(PyObject* now, PyObject* then) {
 // control's dictionary does.
 bool ofPackage(PyTypeObject* type) {
     if (!(type->tp_flags & Py_TPFLAGS_HEAPTYPE)) return false;
-    PyObject* module = PyDict_GetItemString(type->tp_dict, "__module__");  // borrowed
-    if (!module || !PyUnicode_Check(module)) return false;
-    const char* name = PyUnicode_AsUTF8(module);
-    if (!name) {
-        PyErr_Clear();
-        return false;
-    }
-    const std::string_view m = name;
+    const std::string_view m = moduleOf(type);
     return m == "zuvo" || m.starts_with("zuvo.");
 }
 

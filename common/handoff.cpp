@@ -277,7 +277,9 @@ thread_local std::vector<PyObject*> guarded;
 
 class PortPass : public Gate::Pass {
 public:
-    PortPass(const py::handle& function, const Args& bound) : function_(function), bound_(bound), shown_(bound[0]) {
+    // The call's arguments are kept only for a toolkit that keeps the call.
+    PortPass(const py::handle& function, const Args& bound)
+        : function_(function), bound_(portHooks().after ? bound : Args{}), shown_(bound[0]) {
         guarded.push_back(bound[0].ptr());
     }
     ~PortPass() override { guarded.pop_back(); }

@@ -1,11 +1,13 @@
 """Drive Tk widgets as a person would; start child processes that a test
 can interrupt and that never outlive it."""
+import contextlib
 import itertools
 import json
 import os
 import signal
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 from pathlib import Path
@@ -154,3 +156,36 @@ def from_worker(call):
     worker.join(30)
     assert not worker.is_alive()
     return raised[0] if raised else None
+
+
+@contextlib.contextmanager
+def reporting_children(modules):
+    """`python -m module *args` for each key of `modules` ({key: [module,
+    *args]}), all started at once in the repository (each keeps about one
+    core busy), and the function that waits for a key's child and returns
+    the JSON line it printed last. Their output goes to files: a pipe left
+    unread would stop a child that writes much."""
+    env = {**os.environ, "QT_QPA_PLATFORM": "offscreen", "MPLBACKEND": "Agg"}
+    started = {}
+    for key, (module, *args) in modules.items():
+        out, err = tempfile.TemporaryFile(), tempfile.TemporaryFile()
+        started[key] = (subprocess.Popen([sys.executable, "-m", module, *args], stdout=out, stderr=err, cwd=ROOT,
+                                         env=env), out, err)
+
+    def report(key):
+        process, out, err = started[key]
+        code = process.wait(timeout=840)
+        out.seek(0)
+        err.seek(0)
+        assert code == 0, err.read().decode(errors="replace")[-4000:]
+        return json.loads(out.read().decode().strip().splitlines()[-1])
+
+    try:
+        yield report
+    finally:
+        for process, out, err in started.values():
+            if process.poll() is None:
+                process.kill()
+            process.wait()
+            out.close()
+            err.close()

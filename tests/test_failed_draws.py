@@ -27,9 +27,7 @@ Each toolkit is checked in a process of its own (see test_input_ports),
 both started at once."""
 import json
 import os
-import subprocess
 import sys
-import tempfile
 from pathlib import Path
 
 import pytest
@@ -41,34 +39,12 @@ TOOLKITS = ["tk", "qt"]
 @pytest.fixture(scope="module")
 def child(request):
     """A child process for each toolkit this module's selected tests read,
-    all started at once, and the function that waits for one's report.
-    Their output goes to files: a pipe left unread would stop a child that
-    writes much."""
-    env = {**os.environ, "QT_QPA_PLATFORM": "offscreen", "MPLBACKEND": "Agg"}
-    started = {}
-    for item in request.session.items:
-        if item.module is request.module and hasattr(item, "callspec"):
-            toolkit = item.callspec.params["toolkit"]
-            if toolkit not in started:
-                out, err = tempfile.TemporaryFile(), tempfile.TemporaryFile()
-                started[toolkit] = (subprocess.Popen([sys.executable, "-m", "tests.test_failed_draws", toolkit],
-                                                     stdout=out, stderr=err, cwd=ROOT, env=env), out, err)
-
-    def report(toolkit):
-        process, out, err = started[toolkit]
-        code = process.wait(timeout=840)
-        out.seek(0)
-        err.seek(0)
-        assert code == 0, err.read().decode(errors="replace")[-4000:]
-        return json.loads(out.read().decode().strip().splitlines()[-1])
-
-    yield report
-    for process, out, err in started.values():
-        if process.poll() is None:
-            process.kill()
-        process.wait()
-        out.close()
-        err.close()
+    all started at once, and the function that waits for one's report."""
+    from tests.helpers import reporting_children
+    toolkits = {item.callspec.params["toolkit"] for item in request.session.items
+                if item.module is request.module and hasattr(item, "callspec")}
+    with reporting_children({t: ["tests.test_failed_draws", t] for t in toolkits}) as report:
+        yield report
 
 
 @pytest.mark.timeout(900)

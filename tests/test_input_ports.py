@@ -17,9 +17,7 @@ the test runs this file as a module, which reports what it found as JSON."""
 import json
 import os
 import re
-import subprocess
 import sys
-import tempfile
 from pathlib import Path
 
 import pytest
@@ -60,34 +58,13 @@ PROBES = {"test_every_offered_input_port_is_queued": "queued",
 @pytest.fixture(scope="module")
 def child(request):
     """A child process for each probe that this module's selected tests
-    read, all started at once (each keeps about one core busy), and the
-    function that waits for one's report. Their output goes to files: a
-    pipe left unread would stop a child that writes much."""
-    env = {**os.environ, "QT_QPA_PLATFORM": "offscreen", "MPLBACKEND": "Agg"}
-    started = {}
-    for item in request.session.items:
-        if item.module is request.module and item.originalname in PROBES:
-            key = (item.callspec.params["toolkit"], PROBES[item.originalname])
-            if key not in started:
-                out, err = tempfile.TemporaryFile(), tempfile.TemporaryFile()
-                started[key] = (subprocess.Popen([sys.executable, "-m", "tests.test_input_ports", *key], stdout=out,
-                                                 stderr=err, cwd=ROOT, env=env), out, err)
-
-    def report(toolkit, probe_name):
-        process, out, err = started[(toolkit, probe_name)]
-        code = process.wait(timeout=840)
-        out.seek(0)
-        err.seek(0)
-        assert code == 0, err.read().decode(errors="replace")[-4000:]
-        return json.loads(out.read().decode().strip().splitlines()[-1])
-
-    yield report
-    for process, out, err in started.values():
-        if process.poll() is None:
-            process.kill()
-        process.wait()
-        out.close()
-        err.close()
+    read, all started at once, and the function that waits for one's
+    report."""
+    from tests.helpers import reporting_children
+    keys = {(item.callspec.params["toolkit"], PROBES[item.originalname])
+            for item in request.session.items if item.module is request.module and item.originalname in PROBES}
+    with reporting_children({key: ["tests.test_input_ports", *key] for key in keys}) as report:
+        yield lambda toolkit, probe_name: report((toolkit, probe_name))
 
 
 # Each probe is a child's sweep of some thousands of calls, a minute or more
