@@ -20,10 +20,20 @@ def pick(combo, row):
     # machine that takes longer than any fixed wait.
     assert update_until(combo.ax, lambda: int(combo.ax.tk.call("winfo", "viewable", popdown))
                         and combo.ax.tk.call(popdown, "bbox", row))
-    pump(combo.ax, 30)
-    y = combo.ax.tk.call(popdown, "bbox", row)[1] + 2
-    combo.ax.tk.call("event", "generate", popdown, "<Motion>", "-x", 5, "-y", y)
-    combo.ax.tk.call("event", "generate", popdown, "<ButtonRelease-1>", "-x", 5, "-y", y)
+    # The pointer is moved onto the row until the list shows it selected:
+    # a motion Tk handles while the list is still being laid out (or while
+    # its grab is being taken) lands on another row.
+
+    def y():
+        return combo.ax.tk.call(popdown, "bbox", row)[1] + 2
+
+    def hovered():
+        combo.ax.tk.call("event", "generate", popdown, "<Motion>", "-x", 5, "-y", y())
+        return tuple(int(i) for i in combo.ax.tk.splitlist(
+            combo.ax.tk.call(popdown, "curselection"))) == (row,)
+
+    assert update_until(combo.ax, hovered)
+    combo.ax.tk.call("event", "generate", popdown, "<ButtonRelease-1>", "-x", 5, "-y", y())
     combo.ax.update()
 
 
