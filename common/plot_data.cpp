@@ -3,6 +3,7 @@
 #include "arguments.hpp"
 #include "control_frame.hpp"
 #include "shared.hpp"
+#include "waker.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -288,7 +289,7 @@ bool holdsHuge(const py::object& v) {
     const std::size_t n = static_cast<std::size_t>(values.size());
     const double* p = values.data();
     if (n < (std::size_t{1} << 16)) return hugeIn(p, n);
-    py::gil_scoped_release free;
+    Unlocked free;
     return hugeIn(p, n);
 }
 

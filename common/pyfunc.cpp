@@ -3,6 +3,9 @@
 #include "guard.hpp"
 
 #include <pybind11/detail/exception_translation.h>
+#if defined(__GLIBCXX__)
+#include <cxxabi.h>
+#endif
 #include <structmember.h>
 
 #include <cstddef>
@@ -267,12 +270,24 @@ PyObject* funcVectorcall(PyObject* self, PyObject* const* args, std::size_t narg
         } catch (py::error_already_set& e) {
             pass->refused(&e);
             throw;
+#if defined(__GLIBCXX__)
+        } catch (abi::__forced_unwind&) {
+            // The thread is being ended (see below): no Python call now.
+            throw;
+#endif
         } catch (...) {
             pass->refused(nullptr);
             throw;
         }
     } catch (py::error_already_set& e) {
         e.restore();
+#if defined(__GLIBCXX__)
+    } catch (abi::__forced_unwind&) {
+        // The interpreter's shutdown ends a daemon thread that takes the
+        // interpreter lock back by unwinding its stack; stopping that
+        // unwinding here would abort the process.
+        throw;
+#endif
     } catch (const ArgumentError& e) {
         PyErr_SetString(e.type(), (d.qualname + ": " + e.what()).c_str());
     } catch (...) {

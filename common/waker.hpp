@@ -33,6 +33,28 @@ void withoutInterpreter(F&& wait) {
     PyEval_RestoreThread(state);
 }
 
+// The interpreter lock let go for a stretch of C++ work that holds no
+// Python object (a kernel over a buffer its caller keeps alive). It is
+// taken back by the rule of withoutInterpreter: a thread that the shutdown
+// would end on the spot, from this destructor, would abort the whole
+// process (a daemon thread feeding a display when the script ends), so it
+// waits for the process to end instead. Should the shutdown begin between
+// that look and taking the lock, the thread's end is let through this
+// destructor rather than aborting.
+class Unlocked {
+public:
+    Unlocked() : state_(PyEval_SaveThread()) {}
+    ~Unlocked() noexcept(false) {
+        while (interpreterFinalizing()) std::this_thread::sleep_for(std::chrono::hours(1));
+        PyEval_RestoreThread(state_);
+    }
+    Unlocked(const Unlocked&) = delete;
+    Unlocked& operator=(const Unlocked&) = delete;
+
+private:
+    PyThreadState* state_;
+};
+
 // A worker's sleep on a condition variable, which a stop ends at once
 // (a stopped timer of a long period, or a capture source in its pause,
 // then lets go without delay). Owned by the thread object, through a

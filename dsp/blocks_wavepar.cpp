@@ -2,6 +2,7 @@
 // period, peak-to-peak, RMS, standard deviation, mean, kurtosis).
 #include "blocks.hpp"
 #include "kernels/waveform.hpp"
+#include "waker.hpp"
 
 #include <pybind11/numpy.h>
 
@@ -34,7 +35,7 @@ void levels(const py::object& N, const py::object& data, Measures& m) {
         py::array_t<double, py::array::c_style | py::array::forcecast> d(data);
         kernels::LevelSums s;
         {
-            py::gil_scoped_release nogil;
+            Unlocked nogil;
             s = kernels::levelSums(d.data(), n);
         }
         py::object f64 = np.attr("float64"_k);

@@ -1,6 +1,7 @@
 // Running-sum integration and first differences of sampled signals.
 #include "kernels/calculus.hpp"
 #include "signal_functions.hpp"
+#include "waker.hpp"
 
 namespace zuvo::dsp {
 
@@ -16,7 +17,7 @@ void defineIntegral() {
         const double* xp = xs.data();
         double* yp = y.mutable_data();
         {
-            py::gil_scoped_release unlocked;
+            Unlocked unlocked;
             kernels::runningIntegral(xp, n, dt, yp);
             if (removeMean) kernels::subtractMean(yp, n);
         }
@@ -34,7 +35,7 @@ void defineDifferential() {
         const double* xp = xs.data();
         double* yp = y.mutable_data();
         {
-            py::gil_scoped_release unlocked;
+            Unlocked unlocked;
             kernels::forwardDifference(xp, n, dt, yp);
         }
         return y;

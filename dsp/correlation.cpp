@@ -1,6 +1,7 @@
 // Correlation with a shift axis, raw or corrected for the overlap.
 #include "kernels/calculus.hpp"
 #include "signal_functions.hpp"
+#include "waker.hpp"
 
 #include <string>
 
@@ -28,7 +29,7 @@ void defineDoCorr() {
             auto tt = fresh(nn);
             double* tp = tt.mutable_data();
             {
-                py::gil_scoped_release unlocked;
+                Unlocked unlocked;
                 kernels::shiftAxis(nn, ny - 1, dt, tp);
             }
             if (raw) return py::make_tuple(tt, cc);
@@ -40,7 +41,7 @@ void defineDoCorr() {
             double* cp = cc1.mutable_data();
             const double* src = cc.data();
             {
-                py::gil_scoped_release unlocked;
+                Unlocked unlocked;
                 for (std::size_t k = 0; k < nn; ++k) cp[k] = src[k];
                 kernels::divideByOverlap(cp, nx);
                 // The largest value, as max() picks it (not the largest magnitude).

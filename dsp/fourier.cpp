@@ -7,6 +7,7 @@
 
 #include "kernels/fourier.hpp"
 #include "signal_functions.hpp"
+#include "waker.hpp"
 
 namespace zuvo::dsp {
 
@@ -24,7 +25,7 @@ void defineCFTPoint() {
         Doubles xs = samples(x, "x", n, "N");
         double am = 0, bm = 0;
         {
-            py::gil_scoped_release nogil;
+            Unlocked nogil;
             kernels::fourierSums(xs.data(), static_cast<std::size_t>(n), kTwoPi * freq * inv, am, bm);
         }
         py::object f64 = G("np"_k).attr("float64"_k);
@@ -57,7 +58,7 @@ void defineCFT() {
             double* bp = im.mutable_data();
             const double* xp = xs.data();
             {
-                py::gil_scoped_release nogil;
+                Unlocked nogil;
                 std::vector<double> w(static_cast<std::size_t>(m));
                 for (long long k = 0; k < m; ++k) {
                     fp[k] = f1 + static_cast<double>(k) * f0;
@@ -83,7 +84,7 @@ void defineDFT() {
         double* ap = ca.mutable_data();
         double* bp = cb.mutable_data();
         {
-            py::gil_scoped_release nogil;
+            Unlocked nogil;
             kernels::dftSums(xs.data(), static_cast<std::size_t>(n), ap, bp);
             const double dn = static_cast<double>(n);
             for (long long k = 0; k < n; ++k) {

@@ -2,6 +2,7 @@
 // attack-decay-sustain-release envelope.
 #include "kernels/generators.hpp"
 #include "signal_functions.hpp"
+#include "waker.hpp"
 
 #include <cmath>
 #include <numbers>
@@ -16,7 +17,7 @@ constexpr double pi = std::numbers::pi;
 py::array_t<double> timeAxis(std::size_t n, double dt) {
     auto t = fresh(n);
     double* tp = t.mutable_data();
-    py::gil_scoped_release unlocked;
+    Unlocked unlocked;
     kernels::timeAxis(n, dt, tp);
     return t;
 }
@@ -32,7 +33,7 @@ py::array_t<double> scaled(py::object wave, double factor) {
     py::array_t<double> y = own ? py::array_t<double>(w) : fresh(n);
     const double* wp = w.data();
     double* yp = y.mutable_data();
-    py::gil_scoped_release unlocked;
+    Unlocked unlocked;
     for (std::size_t k = 0; k < n; ++k) yp[k] = factor * wp[k];
     return y;
 }
@@ -46,7 +47,7 @@ Ramp phaseRamp(std::size_t n, double dt, double w, double offset) {
     Ramp r{fresh(n), fresh(n)};
     double* tp = r.t.mutable_data();
     double* hp = r.theta.mutable_data();
-    py::gil_scoped_release unlocked;
+    Unlocked unlocked;
     kernels::phaseRamp(n, dt, w, offset, tp, hp);
     return r;
 }
@@ -56,7 +57,7 @@ py::tuple sine(std::size_t n, double dt, double w, double offset, double amp) {
     double* tp = t.mutable_data();
     double* yp = y.mutable_data();
     {
-        py::gil_scoped_release unlocked;
+        Unlocked unlocked;
         kernels::sineWave(n, dt, w, offset, amp, tp, yp);
     }
     return py::make_tuple(t, y);
@@ -139,7 +140,7 @@ void defineEnvelopeAndGenerators() {
             auto out = fresh(n);
             double* op = out.mutable_data();
             {
-                py::gil_scoped_release unlocked;
+                Unlocked unlocked;
                 kernels::adsr(n1, n2, n3, n4, op);
             }
             return out;

@@ -1,6 +1,7 @@
 // The Lorenz attractor as a fixed trajectory.
 #include "kernels/lorenz.hpp"
 #include "signal_functions.hpp"
+#include "waker.hpp"
 
 namespace zuvo::dsp {
 
@@ -16,7 +17,7 @@ void defineLorenzAttractor() {
         yp[0] = 1.0;
         zp[0] = 1.05;
         {
-            py::gil_scoped_release unlocked;
+            Unlocked unlocked;
             kernels::lorenzEuler(xp, yp, zp, steps, {10.0, 28.0, 2.667, 0.01});
         }
         return py::make_tuple(xs, ys, zs);

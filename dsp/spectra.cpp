@@ -4,6 +4,7 @@
 // computed natively, in one pass each over the FFT output.
 #include "kernels/spectrum.hpp"
 #include "signal_functions.hpp"
+#include "waker.hpp"
 
 namespace zuvo::dsp {
 
@@ -38,7 +39,7 @@ std::pair<Doubles, Doubles> paddedSpectrum(const py::handle& N, const py::handle
     double* fp = f.mutable_data();
     double* ap = amp.mutable_data();
     {
-        py::gil_scoped_release nogil;
+        Unlocked nogil;
         kernels::amplitudeBins(in, bins, static_cast<double>(n), fs, fp, ap);
     }
     return {f, amp};
@@ -156,7 +157,7 @@ void defineAmpSpetrumX() {
         double* ap = amp.mutable_data();
         const std::size_t len = static_cast<std::size_t>(amp.size());
         {
-            py::gil_scoped_release nogil;
+            Unlocked nogil;
             const double aa = kernels::peakThreshold(ap, len);
             kernels::correctPeaks(fp, ap, kernels::findPeaks(ap, len, searchEnd, aa), f0);
         }

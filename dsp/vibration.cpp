@@ -11,6 +11,7 @@
 #include "blocks.hpp"
 #include "kernels/modal.hpp"
 #include "vibration.hpp"
+#include "waker.hpp"
 
 namespace zuvo::dsp {
 
@@ -210,7 +211,7 @@ py::tuple freqResponse(const py::object& self, const py::object& F, const py::ob
         const double* fp = weighted ? reinterpret_cast<const double*>(force.data()) : nullptr;
         double* mp = magdb.mutable_data();
         double* pp = phase.mutable_data();
-        py::gil_scoped_release nogil;
+        Unlocked nogil;
         kernels::modalResponse(lp, r, cp, bp, D.data(), p, q, w.data(), L, fp, mp, pp);
     }
     return py::make_tuple(grid, magdb, phase);

@@ -3,6 +3,7 @@
 
 #include "kernels/waveform.hpp"
 #include "signal_functions.hpp"
+#include "waker.hpp"
 
 namespace zuvo::dsp {
 
@@ -49,7 +50,7 @@ void defineGetWavPar() {
                                          std::to_string(xs.size()) + " samples in data");
         kernels::LevelSums s;
         {
-            py::gil_scoped_release nogil;
+            Unlocked nogil;
             s = kernels::levelSums(xs.data(), len);
         }
         // R and kk divide by the requested N, the mean and std by the samples present
@@ -81,7 +82,7 @@ void defineFindPeriod() {
         const bool lastUnpaired = positions > 0 && positions == len;
         kernels::Crossings c;
         {
-            py::gil_scoped_release nogil;
+            Unlocked nogil;
             c = kernels::risingCrossings(xp, lastUnpaired ? len - 1 : positions);
         }
         if (c.count < 2) return py::object(py::int_(0));

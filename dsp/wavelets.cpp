@@ -2,6 +2,7 @@
 // wavelet kind, the dyadic decomposition and the full wavelet-packet tree.
 #include "kernels/lifting.hpp"
 #include "signal_functions.hpp"
+#include "waker.hpp"
 
 #include <string>
 #include <vector>
@@ -39,7 +40,7 @@ py::object forwardStep(const py::handle& xArg, std::size_t minPairs, Forward ker
     double* dp = detail.mutable_data();
     double* ap = approx.mutable_data();
     if (n > 0) {
-        py::gil_scoped_release unlocked;
+        Unlocked unlocked;
         kernel(src, n, dp, ap);
     }
     return py::make_tuple(detail, approx);
@@ -77,7 +78,7 @@ py::object inverseStep(const py::handle& detailArg, const char* detailName, cons
     const double* ap = approx.data();
     double* op = out.mutable_data();
     if (n > 0) {
-        py::gil_scoped_release unlocked;
+        Unlocked unlocked;
         kernel(dp, ap, n, op);
     }
     return std::move(out);

@@ -6,6 +6,7 @@
 #include "instrument.hpp"
 
 #include "common/kernels/plot_range.hpp"
+#include "waker.hpp"
 
 #include <cmath>
 #include <string>
@@ -308,7 +309,7 @@ std::optional<Limits> autoRange(const py::object& data, bool values, const char*
     const double* p = arr.data();
     kernels::FiniteRange r;
     {
-        py::gil_scoped_release release;
+        Unlocked release;
         r = values ? kernels::valueRange(p, n) : kernels::finiteRange(p, n);
     }
     if (finiteOnly && r.finite != n) refuseValue(what, "must hold only finite samples on an automatic axis", data);

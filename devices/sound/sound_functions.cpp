@@ -8,6 +8,7 @@
 #include "kernels/samples.hpp"
 #include "shared.hpp"
 #include "sound.hpp"
+#include "waker.hpp"
 
 namespace zuvo::sound {
 
@@ -29,7 +30,7 @@ py::array dividedBy(const py::array& data, double by) {
     double* dst = out.mutable_data();
     const auto n = static_cast<std::size_t>(in.size());
     {
-        py::gil_scoped_release nogil;
+        Unlocked nogil;
         kernels::divided(src, n, by, dst);
     }
     return out;
@@ -46,7 +47,7 @@ py::array scaled16(const py::array_t<T, py::array::c_style | py::array::forcecas
     const auto n = static_cast<std::size_t>(xs.size());
     bool finite = true;
     {
-        py::gil_scoped_release nogil;
+        Unlocked nogil;
         const kernels::Peak p = kernels::peak(src, n);
         finite = p.finite;
         if (finite && p.value == 0.0)

@@ -20,20 +20,13 @@ def pick(combo, row):
     # machine that takes longer than any fixed wait.
     assert update_until(combo.ax, lambda: int(combo.ax.tk.call("winfo", "viewable", popdown))
                         and combo.ax.tk.call(popdown, "bbox", row))
-    # The pointer is moved onto the row until the list shows it selected:
-    # a motion Tk handles while the list is still being laid out (or while
-    # its grab is being taken) lands on another row.
-
-    def y():
-        return combo.ax.tk.call(popdown, "bbox", row)[1] + 2
-
-    def hovered():
-        combo.ax.tk.call("event", "generate", popdown, "<Motion>", "-x", 5, "-y", y())
-        return tuple(int(i) for i in combo.ax.tk.splitlist(
-            combo.ax.tk.call(popdown, "curselection"))) == (row,)
-
-    assert update_until(combo.ax, hovered)
-    combo.ax.tk.call("event", "generate", popdown, "<ButtonRelease-1>", "-x", 5, "-y", y())
+    # The row is put under the pointer as the list's hover binding does.
+    # A generated motion is not used: Tk may send it to another window when
+    # an earlier window of the session left its pointer state behind.
+    for args in (("selection", "clear", 0, "end"), ("activate", row), ("selection", "set", row)):
+        combo.ax.tk.call(popdown, *args)
+    y = combo.ax.tk.call(popdown, "bbox", row)[1] + 2
+    combo.ax.tk.call("event", "generate", popdown, "<ButtonRelease-1>", "-x", 5, "-y", y)
     combo.ax.update()
 
 
