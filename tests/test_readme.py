@@ -160,14 +160,16 @@ def test_runner(tmp_path):
     (["-qk", "tests", "tests/dsp"], ["-qk tests tests/dsp"]),
     (["-kq", "tests/dsp"], ["-kq tests/dsp"]),
     (["-vx", "tests/dsp"], ["-vx tests/dsp"]),
-    # No path left: the whole suite, split between the two processes.
+    # No path left: the whole suite, the Tk controls' folder in a third process.
     (["--deselect", "tests/qt_controls/test_one.py::test_x"],
-     ["--deselect tests/qt_controls/test_one.py::test_x --ignore=tests/qt_controls",
-      "--deselect tests/qt_controls/test_one.py::test_x tests/qt_controls"]),
+     ["--deselect tests/qt_controls/test_one.py::test_x --ignore=tests/qt_controls --ignore=tests/tk_controls",
+      "--deselect tests/qt_controls/test_one.py::test_x tests/qt_controls",
+      "--deselect tests/qt_controls/test_one.py::test_x tests/tk_controls"]),
     (["--deselect=tests/qt_controls/test_one.py::test_x", "tests/dsp"],
      ["--deselect=tests/qt_controls/test_one.py::test_x tests/dsp"]),
     # An optional value is taken only when it does not begin with "-".
-    (["--debug", "tests/dsp"], ["--debug tests/dsp --ignore=tests/qt_controls", "--debug tests/dsp tests/qt_controls"]),
+    (["--debug", "tests/dsp"], ["--debug tests/dsp --ignore=tests/qt_controls --ignore=tests/tk_controls",
+                                "--debug tests/dsp tests/qt_controls", "--debug tests/dsp tests/tk_controls"]),
     (["--debug", "-x", "tests/dsp"], ["--debug -x tests/dsp"]),
 ])
 def test_make_test_never_runs_tk_and_qt_tests_in_one_process(test_runner, args, calls):

@@ -17,8 +17,9 @@ run_pytest() {
 }
 # The Qt module switches matplotlib to its Qt back end for the whole process,
 # and Tk's tests need the Tk one: the Qt tests run in a pytest process of
-# their own, at the same time as the rest (both are mostly one busy core),
-# their report shown once the rest's is complete. A folder that holds the Qt
+# their own, at the same time as the rest (each is mostly one busy core),
+# their report shown once the rest's is complete; the whole suite also runs
+# the Tk controls' folder in a process of its own. A folder that holds the Qt
 # tests (tests, the checkout) is split the same way: the rest of it goes to
 # the one process, the Qt folder to the other.
 #
@@ -97,25 +98,38 @@ if [ $split -eq 1 ]; then
     qt_paths+=(tests/qt_controls)
 fi
 whole=0
+tk_paths=()
 if [ ${#qt_paths[@]} -eq 0 ] && [ ${#other_paths[@]} -eq 0 ]; then
+    # The whole suite: the Tk controls' tests, the longest part, get a
+    # process of their own beside the Qt one and the rest.
     whole=1
     qt_paths=(tests/qt_controls)
-    other_paths=(--ignore=tests/qt_controls)
+    tk_paths=(tests/tk_controls)
+    other_paths=(--ignore=tests/qt_controls --ignore=tests/tk_controls)
 fi
 rc=0
-if [ ${#qt_paths[@]} -gt 0 ] && [ ${#other_paths[@]} -gt 0 ]; then
-    qt_report=$(mktemp)
-    trap 'rm -f "$qt_report"' EXIT
-    run_pytest "${options[@]}" "${qt_paths[@]}" >"$qt_report" 2>&1 &
-    qt=$!
+# Parts beside the first run in the background; their reports are shown,
+# in turn, once the first part's is complete.
+reports=() pids=()
+background() {
+    local report
+    report=$(mktemp)
+    reports+=("$report")
+    run_pytest "${options[@]}" "$@" >"$report" 2>&1 &
+    pids+=($!)
+}
+trap 'rm -f "${reports[@]}"' EXIT
+if [ ${#other_paths[@]} -gt 0 ]; then
+    [ ${#tk_paths[@]} -gt 0 ] && background "${tk_paths[@]}"
+    [ ${#qt_paths[@]} -gt 0 ] && background "${qt_paths[@]}"
     run_pytest "${options[@]}" "${other_paths[@]}" || rc=1
-    wait $qt || rc=1
-    cat "$qt_report"
-elif [ ${#qt_paths[@]} -gt 0 ]; then
-    run_pytest "${options[@]}" "${qt_paths[@]}" || rc=1
 else
-    run_pytest "${options[@]}" "${other_paths[@]}" || rc=1
+    run_pytest "${options[@]}" "${qt_paths[@]}" || rc=1
 fi
+for i in "${!pids[@]}"; do
+    wait "${pids[$i]}" || rc=1
+    cat "${reports[$i]}"
+done
 if [ $whole -eq 1 ]; then
     mapfile -t sources < <(git ls-files '*.cpp' '*.hpp' 2>/dev/null || find common dsp tk_controls pathsetup tests -name '*.[ch]pp')
     if ! .venv/bin/clang-format --dry-run --Werror "${sources[@]}"; then
