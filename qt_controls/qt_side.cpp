@@ -288,10 +288,9 @@ void makeQueue(const py::object& app) {
     app.attr("aboutToQuit"_k).attr("connect"_k)(close);
     chainExcepthook();
     // A Ctrl-C landing in a weak reference's callback ends the application
-    // as one raised in a handler does, while its loop runs.
-    chainUnraisableInterrupts(
-        [] { return G("QThread"_k).attr("currentThread"_k)().attr("loopLevel"_k)().cast<int>() > 0; },
-        [](const py::object& value) { reportRaisedValue(value); });
+    // as one raised in a handler does, while its loop runs: exec(), or the
+    // processEvents() call of a script's own loop.
+    chainUnraisableInterrupts([] { return inEventLoop(); }, [](const py::object& value) { reportRaisedValue(value); });
     current() = new AppQueue{app, waker, queue};
 }
 

@@ -113,8 +113,10 @@ QTimer.singleShot(50, nodes.clear)
 """
 
 
-def test_ctrl_c_in_a_weakref_callback_ends_the_application():
-    rc, shown, _, err = finished(*started(SCRIPT.format(before="", after=IN_WEAKREF_CALLBACK, loop=EXEC), ENV))
+@pytest.mark.parametrize("loop", [EXEC, "while True:\n        app.processEvents()"],
+                         ids=["exec", "process-events-loop"])
+def test_ctrl_c_in_a_weakref_callback_ends_the_application(loop):
+    rc, shown, _, err = finished(*started(SCRIPT.format(before="", after=IN_WEAKREF_CALLBACK, loop=loop), ENV))
     assert (rc, shown) == (-signal.SIGINT, []), err
     assert_ended_by(err)
     assert "Exception ignored" not in err
