@@ -15,32 +15,14 @@ namespace zuvo {
 
 bool interpreterFinalizing();
 
-// Runs `wait` without the interpreter lock. During the interpreter's
-// shutdown a thread that takes the lock again is ended on the spot,
-// unwinding through C++ frames whose Python references would then be
-// released without the lock: such a thread waits here for the process to
-// end instead. `wait` must hold no Python object.
-template <class F>
-void withoutInterpreter(F&& wait) {
-    PyThreadState* state = PyEval_SaveThread();
-    try {
-        wait();
-    } catch (...) {
-        PyEval_RestoreThread(state);
-        throw;
-    }
-    while (interpreterFinalizing()) std::this_thread::sleep_for(std::chrono::hours(1));
-    PyEval_RestoreThread(state);
-}
-
 // The interpreter lock let go for a stretch of C++ work that holds no
-// Python object (a kernel over a buffer its caller keeps alive). It is
-// taken back by the rule of withoutInterpreter: a thread that the shutdown
-// would end on the spot, from this destructor, would abort the whole
-// process (a daemon thread feeding a display when the script ends), so it
-// waits for the process to end instead. Should the shutdown begin between
-// that look and taking the lock, the thread's end is let through this
-// destructor rather than aborting.
+// Python object (a kernel over a buffer its caller keeps alive, a wait).
+// During the interpreter's shutdown a thread that takes the lock again is
+// ended on the spot, by unwinding its stack; from this destructor that
+// would abort the whole process (a daemon thread feeding a display when
+// the script ends), so such a thread waits here for the process to end
+// instead. Should the shutdown begin between that look and taking the
+// lock, the thread's end is let through this destructor.
 class Unlocked {
 public:
     Unlocked() : state_(PyEval_SaveThread()) {}
@@ -54,6 +36,14 @@ public:
 private:
     PyThreadState* state_;
 };
+
+// Runs `wait` without the interpreter lock (see Unlocked). `wait` must
+// hold no Python object.
+template <class F>
+void withoutInterpreter(F&& wait) {
+    Unlocked unlocked;
+    wait();
+}
 
 // A worker's sleep on a condition variable, which a stop ends at once
 // (a stopped timer of a long period, or a capture source in its pause,

@@ -290,7 +290,7 @@ void makeQueue(const py::object& app) {
     // A Ctrl-C landing in a weak reference's callback ends the application
     // as one raised in a handler does, while its loop runs: exec(), or the
     // processEvents() call of a script's own loop.
-    chainUnraisableInterrupts([] { return inEventLoop(); }, [](const py::object& value) { reportRaisedValue(value); });
+    chainUnraisableInterrupts(inEventLoop, [](const py::object& value) { reportRaisedValue(value); });
     current() = new AppQueue{app, waker, queue};
 }
 
