@@ -283,9 +283,8 @@ PyObject* funcVectorcall(PyObject* self, PyObject* const* args, std::size_t narg
         e.restore();
 #if defined(__GLIBCXX__)
     } catch (abi::__forced_unwind&) {
-        // The interpreter's shutdown ends a daemon thread that takes the
-        // interpreter lock back by unwinding its stack; stopping that
-        // unwinding here would abort the process.
+        // A thread being ended: thread_end.cpp parks it before any frame of
+        // ours, so this is only passed on, never stopped (which would abort).
         throw;
 #endif
     } catch (const ArgumentError& e) {

@@ -17,19 +17,14 @@ bool interpreterFinalizing();
 
 // The interpreter lock let go for a stretch of C++ work that holds no
 // Python object (a kernel over a buffer its caller keeps alive, a wait).
-// During the interpreter's shutdown a thread that takes the lock again is
-// ended on the spot, by unwinding its stack; from this destructor that
-// would abort the whole process (a daemon thread feeding a display when
-// the script ends), so such a thread waits here for the process to end
-// instead. Should the shutdown begin between that look and taking the
-// lock, the thread's end is let through this destructor.
+// During the interpreter's shutdown the lock is given back only to the
+// thread that runs the shutdown; any other thread is ended where it asks
+// for it, and parked there for good (see thread_end.cpp), so nothing of
+// ours runs in it after that.
 class Unlocked {
 public:
     Unlocked() : state_(PyEval_SaveThread()) {}
-    ~Unlocked() noexcept(false) {
-        while (interpreterFinalizing()) std::this_thread::sleep_for(std::chrono::hours(1));
-        PyEval_RestoreThread(state_);
-    }
+    ~Unlocked() { PyEval_RestoreThread(state_); }
     Unlocked(const Unlocked&) = delete;
     Unlocked& operator=(const Unlocked&) = delete;
 

@@ -103,14 +103,14 @@ def wait_until(done, limit=10.0, step=0.002):
     return done()
 
 
-def python_child(code, env=None, **kwargs):
-    """`python -c code` in the repository with the checkout on the module
+def python_child(code, env=None, args=(), **kwargs):
+    """`python -c code *args` in the repository with the checkout on the module
     path, its output as text through pipes, in a process group of its own:
     the suite's teardown ends the group, and so whatever the child started."""
     env = dict(os.environ if env is None else env, PYTHONPATH=str(ROOT))
     kwargs = dict(dict(cwd=ROOT, text=True, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                        stderr=subprocess.PIPE), **kwargs)
-    return subprocess.Popen([sys.executable, "-c", code], env=env, process_group=0, **kwargs)
+    return subprocess.Popen([sys.executable, "-c", code, *args], env=env, process_group=0, **kwargs)
 
 
 def json_child(code, env=None, timeout=90):
