@@ -18,7 +18,9 @@
 // interpreter drops its own before ending a thread), runs nothing more, and
 // goes with the process, as Python 3.14 itself parks such threads instead of
 // unwinding them. Exceptions and every other unwinding go to the C++
-// runtime's routine unchanged.
+// runtime's routine unchanged. (Where threads are not ended by unwinding,
+// as on Windows, there is nothing to stand in front of.)
+#if defined(__GLIBCXX__) && defined(__linux__)
 #include <Python.h>
 
 #include <dlfcn.h>
@@ -65,3 +67,5 @@ extern "C" __attribute__((visibility("hidden"))) _Unwind_Reason_Code __gxx_perso
     if ((actions & _UA_FORCE_UNWIND) && (zuvo::interpreterFinalizing() || !Py_IsInitialized())) parkForGood();
     return runtime()(version, actions, kind, unwinding, context);
 }
+
+#endif
