@@ -30,6 +30,44 @@ py::object asArray(const py::handle& v, const char* name, const char* what) {
 
 std::string dtypeKind(const py::handle& arr) { return py::str(arr.attr("dtype"_k).attr("kind"_k)); }
 
+// A number of a type of its own: neither an int, a float nor numpy's.
+bool otherType(const py::handle& v) {
+    return !PyLong_Check(v.ptr()) && !PyFloat_Check(v.ptr()) && !py::hasattr(v, "dtype"_k);
+}
+
+py::object decimalModule() { return py::module_::import("decimal"); }
+
+bool isDecimal(const py::handle& v) { return py::isinstance(v, decimalModule().attr("Decimal")); }
+
+// The error a number's own conversion raised, raised on with its own words
+// as a class that is also what the plain computation raised for the number
+// before it was converted (see asKindOf). A class that cannot take a second
+// base leaves the error as it was.
+[[noreturn]] void ownConversionFailed(const py::handle& v, py::error_already_set e) {
+    if (!otherType(v) || !e.matches(PyExc_Exception) || e.matches(PyExc_TypeError)) throw e;
+    PyObject* type = nullptr;
+    py::object made;
+    try {
+        type = bothErrors(e.type().ptr(), PyExc_TypeError);
+        // The decimal arithmetic refuses a signalling NaN as InvalidOperation.
+        if (isDecimal(v)) type = bothErrors(type, decimalModule().attr("InvalidOperation").ptr());
+        py::object original = e.value();
+        py::object args = original.attr("args");
+        // The combined class shows its arguments as they are: a text of its
+        // own is kept as the one argument.
+        if (Py_TYPE(original.ptr())->tp_str != reinterpret_cast<PyTypeObject*>(PyExc_BaseException)->tp_str)
+            args = py::make_tuple(py::str(original));
+        made = py::handle(type).attr("__new__")(py::handle(type), *args);
+        made.attr("__dict__").attr("update")(original.attr("__dict__"));
+        if (e.trace()) PyException_SetTraceback(made.ptr(), e.trace().ptr());
+        PyException_SetCause(made.ptr(), original.release().ptr());
+    } catch (py::error_already_set&) {
+        throw e;
+    }
+    PyErr_SetObject(type, made.ptr());
+    throw py::error_already_set();
+}
+
 }  // namespace
 
 void refuseType(const char* name, const std::string& must, const py::handle& got) {
@@ -51,6 +89,16 @@ void refuseAs(PyObject* type, const char* name, const std::string& must, const p
 }
 
 PyObject* indexValueError() { return bothErrors(PyExc_IndexError, PyExc_ValueError); }
+
+PyObject* overflowValueError() { return bothErrors(PyExc_OverflowError, PyExc_ValueError); }
+
+PyObject* asKindOf(PyObject* type, const py::handle& v) {
+    if (!otherType(v) || PyObject_IsSubclass(type, PyExc_TypeError) == 1) return type;
+    // A Fraction divides and is divided by floats; a Decimal refuses them.
+    const PyNumberMethods* ops = Py_TYPE(v.ptr())->tp_as_number;
+    if (ops && ops->nb_true_divide && !isDecimal(v)) return type;
+    return bothErrors(type, PyExc_TypeError);
+}
 
 PyObject* bothErrors(PyObject* first, PyObject* second) {
     // Made on first use and kept for the life of the process, as the
@@ -109,9 +157,9 @@ double number(const py::handle& v, const char* name) {
     }
     const double d = PyFloat_AsDouble(v.ptr());
     if (d == -1.0 && PyErr_Occurred()) {
-        if (!PyErr_ExceptionMatches(PyExc_OverflowError)) throw py::error_already_set();
+        if (!PyErr_ExceptionMatches(PyExc_OverflowError)) ownConversionFailed(v, py::error_already_set());
         PyErr_Clear();
-        refuseValue(name, "must be a number a float can hold", v);
+        refuseAs(overflowValueError(), name, "must be a number a float can hold", v);
     }
     return d;
 }
@@ -177,7 +225,8 @@ std::size_t count(const py::handle& v, const char* name) {
 }
 
 double interval(const py::handle& Fs, const char* name) {
-    requireNumber(Fs, name);
+    // 1 / Fs of an int past the floats would overflow in Python's words.
+    number(Fs, name);
     PyObject* q = PyNumber_TrueDivide(py::float_(1.0).ptr(), Fs.ptr());
     if (!q) throw py::error_already_set();
     return toFloat(py::reinterpret_steal<py::object>(q));
@@ -470,7 +519,7 @@ py::object plainNumber(const py::handle& v, const char* name) {
     if (PyLong_Check(p) || PyFloat_Check(p) || py::hasattr(v, "dtype"_k)) return py::reinterpret_borrow<py::object>(v);
     if (PyIndex_Check(p)) {
         PyObject* i = PyNumber_Index(p);
-        if (!i) throw py::error_already_set();
+        if (!i) ownConversionFailed(v, py::error_already_set());
         return py::reinterpret_steal<py::object>(i);
     }
     return py::float_(number(v, name));

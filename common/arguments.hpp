@@ -45,13 +45,26 @@ PyObject* bothErrors(PyObject* first, PyObject* second);
 // The refusal in the one form, raised as `type`.
 [[noreturn]] void refuseAs(PyObject* type, const char* name, const std::string& must, const py::handle& got);
 
+// A number past what a float (or numpy's 64-bit integers) can hold: the
+// OverflowError that converting it raises, and the vocabulary's ValueError.
+PyObject* overflowValueError();
+// `type`, or a class that is also TypeError where v is a number of another
+// type that Python's arithmetic with floats refuses (a Decimal, a script's
+// own type without its own division): before the package converted such a
+// number, the plain computation met it as a wrong kind.
+PyObject* asKindOf(PyObject* type, const py::handle& v);
+
 // The value as Python shows it, cut short for messages.
 std::string shortRepr(const py::handle& v);
 
 // --- numbers ---------------------------------------------------------------
 // A real number: int, float or a real numpy scalar; never a text, a complex
 // value or None. `number` returns float(v); `requireNumber` only checks, for
-// values that are stored as they were given.
+// values that are stored as they were given. A number past the floats is
+// refused as overflowValueError(); what a number type's own conversion
+// (__float__, __index__) raises travels on as a class that is also
+// TypeError (see asKindOf), and for a Decimal's signalling NaN also the
+// InvalidOperation of the decimal arithmetic.
 double number(const py::handle& v, const char* name);
 // A real number that is neither NaN nor infinite.
 double finiteNumber(const py::handle& v, const char* name);
@@ -83,7 +96,8 @@ std::size_t count(const py::handle& v, const char* name);
 // --- rates and intervals ---------------------------------------------------
 // A sampling rate used at once follows Python's division: 1 / Fs raises
 // ZeroDivisionError ("float division by zero") for a plain 0, and gives inf
-// with numpy's warning for a numpy 0.
+// with numpy's warning for a numpy 0. A rate past the floats is refused as
+// number() refuses it.
 double interval(const py::handle& Fs, const char* name = "Fs");
 // A rate a block stores and divides by at every later delivery: a real
 // number, not 0 (ValueError), so that a refused rate leaves the block as it
@@ -239,7 +253,7 @@ void refusedAlsoAs(PyObject* plain, PyObject* of, Check&& check) {
 // int, a float or a real numpy scalar as it is; a number of another type (a
 // Decimal, a Fraction, a script's own type) as operator.index(v) when it
 // has __index__, else as float(v). Refused as requireNumber and number
-// refuse; what the type's own conversion raises travels on.
+// refuse, a failing own conversion included.
 py::object plainNumber(const py::handle& v, const char* name);
 
 }  // namespace zuvo

@@ -88,9 +88,13 @@ py::object cappedLength(const py::object& self, const py::object& x);
 // (1 / (t[2] - t[1])) or from the 2DX port's interval (1 / dx).
 py::object inputRate(const py::object& tOrDx, bool stamps);
 // 1 / dx for an interval dx that is one real number (refused under `name`
-// otherwise, converted as kept() converts it); 0 divides as Python does,
-// since the rate is used at once.
+// otherwise, converted as kept() converts it). A plain 0 is refused as the
+// ZeroDivisionError the division raises, and ValueError; numpy's 0 divides
+// as numpy does (inf, with its warning).
 py::object rateOf(const py::handle& dx, const char* name);
+// The class of a refused interval whose rate a computation would divide by
+// zero: ZeroDivisionError and ValueError (see asKindOf).
+PyObject* zeroRate(const py::handle& given);
 // The constructor __init__(self, N=0), which checks the cap, opens the
 // consumer lists, keeps the cap as self.len and then calls `more` (when
 // given); and the input ports setValue2D(self, t, x) and setValue2DX(self,

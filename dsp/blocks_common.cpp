@@ -107,8 +107,12 @@ py::object cappedLength(const py::object& self, const py::object& x) {
     return N;
 }
 
+PyObject* zeroRate(const py::handle& given) {
+    return asKindOf(bothErrors(PyExc_ZeroDivisionError, PyExc_ValueError), given);
+}
+
 py::object rateOf(const py::handle& dx, const char* name) {
-    scalar(dx, name);
+    if (scalar(dx, name) == 0.0 && !py::hasattr(dx, "dtype"_k)) refuseAs(zeroRate(dx), name, "must not be 0", dx);
     return div(py::int_(1), plainNumber(dx, name));
 }
 
@@ -122,7 +126,10 @@ py::object inputRate(const py::object& tOrDx, bool stamps) {
     // The step is read from the second and third stamps: fewer is the
     // IndexError indexing them would raise, in the one form.
     if (py::len(tOrDx) < 3) refuseIndex("t", "must hold at least 3 time stamps", tOrDx);
-    return div(py::int_(1), tOrDx[py::int_(2)] - tOrDx[py::int_(1)]);
+    py::object step = tOrDx[py::int_(2)] - tOrDx[py::int_(1)];
+    if (isRealNumber(step) && !py::hasattr(step, "dtype"_k) && number(step, "t") == 0.0)
+        refuseAs(zeroRate(step), "t", "must hold a step t[2] - t[1] other than 0", tOrDx);
+    return div(py::int_(1), step);
 }
 
 void defineColumnBlock(Class& c, Accept accept, void (*more)(const py::object& self)) {

@@ -43,9 +43,21 @@ void store(const py::object& self, const Result& r) {
     keepCurves(self, names, r.y, r.y1, r.t);
 }
 
+// The lag step, as the block keeps it. It multiplies numpy's integer lags:
+// an int past 64 bits is refused as the OverflowError numpy raises for it.
+py::object lagStep(const py::handle& dx) {
+    py::object step = kept(dx, "dx");
+    if (PyLong_Check(step.ptr())) {
+        int overflow = 0;
+        PyLong_AsLongLongAndOverflow(step.ptr(), &overflow);
+        if (overflow) refuseAs(overflowValueError(), "dx", "must be a float or an integer a C long long can hold", dx);
+    }
+    return step;
+}
+
 // Both signals at once: the correlation is computed before the input is kept.
 void both(const py::object& self, const py::object& dxArg, const py::object& x, const py::object& y) {
-    const py::object dx = kept(dxArg, "dx");
+    const py::object dx = lagStep(dxArg);
     Result r = compute(self, dx, x, y);
     setAttrs(self, {{"dt"_k, dx}, {"dataX"_k, x}, {"dataY"_k, y}});
     store(self, r);
@@ -55,7 +67,7 @@ void both(const py::object& self, const py::object& dxArg, const py::object& x, 
 // computes once the other side has arrived at least once.
 void oneSide(const py::object& self, const py::object& dxArg, const py::object& xIn, bool isX) {
     py::object x = firstColumn(xIn);
-    const py::object dx = kept(dxArg, "dx");
+    const py::object dx = lagStep(dxArg);
     std::optional<Result> r;
     if (pyEquals(self.attr(isX ? "stY"_k : "stX"_k), 1))
         r = isX ? compute(self, dx, x, self.attr("dataY"_k)) : compute(self, dx, self.attr("dataX"_k), x);
@@ -77,7 +89,7 @@ void defineZuCorr() {
         // The trace line is part of the block's interface: scripts watch it.
         // A signal or interval of a wrong kind is refused before it.
         py::object x = firstColumn(xIn);
-        scalar(dx, "dx");
+        lagStep(dx);
         py::print(1);
         both(self, dx, x, x);
     });

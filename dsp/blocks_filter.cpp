@@ -144,6 +144,10 @@ void defineZuFilter() {
         py::object Fs = rateOf(dt, "dt");
         const py::object mt = self.attr("mt"_k);
         const bool designed = pyEquals(mt, 1) || pyEquals(mt, 2);
+        // Every filter is made for a rate above 0: an interval that gives
+        // none is refused in this port's name, not in the filter's.
+        if ((designed || pyEquals(mt, 0)) && !(number(Fs, "dt") > 0.0))
+            refuseValue("dt", "must be a finite interval above 0", dt);
         if (designed) {
             requireFilterSignal(x);
         } else {

@@ -2,6 +2,7 @@
 // linear, square-root or clipped logarithmic scale.
 #include "blocks.hpp"
 
+#include <cmath>
 #include <string>
 
 namespace zuvo::dsp {
@@ -130,6 +131,10 @@ void defineZuSpectgram() {
         py::object x = firstColumn(xIn);
         py::object N = lenOf(x);
         py::object Fs = rateOf(dx, "dx");
+        // SciPy divides by the spacing 1 / Fs: an infinite dx (a rate of 0)
+        // or numpy's 0 (an infinite rate) would divide by zero there.
+        const double rate = number(Fs, "dx");
+        if (rate == 0.0 || std::isinf(rate)) refuseAs(zeroRate(dx), "dx", "must be a finite interval other than 0", dx);
         Result r = compute(Settings::of(self), Fs, N, x, "x");
         setAttrs(self, {{"N"_k, N}, {"Fs"_k, Fs}, {"data"_k, x}});
         store(self, r);

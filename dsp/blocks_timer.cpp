@@ -34,7 +34,11 @@ void defineZUVOTimer() {
     });
     c.def("timeIntervalEvent", {"self"}, [](Self self) {
         runTick(self, [&self] {
-            self.attr("TT"_k) = py::object(self.attr("TT"_k)) + blocks::div(self.attr("msec"_k), py::int_(1000));
+            // The constructor keeps any period; one that is no number is
+            // refused at the tick that divides it.
+            py::object msec = self.attr("msec"_k);
+            if (!PyNumber_Check(msec.ptr())) refuseType("msec", "must be a number of milliseconds", msec);
+            self.attr("TT"_k) = py::object(self.attr("TT"_k)) + blocks::div(msec, py::int_(1000));
             deliverAttr(self, "callBack"_k, "TT"_k);
         });
     });

@@ -84,7 +84,15 @@ void accept(const py::object& self, const py::object& x, const py::object& tOrDx
     py::object Fs = inputRate(tOrDx, stamps);
     py::object N = cappedLength(self, x);
     py::object data = x[py::slice(py::int_(0), N, py::none())];
-    Measures m = measure(Fs, N, data);
+    Measures m;
+    try {
+        m = measure(Fs, N, data);
+    } catch (py::error_already_set& e) {
+        // A rate of 0 (an infinite step) divides a period found by zero.
+        if (!e.matches(PyExc_ZeroDivisionError) || !isRealNumber(Fs) || number(Fs, "dx") != 0.0) throw;
+        if (stamps) refuseAs(zeroRate(tOrDx), "t", "must hold a finite step t[2] - t[1]", tOrDx);
+        refuseAs(zeroRate(tOrDx), "dx", "must be a finite interval", tOrDx);
+    }
     setAttrs(self, {{"N"_k, N}, {"Fs"_k, Fs}, {"data"_k, data}});
     send(self, m);
 }

@@ -20,6 +20,12 @@ inline double intervalOf(const py::handle& Fs, const char* name = "Fs") {
     return interval(plainNumber(Fs, name), name);
 }
 
+// A rate SciPy's spectral estimates take (spectrogram, csd), as the number
+// Python would take it for: they divide 1 by it and then by the spacing
+// that gives, so a rate that is infinite or past the floats is refused as
+// the ZeroDivisionError that second division raises, and ValueError.
+py::object spectralRate(const py::handle& Fs, const char* name = "Fs");
+
 // shell_thread.cpp
 void defineRunCMD();
 // emd.cpp

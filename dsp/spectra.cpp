@@ -6,6 +6,8 @@
 #include "signal_functions.hpp"
 #include "waker.hpp"
 
+#include <cmath>
+
 namespace zuvo::dsp {
 
 using namespace pybind11::literals;
@@ -69,10 +71,22 @@ constexpr Window kWindows[] = {
 
 }  // namespace
 
+py::object spectralRate(const py::handle& Fs, const char* name) {
+    PyObject* zero = bothErrors(PyExc_ZeroDivisionError, PyExc_ValueError);
+    py::object fs;
+    double d = 0;
+    refusedAlsoAs(PyExc_ZeroDivisionError, overflowValueError(), [&] {
+        fs = plainNumber(Fs, name);
+        d = number(fs, name);
+    });
+    if (std::isinf(d)) refuseAs(asKindOf(zero, Fs), name, "must be a finite number", Fs);
+    return fs;
+}
+
 void defineTfEstimate() {
     def("tfEstimate", {"Fs", "x", "y", "nfft"}, [](Arg<"Fs"> Fs, Arg<"x"> x, Arg<"y"> y, Arg<"nfft"> nfft) {
         positiveRate(Fs);
-        const py::object fs = plainNumber(Fs, "Fs");
+        const py::object fs = spectralRate(Fs);
         requireSignal(x, "x");
         requireSignal(y, "y");
         // SciPy takes a segment of nfft samples, as int(nfft): at least 1.
@@ -106,7 +120,11 @@ void defineWinFunction() {
         // wrong kind is refused in the one form whichever window is chosen,
         // as both classes: numpy's ones raises TypeError for it, SciPy's
         // windows ValueError for some kinds (3.5, a text, NaN).
-        refusedAlsoAs(PyExc_ValueError, PyExc_TypeError, [&] { integer(N, "N"); });
+        refusedAlsoAs(PyExc_ValueError, PyExc_TypeError, [&] {
+            // True is an integer to Python, not a length to numpy or SciPy.
+            if (PyBool_Check(N.ptr())) refuseType("N", "must be an integer", N);
+            integer(N, "N");
+        });
         const py::object n = plainNumber(N, "N");
         const Window& w = kWindows[type];
         if (!w.name) return G("np"_k).attr("ones"_k)(n);

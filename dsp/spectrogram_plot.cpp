@@ -35,6 +35,26 @@ void requireOverlap(const py::handle& y, const py::handle& nft, const py::handle
                 ovl);
 }
 
+// SciPy reads the overlap with int(): a text of digits is its to read, and
+// what int() refuses (another text, NaN, an infinity) is refused here in
+// the class int() raises for it.
+void requireScipyOverlap(const py::handle& ovl) {
+    const char* must = "must be an integer or a text of one";
+    if (PyUnicode_Check(ovl.ptr())) {
+        PyObject* i = PyNumber_Long(ovl.ptr());
+        if (!i) {
+            if (!PyErr_ExceptionMatches(PyExc_ValueError)) throw py::error_already_set();
+            PyErr_Clear();
+            refuseValue("ovl", must, ovl);
+        }
+        Py_DECREF(i);
+        return;
+    }
+    const double d = number(ovl, "ovl");
+    if (std::isnan(d)) refuseValue("ovl", "must be a finite number", ovl);
+    if (std::isinf(d)) refuseAs(overflowValueError(), "ovl", "must be a finite number", ovl);
+}
+
 // A colour for matplotlib, checked before anything is drawn: a text or a
 // sequence it cannot read is a wrong value, anything else a wrong kind.
 void requirePlotColour(const py::handle& v, const char* name) {
@@ -65,6 +85,11 @@ void requireWaterfall(const py::handle& f, const py::handle& t, const py::handle
     if (!pyEquals(np.attr("ndim"_k)(f), 0) && np.attr("size"_k)(f).cast<std::size_t>() != rows)
         refuse(PyExc_ValueError, "f must hold one frequency for each of the " + std::to_string(rows) +
                                      " rows of Amp, got " + std::string(py::str(np.attr("size"_k)(f))));
+    // The drawing takes the largest frequency and time and the amplitudes'
+    // range: numpy has none of an empty array.
+    if (rows == 0 || shape[1].cast<std::size_t>() == 0) refuseValue("Amp", "must hold at least one amplitude", amp);
+    if (np.attr("size"_k)(f).cast<std::size_t>() == 0) refuseValue("f", "must hold at least one frequency", f);
+    if (times == 0) refuseValue("t", "must hold at least one time", t);
 }
 
 }  // namespace
@@ -78,11 +103,10 @@ void defineSpectgram() {
             if (!py::hasattr(y, "shape"_k))
                 refuseAs(bothErrors(PyExc_AttributeError, PyExc_TypeError), "y", "must be an array of real samples", y);
             refuseArrayForNumber(Fs, "Fs", "must be a real number");
-            const py::object fs = plainNumber(Fs, "Fs");
+            const py::object fs = spectralRate(Fs);
             // None is SciPy's own default segment: handed on as it is.
             if (!nft.is_none()) requireScipyCount(nft, "nft", 1);
-            // SciPy reads the overlap with int(): a text of digits is its to read.
-            if (!ovl.is_none() && !py::isinstance<py::str>(ovl)) requireNumber(ovl, "ovl");
+            if (!ovl.is_none()) requireScipyOverlap(ovl);
             const int scale = choiceOf(m, 0, 2, "m");
             requireOverlap(y, nft, ovl);
             py::tuple r =

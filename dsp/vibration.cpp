@@ -220,9 +220,16 @@ py::tuple freqResponse(const py::object& self, const py::object& F, const py::ob
 // An output or input number that picks responses by numpy's indexing: a
 // number that is no integer (a float, a Decimal) or an array of such is
 // refused in the one form before anything is computed, still as the
-// IndexError numpy raises for it. What numpy judges otherwise (an index
-// beyond the model, a list) stays its own.
+// IndexError numpy raises for it; an int past numpy's 64-bit indices still
+// as its OverflowError (below them, as its IndexError). What numpy judges
+// otherwise (an index beyond the model, a list) stays its own.
 void requireIndex(const py::handle& v, const char* name) {
+    if (PyLong_Check(v.ptr())) {
+        int overflow = 0;
+        PyLong_AsLongLongAndOverflow(v.ptr(), &overflow);
+        if (overflow > 0) refuseAs(overflowValueError(), name, "must be an integer a C long long can hold", v);
+        if (overflow < 0) refuseIndex(name, "must be an integer a C long long can hold", v);
+    }
     bool wrong = isRealNumber(v) && !PyIndex_Check(v.ptr());
     if (py::isinstance<py::array>(v))
         wrong = std::string("iub").find(py::reinterpret_borrow<py::array>(v).dtype().kind()) == std::string::npos;

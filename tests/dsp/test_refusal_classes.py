@@ -1,7 +1,10 @@
 """Refusals that stand in for an error the computation itself raised are of
 both classes: the vocabulary's and the one a caller's `except` was written
 for. The same fault in sibling functions raises the same classes."""
+import decimal
 import re
+from decimal import Decimal
+from fractions import Fraction
 
 import numpy as np
 import pytest
@@ -97,3 +100,99 @@ def test_spectgram_default_segment_still_checks_the_overlap():
         dsp.spectgram(Y, 1000, None, 256)
     with pytest.raises(ValueError, match=r"^spectgram: ovl must be less than the segment length, nft cut to the 100 "):
         dsp.spectgram(Y[:100], 1000, None, 128)
+
+
+class OwnFloat:
+    """A number of a script's own type whose conversion fails."""
+
+    def __float__(self):
+        raise RuntimeError("no float today")
+
+
+class OwnIndex:
+    def __index__(self):
+        raise LookupError("no index today")
+
+
+INF, BIG, HUGE = float("inf"), 10**400, Fraction(10**400, 3)
+ONE_MASS = (np.array([[1.0]]), np.array([[2.0]]), np.array([[100.0]]))
+OZ, OV, ZVT = (OverflowError, ValueError), (OverflowError, ValueError, ZeroDivisionError), (*ZV, TypeError)
+SNAN = (ValueError, TypeError, decimal.InvalidOperation)
+CAN_HOLD = "must be a number a float can hold, got "
+
+# Refusals of numbers past the floats, of other number types and of rates
+# that the computation would have met with Python's or numpy's words: the
+# classes the plain computation raised (and the vocabulary's), in our words,
+# in the name of what was called. (label, block factory or None, call,
+# classes, message)
+KEPT = [
+    ("interval-Fraction", None, lambda: dsp.sinGenerator(HUGE, 64, 1, 10, 0), OZ,
+     f"sinGenerator: Fs {CAN_HOLD}{repr(HUGE)[:57]}..."),
+    ("interval-int", None, lambda: dsp.sinGenerator(BIG, 64, 1, 10, 0), OZ, f"sinGenerator: Fs {CAN_HOLD}{str(BIG)[:57]}..."),
+    ("spectgram-Fraction", None, lambda: dsp.spectgram(Y, HUGE), OV, f"spectgram: Fs {CAN_HOLD}{repr(HUGE)[:57]}..."),
+    ("spectgram-int", None, lambda: dsp.spectgram(Y, BIG), OV, f"spectgram: Fs {CAN_HOLD}{str(BIG)[:57]}..."),
+    ("interval-sNaN", None, lambda: dsp.sinGenerator(Decimal("sNaN"), 64, 1, 10, 0), SNAN,
+     "cannot convert signaling NaN to float"),
+    ("spectgram-sNaN", None, lambda: dsp.spectgram(Y, Decimal("sNaN")), SNAN, "cannot convert signaling NaN to float"),
+    ("tfEstimate-sNaN", None, lambda: dsp.tfEstimate(Decimal("sNaN"), X, X, 64), SNAN,
+     "cannot convert signaling NaN to float"),
+    ("own-float", None, lambda: dsp.sinGenerator(OwnFloat(), 64, 1, 10, 0), (RuntimeError, TypeError),
+     "no float today"),
+    ("own-index", None, lambda: dsp.AmplitudeSpetrum(8, OwnIndex(), X), (LookupError, TypeError), "no index today"),
+    ("spectgram-inf", None, lambda: dsp.spectgram(Y, INF), ZV, "spectgram: Fs must be a finite number, got inf"),
+    ("tfEstimate-inf", None, lambda: dsp.tfEstimate(INF, X, X, 64), ZV, "tfEstimate: Fs must be a finite number, got inf"),
+    ("spectgram-Decimal-inf", None, lambda: dsp.spectgram(Y, Decimal("Infinity")), ZVT,
+     "spectgram: Fs must be a finite number, got Decimal('Infinity')"),
+    ("tfEstimate-Decimal-inf", None, lambda: dsp.tfEstimate(Decimal("Infinity"), X, X, 64), ZVT,
+     "tfEstimate: Fs must be a finite number, got Decimal('Infinity')"),
+    ("spectgram-ovl-text", None, lambda: dsp.spectgram(Y, 1000, 64, "abc"), ValueError,
+     "spectgram: ovl must be an integer or a text of one, got 'abc'"),
+    ("spectgram-ovl-nan", None, lambda: dsp.spectgram(Y, 1000, 64, float("nan")), ValueError,
+     "spectgram: ovl must be a finite number, got nan"),
+    ("spectgram-ovl-inf", None, lambda: dsp.spectgram(Y, 1000, 64, INF), OZ, "spectgram: ovl must be a finite number, got inf"),
+    ("winFunction-True", None, lambda: dsp.winFunction(3, True), VT, "winFunction: N must be an integer, got True"),
+    ("getFreqResponse-2**63", lambda: dsp.VibeSystem(*ONE_MASS), lambda v: v.getFreqResponse(2**63, 1.0), OZ,
+     f"VibeSystem.getFreqResponse: out must be an integer a C long long can hold, got {2**63}"),
+    ("getFreqResponse-below-64-bits", lambda: dsp.VibeSystem(*ONE_MASS), lambda v: v.getFreqResponse(0, -2**63 - 1),
+     (IndexError, ValueError),
+     f"VibeSystem.getFreqResponse: inp must be an integer a C long long can hold, got {-2**63 - 1}"),
+    ("ZuCorr-dx-2**63", dsp.ZuCorr, lambda blk: blk.setValue2DX_XX(2**63, X), OZ,
+     f"ZuCorr.setValue2DX_XX: dx must be a float or an integer a C long long can hold, got {2**63}"),
+    ("ZuSpectgram-dx-inf", dsp.ZuSpectgram, lambda blk: blk.setValue2DX(INF, Y), ZV,
+     "ZuSpectgram.setValue2DX: dx must be a finite interval other than 0, got inf"),
+    ("ZuSpectgram-dx-np0", dsp.ZuSpectgram, lambda blk: blk.setValue2DX(np.float64(0), Y), ZV,
+     "ZuSpectgram.setValue2DX: dx must be a finite interval other than 0, got np.float64(0.0)"),
+    *[(f"{b}-dx-0", getattr(dsp, b), lambda blk: blk.setValue2DX(0.0, Y), ZV, f"{b}.setValue2DX: dx must not be 0, got 0.0")
+      for b in ("ZuSpectrum", "ZuWavePar", "ZuSpectgram")],
+    ("ZuWavePar-t-step-0", dsp.ZuWavePar, lambda blk: blk.setValue2D([0, 1, 1], Y), ZV,
+     "ZuWavePar.setValue2D: t must hold a step t[2] - t[1] other than 0, got [0, 1, 1]"),
+    ("ZuWavePar-dx-inf", dsp.ZuWavePar, lambda blk: blk.setValue2DX(INF, Y), ZV,
+     "ZuWavePar.setValue2DX: dx must be a finite interval, got inf"),
+    ("ZuFilter-dt-inf", lambda: dsp.ZuFilter(0), lambda blk: blk.setValue2DX(INF, Y), ValueError,
+     "ZuFilter.setValue2DX: dt must be a finite interval above 0, got inf"),
+    ("ZuFilter-dt-negative", lambda: dsp.ZuFilter(2), lambda blk: blk.setValue2DX(-0.001, Y), ValueError,
+     "ZuFilter.setValue2DX: dt must be a finite interval above 0, got -0.001"),
+    ("plotWaterfall-empty", None, lambda: dsp.plotWaterfall([], [], np.empty((0, 0))), ValueError,
+     "plotWaterfall: Amp must hold at least one amplitude, got array([], shape=(0, 0), dtype=float64)"),
+    ("plotWaterfall-no-times", None, lambda: dsp.plotWaterfall([1.0, 2.0], [], np.ones((2, 3))), ValueError,
+     "plotWaterfall: t must hold at least one time, got []"),
+    ("ZUVOTimer-tick", lambda: dsp.ZUVOTimer("20"), lambda blk: blk.timeIntervalEvent(), TypeError,
+     "ZUVOTimer.timeIntervalEvent: msec must be a number of milliseconds, got '20'"),
+]
+
+
+@pytest.mark.filterwarnings("ignore:divide by zero")  # numpy's 1 / 0 is inf, with its warning
+@pytest.mark.parametrize("make, call, classes, message", [c[1:] for c in KEPT], ids=[c[0] for c in KEPT])
+def test_refusal_keeps_its_classes_in_our_words(make, call, classes, message, capsys):
+    block = make() if make else None
+    before = dict(vars(block)) if block else {}
+    with pytest.raises(Exception) as info:
+        call(block) if block else call()
+    classes = classes if isinstance(classes, tuple) else (classes,)
+    assert all(isinstance(info.value, c) for c in classes), type(info.value).__mro__
+    assert str(info.value) == message
+    # refused before the autocorrelation's trace line, and before anything changed
+    assert capsys.readouterr().out == ""
+    if block:
+        after = vars(block)
+        assert after.keys() == before.keys() and all(after[k] is before[k] for k in before)
