@@ -28,14 +28,18 @@ constexpr const char* kPainting = "_zuvoPainting";
 constexpr auto kHeldLong = std::chrono::milliseconds(100);
 // The canvas's single-shot timer that asks for a repaint on the next turn.
 constexpr const char* kRepaintTimer = "_zuvoRepaintTimer";
+// Qt has painted the canvas.
+constexpr const char* kPainted = "_zuvoPainted";
 
 bool flagged(const py::handle& chart, const char* name) { return truthy(py::getattr(chart, name, py::bool_(false))); }
 
 // Whether Qt paints `canvas` when asked: it is shown, and the window system
-// shows its window (one it has unmapped, iconified or withdrawn, gets no
-// paint until it is mapped again).
+// shows its window, or is about to show it for the first time (one that it
+// has unmapped since, iconified or withdrawn, gets no paint until it is
+// mapped again).
 bool onScreen(const py::handle& canvas) {
     if (!truthy(canvas.attr("isVisible"_k)())) return false;
+    if (!flagged(canvas, kPainted)) return true;
     py::object window = canvas.attr("window"_k)().attr("windowHandle"_k)();
     return !window.is_none() && truthy(window.attr("isExposed"_k)());
 }
@@ -300,6 +304,7 @@ const py::object& canvasClass() {
     // painted and its error reported: the failure of the port whose payload
     // it drew, which gives the display back what it showed.
     py::object paint = makeCallable("PanelCanvas.paintEvent", {"self", "event"}, [qt](Self self, Arg<"event"> event) {
+        self.attr(kPainted) = true;
         if (flagged(self, kStale)) {
             try {
                 renderStale(self);

@@ -272,3 +272,21 @@ def test_a_loop_that_never_lets_qt_paint_loses_no_added_curve(plots, hook_errors
         twin.addValue2D(SAMPLES, y)
     assert bytes(plot.chart.buffer_rgba()) == bytes(twin.chart.buffer_rgba())
     assert len(hook_errors) == 1 and names_port(hook_errors[0], "ZuPlot.addValue2D")
+
+
+def test_payloads_waiting_for_a_paint_when_their_page_is_hidden_are_drawn_with_the_next(plots, hook_errors,
+                                                                                        drawing_fails):
+    plot, twin = plots
+    before = bytes(plot.chart.buffer_rgba())
+    plot.setValue2D(SAMPLES, curve(1))
+    plot.wdi.hide()  # the page turned before the paint came
+    plot.setValue2D(SAMPLES, bad_curve())
+    # Drawn with that call: refused once, the display keeps the picture it showed.
+    assert len(hook_errors) == 1 and names_port(hook_errors[0], "ZuPlot.setValue2D")
+    assert bytes(plot.chart.buffer_rgba()) == before
+    plot.setValue2D(SAMPLES, curve(2))
+    twin.setValue2D(SAMPLES, curve(2))
+    assert bytes(plot.chart.buffer_rgba()) == bytes(twin.chart.buffer_rgba())
+    plot.wdi.show()
+    assert until_painted(plot) and bytes(plot.chart.buffer_rgba()) == bytes(twin.chart.buffer_rgba())
+    assert len(hook_errors) == 1
