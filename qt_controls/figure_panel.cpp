@@ -161,6 +161,8 @@ std::list<Unshown>& unshown() {
     return *list;
 }
 
+// The calls kept for one paint at the most: past that the picture is drawn
+// at once, so that a failure is looked for among that many.
 constexpr std::size_t kMostKept = 16;
 
 // While the calls of a failed picture are given again, and how many of
