@@ -282,8 +282,14 @@ public:
         : function_(function), bound_(portHooks().after ? bound : Args{}), shown_(bound[0]) {
         guarded.push_back(bound[0].ptr());
     }
-    ~PortPass() override { guarded.pop_back(); }
+    ~PortPass() override {
+        if (!released_) guarded.pop_back();
+    }
     void taken() noexcept override {
+        // What the hook runs (a drawing of the payload, calls given again to
+        // find the one that fails) is no longer this call's body.
+        guarded.pop_back();
+        released_ = true;
         if (!portHooks().after) return;
         try {
             portHooks().after(function_, bound_, std::move(shown_));
@@ -307,6 +313,7 @@ private:
     py::handle function_;  // held by the call
     Args bound_;           // the body takes its arguments from the call's
     DisplayState shown_;
+    bool released_ = false;  // off the guarded controls
 };
 
 class PortGate : public Gate {

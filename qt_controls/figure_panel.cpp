@@ -28,8 +28,21 @@ constexpr const char* kPainting = "_zuvoPainting";
 constexpr auto kHeldLong = std::chrono::milliseconds(100);
 // The canvas's single-shot timer that asks for a repaint on the next turn.
 constexpr const char* kRepaintTimer = "_zuvoRepaintTimer";
+// Qt has painted the canvas.
+constexpr const char* kPainted = "_zuvoPainted";
 
 bool flagged(const py::handle& chart, const char* name) { return truthy(py::getattr(chart, name, py::bool_(false))); }
+
+// Whether Qt paints `canvas` when asked: it is shown, and the window system
+// shows its window, or is about to show it for the first time (one that it
+// has unmapped since, iconified or withdrawn, gets no paint until it is
+// mapped again).
+bool onScreen(const py::handle& canvas) {
+    if (!truthy(canvas.attr("isVisible"_k)())) return false;
+    if (!flagged(canvas, kPainted)) return true;
+    py::object window = canvas.attr("window"_k)().attr("windowHandle"_k)();
+    return !window.is_none() && truthy(window.attr("isExposed"_k)());
+}
 
 // --- widgets over the canvas ---------------------------------------------------
 //
@@ -127,6 +140,14 @@ void drawKeepingPicture(const py::object& canvas, const std::function<void()>& d
 // port, and later payloads are shown. Where several payloads came before
 // the paint, they are given again one at a time, each drawn at once, to
 // find which one fails; otherwise no payload is drawn that is not painted.
+//
+// The paint may be long in coming (a script's loop that never lets Qt run,
+// a window the window system has unmapped), so what is kept stays one
+// picture's worth: a call of a port that keeps only its newest pending
+// call stands for that port's calls before it, as in the hand-off's queue;
+// the calls of a port that loses none are all kept, and once they are more
+// than kMostKept, or once the window is no longer shown (a paint would come
+// only when it is again), the picture is drawn at once.
 struct Unshown {
     py::object control;
     std::shared_ptr<DisplayState> shown;
@@ -139,6 +160,10 @@ std::list<Unshown>& unshown() {
     static auto* list = new std::list<Unshown>();
     return *list;
 }
+
+// The calls kept for one paint at the most: past that the picture is drawn
+// at once, so that a failure is looked for among that many.
+constexpr std::size_t kMostKept = 16;
 
 // While the calls of a failed picture are given again, and how many of
 // them failed.
@@ -181,6 +206,13 @@ void renderStale(const py::object& canvas) {
 }
 
 std::string qualifiedName(const py::handle& function) { return py::str(function.attr("__qualname__")); }
+
+// Whether `function` is a port whose every call is queued (its gate says
+// "every"), rather than only its newest pending one.
+bool losesNone(const py::handle& function) {
+    py::object gate = py::getattr(function, "__gate__", py::none());
+    return !gate.is_none() && py::str(gate).cast<std::string>() == "every";
+}
 
 // The drawing of the ports' payloads failed with `e`: the display shows
 // what it showed before them. Whether the failure was reported here (by
@@ -274,6 +306,7 @@ const py::object& canvasClass() {
     // painted and its error reported: the failure of the port whose payload
     // it drew, which gives the display back what it showed.
     py::object paint = makeCallable("PanelCanvas.paintEvent", {"self", "event"}, [qt](Self self, Arg<"event"> event) {
+        self.attr(kPainted) = true;
         if (flagged(self, kStale)) {
             try {
                 renderStale(self);
@@ -293,6 +326,20 @@ const py::object& canvasClass() {
     ns["paintEvent"] = paint;
     made = new py::object(py::type::of(qt)("PanelCanvas", py::make_tuple(qt), ns));
     return *made;
+}
+
+// Draws the picture of the kept calls at once, as their paint would: a
+// failure is the failure of the ports whose payloads it drew, reported once.
+void drawNow(const Unshown& kept) {
+    const std::vector<py::object> canvases = kept.canvases;  // drawing them ends the entry
+    for (const py::object& c : canvases) {
+        if (!flagged(c, kStale)) continue;
+        try {
+            c.attr("draw"_k)();
+        } catch (py::error_already_set& e) {
+            reportRaised(e);
+        }
+    }
 }
 
 }  // namespace
@@ -315,7 +362,10 @@ void setOverlays(const py::object& canvas, const py::list& widgets) { py::setatt
 
 void showFigure(const py::object& self) {
     py::object chart = self.attr("chart"_k);
-    if (py::isinstance(chart, canvasClass()) && truthy(chart.attr("isVisible"_k)()))
+    // Calls kept from while the canvas was on screen are drawn with this
+    // one's, once it has returned, so that a failure is found among them.
+    const bool ours = py::isinstance(chart, canvasClass());
+    if (ours && (onScreen(chart) || unshownOf(chart) != unshown().end()))
         chart.attr("draw_idle"_k)();
     else
         chart.attr("draw"_k)();
@@ -417,7 +467,13 @@ void keepUnshownPayloads() {
             for (py::object& c : later)
                 if (!holds(found->canvases, c)) found->canvases.push_back(std::move(c));
         }
-        found->calls.emplace_back(py::reinterpret_borrow<py::object>(function), bound);
+        auto& calls = found->calls;
+        if (!losesNone(function))
+            calls.erase(std::remove_if(calls.begin(), calls.end(), [&](const auto& c) { return c.first.is(function); }),
+                        calls.end());
+        calls.emplace_back(py::reinterpret_borrow<py::object>(function), bound);
+        const auto& cs = found->canvases;
+        if (calls.size() > kMostKept || !std::all_of(cs.begin(), cs.end(), onScreen)) drawNow(*found);
     };
     setPortHooks(std::move(hooks));
 }

@@ -38,9 +38,10 @@ void setOverlays(const py::object& canvas, const py::list& widgets);
 // Puts what self.fig now holds on the screen. A canvas on screen renders it
 // when Qt next paints the canvas, so payloads that come faster than the
 // screen repaints are rendered once, as the last of them, and every picture
-// rendered is painted; a canvas not on screen renders at once, so its
-// buffer holds the picture when the call returns. chart.draw() still
-// renders at once, as matplotlib's own.
+// rendered is painted; a canvas not on screen (hidden, or in a window that
+// the window system has unmapped, as it does an iconified one) renders at
+// once, so its buffer holds the picture when the call returns. chart.draw()
+// still renders at once, as matplotlib's own.
 void showFigure(const py::object& self);
 
 // Whether `canvas` is a canvas on screen whose figure changed since it was
@@ -53,7 +54,8 @@ void whenDrawn(const py::object& canvas, const py::object& owner, void (*then)(c
 // Has the ports of every display draw under their guard: a payload that a
 // canvas on screen draws at its next paint counts as its port's failure if
 // that drawing fails (the display keeps what it showed, the error names the
-// port). Called once, when the module loads.
+// port). What is kept for a paint that has not come stays one picture's
+// worth. Called once, when the module loads.
 void keepUnshownPayloads();
 
 // A plain figure of g's size faced in `face` on its canvas, and self.ax,
