@@ -59,8 +59,9 @@ void release(const py::object& stream, const py::object& p) {
 
 py::object runRecording(const py::object& self) {
     py::object p = self.attr("p"_k);
-    // Stopped before it began: no stream is opened.
-    if (pyEquals(self.attr("st"_k), 1)) {
+    // The stream opens once the recorder's previous thread has closed its
+    // own; stopped before that, none is opened.
+    if (!awaitPredecessor(self, [](const py::object& t) { return pyEquals(t.attr("st"_k), 1); })) {
         release(py::object(), p);
         return py::int_(1);
     }
@@ -126,6 +127,7 @@ void startRecording(const py::object& self, std::uint64_t claim) {
             self.attr("sum"_k) = py::int_(0);
             self.attr("Ready"_k) = py::int_(0);
             self.attr("data"_k) = py::int_(0);
+            follow(rec, self);
             self.attr("Rec"_k) = rec;
             self.attr("st"_k) = py::int_(1);
             claim = 0;
@@ -173,6 +175,7 @@ void command(const py::object& self, double d) {
         if (d == 1) stopRecording(self, held);
         if (d != 0 || started) return;
         claim = held.claim();
+        if (claim == 0) return;
     }
     startRecording(self, claim);
 }

@@ -44,6 +44,66 @@ class Held:
         return second
 
 
+    def meanwhile_in_turn(self, *commands):
+        """Once a call is held, runs each of `commands` (callables without
+        arguments) on a thread of its own, one after another, then lets the
+        held call go; what each returned or raised goes to `outcome`. The
+        thread that sends them."""
+
+        def send():
+            try:
+                if self.entered.wait(10):
+                    for command in commands:
+                        one = threading.Thread(target=self._record, args=(command,))
+                        one.start()
+                        one.join(30)
+            finally:
+                self.go.set()
+
+        sender = threading.Thread(target=send)
+        sender.start()
+        return sender
+
+    def _record(self, command):
+        try:
+            self.outcome.append(command())
+        except BaseException as e:  # noqa: B036  (shown by the test)
+            self.outcome.append(e)
+
+
+class Counted:
+    """How many of something are open at once: `opened()` and `closed()`
+    from any thread; `now`, `most` and `total`."""
+
+    def __init__(self):
+        self.lock = threading.Lock()
+        self.now = self.most = self.total = 0
+
+    def opened(self):
+        with self.lock:
+            self.now += 1
+            self.total += 1
+            self.most = max(self.most, self.now)
+
+    def closed(self):
+        with self.lock:
+            self.now -= 1
+
+
+def watching_joins(cls, joined):
+    """A subclass of the worker class `cls` that sets `joined` when a thread
+    of that class waits for one of its workers to end: how a new worker
+    shows that it waits for the one before it."""
+
+    class Watched(cls):
+        def join(self, timeout=None):
+            if isinstance(threading.current_thread(), cls):
+                joined.set()
+            return super().join(timeout)
+
+    return Watched
+
+
 def holding(cls, held):
     """A subclass of `cls` whose construction passes `held` first."""
 
