@@ -214,7 +214,15 @@ template <class Stopped>
 bool awaitPredecessor(const py::object& self, Stopped stopped) {
     py::object before = py::getattr(self, "_after", py::none());
     while (!before.is_none()) {
-        while (!stopped(self) && truthy(before.attr("is_alive")())) before.attr("join")(0.05);
+        // A worker with a waker is woken by its stop at once: one stopped
+        // while it waits lets go of what it holds without delay.
+        std::shared_ptr<Waker> waker = wakerOf(self);
+        while (!stopped(self) && truthy(before.attr("is_alive")())) {
+            if (waker)
+                waker->sleep(0.05);
+            else
+                before.attr("join")(0.05);
+        }
         if (stopped(self)) {
             self.attr("_after") = before;
             return false;

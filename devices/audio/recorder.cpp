@@ -16,6 +16,8 @@
 #include "recorder.hpp"
 #include "shared.hpp"
 #include "status_label.hpp"
+#include "waker.hpp"
+#include "worker.hpp"
 
 namespace zuvo::audio {
 
@@ -160,7 +162,7 @@ void stopRecording(const py::object& self, Commanding& held) {
     if (!recording(self)) return;
     self.attr("st"_k) = py::int_(0);
     self.attr("sum"_k) = py::int_(0);
-    self.attr("Rec"_k).attr("st"_k) = py::int_(1);
+    requestStop(self.attr("Rec"_k));
 }
 
 // setValueSingle, from any thread: 0 starts (one recording at a time: a
@@ -213,7 +215,7 @@ void tick(const py::object& self) {
         if (py::object(self.attr("Rec"_k)).is(rec)) {
             self.attr("st"_k) = py::int_(0);
             self.attr("sum"_k) = py::int_(0);
-            rec.attr("st"_k) = py::int_(1);
+            requestStop(rec);
         }
     }
     if (pyEquals(self.attr("Ready"_k), 0)) return;
@@ -267,6 +269,9 @@ void defineRecordThread() {
               // The exception that ended the recording, None while there is none.
               self.attr("error"_k) = py::none();
               self.attr("p"_k) = pyaudio.attr("PyAudio"_k)();
+              // A stop wakes a thread that waits for the recorder's previous
+              // one at once.
+              attachWaker(self);
           });
     c.def("run", {"self"}, [](Self self) { return runRecording(self); });
     c.finish();

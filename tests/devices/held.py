@@ -90,15 +90,22 @@ class Counted:
             self.now -= 1
 
 
-def watching_joins(cls, joined):
-    """A subclass of the worker class `cls` that sets `joined` when a thread
-    of that class waits for one of its workers to end: how a new worker
-    shows that it waits for the one before it."""
+def watching_waits(cls, looked):
+    """A subclass of the worker class `cls` that sets `looked` when a thread
+    of that class asks whether one of its workers has ended, or waits for
+    it: how a new worker shows that it waits for the one before it."""
 
     class Watched(cls):
-        def join(self, timeout=None):
+        def _looked_at(self):
             if isinstance(threading.current_thread(), cls):
-                joined.set()
+                looked.set()
+
+        def is_alive(self):
+            self._looked_at()
+            return super().is_alive()
+
+        def join(self, timeout=None):
+            self._looked_at()
             return super().join(timeout)
 
     return Watched

@@ -12,7 +12,7 @@ import zuvo.zuOpenCV as zucv
 
 from tests.helpers import wait_until
 
-from .held import Held, holding, watching_joins
+from .held import Held, holding, watching_waits
 from .opencv_media import FakeCV2, Got, no_worker_left, number_of, workers, write_video  # noqa: F401  (fixture)
 
 FPS = 100  # 40 frames play in 0.4 s
@@ -348,7 +348,7 @@ class SlowFirstRead(FakeCV2):
 def test_a_restart_during_a_slow_read_keeps_one_file_open(clip, monkeypatch):
     lib = SlowFirstRead()
     monkeypatch.setattr(zucv, "cv2", lib)
-    monkeypatch.setattr(zucv, "videoThread", watching_joins(zucv.videoThread, lib.moved))
+    monkeypatch.setattr(zucv, "videoThread", watching_waits(zucv.videoThread, lib.moved))
     video = zucv.ZuVideoCV(mfile=clip, rate=0)
     got = Got()
     video.addCallBackImage(got)

@@ -14,7 +14,7 @@ import pytest
 
 import zuvo.zuvoAudio as za
 from tests.devices.alsa_files import make_home, run_child
-from tests.devices.held import Counted, Held, holding, watching_joins
+from tests.devices.held import Counted, Held, holding, watching_waits
 from tests.helpers import wait_until
 
 
@@ -358,7 +358,7 @@ class HeldAudio:
 def held_audio(monkeypatch):
     a = HeldAudio()
     monkeypatch.setattr(za, "pyaudio", a)
-    monkeypatch.setattr(za, "recordThread", watching_joins(za.recordThread, a.moved))
+    monkeypatch.setattr(za, "recordThread", watching_waits(za.recordThread, a.moved))
     return a
 
 
