@@ -71,6 +71,35 @@ class Held:
             self.outcome.append(e)
 
 
+def commands_from_threads(win, command, values, threads=4):
+    """Sends `command(v)` for every v of `values` from each of `threads`
+    threads (each starting at another place in the list) while `win` runs
+    its main loop, which a command from another thread needs for its Tk
+    calls; what the commands raised."""
+    errors = []
+
+    def send(k):
+        try:
+            for v in values[k:] + values[:k]:
+                command(v)
+        except Exception as e:
+            errors.append(e)
+
+    senders = [threading.Thread(target=send, args=(k,)) for k in range(threads)]
+
+    def end_when_sent():
+        if any(t.is_alive() for t in senders):
+            win.after(5, end_when_sent)
+        else:
+            win.quit()
+
+    for t in senders:
+        t.start()
+    win.after(5, end_when_sent)
+    win.mainloop()
+    return errors
+
+
 class Counted:
     """How many of something are open at once: `opened()` and `closed()`
     from any thread; `now`, `most` and `total`."""

@@ -3,7 +3,6 @@ driven by real Tk timer ticks on files made here (WAV by SciPy, MP3 and a
 video by ffmpeg). Sound output is a stand-in `play` in the module's globals;
 tests/devices/test_players_sound.py sends it through the real audio stack."""
 import subprocess
-import threading
 import tkinter
 import tkinter.ttk
 from types import SimpleNamespace
@@ -14,7 +13,7 @@ from scipy.io import wavfile
 
 import zuvo.zuffmpeg as zuffmpeg
 import zuvo.zuvoSimpleAudio as ply
-from tests.devices.held import Held
+from tests.devices.held import Held, commands_from_threads
 from tests.helpers import update_until
 
 RATE = 8000
@@ -504,28 +503,7 @@ def test_commands_from_four_threads_play_one_sound_and_the_window_closes_quietly
     monkeypatch.setattr(ply, "play", out.play)
     win = tkinter.Toplevel(tk_root)
     p = make("ZuPlay", win, T=10, mfile=files.wav)
-    errors = []
-    commands = [0, 1, 0, 3, 0, 1, 3, 3] * 40
-
-    def send(k):
-        try:
-            for v in commands[k:] + commands[:k]:
-                p.setValueSingle(v)
-        except Exception as e:
-            errors.append(e)
-
-    threads = [threading.Thread(target=send, args=(k,)) for k in range(4)]
-
-    def end_when_sent():
-        if any(t.is_alive() for t in threads):
-            win.after(5, end_when_sent)
-        else:
-            win.quit()
-
-    for t in threads:
-        t.start()
-    win.after(5, end_when_sent)
-    win.mainloop()
+    errors = commands_from_threads(win, p.setValueSingle, [0, 1, 0, 3, 0, 1, 3, 3] * 40)
     p.setValueSingle(1)
     assert errors == [] and out.most == 1 and not out.playing
     win.destroy()

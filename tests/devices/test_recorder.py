@@ -14,7 +14,7 @@ import pytest
 
 import zuvo.zuvoAudio as za
 from tests.devices.alsa_files import make_home, run_child
-from tests.devices.held import Counted, Held, holding, watching_waits
+from tests.devices.held import Counted, Held, commands_from_threads, holding, watching_waits
 from tests.helpers import wait_until
 
 
@@ -397,3 +397,38 @@ def test_start_stop_start_from_three_threads_make_one_recording(tk_win, audio, m
     rec.setValueSingle(1)
     rec.Rec.join(10)
     assert len(audio.streams) == 1 and audio.streams[0].closed
+
+
+class CountedAudio(PacedAudio):
+    """PacedAudio counting the input streams open at once."""
+
+    def __init__(self):
+        super().__init__()
+        self.open_streams = Counted()
+
+    def PyAudio(self):
+        inst = super().PyAudio()
+        opened = inst.open
+
+        def open_counted(**options):
+            stream = opened(**options)
+            self.open_streams.opened()
+            stream.close = self.open_streams.closed
+            return stream
+
+        inst.open = open_counted
+        return inst
+
+
+def test_commands_from_four_threads_open_one_stream_at_a_time(tk_root, monkeypatch, threads_end):
+    audio = CountedAudio()
+    monkeypatch.setattr(za, "pyaudio", audio)
+    win = tkinter.Toplevel(tk_root)
+    rec = make(win, Fs=8000, N=40, T=30)  # reads of 5 ms
+    errors = commands_from_threads(win, rec.setValueSingle, [0, 1, 0, 5, 0, 1, 5, 5] * 25)
+    rec.setValueSingle(1)
+    for t in threading.enumerate():
+        if isinstance(t, za.recordThread):
+            t.join(10)
+    assert errors == [] and audio.open_streams.most == 1 and audio.open_streams.now == 0
+    win.destroy()
