@@ -109,6 +109,9 @@ void stopThreads(double patience, bool (*isMine)(const py::handle& thread)) {
     for (py::handle t : mine) {
         const double left = deadline - toFloat(monotonic());
         if (left < 0.0) break;
+        // One whose start is still under way cannot be joined yet; asked to
+        // stop before it runs, it ends as soon as it does.
+        if (!truthy(t.attr("is_alive"_k)())) continue;
         t.attr("join"_k)(left);
     }
 }

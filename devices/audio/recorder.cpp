@@ -16,6 +16,8 @@
 #include "recorder.hpp"
 #include "shared.hpp"
 #include "status_label.hpp"
+#include "waker.hpp"
+#include "worker.hpp"
 
 namespace zuvo::audio {
 
@@ -59,8 +61,9 @@ void release(const py::object& stream, const py::object& p) {
 
 py::object runRecording(const py::object& self) {
     py::object p = self.attr("p"_k);
-    // Stopped before it began: no stream is opened.
-    if (pyEquals(self.attr("st"_k), 1)) {
+    // The stream opens once the recorder's previous thread has closed its
+    // own; stopped before that, none is opened.
+    if (!awaitPredecessor(self, [](const py::object& t) { return pyEquals(t.attr("st"_k), 1); })) {
         release(py::object(), p);
         return py::int_(1);
     }
@@ -126,6 +129,7 @@ void startRecording(const py::object& self, std::uint64_t claim) {
             self.attr("sum"_k) = py::int_(0);
             self.attr("Ready"_k) = py::int_(0);
             self.attr("data"_k) = py::int_(0);
+            follow(rec, self);
             self.attr("Rec"_k) = rec;
             self.attr("st"_k) = py::int_(1);
             claim = 0;
@@ -158,7 +162,7 @@ void stopRecording(const py::object& self, Commanding& held) {
     if (!recording(self)) return;
     self.attr("st"_k) = py::int_(0);
     self.attr("sum"_k) = py::int_(0);
-    self.attr("Rec"_k).attr("st"_k) = py::int_(1);
+    requestStop(self.attr("Rec"_k));
 }
 
 // setValueSingle, from any thread: 0 starts (one recording at a time: a
@@ -173,6 +177,7 @@ void command(const py::object& self, double d) {
         if (d == 1) stopRecording(self, held);
         if (d != 0 || started) return;
         claim = held.claim();
+        if (claim == 0) return;
     }
     startRecording(self, claim);
 }
@@ -210,7 +215,7 @@ void tick(const py::object& self) {
         if (py::object(self.attr("Rec"_k)).is(rec)) {
             self.attr("st"_k) = py::int_(0);
             self.attr("sum"_k) = py::int_(0);
-            rec.attr("st"_k) = py::int_(1);
+            requestStop(rec);
         }
     }
     if (pyEquals(self.attr("Ready"_k), 0)) return;
@@ -264,6 +269,9 @@ void defineRecordThread() {
               // The exception that ended the recording, None while there is none.
               self.attr("error"_k) = py::none();
               self.attr("p"_k) = pyaudio.attr("PyAudio"_k)();
+              // A stop wakes a thread that waits for the recorder's previous
+              // one at once.
+              attachWaker(self);
           });
     c.def("run", {"self"}, [](Self self) { return runRecording(self); });
     c.finish();

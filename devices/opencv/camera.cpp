@@ -37,28 +37,6 @@ py::object captureSource(const py::object& mid) {
     refuse(PyExc_RuntimeError, text + " gave no picture");
 }
 
-// A new worker of a block waits until the block's previous workers have let
-// go of the camera: a device that is still open does not open a second time.
-// A worker stopped while it waited never opened the camera and leaves the one
-// it waited for as its own predecessor, so that a later worker waits for that
-// one too (stops and starts in quick succession make such chains). Returns
-// false when this worker was stopped meanwhile.
-bool awaitPredecessor(const py::object& self) {
-    py::object before = predecessorOf(self);
-    while (!before.is_none()) {
-        while (pyEquals(self.attr("st"_k), 0) && truthy(before.attr("is_alive"_k)())) before.attr("join"_k)(0.05);
-        if (!pyEquals(self.attr("st"_k), 0)) {
-            setPredecessor(self, before);
-            return false;
-        }
-        // Ended: it held the camera and let go, or it gave up waiting
-        // for the worker before it, which may still hold it.
-        before = predecessorOf(before);
-    }
-    if (!predecessorOf(self).is_none()) setPredecessor(self, py::none());
-    return pyEquals(self.attr("st"_k), 0);
-}
-
 }  // namespace
 
 void defineCameraThread() {
@@ -76,7 +54,7 @@ void defineCameraThread() {
           });
     c.def("run", {"self"}, [](Self self) {
         // A worker stopped before it opened the camera opens nothing.
-        if (!awaitPredecessor(self)) return;
+        if (!awaitPrevious(self)) return;
         py::object mid = self.attr("mid"_k);
         py::object cap;
         try {
@@ -144,7 +122,6 @@ void defineZuCameraCV() {
             return G("cameraThread"_k)(self.attr("mid"_k), self.attr("imgType"_k), self.attr("sleep"_k),
                                        self.attr("eRecDataReady"_k));
         },
-        true,
     };
     // 0 starts, 1 stops, above 1 toggles.
     c.def("setValueSingle", {"self", "v"}, [](Self self, Arg<"v"> v) { command(self, v, commands); });

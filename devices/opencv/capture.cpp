@@ -46,7 +46,7 @@ void start(const py::object& block, const Commands& c, std::uint64_t claim) {
     if (!held.takeOver(claim)) return;
     // Launched under the lock: starting a thread waits only for it to begin,
     // and a worker takes this lock only when an error ends it.
-    if (c.afterPrevious && py::hasattr(block, "Rec"_k)) worker.attr("_after"_k) = block.attr("Rec"_k);
+    devices::follow(worker, block);
     launchWorker(block, worker);
 }
 
@@ -80,9 +80,9 @@ void tellBlock(const py::object& worker) {
     if (py::getattr(block, "Rec"_k, py::none()).is(worker)) block.attr("st"_k) = 0;
 }
 
-py::object predecessorOf(const py::object& worker) { return py::getattr(worker, "_after"_k, py::none()); }
-
-void setPredecessor(const py::object& worker, const py::object& before) { worker.attr("_after"_k) = before; }
+bool awaitPrevious(const py::object& worker) {
+    return devices::awaitPredecessor(worker, [](const py::object& w) { return !pyEquals(w.attr("st"_k), 0); });
+}
 
 void command(const py::object& block, const py::object& v, const Commands& c) {
     const bool toggle = greater(v, c.toggleAbove);
@@ -106,6 +106,7 @@ void command(const py::object& block, const py::object& v, const Commands& c) {
         if (!starts || held.starting()) return;
         if (py::hasattr(block, "Rec"_k) && pyEquals(block.attr("st"_k), 1) && running(block.attr("Rec"_k))) return;
         claim = held.claim();
+        if (claim == 0) return;
     }
     start(block, c, claim);
 }

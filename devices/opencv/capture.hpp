@@ -43,11 +43,10 @@ bool running(const py::object& worker);
 // start command starts again.
 void tellBlock(const py::object& worker);
 
-// The worker a block set to run before `worker` (camera workers wait for it
-// to let go of the device), or None; a worker drops the link once nothing
-// before it can hold the device, so finished workers are not kept alive.
-py::object predecessorOf(const py::object& worker);
-void setPredecessor(const py::object& worker, const py::object& before);
+// Waits until the workers the block ran before this one have let go of their
+// source (common/block_commands.hpp); false when this worker was stopped
+// meanwhile, and then opens nothing.
+bool awaitPrevious(const py::object& worker);
 
 // The block side of the start and stop commands.
 struct Commands {
@@ -57,11 +56,9 @@ struct Commands {
     // Checks the block's parameters before anything changes (a refusal
     // leaves the block as it was).
     std::function<void(const py::object& block)> check;
-    // A new worker for the block, not started.
+    // A new worker for the block, not started; it waits for the previous
+    // one to end before it opens its source (awaitPrevious).
     std::function<py::object(const py::object& block)> make;
-    // Whether a new worker waits for the previous one to end before it opens
-    // its source (a camera cannot be opened twice at once).
-    bool afterPrevious;
 };
 
 // setValueSingle(v): 0 starts, 1 stops, above `toggleAbove` toggles, every

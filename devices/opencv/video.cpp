@@ -37,8 +37,10 @@ void defineVideoThread() {
               self.attr("st"_k) = 0;
           });
     c.def("run", {"self"}, [](Self self) {
-        // A worker stopped before it opened its file opens nothing.
-        if (!pyEquals(self.attr("st"_k), 0)) return;
+        // A worker stopped before it opened its file opens nothing; a file
+        // is opened once the previous worker has closed its own, so that a
+        // stop and a start while a read is slow leave one capture open.
+        if (!awaitPrevious(self)) return;
         try {
             const double skip = number(self.attr("rate"_k), "rate");
             py::object cv2 = G("cv2"_k);
@@ -133,7 +135,6 @@ void defineZuVideoCV() {
             return G("videoThread"_k)(self.attr("mfile"_k), self.attr("imgType"_k), self.attr("rate"_k),
                                       self.attr("eRecDataReady"_k));
         },
-        false,
     };
     // 0 starts, 1 stops, above 2 toggles; 2 does nothing.
     c.def("setValueSingle", {"self", "v"}, [](Self self, Arg<"v"> v) { command(self, v, commands); });

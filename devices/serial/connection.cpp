@@ -6,11 +6,13 @@
 #include "worker.hpp"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace zuvo::serial {
 
 using devices::Commanding;
+using devices::LettingGo;
 
 namespace {
 
@@ -148,9 +150,11 @@ void closeQuietly(const py::object& port) {
 }
 
 // Opening and closing may come from several threads at once (see
-// common/block_commands.hpp): an open claims the block, opens the port and
-// makes the worker without the lock, and takes the block over only if no
-// close came meanwhile.
+// common/block_commands.hpp): an open claims the block, waits for a close
+// still closing the block's port, opens the port and makes the worker
+// without the lock, and takes the block over only if no close came
+// meanwhile; otherwise it closes its port again before another open can
+// open one.
 py::object openCOM(const py::object& self, const py::handle& mCOM, const py::handle& mBaud) {
     std::uint64_t claim = 0;
     {
@@ -158,12 +162,14 @@ py::object openCOM(const py::object& self, const py::handle& mCOM, const py::han
         // Connected, or being connected by another thread's open.
         if (pyEquals(self.attr("mST"_k), 1) || held.starting()) return py::str("Connected");
         claim = held.claim();
+        if (claim == 0) return py::str("Connected");
     }
     py::object port, worker;
     try {
         if (!PyUnicode_Check(mCOM.ptr())) refuseType("mCOM", "must be the name of a serial port", mCOM);
         py::object msec = self.attr("msec"_k);
         requirePeriod(msec, "msec");
+        if (!devices::awaitReleases(self, claim)) return py::str("Colsed");
         py::object serial = G("serial"_k);
         try {
             port = serial.attr("Serial"_k)(mCOM, mBaud, py::arg("timeout") = 1);
@@ -184,6 +190,7 @@ py::object openCOM(const py::object& self, const py::handle& mCOM, const py::han
         Commanding(self).takeOver(claim);
         throw;
     }
+    std::optional<LettingGo> undoing;
     {
         Commanding held(self);
         if (held.takeOver(claim) && port) {
@@ -202,6 +209,7 @@ py::object openCOM(const py::object& self, const py::handle& mCOM, const py::han
             self.attr("mST"_k) = 1;
             return py::str("Conn...");
         }
+        if (port) undoing.emplace(held);
     }
     if (!port) return py::str("Error");
     // A close came while the port was being opened: it closed the
@@ -212,6 +220,7 @@ py::object openCOM(const py::object& self, const py::handle& mCOM, const py::han
 
 py::object closeCOM(const py::object& self) {
     py::object port;
+    std::optional<LettingGo> closing;
     {
         Commanding held(self);
         const bool opening = held.withdraw();
@@ -220,14 +229,15 @@ py::object closeCOM(const py::object& self) {
         // Woken from its sleep at once, not after a whole period.
         requestStop(self.attr("Rec"_k));
         port = self.attr("mDevice"_k);
+        closing.emplace(held);
     }
     // Waits for a tick that is reading the port, without the command lock
     // (the tick runs on the worker); a tick that comes later finds mST 0 and
-    // leaves the closed port alone. An open that came meanwhile has a port
-    // of its own, and its input stays.
+    // leaves the closed port alone. An open that comes meanwhile opens its
+    // port once this one is closed.
     Hold reader(readerOf(self));
     port.attr("close"_k)();
-    if (py::object(self.attr("mDevice"_k)).is(port)) reader->pending.clear();
+    reader->pending.clear();
     return py::str("Colsed");
 }
 

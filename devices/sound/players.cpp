@@ -11,6 +11,7 @@
 // the tick that delivers it ends the run, and the sound is left to finish by
 // itself.
 #include <cerrno>
+#include <optional>
 #include <string>
 
 #include "arguments.hpp"
@@ -129,8 +130,9 @@ long long signalLength(const py::object& self) {
 }
 
 // The start, once it has claimed the player (see common/block_commands.hpp):
-// the sound (and the video) start without the lock, the ticks once the
-// player is taken over. A stop that came meanwhile stops the sound again.
+// the sound (and the video) start without the lock, once a stop still
+// stopping the player's last sound is done; the ticks once the player is
+// taken over. A stop that came meanwhile stops the sound again.
 void start(const py::object& self, const Kind& kind, std::uint64_t claim) {
     long long T = 0;
     py::object handle;
@@ -139,6 +141,7 @@ void start(const py::object& self, const Kind& kind, std::uint64_t claim) {
         if (signalLength(self) > 0) {
             if (blockLength(T, self) < 1)
                 refuseValue("T", "must last at least one sample period of the loaded signal", self.attr("T"_k));
+            if (!awaitReleases(self, claim)) return;
             if (kind.video) self.attr("abc"_k).attr("playVideoX"_k)(self.attr("mfile"_k), 480, 320, 1);
             handle = G("play"_k)(self.attr("CHPlay"_k), self.attr("FsPlay"_k), self.attr("dataPlay"_k), py::int_(0));
         }
@@ -146,10 +149,12 @@ void start(const py::object& self, const Kind& kind, std::uint64_t claim) {
         Commanding(self).takeOver(claim);
         throw;
     }
+    std::optional<LettingGo> undoing;
     {
         Commanding held(self);
         if (!held.takeOver(claim) || !handle) {
             claim = 0;
+            if (handle) undoing.emplace(held);
         } else {
             self.attr("mPlay"_k) = handle;
             self.attr("dt"_k) = py::int_(1) / py::object(self.attr("FsPlay"_k));
@@ -170,6 +175,7 @@ void start(const py::object& self, const Kind& kind, std::uint64_t claim) {
                 self.attr("st"_k) = py::int_(0);
                 self.attr("sum"_k) = py::int_(0);
             }
+            undoing.emplace(held);
         }
         handle.attr("stop"_k)();
         throw;
@@ -184,10 +190,6 @@ py::object markStopped(const py::object& self) {
     py::object id = self.attr("timerId"_k);
     self.attr("timerId"_k) = py::none();
     return id;
-}
-
-void cancelTimer(const py::object& self, const py::object& id) {
-    if (!id.is_none()) self.attr("ax"_k).attr("after_cancel"_k)(id);
 }
 
 // The end of a run at the end of the signal: the run of `handle`, not one
@@ -212,6 +214,7 @@ enum class Command { Start, Stop, Toggle };
 void perform(const py::object& self, const Kind& kind, Command what) {
     std::uint64_t claim = 0;
     py::object handle, id;
+    std::optional<LettingGo> stopping;
     {
         Commanding held(self);
         if (what == Command::Toggle) {
@@ -225,19 +228,23 @@ void perform(const py::object& self, const Kind& kind, Command what) {
         if (what == Command::Start) {
             if (held.starting() || playing(self) || !loaded(self)) return;
             claim = held.claim();
+            if (claim == 0) return;
         } else {
             held.withdraw();
             if (!playing(self)) return;
             handle = self.attr("mPlay"_k);
             id = markStopped(self);
+            stopping.emplace(held);
         }
     }
     if (what == Command::Start) {
         start(self, kind, claim);
         return;
     }
-    cancelTimer(self, id);
+    // The sound first: a start waits for it, not for the GUI thread.
     handle.attr("stop"_k)();
+    stopping.reset();
+    cancelTimer(self, id);
 }
 
 py::object chooseFile(const py::object& self, const Kind& kind) {

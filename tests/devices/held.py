@@ -44,6 +44,102 @@ class Held:
         return second
 
 
+    def meanwhile_in_turn(self, *commands):
+        """Once a call is held, runs each of `commands` (callables without
+        arguments) on a thread of its own, one after another, then lets the
+        held call go; what each returned or raised goes to `outcome`. The
+        thread that sends them."""
+
+        def send():
+            try:
+                if self.entered.wait(10):
+                    for command in commands:
+                        one = threading.Thread(target=self._record, args=(command,))
+                        one.start()
+                        one.join(30)
+            finally:
+                self.go.set()
+
+        sender = threading.Thread(target=send)
+        sender.start()
+        return sender
+
+    def _record(self, command):
+        try:
+            self.outcome.append(command())
+        except BaseException as e:  # noqa: B036  (shown by the test)
+            self.outcome.append(e)
+
+
+def commands_from_threads(win, command, values, threads=4):
+    """Sends `command(v)` for every v of `values` from each of `threads`
+    threads (each starting at another place in the list) while `win` runs
+    its main loop, which a command from another thread needs for its Tk
+    calls; what the commands raised."""
+    errors = []
+
+    def send(k):
+        try:
+            for v in values[k:] + values[:k]:
+                command(v)
+        except Exception as e:
+            errors.append(e)
+
+    senders = [threading.Thread(target=send, args=(k,)) for k in range(threads)]
+
+    def end_when_sent():
+        if any(t.is_alive() for t in senders):
+            win.after(5, end_when_sent)
+        else:
+            win.quit()
+
+    for t in senders:
+        t.start()
+    win.after(5, end_when_sent)
+    win.mainloop()
+    return errors
+
+
+class Counted:
+    """How many of something are open at once: `opened()` and `closed()`
+    from any thread; `now`, `most` and `total`."""
+
+    def __init__(self):
+        self.lock = threading.Lock()
+        self.now = self.most = self.total = 0
+
+    def opened(self):
+        with self.lock:
+            self.now += 1
+            self.total += 1
+            self.most = max(self.most, self.now)
+
+    def closed(self):
+        with self.lock:
+            self.now -= 1
+
+
+def watching_waits(cls, looked):
+    """A subclass of the worker class `cls` that sets `looked` when a thread
+    of that class asks whether one of its workers has ended, or waits for
+    it: how a new worker shows that it waits for the one before it."""
+
+    class Watched(cls):
+        def _looked_at(self):
+            if isinstance(threading.current_thread(), cls):
+                looked.set()
+
+        def is_alive(self):
+            self._looked_at()
+            return super().is_alive()
+
+        def join(self, timeout=None):
+            self._looked_at()
+            return super().join(timeout)
+
+    return Watched
+
+
 def holding(cls, held):
     """A subclass of `cls` whose construction passes `held` first."""
 

@@ -85,3 +85,27 @@ def test_script_without_windows_keeps_its_source_until_stopped():
     done = python(script)
     assert done.returncode == 0, done.stderr
     assert done.stdout.split() == ["running", "True", "True"]
+
+
+def test_a_start_under_way_at_exit_ends_quietly():
+    # The worker is held before it begins to run: its thread is started but
+    # cannot be joined yet when the exit stops the sources.
+    done = python("""
+        import sys, threading
+        sys.path.insert(0, "tests/devices")
+        from opencv_media import FakeCV2, frame_of
+        import zuvo.zuOpenCV as zucv
+        zucv.cv2 = FakeCV2([frame_of(1)], fps=100)
+        beginning, never = threading.Event(), threading.Event()
+
+        class Held(zucv.cameraThread):
+            def _bootstrap_inner(self):
+                beginning.set()
+                never.wait()
+
+        zucv.cameraThread = Held
+        cam = zucv.ZuCameraCV(sleep=20)
+        threading.Thread(target=cam.setValueSingle, args=(0,), daemon=True).start()
+        print("beginning", beginning.wait(30), flush=True)
+    """)
+    assert (done.returncode, done.stdout.strip(), done.stderr) == (0, "beginning True", "")

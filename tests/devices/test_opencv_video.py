@@ -12,7 +12,7 @@ import zuvo.zuOpenCV as zucv
 
 from tests.helpers import wait_until
 
-from .held import Held, holding
+from .held import Held, holding, watching_waits
 from .opencv_media import FakeCV2, Got, no_worker_left, number_of, workers, write_video  # noqa: F401  (fixture)
 
 FPS = 100  # 40 frames play in 0.4 s
@@ -324,3 +324,41 @@ def test_commands_from_two_threads_leave_at_most_one_capture(clip, monkeypatch, 
         assert video.st == 0 and workers() == [] and lib.opened == []
     assert wait_until(lambda: workers() == [])
     assert lib.open_now == 0 and lib.most_open == len(lib.opened) == (1 if running else 0)
+
+
+class SlowFirstRead(FakeCV2):
+    """Files whose first read is held; `moved` is set once a second file is
+    open or a worker waits for another to end."""
+
+    def __init__(self):
+        super().__init__()
+        self.held, self.moved = Held(), threading.Event()
+
+    def VideoCapture(self, source):
+        cap = super().VideoCapture(source)
+        if len(self.opened) > 1:
+            self.moved.set()
+        read = cap.read
+        cap.read = lambda: (self.held.here(), read())[1]
+        return cap
+
+
+# Start, stop and start again while the worker is in a slow read: the new
+# worker opens the file once the old one has closed its own.
+def test_a_restart_during_a_slow_read_keeps_one_file_open(clip, monkeypatch):
+    lib = SlowFirstRead()
+    monkeypatch.setattr(zucv, "cv2", lib)
+    monkeypatch.setattr(zucv, "videoThread", watching_waits(zucv.videoThread, lib.moved))
+    video = zucv.ZuVideoCV(mfile=clip, rate=0)
+    got = Got()
+    video.addCallBackImage(got)
+    video.setValueSingle(0)
+    assert lib.held.entered.wait(10)
+    video.setValueSingle(1)
+    video.setValueSingle(0)
+    assert lib.moved.wait(10)
+    lib.held.go.set()
+    assert wait_until(lambda: got.calls)
+    video.setValueSingle(1)
+    assert wait_until(lambda: workers() == [])
+    assert lib.most_open == 1 and len(lib.opened) == lib.released == 2

@@ -13,7 +13,7 @@ from scipy.io import wavfile
 
 import zuvo.zuffmpeg as zuffmpeg
 import zuvo.zuvoSimpleAudio as ply
-from tests.devices.held import Held
+from tests.devices.held import Held, commands_from_threads
 from tests.helpers import update_until
 
 RATE = 8000
@@ -443,13 +443,14 @@ class Sounding:
     """A sound output that counts the sounds playing; the first play is held."""
 
     def __init__(self):
-        self.held, self.playing, self.played = Held(), {}, 0
+        self.held, self.playing, self.played, self.most = Held(), {}, 0, 0
 
     def play(self, ch, fs, x, v):
         self.held.here()
         self.played += 1
         number = self.played
         self.playing[number] = SimpleNamespace(stop=lambda: self.playing.pop(number, None))
+        self.most = max(self.most, len(self.playing))
         return self.playing[number]
 
 
@@ -472,3 +473,37 @@ def test_commands_from_two_threads_leave_at_most_one_sound(tk_win, sound, files,
         assert update_until(tk_win, lambda: got.blocks)
         p.setValueSingle(1)
     assert not out.playing and p.timerId is None
+
+
+# A start under way (starting its sound on the GUI thread), a stop from a
+# second thread, a start from a third: the third makes the start under way
+# stand again instead of starting a second sound beside it.
+@pytest.mark.parametrize("kind", KINDS)
+def test_start_stop_start_from_three_threads_play_one_sound(tk_win, sound, files, monkeypatch, kind):
+    out = Sounding()
+    monkeypatch.setattr(ply, "play", out.play)
+    p = make(kind, tk_win, mfile=media(kind, files))
+    sender = out.held.meanwhile_in_turn(lambda: p.setValueSingle(1), lambda: p.setValueSingle(0))
+    p.setValueSingle(0)
+    sender.join(30)
+    assert out.held.outcome == [None, None] and (p.st, out.played, out.most) == (1, 1, 1)
+    p.setValueSingle(1)
+    assert not out.playing and p.timerId is None
+
+
+# Starts, stops and toggles from four threads while the window runs its
+# loop: one sound at a time, and the window closes without a Tcl error
+# (each tick's Tcl command used to be deleted by a thread that cancelled
+# it after the GUI thread had already run it and made a new one of the same
+# name).
+def test_commands_from_four_threads_play_one_sound_and_the_window_closes_quietly(tk_root, sound, files,
+                                                                                   monkeypatch):
+    out = Sounding()
+    out.held.entered.set()  # nothing held
+    monkeypatch.setattr(ply, "play", out.play)
+    win = tkinter.Toplevel(tk_root)
+    p = make("ZuPlay", win, T=10, mfile=files.wav)
+    errors = commands_from_threads(win, p.setValueSingle, [0, 1, 0, 3, 0, 1, 3, 3] * 40)
+    p.setValueSingle(1)
+    assert errors == [] and out.most == 1 and not out.playing
+    win.destroy()

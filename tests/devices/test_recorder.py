@@ -14,7 +14,7 @@ import pytest
 
 import zuvo.zuvoAudio as za
 from tests.devices.alsa_files import make_home, run_child
-from tests.devices.held import Held, holding
+from tests.devices.held import Counted, Held, commands_from_threads, holding, watching_waits
 from tests.helpers import wait_until
 
 
@@ -320,3 +320,115 @@ def test_commands_from_two_threads_leave_at_most_one_stream(tk_win, audio, monke
     else:
         assert rec.st == 0 and not hasattr(rec, "Rec") and audio.instances[0].terminated
     assert len(audio.streams) == int(recording) and all(s.closed for s in audio.streams)
+
+
+class HeldAudio:
+    """pyaudio counting the audio instances and input streams open at once;
+    the first read is held, and `moved` is set once a second stream opens
+    or a recording thread waits for another to end."""
+
+    paInt16 = 8
+
+    def __init__(self):
+        self.held, self.moved = Held(), threading.Event()
+        self.instances, self.streams = Counted(), Counted()
+
+    def PyAudio(self):
+        audio = self
+        audio.instances.opened()
+
+        class Instance:
+            def open(self, format, channels, rate, frames_per_buffer, input):
+                audio.streams.opened()
+                if audio.streams.total > 1:
+                    audio.moved.set()
+                return SimpleNamespace(read=audio.read, stop_stream=lambda: None, close=audio.streams.closed)
+
+            def terminate(self):
+                audio.instances.closed()
+
+        return Instance()
+
+    def read(self, n, exception_on_overflow=True):
+        self.held.here()
+        return bytes(2 * n)
+
+
+@pytest.fixture
+def held_audio(monkeypatch):
+    a = HeldAudio()
+    monkeypatch.setattr(za, "pyaudio", a)
+    monkeypatch.setattr(za, "recordThread", watching_waits(za.recordThread, a.moved))
+    return a
+
+
+# Start, stop and start again on the GUI thread while the recording thread
+# is in a read: the new thread opens its stream once the old one has closed
+# its own.
+def test_a_restart_during_a_read_keeps_one_stream_open(tk_win, held_audio, threads_end):
+    rec = make(tk_win, T=30)
+    rec.setValueSingle(0)
+    first = rec.Rec
+    assert held_audio.held.entered.wait(10)
+    rec.setValueSingle(1)
+    rec.setValueSingle(0)
+    assert held_audio.moved.wait(10)
+    held_audio.held.go.set()
+    first.join(10)
+    assert wait_until(lambda: held_audio.streams.total == 2)
+    rec.setValueSingle(1)
+    rec.Rec.join(10)
+    assert held_audio.streams.most == 1 and (held_audio.streams.now, held_audio.instances.now) == (0, 0)
+
+
+# A start under way (making its recording thread on the GUI thread), a stop
+# from a second thread, a start from a third: the third makes the start
+# under way stand again instead of making a second thread and audio
+# instance beside it.
+def test_start_stop_start_from_three_threads_make_one_recording(tk_win, audio, monkeypatch, threads_end):
+    held = Held()
+    monkeypatch.setattr(za, "recordThread", holding(za.recordThread, held))
+    rec = make(tk_win, T=30)
+    sender = held.meanwhile_in_turn(lambda: rec.setValueSingle(1), lambda: rec.setValueSingle(0))
+    rec.setValueSingle(0)
+    sender.join(30)
+    assert held.outcome == [None, None] and rec.st == 1 and len(audio.instances) == 1
+    assert wait_until(lambda: audio.streams)
+    rec.setValueSingle(1)
+    rec.Rec.join(10)
+    assert len(audio.streams) == 1 and audio.streams[0].closed
+
+
+class CountedAudio(PacedAudio):
+    """PacedAudio counting the input streams open at once."""
+
+    def __init__(self):
+        super().__init__()
+        self.open_streams = Counted()
+
+    def PyAudio(self):
+        inst = super().PyAudio()
+        opened = inst.open
+
+        def open_counted(**options):
+            stream = opened(**options)
+            self.open_streams.opened()
+            stream.close = self.open_streams.closed
+            return stream
+
+        inst.open = open_counted
+        return inst
+
+
+def test_commands_from_four_threads_open_one_stream_at_a_time(tk_root, monkeypatch, threads_end):
+    audio = CountedAudio()
+    monkeypatch.setattr(za, "pyaudio", audio)
+    win = tkinter.Toplevel(tk_root)
+    rec = make(win, Fs=8000, N=40, T=30)  # reads of 5 ms
+    errors = commands_from_threads(win, rec.setValueSingle, [0, 1, 0, 5, 0, 1, 5, 5] * 25)
+    rec.setValueSingle(1)
+    for t in threading.enumerate():
+        if isinstance(t, za.recordThread):
+            t.join(10)
+    assert errors == [] and audio.open_streams.most == 1 and audio.open_streams.now == 0
+    win.destroy()

@@ -14,7 +14,7 @@ import pytest
 import serial
 
 from tests.devices.board import Board
-from tests.devices.held import Held
+from tests.devices.held import Counted, Held
 from zuvo import zuvoSerial as ser
 
 ROOT = Path(__file__).resolve().parents[2]
@@ -324,18 +324,28 @@ def test_ADStop_sends_spaces_then_the_stop_text_and_keeps_the_mode(blocks, board
 
 class CountedPorts:
     """pySerial with ports that count how many are open; the first opening
-    is held."""
+    is held, before its port opens or (`held_open`) once it is open."""
 
     SerialException = serial.SerialException
 
-    def __init__(self):
-        self.held, self.open_now, self.opened = Held(), 0, 0
+    def __init__(self, held_open=False):
+        self.held, self.held_open, self.count = Held(), held_open, Counted()
+
+    @property
+    def open_now(self):
+        return self.count.now
+
+    @property
+    def opened(self):
+        return self.count.total
 
     def Serial(self, name, baud, timeout):
-        self.held.here()
-        self.open_now += 1
-        self.opened += 1
-        ports = self
+        if not self.held_open:
+            self.held.here()
+        self.count.opened()
+        if self.held_open:
+            self.held.here()
+        count = self.count
 
         class Port:
             in_waiting = 0
@@ -349,7 +359,7 @@ class CountedPorts:
             def close(self):
                 if self.is_open:
                     self.is_open = False
-                    ports.open_now -= 1
+                    count.closed()
 
         return Port()
 
@@ -374,3 +384,19 @@ def test_open_and_close_from_two_threads_leave_at_most_one_port(blocks, monkeypa
                                                                           int(connected))
     assert block.closeCOM() == ("Colsed" if connected else "NoCon...")
     assert ports.open_now == 0
+
+
+# An open under way, a close from a second thread, an open from a third
+# before the first has its port (or once it has): the third makes the open
+# under way stand again instead of opening a second port beside it.
+@pytest.mark.parametrize("held_open", [False, True])
+def test_open_close_open_from_three_threads_open_one_port(blocks, monkeypatch, held_open):
+    ports = CountedPorts(held_open)
+    monkeypatch.setattr(ser, "serial", ports)
+    block = blocks()
+    sender = ports.held.meanwhile_in_turn(block.closeCOM, lambda: block.openCOM("/dev/ttyX", 9600))
+    first = block.openCOM("/dev/ttyX", 9600)
+    sender.join(30)
+    assert ports.held.outcome + [first] == ["Colsed", "Connected", "Conn..."]
+    assert (ports.count.most, ports.opened, block.mST, ports.open_now, len(workers())) == (1, 1, 1, 1, 1)
+    assert block.closeCOM() == "Colsed" and ports.open_now == 0
