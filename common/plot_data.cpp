@@ -386,23 +386,26 @@ py::object unfittedBars(const py::object& ax, const py::object& t, const py::obj
 }
 
 // The data limits of the finite bars bar(t, x) makes on `ax`: the extremes
-// of their corners as each rectangle's transform places them (the left
-// edge x0, the right edge (x0 + w - x0) + x0, the base 0 and the top h),
-// the rectangles' numbers worked out as bar() works them out, on whole
-// arrays.
+// of their corners as each rectangle's transform places them. A rectangle
+// at x0, y0 of width w and height h spans x0 to x1 = x0 + w and y0 to
+// y1 = y0 + h, added in the numbers' own types (single floats stay
+// single), and its transform puts its corners at x0 and (x1 - x0) + x0,
+// y0 and (y1 - y0) + y0 in doubles. The rectangles' numbers are worked out
+// as bar() works them out, on whole arrays.
 void fitBars(const py::object& ax, const py::object& t, const py::object& x) {
     py::object np = G("np"_k);
     py::object unitless = ax.attr("_convert_dx"_k);
     py::object xunits = ax.attr("convert_xunits"_k), yunits = ax.attr("convert_yunits"_k);
     py::object at = np.attr("asarray"_k)(xunits(t)), base = np.attr("asarray"_k)(yunits(0));
     py::tuple bars = np.attr("broadcast_arrays"_k)(np.attr("atleast_1d"_k)(at), unitless(x, 0, base, yunits),
-                                                   unitless(0.8, t, at, xunits));
-    py::object left = bars[0], width = bars[2];
-    py::object x0 = py::object(left - width / py::int_(2)).attr("astype"_k)("float64");
-    py::object x1 = x0 + width.attr("astype"_k)("float64");
-    py::object top = py::object(bars[1]).attr("astype"_k)("float64");
+                                                   unitless(0.8, t, at, xunits), base);
+    py::object width = bars[2], bottom = bars[3];
+    py::object left = py::object(bars[0]) - width / py::int_(2);
+    const auto doubles = [](const py::object& a) { return a.attr("astype"_k)("float64"); };
+    py::object x0 = doubles(left), x1 = doubles(left + width);
+    py::object y0 = doubles(bottom), y1 = doubles(bottom + bars[1]);
     py::object xs = np.attr("concatenate"_k)(py::make_tuple(x0, (x1 - x0) + x0));
-    py::object ys = np.attr("concatenate"_k)(py::make_tuple(np.attr("zeros_like"_k)(top), top));
+    py::object ys = np.attr("concatenate"_k)(py::make_tuple(y0, (y1 - y0) + y0));
     ax.attr("update_datalim"_k)(np.attr("column_stack"_k)(py::make_tuple(xs, ys)));
 }
 
