@@ -10,7 +10,9 @@ Rows: a Tk display's call until its picture is on the screen (line plot of
 4096 samples, 2048-bar chart, 3-D chart, strip-chart monitor); a Qt port
 call alone and until painted (line plot, 2048-bar chart); a call whose
 drawing fails on a 2048-bar chart, and the growth of the process's peak
-memory over 500 of them.
+memory over 500 of them; 2048 bars at abscissas up to 1e300 (checked on a
+hidden figure) until shown, beside the same up to 1e289 (not checked), and
+the growth of the peak memory over 500 calls refused by that check.
 """
 import json
 import os
@@ -23,7 +25,8 @@ ROOT = Path(__file__).resolve().parents[1]
 ROUNDS = 6
 ROWS = ["tk line", "tk bars", "tk 3d", "tk monitor", "qt line call", "qt line shown", "qt bars call",
         "qt bars shown", "tk failed bars", "tk failed bars memory", "qt failed bars", "tk failed bars body",
-        "tk failed bars body memory"]
+        "tk failed bars body memory", "tk huge bars", "tk big bars", "tk huge bars refused memory",
+        "qt huge bars shown", "qt big bars shown", "qt huge bars refused memory"]
 
 
 def child(row):
@@ -58,7 +61,11 @@ def child(row):
         calls = [lambda k=k: d.setValue2D(t, np.sin(t / (50 + k))) for k in range(20)]
     elif "bars" in row:
         d = zu.ZuPlotBar(win, 0, 0, 700, 300)
-        calls = [lambda k=k: d.setValue2D(bars_t, rng.random(2048) + k) for k in range(20)]
+        # Abscissas near the largest float: beyond 1e290 the chart checks
+        # them on a hidden figure first (and refuses those up to 1.7e308).
+        span = {"huge": 1e300, "big": 1e289}.get(row.split()[1])
+        at = bars_t if span is None else np.linspace(0, span, 2048)
+        calls = [lambda k=k: d.setValue2D(at, rng.random(2048) + k) for k in range(20)]
     elif "3d" in row:
         d = zu.ZuPlot3D(win, 0, 0, 500, 400)
         x = np.linspace(0, 1, 200)
@@ -81,6 +88,17 @@ def child(row):
         else:
             win.update_idletasks()
 
+    if "refused" in row:
+        refused = np.linspace(0, 1.7e308, 2048)
+        before = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
+        for k in range(500):
+            try:
+                d.setValue2D(refused, rng.random(2048))
+            except ValueError:
+                pass
+            pump()
+        print(json.dumps(resource.getrusage(resource.RUSAGE_SELF).ru_maxrss - before))
+        return
     if "failed" in row:
         import matplotlib.axis
         real = matplotlib.axis.Axis.draw

@@ -401,13 +401,11 @@ void checkPointsData(const py::object& x, const py::object& y, const py::object&
 
 namespace {
 
-// 3-D axes laid out as `ax`, a subplot, on a figure that no window shows:
-// placed by the subplot parameters of the display's figure, which a
-// redraw's stretch3D changes on either figure alike.
-py::object trial3D(const py::object& ax) {
-    py::object fig = ax.attr("figure"_k);
-    py::object trial =
-        G("plt"_k).attr("Figure"_k)("figsize"_a = fig.attr("get_size_inches"_k)(), "dpi"_a = fig.attr("dpi"_k));
+// 3-D axes laid out as `ax`, a subplot, on the trial figure `made` of the
+// size of its figure: placed by the subplot parameters of the display's
+// figure, which a redraw's stretch3D changes on either figure alike.
+py::object trial3D(const TrialFigure& made, const py::object& ax) {
+    py::object fig = ax.attr("figure"_k), trial = made.figure();
     py::object place = fig.attr("subplotpars"_k);
     trial.attr("subplots_adjust"_k)("left"_a = place.attr("left"_k), "bottom"_a = place.attr("bottom"_k),
                                     "right"_a = place.attr("right"_k), "top"_a = place.attr("top"_k));
@@ -435,8 +433,10 @@ void requireShownPoints(const py::object& self, const py::object& x, const py::o
     }
     py::object ax = self.attr("ax"_k);
     QuietNumpy quiet;
-    py::object trial = trial3D(ax);
-    py::object fig = trial.attr("figure"_k);
+    py::object shown = ax.attr("figure"_k);
+    TrialFigure made(shown.attr("get_size_inches"_k)(), shown.attr("dpi"_k));
+    py::object trial = trial3D(made, ax);
+    const py::object& fig = made.figure();
     try {
         // Seen from where the display is seen (a drag turns it).
         trial.attr("view_init"_k)("elev"_a = ax.attr("elev"_k), "azim"_a = ax.attr("azim"_k),

@@ -3,7 +3,6 @@
 #include "arguments.hpp"
 #include "control_frame.hpp"
 #include "shared.hpp"
-#include "waker.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -150,218 +149,6 @@ void requireLimit(const py::object& v, const char* name) {
     if (isText(v)) refuseType(name, "must be a number, not a text", v);
     if (!std::isfinite(number(v, name))) refuseValue(name, "must be finite", v);
     requireNumpyNumber(v, name);
-}
-
-namespace {
-
-bool ordinaryLimit(double v) {
-    const double size = std::fabs(v);
-    return v == 0 || (size >= 1e-100 && size <= 1e100);
-}
-
-}  // namespace
-
-QuietNumpy::QuietNumpy() : state_(G("np"_k).attr("errstate"_k)("all"_a = "ignore")) { state_.attr("__enter__"_k)(); }
-
-QuietNumpy::~QuietNumpy() {
-    try {
-        state_.attr("__exit__"_k)(py::none(), py::none(), py::none());
-    } catch (py::error_already_set& e) {
-        e.discard_as_unraisable(__func__);
-    }
-}
-
-bool drawingFailed(const py::error_already_set& e) {
-    return e.matches(PyExc_OverflowError) || e.matches(PyExc_ValueError);
-}
-
-bool labelsAxis(const py::object& figsize, const py::object& dpi, const py::object& position, const py::object& scale,
-                char axis, const py::object& lo, const py::object& hi) {
-    if (ordinaryLimit(toFloat(lo)) && ordinaryLimit(toFloat(hi))) return true;
-    py::object trial = G("plt"_k).attr("Figure"_k)("figsize"_a = figsize, "dpi"_a = dpi).attr("add_axes"_k)(position);
-    const bool x = axis == 'x';
-    QuietNumpy quiet;
-    try {
-        trial.attr(x ? "set_xscale"_k : "set_yscale"_k)(scale);
-        trial.attr(x ? "set_xlim"_k : "set_ylim"_k)(lo, hi);
-        trial.attr(x ? "xaxis"_k : "yaxis"_k).attr("get_ticklabels"_k)("which"_a = "both");
-    } catch (py::error_already_set& e) {
-        if (!drawingFailed(e)) throw;
-        return false;
-    }
-    return true;
-}
-
-namespace {
-
-bool ordinaryPair(const py::object& lo, const py::object& hi) {
-    return ordinaryLimit(toFloat(lo)) && ordinaryLimit(toFloat(hi));
-}
-
-bool labelsOn(const py::object& ax, const py::object& scale, char axis, const py::object& lo, const py::object& hi) {
-    py::object fig = ax.attr("figure"_k);
-    // The place as laid out, not get_position(), which first applies the
-    // aspect and so writes the axes. Under matplotlib's automatic aspect,
-    // which these displays keep, the two are the same.
-    py::object place = ax.attr("get_position"_k)("original"_a = true).attr("bounds"_k);
-    return labelsAxis(fig.attr("get_size_inches"_k)(), fig.attr("dpi"_k), place, scale, axis, lo, hi);
-}
-
-}  // namespace
-
-bool labelable(const py::object& self, py::handle axes, char axis, const py::object& lo, const py::object& hi) {
-    if (ordinaryPair(lo, hi)) return true;
-    py::object ax = self.attr(axes);
-    return labelsOn(ax, ax.attr(axis == 'x' ? "get_xscale"_k : "get_yscale"_k)(), axis, lo, hi);
-}
-
-bool labelableOn(const py::object& self, py::handle axes, const char* scale, char axis, const py::object& lo,
-                 const py::object& hi) {
-    if (ordinaryPair(lo, hi)) return true;
-    return labelsOn(self.attr(axes), py::str(scale), axis, lo, hi);
-}
-
-PyObject* cannotLabel() { return bothErrors(PyExc_OverflowError, PyExc_ValueError); }
-
-void refuseCannotLabel(const char* loName, const char* hiName, const py::object& lo, const py::object& hi) {
-    refuse(cannotLabel(), std::string(loName) + " and " + hiName + " must be a range the axis can label, got " +
-                              shortRepr(lo) + " and " + shortRepr(hi));
-}
-
-namespace {
-
-// Finite values up to this size are fitted and labelled on any axes: the
-// widest range of them, with margins, is some 1e18 times below the largest
-// float, which the tick arithmetic multiplies by tens at most.
-constexpr double kOrdinarySize = 1e290;
-
-bool hugeIn(const double* p, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i)
-        if (std::fabs(p[i]) > kOrdinarySize && std::isfinite(p[i])) return true;
-    return false;
-}
-
-// The data limits `ax` holds now, given to `trial`: the corners, and the
-// smallest positive value of each axis (a logarithmic fit starts there),
-// each where it is finite.
-void holdDataOf(const py::object& trial, const py::object& ax) {
-    trial.attr("set_xscale"_k)(ax.attr("get_xscale"_k)());
-    trial.attr("set_yscale"_k)(ax.attr("get_yscale"_k)());
-    if (truthy(ax.attr("ignore_existing_data_limits"_k))) return;
-    py::object held = ax.attr("dataLim"_k);
-    py::object np = G("np"_k);
-    trial.attr("update_datalim"_k)(held.attr("get_points"_k)());
-    py::tuple minpos = py::tuple(held.attr("minpos"_k).attr("tolist"_k)());
-    const double mx = minpos[0].cast<double>(), my = minpos[1].cast<double>();
-    py::object corner = py::tuple(held.attr("p0"_k).attr("tolist"_k)());
-    if (std::isfinite(mx))
-        trial.attr("update_datalim"_k)(py::make_tuple(py::make_tuple(mx, corner[py::int_(1)])), "updatey"_a = false);
-    if (std::isfinite(my))
-        trial.attr("update_datalim"_k)(py::make_tuple(py::make_tuple(corner[py::int_(0)], my)), "updatex"_a = false);
-}
-
-// The names matplotlib's polar axes give their axes.
-const char* axisWord(const py::object& ax, char axis) {
-    if (py::str(ax.attr("name"_k)).cast<std::string>() != "polar") return axis == 'x' ? "x" : "y";
-    return axis == 'x' ? "angular" : "radial";
-}
-
-}  // namespace
-
-bool holdsHuge(const py::object& v) {
-    if (isText(v) || PyLong_Check(v.ptr())) return false;
-    if (PyFloat_Check(v.ptr())) {
-        const double d = PyFloat_AS_DOUBLE(v.ptr());
-        return hugeIn(&d, 1);
-    }
-    py::object a = asArray(v);
-    if (a.is_none()) return false;
-    py::object dtype = a.attr("dtype"_k);
-    const std::string kind = py::str(dtype.attr("kind"_k));
-    // Half and single floats end far below the bound, integers at 2**64.
-    if (kind == "f" && py::object(dtype.attr("itemsize"_k)).cast<long>() < 8) return false;
-    if (kind != "f" && kind != "O") return false;
-    Doubles values = Doubles::ensure(a);
-    if (!values) {
-        PyErr_Clear();  // objects numpy makes no floats of: dates and the like
-        return false;
-    }
-    const std::size_t n = static_cast<std::size_t>(values.size());
-    const double* p = values.data();
-    if (n < (std::size_t{1} << 16)) return hugeIn(p, n);
-    Unlocked free;
-    return hugeIn(p, n);
-}
-
-py::object trialAxes(const py::object& ax) {
-    py::object fig = ax.attr("figure"_k);
-    // The place as laid out, not get_position(), which first applies the
-    // aspect and so writes the axes.
-    py::object place = ax.attr("get_position"_k)("original"_a = true).attr("bounds"_k);
-    py::object trial =
-        G("plt"_k).attr("Figure"_k)("figsize"_a = fig.attr("get_size_inches"_k)(), "dpi"_a = fig.attr("dpi"_k));
-    return trial.attr("add_axes"_k)(place, "projection"_a = ax.attr("name"_k));
-}
-
-void requireLabelledFit(const py::object& ax, const Fit& fit, const TrialDraw& draw, const Named& horizontal,
-                        const Named& vertical) {
-    if (!fit.x && !fit.y) return;
-    QuietNumpy quiet;
-    py::object trial = trialAxes(ax);
-    if (fit.overlay) holdDataOf(trial, ax);
-    // An axis the display keeps fixed is fitted to nothing.
-    trial.attr("set_autoscalex_on"_k)(fit.x);
-    trial.attr("set_autoscaley_on"_k)(fit.y);
-    char failed = 0;
-    try {
-        draw(trial);
-        if (fit.xscale) trial.attr("set_xscale"_k)(fit.xscale);
-        if (fit.yscale) trial.attr("set_yscale"_k)(fit.yscale);
-        if (fit.relim) trial.attr("relim"_k)();
-    } catch (py::error_already_set& e) {
-        if (!drawingFailed(e)) throw;
-        failed = '?';
-    }
-    // The ticks are worked out from the fitted range, as a draw fits it.
-    for (const char axis : {'x', 'y'}) {
-        if (failed || !(axis == 'x' ? fit.x : fit.y)) continue;
-        try {
-            trial.attr(axis == 'x' ? "xaxis"_k : "yaxis"_k).attr("get_ticklabels"_k)("which"_a = "both");
-        } catch (py::error_already_set& e) {
-            if (!drawingFailed(e)) throw;
-            failed = axis;
-        }
-    }
-    if (!failed) return;
-    if (failed == '?') failed = holdsHuge(horizontal.values) ? 'x' : 'y';
-    const Named& blamed = failed == 'x' ? horizontal : vertical;
-    refuseUnlabelled(blamed.name, axisWord(ax, failed), blamed.values);
-}
-
-Fit overlayFit(const py::object& ax) {
-    Fit fit;
-    fit.x = truthy(ax.attr("get_autoscalex_on"_k)());
-    fit.y = truthy(ax.attr("get_autoscaley_on"_k)());
-    fit.overlay = true;
-    return fit;
-}
-
-void requireLabelledCurve(const py::object& ax, const char* method, const py::object& t, const py::object& x,
-                          const Fit& fit) {
-    requireLabelledFit(ax, fit, [&](const py::object& trial) { trial.attr(key(method))(t, x); }, {"t", t}, {"x", x});
-}
-
-void requireLabelledBars(const py::object& self, const py::object& t, const py::object& x) {
-    if (!holdsHuge(t) && !holdsHuge(x)) return;
-    Fit fit;
-    fit.x = !differ(self.attr("t1"_k), self.attr("t2"_k));
-    fit.y = !differ(self.attr("x1"_k), self.attr("x2"_k));
-    requireLabelledFit(self.attr("ax"_k), fit, [&](const py::object& trial) { drawBars(trial, t, x, py::none()); },
-                       {"t", t}, {"x", x});
-}
-
-void refuseUnlabelled(const char* name, const char* axis, const py::handle& v) {
-    refuseAs(cannotLabel(), name, std::string("must be values whose range the ") + axis + " axis can label", v);
 }
 
 std::vector<Param> plotParams() {
@@ -582,30 +369,9 @@ constexpr BarAxis kBarAxes[] = {{"t1", "t2", "set_xlim", 'x'}, {"x1", "x2", "set
 
 namespace {
 
-// Thousands of bars are a few hundred thousand new objects, each bar's
-// tied in cycles to its axes: the collector, left running, scans the
-// whole heap several times over while they are made. It runs once,
-// after.
-class CollectorPaused {
-public:
-    CollectorPaused() : was_(PyGC_Disable() != 0) {}
-    ~CollectorPaused() {
-        if (was_) PyGC_Enable();
-    }
-    CollectorPaused(const CollectorPaused&) = delete;
-    CollectorPaused& operator=(const CollectorPaused&) = delete;
-
-private:
-    bool was_;
-};
-
-}  // namespace
-
-py::object drawBars(const py::object& ax, const py::object& t, const py::object& x, const py::object& colour) {
-    CollectorPaused paused;
-    if (!finiteNumbers(t) || !finiteNumbers(x)) return ax.attr("bar"_k)(t, x, "color"_a = colour);
-    // Fitted bar by bar, through each one's transform, the limits are most
-    // of bar()'s time; for finite bars they are the extremes of the corners.
+// ax.bar(t, x, color=colour) without its fit of the data limits, which it
+// makes bar by bar through each one's transform: most of bar()'s time.
+py::object unfittedBars(const py::object& ax, const py::object& t, const py::object& x, const py::object& colour) {
     static const char* const fit = "_update_patch_limits";
     py::setattr(ax, fit, py::cpp_function([](py::handle) {}));
     py::object bars;
@@ -616,22 +382,67 @@ py::object drawBars(const py::object& ax, const py::object& t, const py::object&
         throw;
     }
     py::delattr(ax, fit);
-    // The corners as each rectangle's transform places them: the left edge
-    // x0, the right edge (x0 + w - x0) + x0, the base 0 and the top h.
-    py::list left, width, height;
-    for (py::handle r : py::object(bars.attr("patches"_k))) {
-        left.append(r.attr("get_x"_k)());
-        width.append(r.attr("get_width"_k)());
-        height.append(r.attr("get_height"_k)());
-    }
-    py::object np = G("np"_k);
-    py::object x0 = np.attr("array"_k)(left, "dtype"_a = "float64");
-    py::object x1 = x0 + np.attr("array"_k)(width, "dtype"_a = "float64");
-    py::object top = np.attr("array"_k)(height, "dtype"_a = "float64");
-    py::object xs = np.attr("concatenate"_k)(py::make_tuple(x0, (x1 - x0) + x0));
-    py::object ys = np.attr("concatenate"_k)(py::make_tuple(np.attr("zeros_like"_k)(top), top));
-    ax.attr("update_datalim"_k)(np.attr("column_stack"_k)(py::make_tuple(xs, ys)));
     return bars;
+}
+
+// The data limits of the finite bars bar(t, x) makes on `ax`: the extremes
+// of their corners as each rectangle's transform places them. A rectangle
+// at x0, y0 of width w and height h spans x0 to x1 = x0 + w and y0 to
+// y1 = y0 + h, added in the numbers' own types (single floats stay
+// single), and its transform puts its corners at x0 and (x1 - x0) + x0,
+// y0 and (y1 - y0) + y0 in doubles. The rectangles' numbers are worked out
+// as bar() works them out, on whole arrays.
+void fitBars(const py::object& ax, const py::object& t, const py::object& x) {
+    py::object np = G("np"_k);
+    py::object unitless = ax.attr("_convert_dx"_k);
+    py::object xunits = ax.attr("convert_xunits"_k), yunits = ax.attr("convert_yunits"_k);
+    py::object at = np.attr("asarray"_k)(xunits(t)), base = np.attr("asarray"_k)(yunits(0));
+    py::tuple bars = np.attr("broadcast_arrays"_k)(np.attr("atleast_1d"_k)(at), unitless(x, 0, base, yunits),
+                                                   unitless(0.8, t, at, xunits), base);
+    py::object width = bars[2], bottom = bars[3];
+    py::object left = py::object(bars[0]) - width / py::int_(2);
+    const auto doubles = [](const py::object& a) { return a.attr("astype"_k)("float64"); };
+    py::object x0 = doubles(left), x1 = doubles(left + width);
+    py::object y0 = doubles(bottom), y1 = doubles(bottom + bars[1]);
+    py::object xs = np.attr("concatenate"_k)(py::make_tuple(x0, (x1 - x0) + x0));
+    py::object ys = np.attr("concatenate"_k)(py::make_tuple(y0, (y1 - y0) + y0));
+    ax.attr("update_datalim"_k)(np.attr("column_stack"_k)(py::make_tuple(xs, ys)));
+}
+
+}  // namespace
+
+py::object drawBars(const py::object& ax, const py::object& t, const py::object& x, const py::object& colour) {
+    // Thousands of bars are a few hundred thousand new objects, each bar's
+    // tied in cycles to its axes: the collector, left running, scans the
+    // whole heap several times over while they are made. It runs once,
+    // after.
+    CollectorPaused paused;
+    if (!finiteNumbers(t) || !finiteNumbers(x)) return ax.attr("bar"_k)(t, x, "color"_a = colour);
+    py::object bars = unfittedBars(ax, t, x, colour);
+    fitBars(ax, t, x);
+    return bars;
+}
+
+void requireLabelledBars(const py::object& self, const py::object& t, const py::object& x) {
+    if (!holdsHuge(t) && !holdsHuge(x)) return;
+    Fit fit;
+    fit.x = !differ(self.attr("t1"_k), self.attr("t2"_k));
+    fit.y = !differ(self.attr("x1"_k), self.attr("x2"_k));
+    requireLabelledFit(self.attr("ax"_k), fit,
+                       [&](const py::object& trial) {
+                           if (!finiteNumbers(t) || !finiteNumbers(x)) {
+                               drawBars(trial, t, x, py::none());
+                               return;
+                           }
+                           // Of finite bars the fit reads the data limits and the sticky
+                           // base at 0 that every bar has alike: the first bar stands for
+                           // the others in the latter, and the limits take in the corners
+                           // of all, so that the trial makes one rectangle, not thousands.
+                           const py::slice first(0, 1, 1);
+                           unfittedBars(trial, asArray(t)[first], asArray(x)[first], py::none());
+                           fitBars(trial, t, x);
+                       },
+                       {"t", t}, {"x", x});
 }
 
 namespace {

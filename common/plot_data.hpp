@@ -3,6 +3,7 @@
 // refused data leave the picture as it was; the messages name the parameter.
 #pragma once
 
+#include "labelling.hpp"
 #include "pyfunc.hpp"
 
 #include <cstddef>
@@ -45,133 +46,6 @@ void requirePlotColour(const py::handle& v, const char* name);
 void requireLimit(const py::object& v, const char* name);
 // A number numpy takes as one (no int beyond 64 bits, no Fraction).
 void requireNumpyNumber(const py::object& v, const char* name);
-
-// --- limits matplotlib can label ------------------------------------------------
-//
-// Tick arithmetic near the largest float overflows, and matplotlib fails on
-// it only when it draws, after the limits are set. A pair whose limits are
-// 0 or from 1e-100 to 1e100 in size is labelled on any scale and axis
-// length; whether another is depends on the axis's length (the tick count
-// follows it), and is tried.
-
-// The axis 'x' or 'y' of `scale` ("linear", "log") labels lo to hi on axes
-// at `position` (left, bottom, width and height in fractions of the figure)
-// of a figure `figsize` inches at `dpi` (None: matplotlib's own), as tried
-// on such a figure that no window shows, for a pair that is not ordinary.
-bool labelsAxis(const py::object& figsize, const py::object& dpi, const py::object& position, const py::object& scale,
-                char axis, const py::object& lo, const py::object& hi);
-// The same for the axes self.<axes> as they are now, which are read only
-// for a pair that is not ordinary.
-bool labelable(const py::object& self, py::handle axes, char axis, const py::object& lo, const py::object& hi);
-// The same on `scale`, whatever the axes show now: the scale a plot's axis
-// will have (a semilog plot's logarithmic axis comes with its first curve).
-// Only the figure's size and resolution and the place laid out for the
-// axes are read, for a pair that is not ordinary; nothing is written, so a
-// worker may ask while the GUI thread draws.
-bool labelableOn(const py::object& self, py::handle axes, const char* scale, char axis, const py::object& lo,
-                 const py::object& hi);
-
-// The class of a refusal of limits that matplotlib cannot label: its own
-// failure is an OverflowError on a logarithmic axis and a ValueError on a
-// linear one, and the refusal is both.
-PyObject* cannotLabel();
-// "lo and hi must be a range the axis can label, got ... and ...".
-[[noreturn]] void refuseCannotLabel(const char* loName, const char* hiName, const py::object& lo, const py::object& hi);
-
-// --- data matplotlib can range and label -----------------------------------------
-//
-// Samples near the largest float pass every check of their kind and then
-// fail when matplotlib draws them: the margins it adds to an automatic
-// axis, or the ticks of the range it fits, overflow. No one bound tells
-// which (a margin that would run past the largest float is given up, and
-// the range labels again), so matplotlib decides: the data are drawn, as
-// the display draws them, on axes laid out as the display's on a figure
-// that no window shows, the automatic axes are fitted to them, and their
-// ticks are worked out. Samples up to 1e290 in size are fitted and
-// labelled on any axes: judging them costs one pass over them, and reads
-// nothing of the display, so a check asks holdsHuge before it reads what
-// the rest depends on.
-
-// numpy's overflow to inf in the tick decades and the margins (and what a
-// trial computes from it) is no refusal of its own: numpy's warnings are
-// quiet while one lives, on its thread.
-class QuietNumpy {
-public:
-    QuietNumpy();
-    ~QuietNumpy();
-    QuietNumpy(const QuietNumpy&) = delete;
-    QuietNumpy& operator=(const QuietNumpy&) = delete;
-
-private:
-    py::object state_;
-};
-// How matplotlib fails on a range it cannot fit or label (LinAlgError, the
-// 3-D axes' failure, is a ValueError too).
-bool drawingFailed(const py::error_already_set& e);
-
-// Whether v holds a finite value beyond 1e290 in size (an array of floats,
-// or of objects numpy makes floats of; no other kind holds one).
-bool holdsHuge(const py::object& v);
-
-// Axes laid out as `ax` (the figure's size and resolution, the place laid
-// out for them, their projection) on a figure that no window shows, for a
-// trial. Only read from `ax`, so a worker may ask while the GUI draws.
-py::object trialAxes(const py::object& ax);
-
-// How a display's axes meet new data.
-struct Fit {
-    // The axes matplotlib fits to the data (the others keep fixed limits).
-    bool x = true, y = true;
-    // The data go over what the axes hold, on the scales they have.
-    bool overlay = false;
-    // The scales the display gives its axes after drawing (null: those the
-    // drawing leaves).
-    const char* xscale = nullptr;
-    const char* yscale = nullptr;
-    // The display refits its axes to what they hold after drawing (relim).
-    bool relim = false;
-};
-
-// A parameter's values and its name, for a refusal.
-struct Named {
-    const char* name;
-    const py::object& values;
-};
-
-// What a display draws of its data, done on trial axes.
-using TrialDraw = std::function<void(const py::object& trial)>;
-
-// Refuses data (horizontal along the x axis, vertical along the other)
-// whose drawing by `draw` on axes like `ax`, the automatic axes fitted as
-// `fit` says, fails or leaves an axis that cannot be labelled; in the class
-// cannotLabel(), naming the parameter of that axis. For huge data: the
-// caller asks holdsHuge first.
-void requireLabelledFit(const py::object& ax, const Fit& fit, const TrialDraw& draw, const Named& horizontal,
-                        const Named& vertical);
-
-// The fit of an overlay on `ax`: the axes it fits now, over what it holds.
-Fit overlayFit(const py::object& ax);
-// requireLabelledFit of the curve ax.<method>(t, x) (plot, stem, scatter,
-// semilogx, ...): t along the x axis, x along the other.
-void requireLabelledCurve(const py::object& ax, const char* method, const py::object& t, const py::object& x,
-                          const Fit& fit);
-
-// The bar charts' (both toolkits'): huge t and x that the bars of drawBars
-// give a range matplotlib cannot label, on the axes self.ax whose stored
-// pair (t1, t2 and x1, x2) is equal. The chart is read for huge data alone.
-void requireLabelledBars(const py::object& self, const py::object& t, const py::object& x);
-// That as a port's check, after the toolkit's check `data` of the bars;
-// the integer placeholder passes.
-template <void (*data)(const py::object&, const py::object&)>
-void barsPort(const Args& b) {
-    if (b.size() < 3 || PyLong_Check(b[2].ptr())) return;
-    data(b[1], b[2]);
-    requireLabelledBars(b[0], b[1], b[2]);
-}
-
-// "name must be values whose range the <axis> axis can label, got v", as
-// cannotLabel().
-[[noreturn]] void refuseUnlabelled(const char* name, const char* axis, const py::handle& v);
 
 // The constructor parameters of the line plots and bar charts: self, win,
 // x0, y0, w, h, title, the five colours, the two limit pairs, xarray,
@@ -251,6 +125,20 @@ void moveStems(const py::object& ax, const py::object& stems, const py::object& 
 // ax.bar(t, x, color=colour), the data limits fitted once for all bars
 // where they are finite. Returns the bars.
 py::object drawBars(const py::object& ax, const py::object& t, const py::object& x, const py::object& colour);
+// The bar charts' (both toolkits'): huge t and x that the bars of drawBars
+// give a range matplotlib cannot label, on the axes self.ax whose stored
+// pair (t1, t2 and x1, x2) is equal (requireLabelledFit; of finite bars
+// the trial makes one rectangle and fits the limits to the corners of all).
+// The chart is read for huge data alone.
+void requireLabelledBars(const py::object& self, const py::object& t, const py::object& x);
+// That as a port's check, after the toolkit's check `data` of the bars;
+// the integer placeholder passes.
+template <void (*data)(const py::object&, const py::object&)>
+void barsPort(const Args& b) {
+    if (b.size() < 3 || PyLong_Check(b[2].ptr())) return;
+    data(b[1], b[2]);
+    requireLabelledBars(b[0], b[1], b[2]);
+}
 // Marks the bars just drawn by a full replace of t, x in style `mark`, and
 // has the first of them draw them all in one pass from then on.
 void markBars(const py::object& ax, const py::object& t, const py::object& x, const py::object& mark);

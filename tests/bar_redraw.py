@@ -3,6 +3,7 @@ chart and on its twin forced onto the full clear-and-rebuild, and what of
 the two must stay alike after every call."""
 import warnings
 
+import matplotlib.figure
 import numpy as np
 
 from tests.helpers import delivered, from_worker
@@ -181,3 +182,35 @@ def refused_in_worker(p, port, args, error, gui):
     assert list(p.x) == list(np.sin(t))
     assert delivered(gui)
     assert [r.get_height() for r in p.ax.patches] == list(np.cos(t))
+
+
+# Bars whose data limits the chart (and the check of huge ones) works out
+# from the numbers bar() gives its rectangles, on whole arrays: abscissas
+# and heights of each kind a chart takes, at ordinary and huge sizes.
+# (id, t, x)
+FITTED = [
+    ("floats", np.arange(40.0), np.sin(np.arange(40.0))),
+    ("ints", np.arange(40), np.arange(40) - 20),
+    ("lists", list(np.arange(40.0) * 0.3 + 0.25), list(np.cos(np.arange(40.0)))),
+    ("singles", np.arange(40, dtype=np.float32) * np.float32(0.3), np.sin(np.arange(40, dtype=np.float32))),
+    ("descending-flat", np.arange(40)[::-1] * 2.0 - 7.1, np.zeros(40)),
+    ("one-negative-zero", np.array([3.0]), np.array([-0.0])),
+    ("tiny", np.arange(1, 41) * 1e-300, np.arange(1, 41) * 1e-310),
+    ("wide-ints", 2 ** 62 + np.arange(40) * 3, np.arange(40)),
+    ("huge", np.linspace(-1e300, 1e300, 40), np.linspace(-1e300, 1.75e308, 40)),
+    ("huge-first", np.linspace(1.75e308, 0, 40), np.ones(40)),
+]
+
+
+def data_limits(ax):
+    return ax.dataLim.get_points().tobytes(), ax.dataLim.minpos.tobytes()
+
+
+def fitted_as_matplotlib(p, t, x):
+    """Whether the chart `p`, given bars (t, x), holds the data limits that
+    matplotlib's own bar() fits bar by bar."""
+    p.setValue2D(t, x)
+    ax = matplotlib.figure.Figure().add_subplot()
+    with np.errstate(all="ignore"):
+        ax.bar(t, x)
+    return data_limits(p.ax) == data_limits(ax)

@@ -4,6 +4,7 @@ is now taken as Python code takes it (a number of a script's own type
 converted once) or refused in the worker that sends it, in the port's
 words. The cases here are both toolkits'; each toolkit's test module
 supplies how a control's picture is read."""
+import gc
 import io
 from decimal import Decimal
 from fractions import Fraction
@@ -247,6 +248,9 @@ EDGES = [
      unlabelled("ZuScatter", "setValue2D", "x"), {"tk": around(*MARGINS), "qt": around(*MARGINS)}),
     ("ZuPlotBar", made("ZuPlotBar"), "setValue2D", lambda v: ([0.0, v], [0.0, 1.0]),
      unlabelled("ZuPlotBar", "setValue2D", "t", "x"), {"tk": around(*MARGINS), "qt": around(*MARGINS)}),
+    # Thousands of bars, which the check fits without making each.
+    ("ZuPlotBar-2048", made("ZuPlotBar"), "setValue2D", lambda v: (np.linspace(0.0, v, 2048), np.ones(2048)),
+     unlabelled("ZuPlotBar", "setValue2D", "t", "x"), {"tk": around(*MARGINS), "qt": around(*MARGINS)}),
     ("ZuPlotPolar", made("ZuPlotPolar", w=400, h=400), "setValue2D", lambda v: ([0.0, 1.0], [0.0, v]),
      unlabelled("ZuPlotPolar", "setValue2D", "x", "radial"),
      {kit: around(1.5238095238285716e308, MARGINS[1]) for kit in ("tk", "qt")}),
@@ -267,6 +271,34 @@ def edge_params(kit):
     return [pytest.param(make, port, payload, v, refusal if refused else None, id=f"{name}-{v!r}")
             for name, make, port, payload, refusal, by_kit in EDGES
             for refused, values in zip((False, True), by_kit[kit]) for v in values]
+
+
+# Refusals whose check draws the payload (or tries the limits) on a figure
+# that no window shows, which ties what it draws in reference cycles: the
+# huge payloads of late_refused, 2048 bars of them, and limits a
+# logarithmic axis cannot label. (id, make, port, args.)
+def trial_params(kit):
+    rows = [p for p in late_refused(kit) if "range the" in p.values[3]]
+    bars = (np.linspace(0, H, 2048), np.random.default_rng(1).random(2048))
+    limits = (1e308, 1) if kit == "qt" else (1e300, 1e308)
+    rows += [pytest.param(made("ZuPlotBar", "setValue2D", T, X), "setValue2D", bars, None, id="ZuPlotBar-2048"),
+             pytest.param(made("ZuLoglog", "setValue2D", T, X), "setYlim", limits, None, id="ZuLoglog-setYlim")]
+    return [pytest.param(*p.values[:3], id=p.id) for p in rows]
+
+
+def left_in_cycles(c, port, args, times=3):
+    """What `times` calls of c.<port>(*args), each refused, leave in
+    reference cycles, which only the cycle collector frees: the objects a
+    collection finds once the calls are made with the collector off."""
+    gc.collect()
+    gc.disable()
+    try:
+        for _ in range(times):
+            with pytest.raises(ValueError):
+                getattr(c, port)(*args)
+        return gc.collect()
+    finally:
+        gc.enable()
 
 
 # Numbers of other types where the ports take numbers: (id, make, port,

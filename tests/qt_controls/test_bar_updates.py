@@ -8,7 +8,8 @@ import pytest
 from PyQt5.QtWidgets import QApplication
 
 import zuvo.zuvoQTControlls as zu
-from tests.bar_redraw import REFUSED, SCRIPTED, random_calls, refused_in_worker, run_twins
+from tests.bar_redraw import (FITTED, REFUSED, SCRIPTED, fitted_as_matplotlib, random_calls, refused_in_worker,
+                              run_twins)
 
 BUTTONS = [lambda p, name=name: getattr(p, name)() for name in ("upDown", "downDown", "leftDown", "rightDown", "reSet")]
 T = np.arange(40.0)
@@ -71,3 +72,8 @@ def test_building_bars_leaves_the_collector_as_it_found_it(win, collecting):
         assert gc.isenabled() is collecting and len(p.ax.patches) == len(T)
     finally:
         (gc.enable if was else gc.disable)()
+
+
+@pytest.mark.parametrize("t, x", [pytest.param(t, x, id=name) for name, t, x in FITTED])
+def test_the_data_limits_are_those_matplotlib_fits_bar_by_bar(win, t, x):
+    assert fitted_as_matplotlib(zu.ZuPlotBar(win, 0, 0, 700, 210), t, x)

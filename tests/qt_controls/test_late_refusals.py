@@ -7,8 +7,8 @@ import pytest
 
 import zuvo.zuvoQTControlls as zu
 from tests.helpers import from_worker, wait_until
-from tests.late_refusals import (edge_params, held, refused_in_either_thread, refused_params, same_held,
-                                 taken_as_plain, taken_params)
+from tests.late_refusals import (edge_params, held, left_in_cycles, refused_in_either_thread, refused_params,
+                                 same_held, taken_as_plain, taken_params, trial_params)
 
 
 def shown(c):
@@ -56,3 +56,13 @@ def test_huge_samples_are_refused_where_matplotlib_cannot_draw_them(qapp, win, h
         assert got is None
         assert wait_until(lambda: qapp.processEvents() or shown(c) != view)
     assert hook_errors == []
+
+
+@pytest.mark.parametrize("make, port, args", trial_params("qt"))
+def test_what_a_refusing_check_drew_is_freed_when_it_ends(qapp, win, make, port, args):
+    c = make(zu, win)
+    qapp.processEvents()
+    # About 110,000 objects a refusal of 2048 bars, some 3,000 of a curve,
+    # when the cycle collector was left to free them.
+    left = left_in_cycles(c, port, args)
+    assert left < 300

@@ -7,7 +7,8 @@ import numpy as np
 import pytest
 
 import zuvo.zuvoControlls as zu
-from tests.bar_redraw import REFUSED, SCRIPTED, random_calls, refused_in_worker, run_twins
+from tests.bar_redraw import (FITTED, REFUSED, SCRIPTED, fitted_as_matplotlib, random_calls, refused_in_worker,
+                              run_twins)
 
 BUTTONS = [lambda p, name=name: getattr(p, name)(None)
            for name in ("upDown11", "downDown11", "downDown12", "upDown12", "resetDown1")]
@@ -54,3 +55,8 @@ def test_known_hazards_draw_what_the_full_path_draws(tk_win, name):
 @pytest.mark.parametrize("port, args, error", REFUSED)
 def test_a_worker_payload_is_refused_in_the_worker_and_a_good_one_shown_later(tk_win, port, args, error):
     refused_in_worker(twins(tk_win)[0], port, args, error, tk_win)
+
+
+@pytest.mark.parametrize("t, x", [pytest.param(t, x, id=name) for name, t, x in FITTED])
+def test_the_data_limits_are_those_matplotlib_fits_bar_by_bar(tk_win, t, x):
+    assert fitted_as_matplotlib(zu.ZuPlotBar(tk_win, 0, 0, 700, 210), t, x)

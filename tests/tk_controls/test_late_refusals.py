@@ -8,8 +8,8 @@ import pytest
 
 import zuvo.zuvoControlls as zu
 from tests.helpers import from_worker, pump, update_until
-from tests.late_refusals import (edge_params, held, refused_in_either_thread, refused_params, same_held,
-                                 taken_as_plain, taken_params)
+from tests.late_refusals import (edge_params, held, left_in_cycles, refused_in_either_thread, refused_params,
+                                 same_held, taken_as_plain, taken_params, trial_params)
 
 
 def shown(c):
@@ -73,3 +73,13 @@ def test_huge_samples_are_refused_where_matplotlib_cannot_draw_them(tk_win, tk_e
         assert got is None
         assert update_until(tk_win, lambda: shown(c) != view)
     assert tk_errors == []
+
+
+@pytest.mark.parametrize("make, port, args", trial_params("tk"))
+def test_what_a_refusing_check_drew_is_freed_when_it_ends(tk_win, make, port, args):
+    c = make(zu, tk_win)
+    pump(tk_win)
+    # About 110,000 objects a refusal of 2048 bars, some 3,000 of a curve,
+    # when the cycle collector was left to free them.
+    left = left_in_cycles(c, port, args)
+    assert left < 300
