@@ -6,6 +6,7 @@
 #include "controls.hpp"
 #include "handoff.hpp"
 #include "kept_error.hpp"
+#include "python_frames.hpp"
 #include "platform.hpp"
 
 #include <fcntl.h>
@@ -93,47 +94,10 @@ struct UpdateCall {
 };
 std::vector<UpdateCall> g_updates;
 
-// The innermost frame on the Python stack that `match` takes, or None.
-template <class Match>
-py::object innermostFrame(Match&& match) {
-    auto frame = py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(PyEval_GetFrame()));
-    while (frame) {
-        if (match(frame)) return frame;
-        frame = py::reinterpret_steal<py::object>(
-            reinterpret_cast<PyObject*>(PyFrame_GetBack(reinterpret_cast<PyFrameObject*>(frame.ptr()))));
-    }
-    return py::none();
-}
-
-// The innermost frame that runs one of `codes`, or None.
-py::object frameRunning(std::initializer_list<py::handle> codes) {
-    return innermostFrame([&](const py::object& frame) {
-        auto code = py::reinterpret_steal<py::object>(
-            reinterpret_cast<PyObject*>(PyFrame_GetCode(reinterpret_cast<PyFrameObject*>(frame.ptr()))));
-        for (py::handle c : codes)
-            if (code.is(c)) return true;
-        return false;
-    });
-}
-
 py::object mainLoopFrame() {
     py::object tkinter = py::module_::import("tkinter");
     return frameRunning(
         {tkinter.attr("Misc"_k).attr("mainloop"_k).attr("__code__"_k), tkinter.attr("mainloop"_k).attr("__code__"_k)});
-}
-
-bool onStack(const py::object& frame) {
-    return !innermostFrame([&](const py::object& at) { return at.is(frame); }).is_none();
-}
-
-// Whether `outer` is `frame` or one of the frames that called it.
-bool calledFrom(py::object frame, const py::object& outer) {
-    while (frame && !frame.is_none()) {
-        if (frame.is(outer)) return true;
-        frame = py::reinterpret_steal<py::object>(
-            reinterpret_cast<PyObject*>(PyFrame_GetBack(reinterpret_cast<PyFrameObject*>(frame.ptr()))));
-    }
-    return false;
 }
 
 // The running update() calls as the stack has them: entries whose call has
