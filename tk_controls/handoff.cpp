@@ -5,6 +5,7 @@
 // main loop or a script's own loop of update() calls, wherever it lands.
 #include "controls.hpp"
 #include "handoff.hpp"
+#include "held_handler.hpp"
 #include "kept_error.hpp"
 #include "python_frames.hpp"
 #include "platform.hpp"
@@ -13,7 +14,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdint>
 #include <initializer_list>
 #include <unordered_map>
@@ -465,72 +465,6 @@ void unwatchSignals(const py::object& tkapp, bool byFile) {
     if (byFile && !watch.reading.is_none()) tkapp.attr("deletefilehandler"_k)(watch.reading);
     watch.reading = py::none();
     watch.tkapp = py::object();
-}
-
-// A script's own SIGINT handler runs, as any, in whatever Python code comes
-// next, and inside a drawing that is often code of a library that drops
-// what it raises (matplotlib's conversions of its arguments clear it): a
-// handler's sys.exit() would be lost, and the loop would go on. While a
-// drain runs, a stand-in takes the handler's place and only notes that a
-// Ctrl-C came; the script's handler runs as the drain ends, where what it
-// raises ends the loop as raised. Python's own handler stays: what a
-// library makes of its KeyboardInterrupt is read from the wake-up socket.
-bool g_ctrlCHeld = false;
-
-py::object heldCtrlCStandIn() {
-    static auto* standIn = new py::object(
-        makeCallable("_heldCtrlC", {"signum", "frame"}, [](Arg<"signum">, Arg<"frame">) { g_ctrlCHeld = true; }));
-    return *standIn;
-}
-
-class HeldHandler {
-public:
-    HeldHandler() {
-        if (!onMainThread()) return;
-        py::object signal = py::module_::import("signal");
-        py::object handler = signal.attr("getsignal"_k)(static_cast<int>(SIGINT));
-        if (!PyCallable_Check(handler.ptr()) || handler.is(signal.attr("default_int_handler"_k)) ||
-            handler.is(heldCtrlCStandIn()))
-            return;
-        // A handler that had not run runs here, before anything is held.
-        signal.attr("signal"_k)(static_cast<int>(SIGINT), heldCtrlCStandIn());
-        script_ = handler;
-    }
-    ~HeldHandler() {
-        try {
-            giveBack();
-        } catch (py::error_already_set& e) {
-            e.discard_as_unraisable("giving a script its SIGINT handler back");
-        }
-    }
-    // Runs the script's handler where a Ctrl-C came meanwhile: what it
-    // raises is raised here.
-    void release() {
-        if (giveBack() && PyErr_CheckSignals() < 0) throw py::error_already_set();
-    }
-
-private:
-    // Whether a Ctrl-C came while the handler was held; it is then pending
-    // again, for the script's handler.
-    bool giveBack() {
-        if (!script_) return false;
-        py::object script = std::exchange(script_, py::object());
-        py::object signal = py::module_::import("signal");
-        // A handler that the drain's own code set stays.
-        if (signal.attr("getsignal"_k)(static_cast<int>(SIGINT)).is(heldCtrlCStandIn()))
-            signal.attr("signal"_k)(static_cast<int>(SIGINT), script);
-        if (!std::exchange(g_ctrlCHeld, false)) return false;
-        PyErr_SetInterruptEx(SIGINT);
-        return true;
-    }
-
-    py::object script_;
-};
-
-void drainHoldingCtrlC(GuiQueue& q) {
-    HeldHandler held;
-    q.drain();
-    held.release();
 }
 
 std::shared_ptr<GuiQueue> makeQueue(const py::object& root) {
