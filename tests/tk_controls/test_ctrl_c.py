@@ -170,7 +170,7 @@ def dropped():
         signal.raise_signal(signal.SIGINT)
         for _ in range(3):
             pass
-    except KeyboardInterrupt:
+    except (KeyboardInterrupt, SystemExit):
         print("dropped", flush=True)
 """
 IN_TICK = FED + DROPPED + "win.after(700, dropped)\n"
@@ -314,7 +314,7 @@ def test_a_caught_ctrl_c_is_not_raised_again_by_the_next_main_loop(setup, loop):
 # it once, whichever loop it runs next. The same holds for a SystemExit
 # that tkinter keeps from one of its own callbacks (a timer's tick) inside
 # an update() loop, and for a script handler's exit that a drawing would
-# drop: the handler runs once the drain has ended.
+# drop (IN_DRAW): the handler runs once the drain has ended.
 IN_BLIT = """
 import matplotlib.backends._backend_tk as backend
 blit = backend._blit
@@ -327,23 +327,6 @@ def pressing(argsid):
 backend._blit = pressing
 """ + FED
 EXIT = "signal.signal(signal.SIGINT, lambda *a: sys.exit(3))\n"
-# A script handler's exit in a drawing that drops it, as matplotlib's
-# conversions of their arguments do.
-EXIT_DROPPED_IN_DRAW = FED + EXIT + """
-import matplotlib.artist
-armed = []
-win.after(700, armed.append, True)
-class Dropping(matplotlib.artist.Artist):
-    def draw(self, renderer):
-        if armed and armed.pop():
-            try:
-                signal.raise_signal(signal.SIGINT)
-                for _ in range(3):
-                    pass
-            except SystemExit:
-                print("dropped", flush=True)
-plot.ax.figure.add_artist(Dropping())
-"""
 CAUGHT_THEN_MAIN_LOOP = """try:
         while True:
             win.update()
@@ -360,7 +343,7 @@ CAUGHT_THEN_MAIN_LOOP = """try:
     (IN_BLIT, MAIN_LOOP, -signal.SIGINT, []),
     (IN_BLIT, CAUGHT_THEN_MAIN_LOOP, 0, ["caught", "after"]),
     (FED + PRESS + EXIT, UPDATE_LOOP, 3, []),
-    (EXIT_DROPPED_IN_DRAW, UPDATE_LOOP, 3, []),
+    (IN_DRAW + EXIT, UPDATE_LOOP, 3, []),
 ], ids=["exit-update-loop", "exit-main-loop", "main-loop", "caught-then-main-loop", "exit-in-tick-update-loop",
         "exit-dropped-in-draw"])
 def test_an_interrupt_tkinter_keeps_ends_the_loop_once(setup, loop, returncode, out):
