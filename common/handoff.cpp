@@ -124,6 +124,10 @@ void GuiQueue::putBack(std::list<Call>& call) {
     markBusy();
 }
 
+namespace {
+KeptInterrupt keptInterrupt = nullptr;
+}  // namespace
+
 bool GuiQueue::run(std::list<Call>& call, bool raiseInterrupt) {
     Call& c = call.front();
     PyObject* outer = running_;
@@ -134,16 +138,26 @@ bool GuiQueue::run(std::list<Call>& call, bool raiseInterrupt) {
         return false;
     } catch (py::error_already_set& e) {
         running_ = outer;
-        const bool interrupt = !e.matches(PyExc_Exception) || standsForCtrlC();
+        // An error that stands for an interrupt the toolkit kept is dealt
+        // with as that interrupt, as if the call had raised it.
+        py::object kept = keptInterrupt ? keptInterrupt(e.value()) : py::object();
+        const bool interrupt = kept || !e.matches(PyExc_Exception) || standsForCtrlC();
         if (interrupt) {
             putBack(call);
             wakeOnce();
+        }
+        if (kept && (!report || raiseInterrupt)) {
+            PyErr_SetRaisedException(kept.release().ptr());
+            throw py::error_already_set();
         }
         if (!report || (interrupt && raiseInterrupt)) throw;
         // A payload the control refuses ends that call only, as a failed
         // event handler does; the next payload is shown.
         try {
-            report(e.type(), e.value(), e.trace() ? e.trace() : py::none());
+            if (kept)
+                report(py::type::of(kept), kept, kept.attr("__traceback__"));
+            else
+                report(e.type(), e.value(), e.trace() ? e.trace() : py::none());
         } catch (py::error_already_set& failed) {
             failed.discard_as_unraisable("reporting a failed delivery");
         }
@@ -492,10 +506,11 @@ void namePort(const py::handle& error, const std::string& port) {
     error.attr("add_note")(note);
 }
 
-bool standsForCtrlC() {
-    if (!signalPair() || !onMainThread() || !pythonTakesCtrlC()) return false;
-    return holdsCtrlC((*signalPair())[py::int_(0)], true);
-}
+bool ctrlCWaits() { return signalPair() && onMainThread() && holdsCtrlC((*signalPair())[py::int_(0)], true); }
+
+bool standsForCtrlC() { return pythonTakesCtrlC() && ctrlCWaits(); }
+
+void setKeptInterrupt(KeptInterrupt take) { keptInterrupt = take; }
 
 void makeInputPort(const py::object& cls, const char* name, Pending mode, PortCheck check) {
     setGate(cls.attr(key(name)), std::make_shared<PortGate>(mode, check));

@@ -276,10 +276,22 @@ void setPortHooks(PortHooks hooks);
 // The note that names the port an Exception came from, once: a failure in
 // the drawing of a payload speaks matplotlib's words, which name no port.
 void namePort(const py::handle& error, const std::string& port);
+// Whether a Ctrl-C's byte waits in the wake-up socket: its handler has
+// run, or is about to, and no look has taken it since (main thread).
+bool ctrlCWaits();
 // Whether an Exception stands for a Ctrl-C: a library turned the
 // KeyboardInterrupt of Python's own handler into an error of its own, and
 // the signal's byte still waits (main thread).
 bool standsForCtrlC();
+// A toolkit may keep what a Python function that it called raised and fail
+// its own call with an error of its own in its place (tkinter does): a
+// Ctrl-C's handler run there leaves that error in the queued call's body,
+// in place of its KeyboardInterrupt or a script handler's SystemExit. The
+// toolkit hands the queue the way to take the interrupt that an error
+// stands for, if it keeps one (null: none); the call then ends as if it had
+// raised that interrupt.
+using KeptInterrupt = py::object (*)(const py::handle& error);
+void setKeptInterrupt(KeptInterrupt take);
 
 // Makes the method `name` of class `cls` an input port with the hand-off.
 void makeInputPort(const py::object& cls, const char* name, Pending mode, PortCheck check = nullptr);

@@ -5,6 +5,9 @@
 // main loop or a script's own loop of update() calls, wherever it lands.
 #include "controls.hpp"
 #include "handoff.hpp"
+#include "held_handler.hpp"
+#include "kept_error.hpp"
+#include "python_frames.hpp"
 #include "platform.hpp"
 
 #include <fcntl.h>
@@ -92,47 +95,10 @@ struct UpdateCall {
 };
 std::vector<UpdateCall> g_updates;
 
-// The innermost frame on the Python stack that `match` takes, or None.
-template <class Match>
-py::object innermostFrame(Match&& match) {
-    auto frame = py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(PyEval_GetFrame()));
-    while (frame) {
-        if (match(frame)) return frame;
-        frame = py::reinterpret_steal<py::object>(
-            reinterpret_cast<PyObject*>(PyFrame_GetBack(reinterpret_cast<PyFrameObject*>(frame.ptr()))));
-    }
-    return py::none();
-}
-
-// The innermost frame that runs one of `codes`, or None.
-py::object frameRunning(std::initializer_list<py::handle> codes) {
-    return innermostFrame([&](const py::object& frame) {
-        auto code = py::reinterpret_steal<py::object>(
-            reinterpret_cast<PyObject*>(PyFrame_GetCode(reinterpret_cast<PyFrameObject*>(frame.ptr()))));
-        for (py::handle c : codes)
-            if (code.is(c)) return true;
-        return false;
-    });
-}
-
 py::object mainLoopFrame() {
     py::object tkinter = py::module_::import("tkinter");
     return frameRunning(
         {tkinter.attr("Misc"_k).attr("mainloop"_k).attr("__code__"_k), tkinter.attr("mainloop"_k).attr("__code__"_k)});
-}
-
-bool onStack(const py::object& frame) {
-    return !innermostFrame([&](const py::object& at) { return at.is(frame); }).is_none();
-}
-
-// Whether `outer` is `frame` or one of the frames that called it.
-bool calledFrom(py::object frame, const py::object& outer) {
-    while (frame && !frame.is_none()) {
-        if (frame.is(outer)) return true;
-        frame = py::reinterpret_steal<py::object>(
-            reinterpret_cast<PyObject*>(PyFrame_GetBack(reinterpret_cast<PyFrameObject*>(frame.ptr()))));
-    }
-    return false;
 }
 
 // The running update() calls as the stack has them: entries whose call has
@@ -192,6 +158,7 @@ py::object mainLoopNow() {
 // handler of the script's takes Ctrl-C.
 struct SignalWatch {
     py::object reading;
+    py::object tkapp;  // the first watching root's interpreter (null: none)
     int roots = 0;
 };
 SignalWatch& signalWatch() {
@@ -245,39 +212,27 @@ void raiseAfterUpdate(py::object raised) {
     Py_DECREF(held);
 }
 
-// tkinter's main loop looks, after each event, whether a Tcl command made
-// from a Python function failed, and raises what it raised: it does so
-// whatever windows are left, so a root destroyed in the same event ends the
-// loop too. Failing such a command here, called directly rather than from
-// an event, reports no Tcl error (which Tk would show in a dialog) and
-// leaves nothing armed for a later loop. The flag is tkinter's, one for the
-// process: the command may be any interpreter's, the loop's own where its
-// frame names it.
-void endMainLoop(const py::object& loop, py::object raised) {
-    if (ending(loop)) return;
-    py::object tkapp = py::none();
+// The interpreter of a running main loop: the loop's own where its frame
+// names it (None: none to be found).
+py::object loopTkapp(const py::object& loop) {
     py::object self = py::reinterpret_steal<py::object>(PyFrame_GetLocals(reinterpret_cast<PyFrameObject*>(loop.ptr())))
                           .attr("get"_k)("self"_k);
-    if (py::hasattr(self, "tk"_k)) tkapp = self.attr("tk"_k);
-    if (tkapp.is_none() && !queues().empty()) tkapp = queues().begin()->second.root.attr("tk"_k);
-    if (tkapp.is_none()) {
-        py::object root = py::getattr(py::module_::import("tkinter"), "_default_root"_k, py::none());
-        if (root.is_none()) return;
-        tkapp = root.attr("tk"_k);
-    }
+    if (py::hasattr(self, "tk"_k)) return self.attr("tk"_k);
+    if (!queues().empty()) return queues().begin()->second.root.attr("tk"_k);
+    py::object root = py::getattr(py::module_::import("tkinter"), "_default_root"_k, py::none());
+    return root.is_none() ? root : root.attr("tk"_k);
+}
+
+// tkinter's main loop looks, after each event, whether a Tcl command made
+// from a Python function failed, and raises what it raised (kept_error.hpp):
+// it does so whatever windows are left, so a root destroyed in the same
+// event ends the loop too, and nothing is left armed for a later loop.
+void endMainLoop(const py::object& loop, py::object raised) {
+    if (ending(loop)) return;
+    py::object tkapp = loopTkapp(loop);
+    if (tkapp.is_none()) return;
     endingLoop() = loop;
-    static const char* command = "zuvo_end_loop";
-    auto held = std::make_shared<py::object>(std::move(raised));
-    tkapp.attr("createcommand"_k)(command, makeCallable("_endMainLoop", {}, [held] {
-                                      PyErr_SetRaisedException(std::exchange(*held, py::object()).release().ptr());
-                                      throw py::error_already_set();
-                                  }));
-    try {
-        tkapp.attr("call"_k)(command);
-    } catch (py::error_already_set& e) {
-        if (!e.matches(G("tk"_k).attr("TclError"_k))) throw;
-    }
-    tkapp.attr("deletecommand"_k)(command);
+    keepError(tkapp, std::move(raised));
 }
 
 // Ends the loop that `value` (no Exception) was raised in.
@@ -362,13 +317,61 @@ void lookIfLoopBegan() {
     });
 }
 
+// A Ctrl-C's handler run in a Python function that Tcl called (matplotlib
+// blits through one, and a draw spends much of its time there) leaves its
+// KeyboardInterrupt, or the SystemExit of a script's handler, with tkinter,
+// and a TclError of no meaning in the code that called Tcl: an update()
+// loop would go on, the TclError would be reported as the payload's
+// failure, and a later main loop would raise the interrupt a second time.
+// The interrupt that a TclError stands for, taken from tkinter (null: none):
+// only the main loop raises it, so outside one it is taken for good, the
+// update() call or the script's own call raising it instead. Inside one it
+// is left with tkinter, which ends the loop with it; tkinter is asked there
+// only while a Ctrl-C's byte waits, since the look forgets a quit() of the
+// same event.
+py::object keptBehind(const py::handle& error) {
+    try {
+        const SignalWatch& watch = signalWatch();
+        if (!watch.tkapp || !py::isinstance(error, G("tk"_k).attr("TclError"_k)) || !onMainThread()) return {};
+        py::object loop = mainLoopFrame();
+        const bool inMainLoop = !loop.is_none();
+        if (inMainLoop && !ctrlCWaits()) return {};
+        py::object tkapp = inMainLoop ? loopTkapp(loop) : watch.tkapp;
+        if (tkapp.is_none()) return {};
+        py::object kept = takeKeptError(tkapp, inMainLoop);
+        if (!kept) return {};
+        const bool interrupt = !PyErr_GivenExceptionMatches(kept.ptr(), PyExc_Exception);
+        if (inMainLoop || !interrupt) keepError(tkapp, kept);
+        return interrupt ? kept : py::object();
+    } catch (py::error_already_set& e) {
+        e.discard_as_unraisable("looking for an interrupt behind a Tcl error");
+        return {};
+    }
+}
+
+// At the end of an update() call that runs in no main loop: what tkinter
+// kept meanwhile (a SystemExit of a timer's tick or of a script's handler
+// run there) would wait for a main loop that may never come; an interrupt
+// among it is raised by the update() call, as the main loop would raise it
+// (one for the call: a Ctrl-C already ending it adds nothing).
+void takeKeptAfterUpdate() {
+    const SignalWatch& watch = signalWatch();
+    if (!watch.tkapp || !mainLoopFrame().is_none()) return;
+    py::object kept = takeKeptError(watch.tkapp, false);
+    if (!kept) return;
+    if (PyErr_GivenExceptionMatches(kept.ptr(), PyExc_Exception)) return keepError(watch.tkapp, kept);
+    if (!afterUpdate()) afterUpdate() = kept;
+}
+
 // What report_callback_exception does in front of the report it replaced
 // (`report`): a KeyboardInterrupt ends the loop, and so does an Exception
-// that a library made of a Ctrl-C (BeforeReport), which is then not
-// reported, also while the loop already ends by a first Ctrl-C.
+// that a library made of a Ctrl-C (BeforeReport, or an interrupt tkinter
+// keeps behind a TclError), which is then not reported, also while the loop
+// already ends by a first Ctrl-C.
 void reportCallbackError(const py::object& value, const std::function<void(const py::handle& value)>& report) {
     if (!PyExceptionInstance_Check(value.ptr()) || !inLoop()) return report(value);
     if (!PyErr_GivenExceptionMatches(value.ptr(), PyExc_Exception)) return interrupt(value);
+    if (py::object kept = keptBehind(value)) return interrupt(kept);
     lookIfLoopBegan();
     BeforeReport before = beforeReport();
     if (before.turned) return interrupt(keyboardInterrupt());
@@ -422,7 +425,10 @@ void countUpdates(const py::tuple& a) {
         return;
     }
     syncUpdates();
-    if (g_updates.size() == 1) handled(lookForCtrlC);
+    if (g_updates.size() == 1) {
+        handled(lookForCtrlC);
+        handled(takeKeptAfterUpdate);
+    }
     if (!g_updates.empty()) g_updates.pop_back();
     if (!g_updates.empty() || !afterUpdate()) return;
     raiseAfterUpdate(std::exchange(afterUpdate(), py::object()));
@@ -441,6 +447,7 @@ bool watchSignals(const py::object& tkapp, bool byFile) {
     if (!onMainThread()) return false;
     SignalWatch& watch = signalWatch();
     if (watch.roots++ == 0) {
+        watch.tkapp = tkapp;
         watch.reading = signalSocket();
         // What came while nothing watched is old news.
         takeCtrlC(watch.reading);
@@ -457,6 +464,7 @@ void unwatchSignals(const py::object& tkapp, bool byFile) {
     if (--watch.roots > 0) return;
     if (byFile && !watch.reading.is_none()) tkapp.attr("deletefilehandler"_k)(watch.reading);
     watch.reading = py::none();
+    watch.tkapp = py::object();
 }
 
 std::shared_ptr<GuiQueue> makeQueue(const py::object& root) {
@@ -518,7 +526,7 @@ std::shared_ptr<GuiQueue> makeQueue(const py::object& root) {
                 return;
             }
             lookIfLoopBegan();
-            q->drain();
+            drainHoldingCtrlC(*q);
             if (!g_updates.empty()) g_updates.back().drained = true;
         };
         tkapp.attr("createcommand"_k)(command, makeCallable("_drain", {}, [weak, later, drainNow]() {
@@ -542,7 +550,7 @@ std::shared_ptr<GuiQueue> makeQueue(const py::object& root) {
                                           if (!q || q->closed()) return;
                                           *rest = 0;
                                           lookIfLoopBegan();
-                                          handled([&] { q->drain(); }, weak);
+                                          handled([&] { drainHoldingCtrlC(*q); }, weak);
                                           if (q->closed()) return;
                                           if (!signalWatch().reading.is_none()) handled(onSignals);
                                           *later = tkapp.attr("call"_k)("after", std::max(platform::kGuiPollMs, *rest),
@@ -604,6 +612,9 @@ void attachControl(const Frame& f) {
 
 }  // namespace
 
-void defineHandOff() { setFrameHook(&attachControl); }
+void defineHandOff() {
+    setFrameHook(&attachControl);
+    setKeptInterrupt(&keptBehind);
+}
 
 }  // namespace zuvo::tk

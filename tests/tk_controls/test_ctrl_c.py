@@ -170,7 +170,7 @@ def dropped():
         signal.raise_signal(signal.SIGINT)
         for _ in range(3):
             pass
-    except KeyboardInterrupt:
+    except (KeyboardInterrupt, SystemExit):
         print("dropped", flush=True)
 """
 IN_TICK = FED + DROPPED + "win.after(700, dropped)\n"
@@ -303,3 +303,52 @@ PRESS = "win.after(700, signal.raise_signal, signal.SIGINT)\n"
 def test_a_caught_ctrl_c_is_not_raised_again_by_the_next_main_loop(setup, loop):
     rc, shown, _, err = finished(*started(SCRIPT.format(setup=setup, loop=loop), None))
     assert (rc, shown) == (0, ["caught", "after"]), err
+
+
+# Ctrl-C landing in a Python function that Tcl calls itself, as matplotlib
+# blits a drawn figure (a draw spends much of its time there): tkinter keeps
+# what the function raised for its main loop and fails the blit with a
+# TclError of no meaning. The loop ends by the Ctrl-C, or by the SystemExit
+# of a script's handler with its status, whichever loop runs, with no
+# report of the payload being drawn; a script that catches the Ctrl-C gets
+# it once, whichever loop it runs next. The same holds for a SystemExit
+# that tkinter keeps from one of its own callbacks (a timer's tick) inside
+# an update() loop, and for a script handler's exit that a drawing would
+# drop (IN_DRAW): the handler runs once the drain has ended.
+IN_BLIT = """
+import matplotlib.backends._backend_tk as backend
+blit = backend._blit
+armed = []
+win.after(700, armed.append, True)
+def pressing(argsid):
+    if armed and armed.pop():
+        signal.raise_signal(signal.SIGINT)
+    return blit(argsid)
+backend._blit = pressing
+""" + FED
+EXIT = "signal.signal(signal.SIGINT, lambda *a: sys.exit(3))\n"
+CAUGHT_THEN_MAIN_LOOP = """try:
+        while True:
+            win.update()
+            time.sleep(0.02)
+    except KeyboardInterrupt:
+        print("caught", flush=True)
+    win.after(700, win.quit)
+    win.mainloop()"""
+
+
+@pytest.mark.parametrize("setup, loop, returncode, out", [
+    (IN_BLIT + EXIT, UPDATE_LOOP, 3, []),
+    (IN_BLIT + EXIT, MAIN_LOOP, 3, []),
+    (IN_BLIT, MAIN_LOOP, -signal.SIGINT, []),
+    (IN_BLIT, CAUGHT_THEN_MAIN_LOOP, 0, ["caught", "after"]),
+    (FED + PRESS + EXIT, UPDATE_LOOP, 3, []),
+    (IN_DRAW + EXIT, UPDATE_LOOP, 3, []),
+], ids=["exit-update-loop", "exit-main-loop", "main-loop", "caught-then-main-loop", "exit-in-tick-update-loop",
+        "exit-dropped-in-draw"])
+def test_an_interrupt_tkinter_keeps_ends_the_loop_once(setup, loop, returncode, out):
+    rc, shown, _, err = finished(*started(SCRIPT.format(setup=setup, loop=loop), None))
+    assert (rc, shown) == (returncode, out), err
+    assert "Exception" not in err and "TclError" not in err, err
+    if returncode == -signal.SIGINT:
+        assert_ended_by(err)
