@@ -282,6 +282,10 @@ void makeQueue(const py::object& app) {
         } yielding;
         processEvents();
     };
+    // A script's own loop of processEvents() calls: each call returns after
+    // a budget's worth of a feed's calls (exec() gives the toolkit its turns
+    // between drains itself).
+    queue->singleTurn = [] { return loopLevel() == 0; };
     py::object close = makeCallable("_close", {}, [weak]() {
         if (auto q = weak.lock()) q->close();
     });
