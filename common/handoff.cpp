@@ -435,14 +435,18 @@ public:
         }
         // Refused, the call replaces nothing: what it would have replaced
         // is shown, as if the calls had run in the order they were made.
+        // Each runs under a guard of its own, not under this call's.
         if (!setAside_.empty()) {
             held_ = held_ || !interrupt;
+            PyObject* control = guarded.back();
+            guarded.pop_back();
             try {
                 queue_->runSetAside(setAside_, interrupt);
             } catch (py::error_already_set& e) {
                 e.discard_as_unraisable("running the calls a refused call replaced");
             } catch (...) {
             }
+            guarded.push_back(control);
         }
         drawHeld();
     }
