@@ -493,7 +493,12 @@ public:
             const bool replaces = r != replacing().end() && (!r->second.when || r->second.when(bound));
             std::list<GuiQueue::Call> setAside;
             const bool ran = queue->runWaitingOf(bound[0], replaces ? r->second.replaces : none, setAside);
-            pass = std::make_unique<PortPass>(function, bound, queue, ran, std::move(setAside));
+            try {
+                pass = std::make_unique<PortPass>(function, bound, queue, ran, std::move(setAside));
+            } catch (...) {
+                queue->runSetAside(setAside, true);  // back to their places
+                throw;
+            }
             return false;
         }
         // A window that is gone takes no more payloads, quietly: the

@@ -9,7 +9,7 @@ import pytest
 from PyQt5.QtWidgets import QWidget
 
 import zuvo.zuvoQTControlls as zu
-from tests.helpers import delivered
+from tests.helpers import called_behind_a_backlog, delivered, drawings, from_worker, one_picture, seconds
 
 CALLS = 10_000
 
@@ -213,12 +213,6 @@ def test_a_gui_thread_call_that_changes_nothing_keeps_the_workers_earlier_payloa
     assert book.axx.currentIndex() == 1
 
 
-def renders(plot):
-    """The drawings of plot's figure that finish from now on."""
-    drawn = []
-    plot.ax.figure.canvas.mpl_connect("draw_event", lambda e: drawn.append(1))
-    return drawn
-
 
 def shown(plot):
     """What a plot shows and keeps: its curves, limits, overlays and data."""
@@ -226,31 +220,18 @@ def shown(plot):
     return curves, plot.ax.get_xlim(), plot.ax.get_ylim(), len(plot.tt), repr(plot.x)
 
 
-def from_worker(job):
-    worker = threading.Thread(target=job)
-    worker.start()
-    worker.join(30)
-    assert not worker.is_alive()
-
-
 def test_a_replace_on_the_gui_thread_behind_hundreds_of_overlays_draws_one_picture(qapp, win, hook_errors):
     import numpy as np
     t = np.arange(1024) / 1000
     plot = zu.ZuPlot(win, 0, 0, 700, 250)  # not on screen: each payload would be drawn at once
     plot.setValue2D(t, np.sin(t))
-    from_worker(lambda: [plot.addValue2D(t, np.sin(t * 20 + k)) for k in range(300)])
-    drawn = renders(plot)
-    started = time.monotonic()
-    plot.setValue2D(t, np.cos(t))  # a button's slot
-    took = time.monotonic() - started
+    assert from_worker(lambda: [plot.addValue2D(t, np.sin(t * 20 + k)) for k in range(300)]) is None
+    drawn = drawings(plot.ax.figure)
+    took = seconds(plot.setValue2D, t, np.cos(t))  # a button's slot
     assert len(drawn) == 1
-    picture = []
-    for _ in range(3):
-        started = time.monotonic()
-        plot.chart.draw()
-        picture.append(time.monotonic() - started)
     # Broken, the call draws each of the 300 pictures first.
-    assert took < 10 * sorted(picture)[1], (took, picture)
+    picture = one_picture(plot)
+    assert took < 10 * picture, (took, picture)
     assert [list(line.get_ydata()) for line in plot.ax.lines] == [list(np.cos(t))] and plot.tt == []
     assert delivered(win)
     assert len(plot.ax.lines) == 1 and hook_errors == []
@@ -264,19 +245,9 @@ def test_a_call_on_the_gui_thread_ends_as_if_its_waiting_calls_ran_first(qapp, w
     called = {"replaced": ("setValue2DX", (0.25, t)), "in order": ("addValue2D", (t, t * 3)),
               "refused": ("setValue2D", (t, t[:5]))}[case]
     plot, twin = zu.ZuPlot(win, 0, 0, 400, 200), zu.ZuPlot(win, 0, 210, 400, 200)
-    from_worker(lambda: [getattr(plot, port)(*args) for port, args in waiting])
-    for port, args in waiting:
-        getattr(twin, port)(*args)
-    drawn = renders(plot)
-    outcomes = []
-    for p in (plot, twin):
-        try:
-            getattr(p, called[0])(*called[1])
-            outcomes.append(None)
-        except Exception as e:
-            outcomes.append(str(e))
+    outcomes, drawn = called_behind_a_backlog(plot, twin, waiting, called)
     assert outcomes[0] == outcomes[1] and (outcomes[0] is not None) == (case == "refused")
     assert shown(plot) == shown(twin)
-    assert len(drawn) == 1
+    assert drawn == 1
     assert delivered(win)
     assert shown(plot) == shown(twin) and hook_errors == []

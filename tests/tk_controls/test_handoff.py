@@ -13,7 +13,7 @@ import pytest
 
 import zuvo.zuvoControlls as zu
 import zuvo.zuvoDSP as dsp
-from tests.helpers import delivered, python_child
+from tests.helpers import called_behind_a_backlog, delivered, drawings, one_picture, python_child, seconds
 
 ROOT = Path(__file__).resolve().parents[2]
 
@@ -138,13 +138,6 @@ def test_a_destroyed_window_takes_no_more_payloads(tk_root):
 T = np.arange(1024) / 1000
 
 
-def renders(plot):
-    """The drawings of plot's figure that finish from now on."""
-    drawn = []
-    plot.fig.canvas.mpl_connect("draw_event", lambda e: drawn.append(1))
-    return drawn
-
-
 def shown(plot):
     """What a plot shows and keeps: its curves, limits, overlays and data."""
     curves = [(list(line.get_xdata()), list(line.get_ydata())) for line in plot.ax.lines]
@@ -156,20 +149,14 @@ def test_a_replace_on_the_tk_thread_behind_hundreds_of_overlays_draws_one_pictur
     plot.setValue2D(T, np.sin(T))
     tk_win.update()
     run_worker(lambda: [plot.addValue2D(T, np.sin(T * 20 + k)) for k in range(300)])
-    drawn = renders(plot)
-    started = time.monotonic()
-    plot.setValue2D(T, np.cos(T))  # a button's command
-    took = time.monotonic() - started
+    drawn = drawings(plot.fig)
+    took = seconds(plot.setValue2D, T, np.cos(T))  # a button's command
     assert len(drawn) == 1
-    picture = []
-    for _ in range(3):
-        started = time.monotonic()
-        plot.chart.draw()
-        picture.append(time.monotonic() - started)
     # Broken, the call draws each of the 300 pictures first: hundreds of
     # times one picture. Both are measured alike, so every core busy slows
     # both.
-    assert took < 10 * sorted(picture)[1], (took, picture)
+    picture = one_picture(plot)
+    assert took < 10 * picture, (took, picture)
     # As if the calls had run in the order they were made, the overlays
     # included: the replace cleared them.
     assert [list(line.get_ydata()) for line in plot.ax.lines] == [list(np.cos(T))]
@@ -194,20 +181,10 @@ def test_a_call_on_the_tk_thread_ends_as_if_its_waiting_calls_ran_first(tk_win, 
     plot, twin = zu.ZuPlot(tk_win, 0, 0, 400, 200), zu.ZuPlot(tk_win, 0, 210, 400, 200)
     for p in (plot, twin):
         p.setValue2D(T, np.sin(T))
-    run_worker(lambda: [getattr(plot, port)(*args) for port, args in waiting])
-    for port, args in waiting:
-        getattr(twin, port)(*args)
-    drawn = renders(plot)
-    outcomes = []
-    for p in (plot, twin):
-        try:
-            getattr(p, called[0])(*called[1])
-            outcomes.append(None)
-        except Exception as e:
-            outcomes.append(str(e))
+    outcomes, drawn = called_behind_a_backlog(plot, twin, waiting, called)
     assert outcomes[0] == outcomes[1]
     assert shown(plot) == shown(twin)
-    assert len(drawn) == 1
+    assert drawn == 1
     assert delivered(tk_win)
     assert shown(plot) == shown(twin) and tk_errors == []
 
