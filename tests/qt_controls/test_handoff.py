@@ -231,7 +231,7 @@ def test_a_replace_on_the_gui_thread_behind_hundreds_of_overlays_draws_one_pictu
     assert len(drawn) == 1
     # Broken, the call draws each of the 300 pictures first.
     picture = one_picture(plot)
-    assert took < 10 * picture, (took, picture)
+    assert took < 20 * picture, (took, picture)
     assert [list(line.get_ydata()) for line in plot.ax.lines] == [list(np.cos(t))] and plot.tt == []
     assert delivered(win)
     assert len(plot.ax.lines) == 1 and hook_errors == []

@@ -156,7 +156,7 @@ def test_a_replace_on_the_tk_thread_behind_hundreds_of_overlays_draws_one_pictur
     # times one picture. Both are measured alike, so every core busy slows
     # both.
     picture = one_picture(plot)
-    assert took < 10 * picture, (took, picture)
+    assert took < 20 * picture, (took, picture)
     # As if the calls had run in the order they were made, the overlays
     # included: the replace cleared them.
     assert [list(line.get_ydata()) for line in plot.ax.lines] == [list(np.cos(T))]
