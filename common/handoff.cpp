@@ -438,15 +438,14 @@ public:
         // Each runs under a guard of its own, not under this call's.
         if (!setAside_.empty()) {
             held_ = held_ || !interrupt;
-            PyObject* control = guarded.back();
             guarded.pop_back();
+            released_ = true;
             try {
                 queue_->runSetAside(setAside_, interrupt);
             } catch (py::error_already_set& e) {
                 e.discard_as_unraisable("running the calls a refused call replaced");
             } catch (...) {
             }
-            guarded.push_back(control);
         }
         drawHeld();
     }
