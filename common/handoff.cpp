@@ -297,12 +297,11 @@ void GuiQueue::drain() {
     // Calls queued from now on wait for the next drain, so a feed faster
     // than the GUI cannot keep it here.
     const std::uint64_t end = nextSeq_;
-    const bool once = singleTurn && singleTurn();
     bool ran = false;
     while (!calls_.empty() && !closed_ && calls_.front().seq < end) {
         if (ran && interrupted && interrupted()) break;
         if (ran && Clock::now() - slice >= kBudget) {
-            if (!yieldTurn || (once && nextSeq_ > end)) break;
+            if (!yieldTurn || (stopsWhenFed && nextSeq_ > end)) break;
             spent += Clock::now() - slice;
             yieldTurn();
             slice = Clock::now();

@@ -89,13 +89,13 @@ public:
     // behind what the toolkit has to do (Tk, whose `update` goes on to the
     // next drain).
     std::function<void()> yieldTurn;
-    // Whether the drain runs inside one turn of the toolkit that a script
-    // asked for and that must return (Qt: its own processEvents() call,
-    // outside exec()): while a feed adds calls, such a drain stops at its
-    // budget, as one without `yieldTurn` does, and the next drain comes
-    // with the next turn. A backlog that no feed adds to still runs
-    // through. None given: never.
-    std::function<bool()> singleTurn;
+    // Whether a drain that gives the toolkit its turns (`yieldTurn`) still
+    // stops at its budget while a feed adds calls, as one without does: the
+    // toolkit's call that runs it (a script's own processEvents(), a turn of
+    // exec() that a quit waits behind) then returns whatever the feed, and
+    // the next drain comes with the next turn. A backlog that no feed adds
+    // to still runs through.
+    bool stopsWhenFed = false;
     // Runs on the GUI thread after each drain (Tk: the pending redisplay,
     // which never gets an idle moment while a feed keeps the queue busy).
     std::function<void()> settle;

@@ -283,10 +283,9 @@ void makeQueue(const py::object& app) {
         } yielding;
         processEvents();
     };
-    // A script's own loop of processEvents() calls: each call returns after
-    // a budget's worth of a feed's calls (exec() gives the toolkit its turns
-    // between drains itself).
-    queue->singleTurn = [] { return loopLevel() == 0; };
+    // Under a feed, each drain ends at its budget: a script's own
+    // processEvents() call returns, and exec() reaches a quit or a close.
+    queue->stopsWhenFed = true;
     py::object close = makeCallable("_close", {}, [weak]() {
         if (auto q = weak.lock()) q->close();
     });
