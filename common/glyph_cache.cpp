@@ -1,6 +1,7 @@
 #include "glyph_cache.hpp"
 
 #include "display_guard.hpp"
+#include "handoff.hpp"
 
 #include "shared.hpp"
 
@@ -480,8 +481,10 @@ py::object glyphCachingCanvas(const py::object& base) {
         return renderer;
     });
     // A finished drawing is counted: a display's guard knows from it whether
-    // a picture reached the screen while a port ran.
+    // a picture reached the screen while a port ran. One that a GUI-thread
+    // call holds back is drawn after it (handoff.hpp).
     ns["draw"] = makeCallable(std::string(name) + ".draw", {"self"}, [base](Self self) {
+        if (drawingHeld(self)) return;
         base.attr("draw"_k)(self);
         countDrawing(self);
     });

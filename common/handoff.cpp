@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <vector>
 #include <string>
 
 namespace zuvo {
@@ -165,9 +166,79 @@ bool GuiQueue::run(std::list<Call>& call, bool raiseInterrupt) {
     }
 }
 
-void GuiQueue::runWaitingOf(const py::handle& control) {
+namespace {
+
+// The pictures held back on the GUI thread (see drawingHeld). Never
+// destroyed: it holds Python objects.
+struct HeldPictures {
+    unsigned long thread = 0;
+    int depth = 0;                     // runs of waiting calls under way on `thread`
+    std::vector<py::object> canvases;  // asked to draw meanwhile, not drawn since
+};
+
+HeldPictures& heldPictures() {
+    static auto* held = new HeldPictures();
+    return *held;
+}
+
+struct HoldPictures {
+    HoldPictures() {
+        HeldPictures& h = heldPictures();
+        if (h.depth++ == 0) h.thread = PyThread_get_thread_ident();
+    }
+    ~HoldPictures() { --heldPictures().depth; }
+    HoldPictures(const HoldPictures&) = delete;
+    HoldPictures& operator=(const HoldPictures&) = delete;
+};
+
+// An interrupt ended the run: what it held is drawn when the toolkit next
+// has the time, not in the middle of the interrupt.
+void drawHeldWhenIdle() noexcept {
+    std::vector<py::object> canvases;
+    canvases.swap(heldPictures().canvases);
+    for (const py::object& canvas : canvases) {
+        try {
+            canvas.attr("draw_idle"_k)();
+        } catch (py::error_already_set& e) {
+            e.discard_as_unraisable("asking a held picture to be drawn");
+        }
+    }
+}
+
+}  // namespace
+
+bool drawingHeld(const py::handle& canvas) {
+    HeldPictures& h = heldPictures();
+    auto& cs = h.canvases;
+    auto found = std::find_if(cs.begin(), cs.end(), [&](const py::object& c) { return c.is(canvas); });
+    if (h.depth > 0 && h.thread == PyThread_get_thread_ident()) {
+        if (found == cs.end()) cs.push_back(py::reinterpret_borrow<py::object>(canvas));
+        return true;
+    }
+    // Drawn now, with whatever was held for it.
+    if (found != cs.end()) cs.erase(found);
+    return false;
+}
+
+void drawHeldPictures(const std::function<void(py::error_already_set&)>& report) {
+    HeldPictures& h = heldPictures();
+    // An outer run of waiting calls draws them when its own call ends.
+    if (h.depth > 0) return;
+    while (!h.canvases.empty()) {
+        py::object canvas = std::move(h.canvases.front());
+        h.canvases.erase(h.canvases.begin());
+        try {
+            canvas.attr("draw"_k)();
+        } catch (py::error_already_set& e) {
+            report(e);
+        }
+    }
+}
+
+bool GuiQueue::runWaitingOf(const py::handle& control, const std::vector<PyObject*>& replaces,
+                            std::list<Call>& replaced) {
     PyObject* self = control.ptr();
-    if (closed_ || running_ == self || !lastOf_.count(self)) return;
+    if (closed_ || running_ == self || !lastOf_.count(self)) return false;
     std::list<Call> mine;
     for (auto it = calls_.begin(); it != calls_.end();) {
         auto next = std::next(it);
@@ -178,10 +249,15 @@ void GuiQueue::runWaitingOf(const py::handle& control) {
         it = next;
     }
     lastOf_.erase(self);
+    while (!mine.empty() && std::find(replaces.begin(), replaces.end(), mine.back().function.ptr()) != replaces.end())
+        replaced.splice(replaced.begin(), mine, std::prev(mine.end()));
+    HoldPictures hold;
+    bool ran = false;
     while (!mine.empty()) {
         std::list<Call> call;
         call.splice(call.end(), mine, mine.begin());
         if (alive && !alive(call.front().bound[0], hostOf(call.front().bound[0]))) continue;
+        ran = true;
         try {
             run(call, true);
         } catch (...) {
@@ -192,9 +268,32 @@ void GuiQueue::runWaitingOf(const py::handle& control) {
                 back.splice(back.end(), mine, mine.begin());
                 putBack(back);
             }
+            while (!replaced.empty()) {
+                std::list<Call> back;
+                back.splice(back.end(), replaced, replaced.begin());
+                putBack(back);
+            }
+            drawHeldWhenIdle();
             throw;
         }
     }
+    return ran;
+}
+
+void GuiQueue::runSetAside(std::list<Call>& calls, bool interrupted) {
+    HoldPictures hold;
+    while (!calls.empty()) {
+        std::list<Call> call;
+        call.splice(call.end(), calls, calls.begin());
+        if (interrupted) {
+            putBack(call);
+            continue;
+        }
+        if (alive && !alive(call.front().bound[0], hostOf(call.front().bound[0]))) continue;
+        // One that an interrupt ends was put back; the rest follow it.
+        interrupted = run(call, false);
+    }
+    if (interrupted) wakeOnce();
 }
 
 void GuiQueue::drain() {
@@ -216,7 +315,7 @@ void GuiQueue::drain() {
     while (!calls_.empty() && !closed_ && calls_.front().seq < end) {
         if (ran && interrupted && interrupted()) break;
         if (ran && Clock::now() - slice >= kBudget) {
-            if (!yieldTurn) break;
+            if (!yieldTurn || (stopsWhenFed && nextSeq_ > end)) break;
             spent += Clock::now() - slice;
             yieldTurn();
             slice = Clock::now();
@@ -289,11 +388,32 @@ PortHooks& portHooks() {
 // the guard of the outer call, which stands for both.
 thread_local std::vector<PyObject*> guarded;
 
+// The ports that replace what earlier calls of others showed (replacesCalls),
+// by function. Never destroyed: entries hold Python objects.
+struct Replacing {
+    std::vector<py::object> functions;
+    std::vector<PyObject*> replaces;
+    ReplacesWhen when = nullptr;
+};
+std::unordered_map<PyObject*, Replacing>& replacing() {
+    static auto* map = new std::unordered_map<PyObject*, Replacing>();
+    return *map;
+}
+
 class PortPass : public Gate::Pass {
 public:
     // The call's arguments are kept only for a toolkit that keeps the call.
-    PortPass(const py::handle& function, const Args& bound)
-        : function_(function), bound_(portHooks().after ? bound : Args{}), shown_(bound[0]) {
+    // `queue`: the control's; `held`: waiting calls of the control ran
+    // first, their pictures held until this call has ended; `setAside`:
+    // those this call replaces, run only if it is refused.
+    PortPass(const py::handle& function, const Args& bound, std::shared_ptr<GuiQueue> queue, bool held,
+             std::list<GuiQueue::Call>&& setAside)
+        : function_(function),
+          bound_(portHooks().after ? bound : Args{}),
+          shown_(bound[0]),
+          queue_(std::move(queue)),
+          held_(held),
+          setAside_(std::move(setAside)) {
         guarded.push_back(bound[0].ptr());
     }
     ~PortPass() override {
@@ -304,23 +424,43 @@ public:
         // find the one that fails) is no longer this call's body.
         guarded.pop_back();
         released_ = true;
-        if (!portHooks().after) return;
-        try {
-            portHooks().after(function_, bound_, std::move(shown_));
-        } catch (py::error_already_set& e) {
-            e.discard_as_unraisable("keeping what a display showed");
-        } catch (...) {
+        if (portHooks().after) {
+            try {
+                portHooks().after(function_, bound_, std::move(shown_));
+            } catch (py::error_already_set& e) {
+                e.discard_as_unraisable("keeping what a display showed");
+            } catch (...) {
+            }
         }
+        drawHeld();
     }
     void refused(py::error_already_set* raised) noexcept override {
         shown_.restore();
-        if (!raised) return;
-        try {
-            namePort(raised->value(), py::str(function_.attr("__qualname__")));
-        } catch (py::error_already_set& e) {
-            e.discard_as_unraisable("naming a port in its error");
-        } catch (...) {
+        bool interrupt = false;
+        if (raised) {
+            try {
+                interrupt = !raised->matches(PyExc_Exception) || standsForCtrlC();
+                namePort(raised->value(), py::str(function_.attr("__qualname__")));
+            } catch (py::error_already_set& e) {
+                e.discard_as_unraisable("naming a port in its error");
+            } catch (...) {
+            }
         }
+        // Refused, the call replaces nothing: what it would have replaced
+        // is shown, as if the calls had run in the order they were made.
+        // Each runs under a guard of its own, not under this call's.
+        if (!setAside_.empty()) {
+            held_ = held_ || !interrupt;
+            guarded.pop_back();
+            released_ = true;
+            try {
+                queue_->runSetAside(setAside_, interrupt);
+            } catch (py::error_already_set& e) {
+                e.discard_as_unraisable("running the calls a refused call replaced");
+            } catch (...) {
+            }
+        }
+        drawHeld();
     }
 
 private:
@@ -328,6 +468,24 @@ private:
     Args bound_;           // the body takes its arguments from the call's
     DisplayState shown_;
     bool released_ = false;  // off the guarded controls
+    std::shared_ptr<GuiQueue> queue_;
+    bool held_;
+    std::list<GuiQueue::Call> setAside_;
+
+    // The last picture of the calls that ran first, where this call did not
+    // draw it; a drawing that fails is theirs, reported as a drain reports.
+    void drawHeld() noexcept {
+        if (!held_) return;
+        try {
+            drawHeldPictures([this](py::error_already_set& e) {
+                if (!queue_->report) return e.discard_as_unraisable("drawing a held picture");
+                queue_->report(e.type(), e.value(), e.trace() ? e.trace() : py::none());
+            });
+        } catch (py::error_already_set& e) {
+            e.discard_as_unraisable("drawing a held picture");
+        } catch (...) {
+        }
+    }
 };
 
 class PortGate : public Gate {
@@ -340,9 +498,19 @@ public:
         if (!queue) return false;
         if (queue->onGuiThread()) {
             if (std::find(guarded.begin(), guarded.end(), bound[0].ptr()) != guarded.end()) return false;
-            // What waits for this control was called before: it runs first.
-            queue->runWaitingOf(bound[0]);
-            pass = std::make_unique<PortPass>(function, bound);
+            // What waits for this control was called before: it runs first,
+            // but for what this call replaces.
+            static const std::vector<PyObject*> none;
+            auto r = replacing().find(function.ptr());
+            const bool replaces = r != replacing().end() && (!r->second.when || r->second.when(bound));
+            std::list<GuiQueue::Call> setAside;
+            const bool ran = queue->runWaitingOf(bound[0], replaces ? r->second.replaces : none, setAside);
+            try {
+                pass = std::make_unique<PortPass>(function, bound, queue, ran, std::move(setAside));
+            } catch (...) {
+                queue->runSetAside(setAside, true);  // back to their places
+                throw;
+            }
             return false;
         }
         // A window that is gone takes no more payloads, quietly: the
@@ -511,6 +679,23 @@ bool ctrlCWaits() { return signalPair() && onMainThread() && holdsCtrlC((*signal
 bool standsForCtrlC() { return pythonTakesCtrlC() && ctrlCWaits(); }
 
 void setKeptInterrupt(KeptInterrupt take) { keptInterrupt = take; }
+
+void replacesCalls(const py::object& cls, const char* port, std::initializer_list<const char*> replaced,
+                   ReplacesWhen when) {
+    Replacing r;
+    r.when = when;
+    r.functions.push_back(cls.attr(port));
+    for (const char* name : replaced) {
+        py::object function = py::getattr(cls, name, py::none());
+        if (function.is_none()) continue;
+        r.replaces.push_back(function.ptr());
+        r.functions.push_back(std::move(function));
+    }
+    PyObject* key = r.functions.front().ptr();
+    replacing()[key] = std::move(r);
+}
+
+bool replacesWithData(const Args& bound) { return bound.size() > 2 && !PyLong_Check(bound[2].ptr()); }
 
 void makeInputPort(const py::object& cls, const char* name, Pending mode, PortCheck check) {
     setGate(cls.attr(key(name)), std::make_shared<PortGate>(mode, check));

@@ -44,6 +44,7 @@
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace zuvo {
 
@@ -88,6 +89,13 @@ public:
     // behind what the toolkit has to do (Tk, whose `update` goes on to the
     // next drain).
     std::function<void()> yieldTurn;
+    // Whether a drain that gives the toolkit its turns (`yieldTurn`) still
+    // stops at its budget while a feed adds calls, as one without does: the
+    // toolkit's call that runs it (a script's own processEvents(), a turn of
+    // exec() that a quit waits behind) then returns whatever the feed, and
+    // the next drain comes with the next turn. A backlog that no feed adds
+    // to still runs through.
+    bool stopsWhenFed = false;
     // Runs on the GUI thread after each drain (Tk: the pending redisplay,
     // which never gets an idle moment while a feed keeps the queue busy).
     std::function<void()> settle;
@@ -120,8 +128,17 @@ public:
     // those run first, so that the control ends as if its calls had run in
     // the order they were made. Not while a drain runs a call of that
     // control (the body's own port calls). An interrupt in one of them puts
-    // it back and is raised here.
-    void runWaitingOf(const py::handle& control);
+    // it back and is raised here. Their pictures are not drawn: the call
+    // that made them wait draws the last (`drawHeldPictures`), so a backlog
+    // holds the window about as long as one picture does, not one per
+    // payload. Whether any ran. Those at the end that the call replaces
+    // (calls of the ports `replaces`, see replacesCalls) are not run but
+    // set aside in `replaced`, for `runSetAside` should the call be refused.
+    bool runWaitingOf(const py::handle& control, const std::vector<PyObject*>& replaces, std::list<Call>& replaced);
+    // Runs the calls that a refused call on the GUI thread had set aside, as
+    // a drain runs them, their pictures held; where that call was
+    // interrupted, they go back to their places in the queue instead.
+    void runSetAside(std::list<Call>& calls, bool interrupted);
     // Runs pending calls (GUI thread), within the budget.
     void drain();
     // The window is gone: pending and later calls are dropped quietly.
@@ -164,6 +181,16 @@ private:
     std::unordered_map<PyObject*, std::uint64_t> lastOf_;
     PyObject* running_ = nullptr;  // the control whose queued call runs now
 };
+
+// While a GUI-thread call runs the calls of its control that waited, a
+// canvas of the package only notes that it is to draw (`drawingHeld`, asked
+// by its `draw` before it renders: true, and the drawing is left out). The
+// canvases noted are drawn once, after the call that ran them
+// (`drawHeldPictures`), unless that call drew them itself meanwhile.
+bool drawingHeld(const py::handle& canvas);
+// Draws what was held on this thread; a drawing that fails is reported
+// through `report`, the rest still drawn.
+void drawHeldPictures(const std::function<void(py::error_already_set&)>& report);
 
 // The controls and the GUI each belongs to. An entry ends with its control.
 // `host` is the window the control was made on (for `GuiQueue::alive`).
@@ -292,6 +319,19 @@ bool standsForCtrlC();
 // raised that interrupt.
 using KeptInterrupt = py::object (*)(const py::handle& error);
 void setKeptInterrupt(KeptInterrupt take);
+
+// A port of `cls` whose call leaves nothing shown of what earlier calls of
+// the ports `replaced` of the same control showed (a replace of the curve
+// that clears the overlays and curves before it), where `when(bound)`
+// holds (null: always). Its call on the GUI thread runs before the calls of
+// those ports that wait at the end of its control's queue: they run only
+// where it is refused, so a backlog of overlays costs nothing when a
+// replace follows it. Ports the class does not have are left out.
+using ReplacesWhen = bool (*)(const Args& bound);
+void replacesCalls(const py::object& cls, const char* port, std::initializer_list<const char*> replaced,
+                   ReplacesWhen when = nullptr);
+// A replace whose second value is data: an int there is only stored.
+bool replacesWithData(const Args& bound);
 
 // Makes the method `name` of class `cls` an input port with the hand-off.
 void makeInputPort(const py::object& cls, const char* name, Pending mode, PortCheck check = nullptr);

@@ -635,9 +635,15 @@ void listDataPorts(const py::object& cls, bool overlays) {
                      {"setValue2DX", Pending::Newest, &C::sampled},
                      {"setValue2DFast", Pending::Newest, &C::curve},
                      {"setValue2DXFast", Pending::Newest, &C::sampled}});
-    if (overlays)
-        inputPorts(cls,
-                   {{"addValue2D", Pending::Every, &C::overlay}, {"addValue2DX", Pending::Every, &C::sampledOverlay}});
+    if (!overlays) return;
+    inputPorts(cls, {{"addValue2D", Pending::Every, &C::overlay}, {"addValue2DX", Pending::Every, &C::sampledOverlay}});
+    // A replace of data draws its curve anew, without the overlays before it
+    // (a curve moves in place only on axes that hold it alone).
+    if (K.curve != Curve::Line) return;
+    for (const char* port : {"setValue2D", "setValue2DX", "setValue2DFast", "setValue2DXFast"})
+        replacesCalls(cls, port,
+                      {"setValue2D", "setValue2DX", "setValue2DFast", "setValue2DXFast", "addValue2D", "addValue2DX"},
+                      &replacesWithData);
 }
 
 template <const Kind& K>

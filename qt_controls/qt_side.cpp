@@ -273,7 +273,8 @@ void makeQueue(const py::object& app) {
     rest.attr("timeout"_k).attr("connect"_k)(drain);
     queue->wakeLater = [rest](int ms) { rest.attr("start"_k)(ms); };
     // Between the slices of a drain Qt handles its input, timers and
-    // repaints; so a drain that `processEvents` runs ends within that call.
+    // repaints; so a backlog that a script's processEvents() call finds is
+    // shown when that call returns (under a feed, a budget's worth of it).
     py::object processEvents = G("QApplication"_k).attr("processEvents"_k);
     queue->yieldTurn = [processEvents] {
         struct Yielding {
@@ -282,6 +283,9 @@ void makeQueue(const py::object& app) {
         } yielding;
         processEvents();
     };
+    // Under a feed, each drain ends at its budget: a script's own
+    // processEvents() call returns, and exec() reaches a quit or a close.
+    queue->stopsWhenFed = true;
     py::object close = makeCallable("_close", {}, [weak]() {
         if (auto q = weak.lock()) q->close();
     });

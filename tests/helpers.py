@@ -189,3 +189,40 @@ def reporting_children(modules):
             process.wait()
             out.close()
             err.close()
+
+
+def drawings(figure):
+    """The drawings of a matplotlib figure that finish from now on."""
+    drawn = []
+    figure.canvas.mpl_connect("draw_event", lambda e: drawn.append(1))
+    return drawn
+
+
+def seconds(call, *args):
+    started = time.monotonic()
+    call(*args)
+    return time.monotonic() - started
+
+
+def called_behind_a_backlog(plot, twin, waiting, called):
+    """A worker's calls `waiting` ((port, args) each) of `plot` wait for the
+    GUI thread, which then makes `called`; `twin` gets the same calls in
+    order, all on the GUI thread. Each one's outcome (None, or the words of
+    what it raised) and the drawings of plot's figure during its call."""
+    assert from_worker(lambda: [getattr(plot, port)(*args) for port, args in waiting]) is None
+    for port, args in waiting:
+        getattr(twin, port)(*args)
+    drawn = drawings(plot.ax.figure)
+    outcomes = []
+    for p in (plot, twin):
+        try:
+            getattr(p, called[0])(*called[1])
+            outcomes.append(None)
+        except Exception as e:  # noqa: BLE001 - the outcome under test
+            outcomes.append(str(e))
+    return outcomes, len(drawn)
+
+
+def one_picture(plot):
+    """How long plot's canvas takes to draw one picture: the middle of three."""
+    return sorted(seconds(plot.chart.draw) for _ in range(3))[1]

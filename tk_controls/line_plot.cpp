@@ -858,6 +858,12 @@ void defineZuPlot() {
     inputPorts(cls, {{"setValue2D_old", Pending::Newest, &plot::checkFittedPort},
                      {"addValue2D1", Pending::Every, &plot::checkOverlayPort<plot::checkColouredData, false>},
                      {"addValue2DX1", Pending::Every, &plot::checkOverlayPort<plot::checkColouredData, true>}});
+    // A replace of data clears the curve and the overlays drawn before it.
+    for (const char* port : {"setValue2D", "setValue2DX", "setValue2DFast", "setValue2DXFast"})
+        replacesCalls(cls, port,
+                      {"setValue2D", "setValue2DX", "setValue2DFast", "setValue2DXFast", "setValue2D_old", "addValue2D",
+                       "addValue2DX", "addValue2D1", "addValue2DX1"},
+                      &replacesWithData);
 }
 
 }  // namespace zuvo::tk

@@ -9,7 +9,7 @@ import pytest
 from PyQt5.QtWidgets import QWidget
 
 import zuvo.zuvoQTControlls as zu
-from tests.helpers import delivered
+from tests.helpers import called_behind_a_backlog, delivered, drawings, from_worker, one_picture, seconds
 
 CALLS = 10_000
 
@@ -211,3 +211,43 @@ def test_a_gui_thread_call_that_changes_nothing_keeps_the_workers_earlier_payloa
         assert delivered(win)
         assert shown() != before, port
     assert book.axx.currentIndex() == 1
+
+
+
+def shown(plot):
+    """What a plot shows and keeps: its curves, limits, overlays and data."""
+    curves = [(list(line.get_xdata()), list(line.get_ydata())) for line in plot.ax.lines]
+    return curves, plot.ax.get_xlim(), plot.ax.get_ylim(), len(plot.tt), repr(plot.x)
+
+
+def test_a_replace_on_the_gui_thread_behind_hundreds_of_overlays_draws_one_picture(qapp, win, hook_errors):
+    import numpy as np
+    t = np.arange(1024) / 1000
+    plot = zu.ZuPlot(win, 0, 0, 700, 250)  # not on screen: each payload would be drawn at once
+    plot.setValue2D(t, np.sin(t))
+    assert from_worker(lambda: [plot.addValue2D(t, np.sin(t * 20 + k)) for k in range(300)]) is None
+    drawn = drawings(plot.ax.figure)
+    took = seconds(plot.setValue2D, t, np.cos(t))  # a button's slot
+    assert len(drawn) == 1
+    # Broken, the call draws each of the 300 pictures first.
+    picture = one_picture(plot)
+    assert took < 20 * picture, (took, picture)
+    assert [list(line.get_ydata()) for line in plot.ax.lines] == [list(np.cos(t))] and plot.tt == []
+    assert delivered(win)
+    assert len(plot.ax.lines) == 1 and hook_errors == []
+
+
+@pytest.mark.parametrize("case", ["replaced", "in order", "refused"])
+def test_a_call_on_the_gui_thread_ends_as_if_its_waiting_calls_ran_first(qapp, win, hook_errors, case):
+    import numpy as np
+    t = np.arange(64.0)
+    waiting = [("setValue2D", (t, t)), ("addValue2D", (t, -t)), ("addValue2DX", (0.5, t * 2))]
+    called = {"replaced": ("setValue2DX", (0.25, t)), "in order": ("addValue2D", (t, t * 3)),
+              "refused": ("setValue2D", (t, t[:5]))}[case]
+    plot, twin = zu.ZuPlot(win, 0, 0, 400, 200), zu.ZuPlot(win, 0, 210, 400, 200)
+    outcomes, drawn = called_behind_a_backlog(plot, twin, waiting, called)
+    assert outcomes[0] == outcomes[1] and (outcomes[0] is not None) == (case == "refused")
+    assert shown(plot) == shown(twin)
+    assert drawn == 1
+    assert delivered(win)
+    assert shown(plot) == shown(twin) and hook_errors == []

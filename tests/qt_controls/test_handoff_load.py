@@ -34,3 +34,56 @@ def test_a_bad_payload_raises_in_the_worker_that_sent_it():
     assert out["raised"] == [["TypeError", "ZuGKnob.setValueSingle: v must be a real number, got 'abc'"],
                              ["TypeError", "ZuComboBox.setValueSingle: v must be an integer, got 1.5"]]
     assert out["reported"] == [] and out["kept"]
+
+
+FLAT_OUT = """
+import json, os, threading, time
+import numpy as np
+from PyQt5.QtWidgets import QApplication, QWidget
+app = QApplication([])
+win = QWidget()
+win.resize(760, 720)
+import zuvo.zuvoQTControlls as zu
+plots = [zu.ZuPlot(win, 30, 10 + 235 * k, 700, 210) for k in range(3)]
+win.show()
+running = True
+t = np.arange(1024) / 1000
+def feed(plot):
+    n = 0
+    while running:
+        n += 1
+        plot.setValue2D(t, np.sin(t * 10 + n))
+        plot.addValue2D(t, np.cos(t * 10 + n))
+out = {"longest": None, "calls": 0}
+def watchdog():
+    time.sleep(40)
+    print(json.dumps(out), flush=True)
+    os._exit(0)
+threading.Thread(target=watchdog, daemon=True).start()
+workers = [threading.Thread(target=feed, args=(p,)) for p in plots]
+for w in workers:
+    w.start()
+time.sleep(0.5)  # a backlog waits before the loop's first call
+longest, end = 0, time.monotonic() + 3
+while time.monotonic() < end:
+    started = time.monotonic()
+    app.processEvents()
+    longest = max(longest, time.monotonic() - started)
+    out["calls"] += 1
+    out["longest"] = longest
+running = False
+for w in workers:
+    w.join()
+out["done"] = True
+print(json.dumps(out))
+"""
+
+
+def test_a_scripts_own_process_events_call_returns_under_a_flat_out_feed():
+    # Three workers feed plots as fast as they can, replaces and overlays.
+    # Broken, one processEvents() call of the script's own 3 s loop never
+    # returns (a watchdog reports it), or outlasts the whole loop. A call
+    # drains for about one budget and paints, tenths of a second with every
+    # core busy.
+    _, out = json_child(FLAT_OUT, environment("qt"))
+    assert out.get("done") and out["longest"] < 3, out

@@ -13,7 +13,7 @@ import pytest
 
 import zuvo.zuvoControlls as zu
 import zuvo.zuvoDSP as dsp
-from tests.helpers import delivered, python_child
+from tests.helpers import called_behind_a_backlog, delivered, drawings, one_picture, python_child, seconds
 
 ROOT = Path(__file__).resolve().parents[2]
 
@@ -130,6 +130,63 @@ def test_a_destroyed_window_takes_no_more_payloads(tk_root):
     root.destroy()
     run_worker(lambda: [label.setValueSingle(k) for k in range(100)])
     tk_root.update()
+
+
+
+# --- a call on the Tk thread behind a backlog of its control ---------------
+
+T = np.arange(1024) / 1000
+
+
+def shown(plot):
+    """What a plot shows and keeps: its curves, limits, overlays and data."""
+    curves = [(list(line.get_xdata()), list(line.get_ydata())) for line in plot.ax.lines]
+    return curves, plot.ax.get_xlim(), plot.ax.get_ylim(), len(plot.tt), plot.add, repr(plot.x)
+
+
+def test_a_replace_on_the_tk_thread_behind_hundreds_of_overlays_draws_one_picture(tk_win, tk_errors):
+    plot = zu.ZuPlot(tk_win, 0, 0, 700, 250)
+    plot.setValue2D(T, np.sin(T))
+    tk_win.update()
+    run_worker(lambda: [plot.addValue2D(T, np.sin(T * 20 + k)) for k in range(300)])
+    drawn = drawings(plot.fig)
+    took = seconds(plot.setValue2D, T, np.cos(T))  # a button's command
+    assert len(drawn) == 1
+    # Broken, the call draws each of the 300 pictures first: hundreds of
+    # times one picture. Both are measured alike, so every core busy slows
+    # both.
+    picture = one_picture(plot)
+    assert took < 20 * picture, (took, picture)
+    # As if the calls had run in the order they were made, the overlays
+    # included: the replace cleared them.
+    assert [list(line.get_ydata()) for line in plot.ax.lines] == [list(np.cos(T))]
+    assert plot.tt == [] and plot.add == 0
+    assert delivered(tk_win)
+    assert len(plot.ax.lines) == 1 and tk_errors == []
+
+
+@pytest.mark.parametrize("waiting, called", [
+    # a replace after overlays (and a replace), which it replaces
+    ([("setValue2D", (T, T)), ("addValue2D", (T, -T)), ("addValue2DX", (0.5, T * 2))], ("setValue2DX", (0.25, T))),
+    # an overlay after them: everything runs, in order
+    ([("setValue2D", (T, T)), ("addValue2D", (T, -T))], ("addValue2D", (T, T * 3))),
+    # a replace the Tk thread refuses replaces nothing
+    ([("addValue2D", (T, -T)), ("addValue2D1", (T, T * 2, "r"))], ("setValue2D", (T, T[:5]))),
+    # one that only stores its data neither
+    ([("addValue2D", (T, -T))], ("setValue2D", (T, 7))),
+    # a fixed range before the overlays stays: only what follows it is replaced
+    ([("addValue2D", (T, -T)), ("setXlim", (0, 0.5)), ("addValue2D", (T, T * 2))], ("setValue2D", (T, T))),
+])
+def test_a_call_on_the_tk_thread_ends_as_if_its_waiting_calls_ran_first(tk_win, tk_errors, waiting, called):
+    plot, twin = zu.ZuPlot(tk_win, 0, 0, 400, 200), zu.ZuPlot(tk_win, 0, 210, 400, 200)
+    for p in (plot, twin):
+        p.setValue2D(T, np.sin(T))
+    outcomes, drawn = called_behind_a_backlog(plot, twin, waiting, called)
+    assert outcomes[0] == outcomes[1]
+    assert shown(plot) == shown(twin)
+    assert drawn == 1
+    assert delivered(tk_win)
+    assert shown(plot) == shown(twin) and tk_errors == []
 
 
 # --- a running instrument, each in a process of its own -------------------
