@@ -27,8 +27,6 @@
 #include <unistd.h>
 #include <unwind.h>
 
-#include "waker.hpp"
-
 namespace {
 
 using Personality = _Unwind_Reason_Code (*)(int, _Unwind_Action, _Unwind_Exception_Class, _Unwind_Exception*,
@@ -53,6 +51,14 @@ Personality runtime() {
 // Looked up when the module is loaded, not in the middle of an unwinding.
 const Personality atLoad = runtime();
 
+bool interpreterEnding() {
+#if PY_VERSION_HEX >= 0x030D0000
+    return Py_IsFinalizing() || !Py_IsInitialized();
+#else
+    return _Py_IsFinalizing() || !Py_IsInitialized();
+#endif
+}
+
 [[noreturn]] void parkForGood() {
     for (;;) pause();
 }
@@ -64,7 +70,7 @@ extern "C" __attribute__((visibility("hidden"))) _Unwind_Reason_Code __gxx_perso
                                                                                           _Unwind_Exception_Class kind,
                                                                                           _Unwind_Exception* unwinding,
                                                                                           _Unwind_Context* context) {
-    if ((actions & _UA_FORCE_UNWIND) && (zuvo::interpreterFinalizing() || !Py_IsInitialized())) parkForGood();
+    if ((actions & _UA_FORCE_UNWIND) && interpreterEnding()) parkForGood();
     return runtime()(version, actions, kind, unwinding, context);
 }
 

@@ -6,14 +6,6 @@
 
 namespace zuvo {
 
-bool interpreterFinalizing() {
-#if PY_VERSION_HEX >= 0x030D0000
-    return Py_IsFinalizing();
-#else
-    return _Py_IsFinalizing();
-#endif
-}
-
 void Waker::wake() {
     {
         std::lock_guard<std::mutex> lock(m);

@@ -1,6 +1,6 @@
 // How the package's worker threads wait without the interpreter lock: a
-// sleep that a stop wakes at once, and the rule for the interpreter's
-// shutdown (a thread never takes the lock back then).
+// sleep that a stop wakes at once, and the one way C++ work lets go of the
+// interpreter lock.
 #pragma once
 
 #include "pyfunc.hpp"
@@ -9,11 +9,8 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 namespace zuvo {
-
-bool interpreterFinalizing();
 
 // The interpreter lock let go for a stretch of C++ work that holds no
 // Python object (a kernel over a buffer its caller keeps alive, a wait).
