@@ -24,12 +24,26 @@ def started(code, env):
     what it printed before that."""
     p = python_child(INTERRUPTIBLE + STACKS + code, env=env)
     lines = []
-    for line in p.stdout:
+    for line in unbuffered_lines(p.stdout):
         lines.append(line.strip())
         if lines[-1] == "ready":
             return p, lines[:-1]
     end_child(p, True)
     pytest.fail(f"the script did not start: {p.stderr.read()}")
+
+
+def unbuffered_lines(stream):
+    """The lines of a child's output, read a byte at a time: a line read
+    ahead into the file's buffer would be lost to communicate(), which reads
+    the pipe itself (a line printed right after "ready" on a busy machine)."""
+    line = bytearray()
+    while byte := os.read(stream.fileno(), 1):
+        line += byte
+        if byte == b"\n":
+            yield line.decode()
+            line.clear()
+    if line:
+        yield line.decode()
 
 
 def finished(p, shown):
