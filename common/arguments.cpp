@@ -39,11 +39,9 @@ py::object decimalModule() { return py::module_::import("decimal"); }
 
 bool isDecimal(const py::handle& v) { return py::isinstance(v, decimalModule().attr("Decimal")); }
 
-// The error a number's own conversion raised, raised on with its own words
-// as a class that is also what the plain computation raised for the number
-// before it was converted (see asKindOf). A class that cannot take a second
-// base leaves the error as it was.
-[[noreturn]] void ownConversionFailed(const py::handle& v, py::error_already_set e) {
+}  // namespace
+
+void ownConversionFailed(const py::handle& v, py::error_already_set e) {
     if (!otherType(v) || !e.matches(PyExc_Exception) || e.matches(PyExc_TypeError)) throw e;
     PyObject* type = nullptr;
     py::object made;
@@ -67,8 +65,6 @@ bool isDecimal(const py::handle& v) { return py::isinstance(v, decimalModule().a
     PyErr_SetObject(type, made.ptr());
     throw py::error_already_set();
 }
-
-}  // namespace
 
 void refuseType(const char* name, const std::string& must, const py::handle& got) {
     throw ArgumentError(PyExc_TypeError, said(name, must, got));
@@ -187,9 +183,11 @@ double asFloat(const py::handle& v, const char* name) {
         }
         if (PyErr_ExceptionMatches(PyExc_OverflowError)) {
             PyErr_Clear();
-            refuseValue(name, "must be a number a float can hold", v);
+            refuseAs(overflowValueError(), name, "must be a number a float can hold", v);
         }
-        throw py::error_already_set();
+        py::error_already_set e;
+        if (text) throw e;
+        ownConversionFailed(v, std::move(e));
     }
     return toFloat(py::reinterpret_steal<py::object>(f));
 }
@@ -211,8 +209,7 @@ long long integer(const py::handle& v, const char* name, long long minimum) {
 py::int_ wholeCount(const py::handle& v, const char* name, long long minimum) {
     if (PyIndex_Check(v.ptr()) && !PyFloat_Check(v.ptr())) return py::int_(integer(v, name, minimum));
     if (!isRealNumber(v)) refuseType(name, "must be an integer", v);
-    const double d = PyFloat_AsDouble(v.ptr());
-    if (d == -1.0 && PyErr_Occurred()) throw py::error_already_set();
+    const double d = number(v, name);
     if (!std::isfinite(d) || d != std::floor(d)) refuseValue(name, "must be a whole number", v);
     if (d < static_cast<double>(minimum)) refuseValue(name, "must be at least " + std::to_string(minimum), v);
     // 2**63 and above: no count of anything, and no C long long.
@@ -244,8 +241,7 @@ double positiveRate(const py::handle& v, const char* name) {
 
 void requirePeriod(const py::handle& msec, const char* name) {
     if (!isRealNumber(msec)) refuseType(name, "must be a number of milliseconds", msec);
-    const double d = PyFloat_AsDouble(msec.ptr());
-    if (d == -1.0 && PyErr_Occurred()) throw py::error_already_set();
+    const double d = number(msec, name);
     if (!(d >= 0.0)) refuseValue(name, "must not be negative", msec);
 }
 
@@ -258,7 +254,7 @@ void requireFolder(const py::handle& v, const char* name) {
             Py_DECREF(i);
             return;
         }
-        if (!PyErr_ExceptionMatches(PyExc_TypeError)) throw py::error_already_set();
+        if (!PyErr_ExceptionMatches(PyExc_TypeError)) ownConversionFailed(v, py::error_already_set());
         PyErr_Clear();
     }
     refuseType(name, "must be a folder: a text, bytes or an os.PathLike", v);
@@ -516,6 +512,10 @@ void refuseArrayForNumber(const py::handle& v, const char* name, const std::stri
 py::object plainNumber(const py::handle& v, const char* name) {
     requireNumber(v, name);
     PyObject* p = v.ptr();
+    // An int is kept as it is (its arithmetic with other ints stays exact),
+    // but only one that a float can hold: whatever the function computes
+    // with it ends in floats, which would refuse it in Python's words.
+    if (PyLong_Check(p)) number(v, name);
     if (PyLong_Check(p) || PyFloat_Check(p) || py::hasattr(v, "dtype"_k)) return py::reinterpret_borrow<py::object>(v);
     if (PyIndex_Check(p)) {
         PyObject* i = PyNumber_Index(p);

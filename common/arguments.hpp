@@ -54,6 +54,14 @@ PyObject* overflowValueError();
 // number, the plain computation met it as a wrong kind.
 PyObject* asKindOf(PyObject* type, const py::handle& v);
 
+// The error a number's own conversion (__float__, __index__, __complex__)
+// raised, raised on with its own words as a class that is also TypeError
+// (see asKindOf), and for a Decimal also the decimal arithmetic's
+// InvalidOperation. A class that cannot take a second base, an error that
+// is already a TypeError, and the error of an int, a float or a numpy
+// value travel on as they were.
+[[noreturn]] void ownConversionFailed(const py::handle& v, py::error_already_set e);
+
 // The value as Python shows it, cut short for messages.
 std::string shortRepr(const py::handle& v);
 
@@ -89,7 +97,8 @@ long long integer(const py::handle& v, const char* name, long long minimum = LLO
 
 // A whole count: an integer, or a float with a whole value as knobs and
 // spin boxes deliver it (4096.0), at least `minimum`. Returned as a Python
-// int, or as a size for the native kernels.
+// int, or as a size for the native kernels. A number that is no integer is
+// converted as number() converts it.
 py::int_ wholeCount(const py::handle& v, const char* name, long long minimum = 0);
 std::size_t count(const py::handle& v, const char* name);
 
@@ -253,7 +262,7 @@ void refusedAlsoAs(PyObject* plain, PyObject* of, Check&& check) {
 // int, a float or a real numpy scalar as it is; a number of another type (a
 // Decimal, a Fraction, a script's own type) as operator.index(v) when it
 // has __index__, else as float(v). Refused as requireNumber and number
-// refuse, a failing own conversion included.
+// refuse, a failing own conversion and an int past the floats included.
 py::object plainNumber(const py::handle& v, const char* name);
 
 }  // namespace zuvo

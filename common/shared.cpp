@@ -59,7 +59,10 @@ bool readsAsComplex(const py::handle& v, const char* name) {
         // What complex() takes no kind of (None, a list, an array of
         // several values) is refused as it refuses it, in the house words.
         if (e.matches(PyExc_TypeError)) refuseType(name, "must be a text or a number", v);
-        throw;
+        // A number, but one no complex number holds.
+        if (e.matches(PyExc_OverflowError))
+            refuseAs(overflowValueError(), name, "must be a number a float can hold", v);
+        ownConversionFailed(v, std::move(e));
     }
     return true;
 }

@@ -19,13 +19,14 @@ void stopWorkers(double patience) { stopThreads(patience, &isTimeIntervalThread)
 
 }  // namespace
 
-void defineTimeIntervalThread() {
+void defineTimeIntervalThread(WorkerDaemon daemon) {
     py::object base = G("threading"_k).attr("Thread"_k);
     Class c("timeIntervalThread", py::make_tuple(base));
-    c.def("__init__", {"self", "msec", "fun"}, [base](Self self, Arg<"msec"> msec, Arg<"fun"> fun) {
-        // A worker keeps the process alive until its owner stops it, even
-        // when a daemon thread happens to start it.
-        base.attr("__init__"_k)(self, py::arg("daemon") = false);
+    c.def("__init__", {"self", "msec", "fun"}, [base, daemon](Self self, Arg<"msec"> msec, Arg<"fun"> fun) {
+        if (daemon == WorkerDaemon::likeCreator)
+            base.attr("__init__"_k)(self);
+        else
+            base.attr("__init__"_k)(self, py::arg("daemon") = false);
         self.attr("st"_k) = 0;
         self.attr("msec"_k) = msec;
         self.attr("fun"_k) = fun;

@@ -10,9 +10,16 @@
 
 namespace zuvo {
 
+// Whether a worker is a daemon thread. The signal module's workers take the
+// flag of the thread that creates them, as any thread made without one does:
+// a script whose daemon thread starts a timer or a generator ends with its
+// main thread. The serial module's keep the process alive until stopped, as
+// the device workers do.
+enum class WorkerDaemon { never, likeCreator };
+
 // Binds the class `timeIntervalThread(msec, fun)` in the module being built;
 // the module's globals must already hold `threading` and `time`.
-void defineTimeIntervalThread();
+void defineTimeIntervalThread(WorkerDaemon daemon = WorkerDaemon::never);
 
 // Starts a new worker for `owner` (st = 1, Rec = the worker), calling
 // owner.timeIntervalEvent every owner.msec milliseconds. A period that the

@@ -94,8 +94,7 @@ py::object sampleCap(const py::handle& N, const char* name) {
         PyErr_Clear();
     }
     if (!isRealNumber(N)) refuseType(name, "must be an integer", N);
-    const double d = PyFloat_AsDouble(N.ptr());
-    if (d == -1.0 && PyErr_Occurred()) throw py::error_already_set();
+    const double d = number(N, name);
     if (!std::isfinite(d) || d != std::floor(d)) refuseValue(name, "must be a whole number", N);
     return py::reinterpret_steal<py::object>(PyLong_FromDouble(d));
 }

@@ -193,10 +193,11 @@ void defineBandFilters() {
             requireFilterSignal(x);
             requireDesignBand(f1In, f2In);
             requireScipyCount(M, "M", 1);
+            // Taken before the trace line, so that a refused edge prints nothing.
+            const py::object lo = plainNumber(f1In, "f1"), hi = plainNumber(f2In, "f2");
             py::print(1);
             py::object half = plainNumber(Fs, "Fs") / py::int_(2);
-            auto [f1, f2, fromZero, toTop] =
-                clampBand(plainNumber(f1In, "f1") / half, plainNumber(f2In, "f2") / half, py::int_(1));
+            auto [f1, f2, fromZero, toTop] = clampBand(lo / half, hi / half, py::int_(1));
             if (fromZero && toTop) return passAll(x);
 
             py::object firwin = G("signal"_k).attr("firwin"_k);

@@ -78,7 +78,7 @@ ZUVO_MODULE(zuvoDSP, m) {
     definePlaySound();
 
     // Worker thread, timer and generator blocks.
-    defineTimeIntervalThread();
+    defineTimeIntervalThread(WorkerDaemon::likeCreator);
     defineZUVOTimer();
     defineZuGenerator();
 

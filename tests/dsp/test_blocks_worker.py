@@ -1,5 +1,6 @@
 """Periodic worker, timer block and the generator's worker: real threads,
 real sleeps (short periods), what reaches the consumers and when."""
+import json
 import subprocess
 import sys
 import threading
@@ -51,14 +52,6 @@ def test_worker_calls_its_function_each_period_until_st_is_set():
     # the first one period after the start.
     assert len(calls) <= (time.monotonic() - start) / 0.02 + 1
     assert calls[0] - start >= 0.019
-
-
-def test_worker_started_from_a_daemon_thread_is_not_a_daemon():
-    made = []
-    t = threading.Thread(target=lambda: made.append(dsp.timeIntervalThread(10, print)), daemon=True)
-    t.start()
-    t.join()
-    assert made[0].daemon is False
 
 
 def test_timer_counts_period_steps_and_ends_with_one_trailing_tick():
@@ -263,6 +256,55 @@ def test_process_exits_once_the_blocks_are_stopped():
     done = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, timeout=60)
     assert done.returncode == 0, done.stderr
     assert done.stdout.strip() == "stopped"
+
+
+# Blocks started on a daemon thread of the script, and left running: their
+# workers are daemons too, so the script ends with its main thread. Workers
+# made on the main thread or on another worker are not; the serial module's
+# never is.
+DAEMON_STARTED = """
+import json, threading
+import zuvo.zuvoDSP as dsp
+import zuvo.zuvoSerial as ser
+flags, ticks = {}, {'gen': threading.Event(), 'timer': threading.Event()}
+def start_blocks():
+    gen = dsp.ZuGenerator(T=20)
+    gen.addCallBack2DX(lambda dx, x: ticks['gen'].set())
+    gen.setValueSingle(1)
+    timer = dsp.ZUVOTimer(20)
+    timer.addCallBackSingle(lambda v: ticks['timer'].set())
+    timer.setValueSingle(0)
+    flags.update(generator=gen.Rec.daemon, timer=timer.Rec.daemon,
+                 serial=ser.timeIntervalThread(10, print).daemon)
+t = threading.Thread(target=start_blocks, daemon=True)
+t.start()
+t.join()
+outer = dsp.timeIntervalThread(10, None)
+def make_inner():
+    flags['from a worker'] = dsp.timeIntervalThread(10, print).daemon
+    outer.st = 1
+outer.fun = make_inner
+flags['main'] = outer.daemon
+outer.start()
+outer.join(60)
+assert all(e.wait(60) for e in ticks.values())
+print(json.dumps(flags), flush=True)
+"""
+
+
+def test_blocks_started_on_a_daemon_thread_let_the_script_end():
+    from tests.helpers import end_child, python_child
+
+    p = python_child(DAEMON_STARTED)
+    try:
+        # Bounded: the interpreter's start and the wait for ticks on a loaded
+        # machine; a worker that kept the script alive would never end.
+        out, err = p.communicate(timeout=120)
+    finally:
+        end_child(p, True)
+    assert p.returncode == 0, err
+    assert json.loads(out) == {"generator": True, "timer": True, "serial": False,
+                               "main": False, "from a worker": False}
 
 
 def test_stop_wakes_a_worker_of_a_long_period_at_once():

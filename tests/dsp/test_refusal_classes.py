@@ -115,6 +115,17 @@ class OwnIndex:
 
 
 INF, BIG, HUGE = float("inf"), 10**400, Fraction(10**400, 3)
+# The functions that take a count N, each called with N in its place.
+COUNTED = {
+    "ADSREnvelop": lambda n: dsp.ADSREnvelop(n),
+    "chirpGenerator": lambda n: dsp.chirpGenerator(1000, n, 1, 10, 100, 0),
+    "noiseGenerator": lambda n: dsp.noiseGenerator(1000, n, 1),
+    "sawtoothGenerator": lambda n: dsp.sawtoothGenerator(1000, n, 1, 10, 0, 0.5),
+    "squareGenerator": lambda n: dsp.squareGenerator(1000, n, 1, 10, 0, 0.5),
+    "sinGenerator": lambda n: dsp.sinGenerator(1000, n, 1, 10, 0),
+    "sinWave": lambda n: dsp.sinWave(n, 1000, 10, 1, 0),
+    "signalGenerator": lambda n: dsp.signalGenerator(0, 1000, n, 1, 10, 0),
+}
 ONE_MASS = (np.array([[1.0]]), np.array([[2.0]]), np.array([[100.0]]))
 OZ, OV, ZVT = (OverflowError, ValueError), (OverflowError, ValueError, ZeroDivisionError), (*ZV, TypeError)
 SNAN = (ValueError, TypeError, decimal.InvalidOperation)
@@ -178,6 +189,44 @@ KEPT = [
      "plotWaterfall: t must hold at least one time, got []"),
     ("ZUVOTimer-tick", lambda: dsp.ZUVOTimer("20"), lambda blk: blk.timeIntervalEvent(), TypeError,
      "ZUVOTimer.timeIntervalEvent: msec must be a number of milliseconds, got '20'"),
+    # an int past the floats where the function computes in floats: kept as
+    # an int up to there, it overflowed in Python's words
+    *[(f"{label}-int", None, call, OZ, f"{label.split('-')[0]}: {name} {CAN_HOLD}{str(BIG)[:57]}...")
+      for label, name, call in [
+          ("CFT-F1", "F1", lambda: dsp.CFT(200, 8, BIG, 100, 64, X)),
+          ("CFT-F2", "F2", lambda: dsp.CFT(200, 8, 0, BIG, 64, X)),
+          ("findPeriod", "Fs", lambda: dsp.findPeriod(BIG, 1000, X)),
+          ("getWavPar", "Fs", lambda: dsp.getWavPar(BIG, 1000, X)),
+          ("AmplitudeSpetrum", "Fs", lambda: dsp.AmplitudeSpetrum(8, BIG, X)),
+          ("firBandFilter", "f1", lambda: dsp.firBandFilter(1000, BIG, 200, X)),
+          ("iirBandFilter-rp", "rp", lambda: dsp.iirBandFilter(1000, 10, 200, X, 1, 4, BIG)),
+          ("iirBandFilter-rs", "rs", lambda: dsp.iirBandFilter(1000, 10, 200, X, 2, 4, 1, BIG)),
+          ("squareGenerator", "duty", lambda: dsp.squareGenerator(1000, 64, 1, 10, 0, BIG)),
+          ("sawtoothGenerator", "d", lambda: dsp.sawtoothGenerator(1000, 64, 1, 10, 0, BIG)),
+          ("isNumber", "txt", lambda: dsp.isNumber(BIG))]],
+    ("ZuTester-setVIB2-int", dsp.ZuTester, lambda blk: blk.setVIB2(k1=BIG), OZ,
+     f"ZuTester.setVIB2: k1 {CAN_HOLD}{str(BIG)[:57]}..."),
+    ("isNumber-Fraction", None, lambda: dsp.isNumber(HUGE), OZ, f"isNumber: txt {CAN_HOLD}{repr(HUGE)[:57]}..."),
+    ("ZUVOTimer-msec-int", None, lambda: dsp.ZUVOTimer(BIG), OZ, f"ZUVOTimer.__init__: msec {CAN_HOLD}{str(BIG)[:57]}..."),
+    # a number whose own conversion fails, where one is taken as a number
+    # or a count: its error and words, as a class that is also TypeError
+    ("chirp-f1-own-float", None, lambda: dsp.chirpGenerator(1000, 64, 1, OwnFloat(), 100, 0),
+     (RuntimeError, TypeError), "no float today"),
+    ("chirp-f2-own-index", None, lambda: dsp.chirpGenerator(1000, 64, 1, 10, OwnIndex(), 0),
+     (LookupError, TypeError), "no index today"),
+    ("chirp-f2-sNaN", None, lambda: dsp.chirpGenerator(1000, 64, 1, 10, Decimal("sNaN"), 0), SNAN,
+     "cannot convert signaling NaN to float"),
+    ("isNumber-own-float", None, lambda: dsp.isNumber(OwnFloat()), (RuntimeError, TypeError), "no float today"),
+    ("ZuSpectrum-N-own-index", None, lambda: dsp.ZuSpectrum(OwnIndex()), (LookupError, TypeError), "no index today"),
+    ("getPYFileList-own-index", None, lambda: dsp.getPYFileList(OwnIndex()), (LookupError, TypeError),
+     "no index today"),
+    ("setVSLen-sNaN", dsp.ZuGenerator, lambda blk: blk.setVSLen(Decimal("sNaN")), SNAN,
+     "cannot convert signaling NaN to float"),
+    *[(f"{f}-N-{label}", None, lambda f=f, v=v: COUNTED[f](v()), classes, message.format(f))
+      for f in COUNTED for label, v, classes, message in [
+          ("Fraction", lambda: HUGE, OZ, f"{{}}: N {CAN_HOLD}{repr(HUGE)[:57]}..."),
+          ("sNaN", lambda: Decimal("sNaN"), SNAN, "cannot convert signaling NaN to float"),
+          ("own-float", OwnFloat, (RuntimeError, TypeError), "no float today")]],
 ]
 
 
