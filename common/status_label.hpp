@@ -43,9 +43,14 @@ inline LabelLook labelLook(const py::object& cb, const py::object& cf, const py:
 // cancels a tick the GUI thread is running then deleted a command of the
 // same name made meanwhile, and the window's destroy failed on it ("can't
 // delete Tcl command"). The command holds the block weakly.
+inline py::object weakRef(const py::object& self) {
+    py::object ref = py::reinterpret_steal<py::object>(PyWeakref_NewRef(self.ptr(), nullptr));
+    if (!ref) throw py::error_already_set();
+    return ref;
+}
+
 inline void makeTickCommand(const py::object& self, const py::object& ax) {
-    py::object block = py::reinterpret_steal<py::object>(PyWeakref_NewRef(self.ptr(), nullptr));
-    if (!block) throw py::error_already_set();
+    py::object block = weakRef(self);
     py::cpp_function tick([block]() {
         py::object self = py::reinterpret_borrow<py::object>(PyWeakref_GetObject(block.ptr()));
         if (!self.is_none()) self.attr("eTimer"_k)();
@@ -114,12 +119,11 @@ inline void cancelTicks(const py::object& tkapp, const std::string& tick) {
 
 }  // namespace detail
 
-// The label's link, and its end with the label (whatever destroys it).
+// The label's link, and its end with the label, whatever destroys it.
 inline void linkLabel(const py::object& self, const py::object& ax) {
     auto link = std::make_shared<detail::LabelLink>();
     link->tkThread = PyThread_get_thread_ident();
-    py::object block = py::reinterpret_steal<py::object>(PyWeakref_NewRef(self.ptr(), nullptr));
-    if (!block) throw py::error_already_set();
+    py::object block = weakRef(self);
     py::object tkapp = ax.attr("tk"_k);
     PyObject* key = ax.ptr();
     py::cpp_function gone([link, block, tkapp, key, tick = commandStateOf(self)->tickCommand](py::handle) {
