@@ -172,11 +172,11 @@ bool whileLabelStands(const py::object& self, F&& call) {
         call();
         return true;
     }
+    ++link->waiting;
     struct Answered {
         detail::LabelLink& link;
         ~Answered() { --link.waiting; }
     } answered{*link};
-    ++link->waiting;
     call();
     return true;
 }
