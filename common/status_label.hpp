@@ -36,6 +36,12 @@ inline LabelLook labelLook(const py::object& cb, const py::object& cf, const py:
     return {tkText(cb), tkText(cf), py::int_(fontSize(fsize, "fsize"))};
 }
 
+inline py::object weakRef(const py::object& self) {
+    py::object ref = py::reinterpret_steal<py::object>(PyWeakref_NewRef(self.ptr(), nullptr));
+    if (!ref) throw py::error_already_set();
+    return ref;
+}
+
 // The Tcl command of a block's timer tick, made with its label on the GUI
 // thread and deleted with it. One for the block's life, where tkinter's
 // `after` makes a command per tick and deletes it when the tick has run or
@@ -43,12 +49,6 @@ inline LabelLook labelLook(const py::object& cb, const py::object& cf, const py:
 // cancels a tick the GUI thread is running then deleted a command of the
 // same name made meanwhile, and the window's destroy failed on it ("can't
 // delete Tcl command"). The command holds the block weakly.
-inline py::object weakRef(const py::object& self) {
-    py::object ref = py::reinterpret_steal<py::object>(PyWeakref_NewRef(self.ptr(), nullptr));
-    if (!ref) throw py::error_already_set();
-    return ref;
-}
-
 inline void makeTickCommand(const py::object& self, const py::object& ax) {
     py::object block = weakRef(self);
     py::cpp_function tick([block]() {
