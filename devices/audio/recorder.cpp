@@ -114,6 +114,7 @@ py::object runRecording(const py::object& self) {
 void startRecording(const py::object& self, std::uint64_t claim) {
     py::object rec;
     try {
+        requireLabel(self);
         // Made first: a rate or length the thread refuses, or an audio
         // library that cannot start, leaves the recorder as it was.
         rec = G("recordThread"_k)(self.attr("Fs"_k), self.attr("N"_k), self.attr("T"_k), self.attr("eRecDataReady"_k));

@@ -137,6 +137,7 @@ void start(const py::object& self, const Kind& kind, std::uint64_t claim) {
     long long T = 0;
     py::object handle;
     try {
+        requireLabel(self);
         T = period(self.attr("T"_k));
         if (signalLength(self) > 0) {
             if (blockLength(T, self) < 1)
@@ -169,15 +170,17 @@ void start(const py::object& self, const Kind& kind, std::uint64_t claim) {
     try {
         scheduleTick(self, T);
     } catch (...) {
+        // A stop that came meanwhile has stopped this sound already; a
+        // second stop would end whatever the sound library plays now.
         {
             Commanding held(self);
             if (py::object(self.attr("mPlay"_k)).is(handle) && playing(self)) {
                 self.attr("st"_k) = py::int_(0);
                 self.attr("sum"_k) = py::int_(0);
+                undoing.emplace(held);
             }
-            undoing.emplace(held);
         }
-        handle.attr("stop"_k)();
+        if (undoing) handle.attr("stop"_k)();
         throw;
     }
 }

@@ -2,6 +2,7 @@
 command from another thread while the first provably is under way: no
 timing, only events."""
 import threading
+import time
 
 
 class Held:
@@ -98,6 +99,53 @@ def commands_from_threads(win, command, values, threads=4):
     win.after(5, end_when_sent)
     win.mainloop()
     return errors
+
+
+def commands_until_closed(win, command, values, threads=4, before_close=40):
+    """Sends `command(v)` for the values in turn from each of `threads`
+    threads while `win` runs its main loop; once they have sent
+    `before_close` commands, a timer's tick destroys `win` and ends the loop
+    with it, as a root window's destroy does, and the threads send nothing
+    new. Returns what the commands raised and whether every thread came back
+    within 2 s of the loop's end."""
+    errors, sent, close = [], [0], threading.Event()
+
+    def send(k):
+        i = k
+        while not close.is_set():
+            try:
+                command(values[i % len(values)])
+            except Exception as e:  # noqa: BLE001  (shown by the test)
+                errors.append(e)
+            sent[0] += 1
+            i += 1
+
+    senders = [threading.Thread(target=send, args=(k,)) for k in range(threads)]
+    root = win._root()
+
+    def close_when_busy():
+        if sent[0] < before_close:
+            root.after(2, close_when_busy)
+            return
+        close.set()
+        win.destroy()
+        win.quit()
+
+    for t in senders:
+        t.start()
+    root.after(2, close_when_busy)
+    win.mainloop()
+    end = time.monotonic() + 2
+    for t in senders:
+        t.join(max(0.0, end - time.monotonic()))
+    return errors, not any(t.is_alive() for t in senders)
+
+
+def left_in_tcl(tk, names):
+    """Which of the Tcl commands `names` still exist or have a timer
+    pending."""
+    timers = [tk.splitlist(tk.call("after", "info", i))[0] for i in tk.splitlist(tk.call("after", "info"))]
+    return [n for n in names if tk.call("info", "commands", n) or any(n in str(t) for t in timers)]
 
 
 class Counted:

@@ -13,8 +13,8 @@ from scipy.io import wavfile
 
 import zuvo.zuffmpeg as zuffmpeg
 import zuvo.zuvoSimpleAudio as ply
-from tests.devices.held import Held, commands_from_threads
-from tests.helpers import update_until
+from tests.devices.held import Held, commands_from_threads, commands_until_closed, left_in_tcl
+from tests.helpers import from_worker, update_until
 
 RATE = 8000
 
@@ -444,14 +444,19 @@ class Sounding:
 
     def __init__(self):
         self.held, self.playing, self.played, self.most = Held(), {}, 0, 0
+        self.stops = []  # the number of each sound stopped, once per stop
 
     def play(self, ch, fs, x, v):
         self.held.here()
         self.played += 1
         number = self.played
-        self.playing[number] = SimpleNamespace(stop=lambda: self.playing.pop(number, None))
+        self.playing[number] = SimpleNamespace(stop=lambda: self.stop(number))
         self.most = max(self.most, len(self.playing))
         return self.playing[number]
+
+    def stop(self, number):
+        self.stops.append(number)
+        self.playing.pop(number, None)
 
 
 # A worker's command comes while the player's start (on the GUI thread) is
@@ -506,4 +511,35 @@ def test_commands_from_four_threads_play_one_sound_and_the_window_closes_quietly
     errors = commands_from_threads(win, p.setValueSingle, [0, 1, 0, 3, 0, 1, 3, 3] * 40)
     p.setValueSingle(1)
     assert errors == [] and out.most == 1 and not out.playing
+    # The player still answers a worker's start as before the storm.
+    got = collect(p)
+    assert commands_from_threads(win, p.setValueSingle, [0], threads=1) == []
+    assert update_until(win, lambda: len(got.blocks) >= 2) and p.ax.cget("text") == "Play: 0"
+    p.setValueSingle(1)
     win.destroy()
+
+
+# The window destroyed, and the main loop ended with it, in the middle of
+# starts, stops and toggles from four threads: every thread comes back (a
+# Tk call that tkinter had handed to the Tk thread used to wait for good),
+# each sound is stopped once, a start from then on is refused before its
+# sound while a stop still stops it, and neither a tick nor a Tcl command of
+# the player is left.
+@pytest.mark.parametrize("kind", KINDS)
+def test_the_window_destroyed_during_commands_from_four_threads(tk_root, sound, files, monkeypatch, kind):
+    out = Sounding()
+    out.held.entered.set()  # nothing held
+    monkeypatch.setattr(ply, "play", out.play)
+    win = tkinter.Toplevel(tk_root)
+    p = make(kind, win, T=10, mfile=media(kind, files))
+    names = list(p.ax._tclCommands)
+    errors, back = commands_until_closed(win, p.setValueSingle, [0, 1, 0, 3, 0, 1, 3, 3])
+    assert back and all(isinstance(e, tkinter.TclError) for e in errors), errors
+    p.setValueSingle(1)
+    played = out.played
+    assert isinstance(from_worker(lambda: p.setValueSingle(0)), tkinter.TclError)
+    with pytest.raises(tkinter.TclError, match=f"^{kind}: its window is gone$"):
+        p.setValueSingle(3)
+    assert (out.played, out.most, out.playing, p.st, p.timerId) == (played, 1, {}, 0, None)
+    assert sorted(out.stops) == list(range(1, played + 1))
+    assert left_in_tcl(tk_root.tk, names) == []

@@ -14,8 +14,9 @@ import pytest
 
 import zuvo.zuvoAudio as za
 from tests.devices.alsa_files import make_home, run_child
-from tests.devices.held import Counted, Held, commands_from_threads, holding, watching_waits
-from tests.helpers import wait_until
+from tests.devices.held import (Counted, Held, commands_from_threads, commands_until_closed, holding, left_in_tcl,
+                                watching_waits)
+from tests.helpers import from_worker, update_until, wait_until
 
 
 class PacedAudio:
@@ -427,8 +428,44 @@ def test_commands_from_four_threads_open_one_stream_at_a_time(tk_root, monkeypat
     rec = make(win, Fs=8000, N=40, T=30)  # reads of 5 ms
     errors = commands_from_threads(win, rec.setValueSingle, [0, 1, 0, 5, 0, 1, 5, 5] * 25)
     rec.setValueSingle(1)
+    join_recordings()
+    assert errors == [] and audio.open_streams.most == 1 and audio.open_streams.now == 0
+    # The recorder still answers a worker's start as before the storm: its
+    # label counts, and chunks come.
+    got = collect(rec)
+    assert commands_from_threads(win, rec.setValueSingle, [0], threads=1) == []
+    assert update_until(win, lambda: rec.ax.cget("text") == "Rec: 0.2" and got.x)
+    rec.setValueSingle(1)
+    join_recordings()
+    win.destroy()
+
+
+def join_recordings():
     for t in threading.enumerate():
         if isinstance(t, za.recordThread):
             t.join(10)
-    assert errors == [] and audio.open_streams.most == 1 and audio.open_streams.now == 0
-    win.destroy()
+
+
+# The window destroyed, and the main loop ended with it, in the middle of
+# starts, stops and toggles from four threads: every thread comes back (the
+# label's text, set by a start from another thread, used to wait for good
+# for a loop that had ended), a start from then on is refused before it
+# makes anything while a stop still ends the recording, and no stream,
+# audio instance, tick or Tcl command of the recorder is left.
+def test_the_window_destroyed_during_commands_from_four_threads(tk_root, monkeypatch, threads_end):
+    audio = CountedAudio()
+    monkeypatch.setattr(za, "pyaudio", audio)
+    win = tkinter.Toplevel(tk_root)
+    rec = make(win, Fs=8000, N=40, T=30)
+    names = list(rec.ax._tclCommands)
+    errors, back = commands_until_closed(win, rec.setValueSingle, [0, 1, 0, 5, 0, 1, 5, 5])
+    assert back and all(isinstance(e, tkinter.TclError) for e in errors), errors
+    rec.setValueSingle(1)
+    made = len(audio.instances)
+    assert isinstance(from_worker(lambda: rec.setValueSingle(0)), tkinter.TclError)
+    with pytest.raises(tkinter.TclError, match="^ZuRecorder: its window is gone$"):
+        rec.setValueSingle(5)
+    join_recordings()
+    assert (len(audio.instances), rec.st, rec.timerId) == (made, 0, None)
+    assert audio.open_streams.now == 0 and all(i.terminated for i in audio.instances)
+    assert left_in_tcl(tk_root.tk, names) == []
