@@ -72,6 +72,22 @@ commands = [lambda: (blk.openCOM(board.port, 115200), blk.ADCMD("adc,2,2000"), b
             blk.clearBuffer, lambda: blk.writeRead("x"), lambda: blk.ADStop("s")]
 end = blk.closeCOM
 """,
+    # A port whose flush runs a signal function: the thread that holds the
+    # reader lock is ended in the other module's frame, and parked there.
+    "serial port of another module": """
+import numpy as np
+import zuvo.zuvoSerial as ser, zuvo.zuvoDSP as dsp
+x = np.random.default_rng(0).random(4096)
+class Port:
+    def flushInput(self):
+        dsp.DFT(4096, x)
+    def close(self):
+        pass
+blk = ser.ZuArduino(5, 256)
+blk.mDevice, blk.mST, blk.Rec = Port(), 1, threading.Thread()
+commands = [blk.clearBuffer]
+end = blk.closeCOM
+""",
     # The sound library itself ends a process whose daemon threads still
     # play when its exit hook runs (PortAudio torn down under them), with
     # or without the package: a stand-in plays here, letting go of the
