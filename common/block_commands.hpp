@@ -30,31 +30,37 @@
 // block's attributes are its documented ones.
 #pragma once
 
+#include "owned_mutex.hpp"
 #include "shared.hpp"
+#include "thread_end.hpp"
 #include "waker.hpp"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace zuvo::devices {
 
 struct CommandState {
-    std::recursive_mutex lock;
+    OwnedMutex lock;
     // The claim of the start in progress, 0 for none; read without the lock
     // by a start that waits for a release.
     std::atomic<std::uint64_t> pending = 0;
     std::uint64_t building = 0;  // the start building, withdrawn or not, until it takes over or gives up
     std::uint64_t issued = 0;
-    // The releases under way, and what a waiting start is woken by: their
-    // end, or a withdrawal of its claim.
+    // The releases under way (the thread of each), and what a waiting start
+    // is woken by: their end, or a withdrawal of its claim. The gate is
+    // never held across a Python call.
     std::mutex gate;
     std::condition_variable changed;
-    int releasing = 0;
+    std::vector<threadEnd::ThreadId> releasing;
     // The Tcl command of the block's timer tick, for blocks with one
     // (status_label.hpp).
     std::string tickCommand;
@@ -100,9 +106,7 @@ inline std::shared_ptr<CommandState> commandStateOf(const py::object& block) {
 // Holds a block's command lock for its lifetime.
 class Commanding {
 public:
-    explicit Commanding(const py::object& block) : state_(commandStateOf(block)), lock_(state_->lock, std::defer_lock) {
-        if (!lock_.try_lock()) withoutInterpreter([this] { lock_.lock(); });
-    }
+    explicit Commanding(const py::object& block) : state_(commandStateOf(block)), lock_(state_->lock) {}
 
     bool starting() const { return state_->pending != 0; }
 
@@ -141,29 +145,31 @@ public:
 
 private:
     std::shared_ptr<CommandState> state_;
-    std::unique_lock<std::recursive_mutex> lock_;
+    Owning lock_;
 };
 
 // A release of the block's device after the command lock: announced while
 // the lock is held, ended when this goes out of scope.
 class LettingGo {
 public:
-    explicit LettingGo(const Commanding& held) : state_(held.state()) {
+    explicit LettingGo(const Commanding& held) : state_(held.state()), thread_(threadEnd::current()) {
         std::lock_guard<std::mutex> g(state_->gate);
-        ++state_->releasing;
+        state_->releasing.push_back(thread_);
     }
     LettingGo(const LettingGo&) = delete;
     LettingGo& operator=(const LettingGo&) = delete;
     ~LettingGo() {
         {
             std::lock_guard<std::mutex> g(state_->gate);
-            --state_->releasing;
+            auto& releasing = state_->releasing;
+            releasing.erase(std::find(releasing.begin(), releasing.end(), thread_));
         }
         state_->changed.notify_all();
     }
 
 private:
     std::shared_ptr<CommandState> state_;
+    threadEnd::ThreadId thread_;
 };
 
 // Called by the start of `claim` without the command lock, before it opens
@@ -172,7 +178,16 @@ private:
 // its claim up, and opens nothing.
 inline bool awaitReleases(const py::object& block, std::uint64_t claim) {
     std::shared_ptr<CommandState> state = commandStateOf(block);
-    auto settled = [&] { return state->releasing == 0 || state->pending != claim; };
+    // At the shutdown, a release in a thread that was ended there never
+    // ends: once that is sure, the start goes on as if it had.
+    const bool atShutdown = threadEnd::shuttingDown();
+    const threadEnd::ShutdownWait shutdown;
+    auto released = [&] {
+        for (threadEnd::ThreadId thread : state->releasing)
+            if (!atShutdown || !shutdown.hopeless(thread)) return false;
+        return true;
+    };
+    auto settled = [&] { return released() || state->pending != claim; };
     for (;;) {
         {
             std::unique_lock<std::mutex> g(state->gate);
@@ -180,7 +195,13 @@ inline bool awaitReleases(const py::object& block, std::uint64_t claim) {
                 g.unlock();
                 withoutInterpreter([&] {
                     std::unique_lock<std::mutex> w(state->gate);
-                    state->changed.wait(w, settled);
+                    if (!atShutdown) {
+                        state->changed.wait(w, settled);
+                        return;
+                    }
+                    // A parked thread tells no one: its release is looked
+                    // at again and again.
+                    while (!settled()) state->changed.wait_for(w, std::chrono::milliseconds(2));
                 });
             }
         }
@@ -191,7 +212,7 @@ inline bool awaitReleases(const py::object& block, std::uint64_t claim) {
             return false;
         }
         std::lock_guard<std::mutex> g(state->gate);
-        if (state->releasing == 0) return true;
+        if (released()) return true;
     }
 }
 

@@ -17,7 +17,8 @@ namespace zuvo {
 // During the interpreter's shutdown the lock is given back only to the
 // thread that runs the shutdown; any other thread is ended where it asks
 // for it, and parked there for good (see thread_end.cpp), so nothing of
-// ours runs in it after that.
+// ours runs in it after that; a lock of ours it held stays held
+// (owned_mutex.hpp).
 class Unlocked {
 public:
     Unlocked() : state_(PyEval_SaveThread()) {}
@@ -40,7 +41,8 @@ void withoutInterpreter(F&& wait) {
 // A worker's sleep on a condition variable, which a stop ends at once
 // (a stopped timer of a long period, or a capture source in its pause,
 // then lets go without delay). Owned by the thread object, through a
-// capsule in its `_wake` attribute.
+// capsule in its `_wake` attribute. Its mutex is held only between takes
+// of the interpreter lock, so no thread ended at the shutdown holds it.
 struct Waker {
     std::mutex m;
     std::condition_variable cv;

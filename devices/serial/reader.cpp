@@ -393,10 +393,6 @@ std::shared_ptr<Reader> readerOf(const py::object& self) {
     return *static_cast<std::shared_ptr<Reader>*>(PyCapsule_GetPointer(capsule.ptr(), kCapsule));
 }
 
-Hold::Hold(std::shared_ptr<Reader> reader) : reader_(std::move(reader)), lock_(reader_->lock, std::defer_lock) {
-    if (!lock_.try_lock()) withoutInterpreter([this] { lock_.lock(); });
-}
-
 void clearInput(const py::object& self, Reader& reader) {
     self.attr("mDevice"_k).attr("flushInput"_k)();
     reader.pending.clear();

@@ -3,11 +3,11 @@
 // its worker runs to read the board (reader.cpp).
 #pragma once
 
+#include "owned_mutex.hpp"
 #include "shared.hpp"
 
 #include <chrono>
 #include <memory>
-#include <mutex>
 #include <string>
 
 namespace zuvo::serial {
@@ -21,7 +21,7 @@ void defineZuArduino();
 // that close or empty the port from using it at the same time. Held by a
 // capsule in the attribute `_reader`.
 struct Reader {
-    std::recursive_mutex lock;
+    OwnedMutex lock;
     std::string pending;
     // When the unit at the head of `pending` was first kept: a partial line
     // or frame the board does not finish within the port's read time-out
@@ -37,16 +37,18 @@ py::object newReader();
 std::shared_ptr<Reader> readerOf(const py::object& self);
 
 // The reader's lock. The interpreter lock is let go while waiting for it,
-// since its holder may need the interpreter to finish a read.
+// since its holder may need the interpreter to finish a read. At the
+// interpreter's shutdown a holder that was ended there never lets go: the
+// thread that runs the shutdown then goes on without it (owned_mutex.hpp).
 class Hold {
 public:
-    explicit Hold(std::shared_ptr<Reader> reader);
+    explicit Hold(std::shared_ptr<Reader> reader) : reader_(std::move(reader)), lock_(reader_->lock) {}
     Reader& operator*() const { return *reader_; }
     Reader* operator->() const { return reader_.get(); }
 
 private:
     std::shared_ptr<Reader> reader_;
-    std::unique_lock<std::recursive_mutex> lock_;
+    Owning lock_;
 };
 
 // Discards the input pending in the port (`mDevice.flushInput()`) and what
