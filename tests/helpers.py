@@ -328,3 +328,42 @@ def behind_a_backlog(display, twin, waiting, called):
         took.append(time.monotonic() - started)
     return outcomes, took[0], in_order
 
+
+
+def kept_data(display):
+    """The data a display keeps in its attributes (numbers, texts, numeric
+    arrays, and lists of them: what its pop-out and its next calls read),
+    as comparable reprs; its place in the window and attributes holding
+    anything else are left out."""
+    import numpy as np
+
+    def plain(v):
+        if isinstance(v, (bool, int, float, str, np.number)):
+            return True
+        if isinstance(v, np.ndarray):
+            return v.dtype != object
+        return isinstance(v, (list, tuple)) and all(plain(x) for x in v)
+
+    with np.printoptions(threshold=sys.maxsize):
+        return {k: repr(v) for k, v in vars(display).items() if plain(v) and k not in ("x0", "y0")}
+
+
+def backlog_outcome(zu, win, case, n, refused=False):
+    """A case of backlog_cases with n waiting calls, on the toolkit of `zu`
+    and in window `win`: the GUI thread's call (or the refused call) behind
+    them on one display, its twin given the calls in order. What both
+    showed and kept afterwards, and again after one more waiting call; the
+    outcomes of the call on both; its seconds, the twin's for one draw and
+    for the calls in order."""
+    _, cls, _, prime, waiting, called, bad = case
+    display, twin = backlog_displays(zu, win, cls, prime)
+    outcomes, took, in_order = behind_a_backlog(display, twin, [waiting(k) for k in range(n)],
+                                                bad if refused else called)
+    shown = [(picture(d), kept_data(d)) for d in (display, twin)]
+    draw = one_picture(twin)
+    for d in (display, twin):
+        getattr(d, waiting(n)[0])(*waiting(n)[1])
+    then = [(picture(d), kept_data(d)) for d in (display, twin)]
+    import numpy as np
+    same = [bool(np.array_equal(a[0], b[0])) and a[1] == b[1] for a, b in (shown, then)]
+    return {"outcomes": outcomes, "took": took, "in_order": in_order, "draw": draw, "same": same}

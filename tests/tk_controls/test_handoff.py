@@ -13,7 +13,8 @@ import pytest
 
 import zuvo.zuvoControlls as zu
 import zuvo.zuvoDSP as dsp
-from tests.helpers import called_behind_a_backlog, delivered, drawings, one_picture, python_child, seconds
+from tests.helpers import (backlog_cases, backlog_outcome, called_behind_a_backlog, delivered, drawings, one_picture,
+                           python_child, seconds)
 
 ROOT = Path(__file__).resolve().parents[2]
 
@@ -187,6 +188,39 @@ def test_a_call_on_the_tk_thread_ends_as_if_its_waiting_calls_ran_first(tk_win, 
     assert drawn == 1
     assert delivered(tk_win)
     assert shown(plot) == shown(twin) and tk_errors == []
+
+
+TK_BACKLOGS = [case for case in backlog_cases() if "tk" in case[2]]
+
+
+@pytest.mark.parametrize("case", TK_BACKLOGS, ids=[case[0] for case in TK_BACKLOGS])
+def test_a_call_on_the_tk_thread_behind_hundreds_of_queued_calls_costs_what_its_picture_does(tk_win, tk_errors,
+                                                                                            case):
+    found = backlog_outcome(zu, tk_win, case, 300)
+    assert found["outcomes"] == [None, None]
+    # The display ends as its twin, given the calls in order, and goes on
+    # from there alike.
+    assert found["same"] == [True, True]
+    took, draw, in_order = found["took"], found["draw"], found["in_order"]
+    if case[1] == "ZuMonitor":
+        # Its traces stay: the calls run, at what they cost in order.
+        assert took < 3 * in_order + 1, found
+    else:
+        # Broken, the call runs the 300 calls first: as long as the twin's
+        # calls in order. Each side is measured alike, so a busy machine
+        # slows both.
+        assert took < in_order / 3 and took < 60 * draw, found
+    assert delivered(tk_win)
+    assert tk_errors == []
+
+
+@pytest.mark.parametrize("case", TK_BACKLOGS, ids=[case[0] for case in TK_BACKLOGS])
+def test_a_refused_call_on_the_tk_thread_still_shows_the_queued_calls_before_it(tk_win, tk_errors, case):
+    found = backlog_outcome(zu, tk_win, case, 20, refused=True)
+    assert found["outcomes"][0] is not None and found["outcomes"][0] == found["outcomes"][1]
+    assert found["same"] == [True, True]
+    assert delivered(tk_win)
+    assert tk_errors == []
 
 
 # --- a running instrument, each in a process of its own -------------------
