@@ -10,11 +10,12 @@ picture, and the same N calls made in order on the GUI thread with the
 drawing off. The last column says whether both pictures end pixel for pixel
 the same.
 
-    xvfb-run -a .venv/bin/python -m bench.backlog [--toolkit tk|qt] [--n 300] [--window shown|iconified]
+    xvfb-run -a .venv/bin/python -m bench.backlog [--toolkit tk|qt] [--n 300] [--window shown|unmapped]
 
 Each toolkit runs in a child process of its own (Tk and Qt never share one);
 Qt's window is mapped on the virtual screen (QT_QPA_PLATFORM=xcb), or
-iconified, so that the window system unmaps it.
+unmapped as a window manager unmaps an iconified window (xdotool
+windowunmap: the virtual screen has no window manager to iconify it).
 """
 import argparse
 import json
@@ -53,10 +54,14 @@ def child(toolkit, sizes, window):
         for n in sizes:
             display, twin = backlog_displays(zu, win, cls, prime)
             if toolkit == "qt":
-                win.showMinimized() if window == "iconified" else win.show()
+                win.show()
             end = time.monotonic() + 2
             while time.monotonic() < end:
                 turn()
+            if toolkit == "qt" and window == "unmapped":
+                subprocess.run(["xdotool", "windowunmap", str(int(win.winId()))], check=True)
+                while win.windowHandle().isExposed():
+                    turn()
             outcomes, took, in_order = behind_a_backlog(display, twin, [waiting(k) for k in range(n)], called)
             assert outcomes == [None, None], outcomes
             assert delivered(display.ax.figure.canvas.get_tk_widget() if toolkit == "tk" else win)
@@ -100,7 +105,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--toolkit", choices=("tk", "qt"), action="append")
     parser.add_argument("--n", type=int, action="append")
-    parser.add_argument("--window", choices=("shown", "iconified"), default="shown")
+    parser.add_argument("--window", choices=("shown", "unmapped"), default="shown")
     parser.add_argument("--child")
     a = parser.parse_args()
     if a.child:

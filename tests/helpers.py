@@ -367,3 +367,15 @@ def backlog_outcome(zu, win, case, n, refused=False):
     import numpy as np
     same = [bool(np.array_equal(a[0], b[0])) and a[1] == b[1] for a, b in (shown, then)]
     return {"outcomes": outcomes, "took": took, "in_order": in_order, "draw": draw, "same": same}
+
+
+def within_backlog_bound(case, found):
+    """Whether the GUI thread's call of a case of backlog_cases took what
+    it should: a few draws where it replaces the waiting calls (broken, it
+    runs them first, as long as the twin's calls in order; both sides are
+    measured alike, so a busy machine slows both), and about their cost in
+    order where they stay (the monitor's traces)."""
+    took, draw, in_order = found["took"], found["draw"], found["in_order"]
+    if case[1] == "ZuMonitor":
+        return took < 3 * in_order + 1
+    return took < in_order / 3 and took < 60 * draw

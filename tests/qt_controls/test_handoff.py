@@ -10,7 +10,7 @@ from PyQt5.QtWidgets import QWidget
 
 import zuvo.zuvoQTControlls as zu
 from tests.helpers import (backlog_cases, backlog_outcome, called_behind_a_backlog, delivered, drawings, from_worker,
-                           one_picture, seconds)
+                           one_picture, seconds, within_backlog_bound)
 
 CALLS = 10_000
 
@@ -261,20 +261,11 @@ QT_BACKLOGS = [case for case in backlog_cases() if "qt" in case[2]]
 def test_a_call_on_the_gui_thread_behind_hundreds_of_queued_calls_costs_what_its_picture_does(qapp, win, hook_errors,
                                                                                              case):
     found = backlog_outcome(zu, win, case, 300)
-    assert found["outcomes"] == [None, None]
     # The display ends as its twin, given the calls in order, and goes on
     # from there alike.
-    assert found["same"] == [True, True]
-    took, draw, in_order = found["took"], found["draw"], found["in_order"]
-    if case[1] == "ZuMonitor":
-        # Its traces stay: the calls run, at what they cost in order.
-        assert took < 3 * in_order + 1, found
-    else:
-        # Broken, the call runs the 300 calls first: as long as the twin's
-        # calls in order. Each side is measured alike.
-        assert took < in_order / 3 and took < 60 * draw, found
-    assert delivered(win)
-    assert hook_errors == []
+    assert found["outcomes"] == [None, None] and found["same"] == [True, True]
+    assert within_backlog_bound(case, found), found
+    assert delivered(win) and hook_errors == []
 
 
 @pytest.mark.parametrize("case", QT_BACKLOGS, ids=[case[0] for case in QT_BACKLOGS])

@@ -14,7 +14,7 @@ import pytest
 import zuvo.zuvoControlls as zu
 import zuvo.zuvoDSP as dsp
 from tests.helpers import (backlog_cases, backlog_outcome, called_behind_a_backlog, delivered, drawings, one_picture,
-                           python_child, seconds)
+                           python_child, seconds, within_backlog_bound)
 
 ROOT = Path(__file__).resolve().parents[2]
 
@@ -194,24 +194,13 @@ TK_BACKLOGS = [case for case in backlog_cases() if "tk" in case[2]]
 
 
 @pytest.mark.parametrize("case", TK_BACKLOGS, ids=[case[0] for case in TK_BACKLOGS])
-def test_a_call_on_the_tk_thread_behind_hundreds_of_queued_calls_costs_what_its_picture_does(tk_win, tk_errors,
-                                                                                            case):
+def test_a_call_on_the_tk_thread_behind_hundreds_of_queued_calls_costs_what_its_picture_does(tk_win, tk_errors, case):
     found = backlog_outcome(zu, tk_win, case, 300)
-    assert found["outcomes"] == [None, None]
     # The display ends as its twin, given the calls in order, and goes on
     # from there alike.
-    assert found["same"] == [True, True]
-    took, draw, in_order = found["took"], found["draw"], found["in_order"]
-    if case[1] == "ZuMonitor":
-        # Its traces stay: the calls run, at what they cost in order.
-        assert took < 3 * in_order + 1, found
-    else:
-        # Broken, the call runs the 300 calls first: as long as the twin's
-        # calls in order. Each side is measured alike, so a busy machine
-        # slows both.
-        assert took < in_order / 3 and took < 60 * draw, found
-    assert delivered(tk_win)
-    assert tk_errors == []
+    assert found["outcomes"] == [None, None] and found["same"] == [True, True]
+    assert within_backlog_bound(case, found), found
+    assert delivered(tk_win) and tk_errors == []
 
 
 @pytest.mark.parametrize("case", TK_BACKLOGS, ids=[case[0] for case in TK_BACKLOGS])
