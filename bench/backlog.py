@@ -11,6 +11,7 @@ drawing off. The last column says whether both pictures end pixel for pixel
 the same.
 
     xvfb-run -a .venv/bin/python -m bench.backlog [--toolkit tk|qt] [--n 300] [--window shown|unmapped]
+        [--only "ZuwaterFall"]
 
 Each toolkit runs in a child process of its own (Tk and Qt never share one);
 Qt's window is mapped on the virtual screen (QT_QPA_PLATFORM=xcb), or
@@ -29,7 +30,7 @@ ROOT = Path(__file__).resolve().parents[1]
 SIZES = (300, 3000)
 
 
-def child(toolkit, sizes, window):
+def child(toolkit, sizes, window, only):
     import numpy as np
 
     from tests.helpers import backlog_cases, backlog_displays, behind_a_backlog, delivered, one_picture, picture
@@ -49,7 +50,7 @@ def child(toolkit, sizes, window):
         win.resize(380, 500)
         turn = app.processEvents
     for name, cls, toolkits, prime, waiting, called, _ in backlog_cases():
-        if toolkit not in toolkits:
+        if toolkit not in toolkits or (only and not any(o in name for o in only)):
             continue
         for n in sizes:
             display, twin = backlog_displays(zu, win, cls, prime)
@@ -80,7 +81,7 @@ def child(toolkit, sizes, window):
             turn()
 
 
-def run(toolkits=("tk", "qt"), sizes=SIZES, window="shown"):
+def run(toolkits=("tk", "qt"), sizes=SIZES, window="shown", only=()):
     print(f"{'toolkit':8} {'display, waiting port':26} {'N':>5} {'call s':>8} {'one draw s':>10} "
           f"{'in order s':>10} {'call/draw':>9}  same picture")
     for toolkit in toolkits:
@@ -89,7 +90,8 @@ def run(toolkits=("tk", "qt"), sizes=SIZES, window="shown"):
         if toolkit == "qt":
             env["QT_QPA_PLATFORM"] = "xcb"
         proc = subprocess.Popen([sys.executable, "-m", "bench.backlog", "--child", toolkit, "--window", window,
-                                 *[a for n in sizes for a in ("--n", str(n))]], cwd=ROOT, env=env,
+                                 *[a for n in sizes for a in ("--n", str(n))],
+                                 *[a for o in only for a in ("--only", o)]], cwd=ROOT, env=env,
                                 stdout=subprocess.PIPE, text=True)
         label = toolkit if toolkit == "tk" else f"qt {window}"
         for line in proc.stdout:
@@ -106,12 +108,13 @@ def main():
     parser.add_argument("--toolkit", choices=("tk", "qt"), action="append")
     parser.add_argument("--n", type=int, action="append")
     parser.add_argument("--window", choices=("shown", "unmapped"), default="shown")
+    parser.add_argument("--only", action="append", help="the rows whose name holds this text")
     parser.add_argument("--child")
     a = parser.parse_args()
     if a.child:
-        child(a.child, a.n or SIZES, a.window)
+        child(a.child, a.n or SIZES, a.window, a.only or ())
     else:
-        run(a.toolkit or ("tk", "qt"), a.n or SIZES, a.window)
+        run(a.toolkit or ("tk", "qt"), a.n or SIZES, a.window, a.only or ())
 
 
 if __name__ == "__main__":

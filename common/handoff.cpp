@@ -237,13 +237,24 @@ void drawHeldPictures(const std::function<void(py::error_already_set&)>& report)
 
 namespace {
 
+// The controls whose port bodies run on this thread: a port that a body
+// calls on its own control (a setter that hands on to another) runs under
+// the guard of the outer call, which stands for both.
+thread_local std::vector<PyObject*> guarded;
+
 // The controls whose waiting calls run now, on this thread, without their
 // pictures (drawingSuperseded); innermost last.
 thread_local std::vector<PyObject*> superseding;
 
 struct Superseded {
-    explicit Superseded(PyObject* control) { superseding.push_back(control); }
-    ~Superseded() { superseding.pop_back(); }
+    explicit Superseded(PyObject* control) {
+        superseding.push_back(control);
+        guarded.push_back(control);
+    }
+    ~Superseded() {
+        superseding.pop_back();
+        guarded.pop_back();
+    }
     Superseded(const Superseded&) = delete;
     Superseded& operator=(const Superseded&) = delete;
 };
@@ -256,6 +267,39 @@ bool among(const std::vector<PyObject*>& ports, const GuiQueue::Call& call) {
 
 bool drawingSuperseded(const py::handle& control) {
     return !superseding.empty() && superseding.back() == control.ptr();
+}
+
+void drawInFull() { refuse(PyExc_RuntimeError, "the picture of a waiting call is to be drawn after all"); }
+
+bool GuiQueue::runQuietly(std::list<Call>& call) {
+    Call& c = call.front();
+    PyObject* self = c.bound[0].ptr();
+    py::dict attrs = py::getattr(c.bound[0], "__dict__"_k);
+    py::dict before = py::reinterpret_steal<py::dict>(PyDict_Copy(attrs.ptr()));
+    if (!before) throw py::error_already_set();
+    PyObject* outer = running_;
+    running_ = self;
+    try {
+        Superseded quiet(self);
+        callBound(c.function, c.bound);
+        running_ = outer;
+        return true;
+    } catch (py::error_already_set& e) {
+        running_ = outer;
+        // The body rebinds attributes only (see redrawsCalls): as they were,
+        // the call is as if not made.
+        attrs.clear();
+        if (PyDict_Update(attrs.ptr(), before.ptr()) < 0) throw py::error_already_set();
+        py::object kept = keptInterrupt ? keptInterrupt(e.value()) : py::object();
+        if (!kept && e.matches(PyExc_Exception) && !standsForCtrlC()) return false;
+        putBack(call);
+        wakeOnce();
+        if (kept) {
+            PyErr_SetRaisedException(kept.release().ptr());
+            throw py::error_already_set();
+        }
+        throw;
+    }
 }
 
 GuiQueue::Call GuiQueue::redrawCall(const py::handle& control, const py::object& redraw) {
@@ -294,13 +338,12 @@ bool GuiQueue::runWaitingOf(const py::handle& control, const Superseding& by, st
         if (alive && !alive(call.front().bound[0], hostOf(call.front().bound[0]))) continue;
         ran = true;
         try {
-            if (at < full) {
-                run(call, true);
-            } else {
+            // A quiet call that raised runs again in full, as any call, and
+            // is refused or drawn under the guard of what the display shows.
+            if (at >= full && runQuietly(call))
                 superseded = true;
-                Superseded quiet(self);
+            else
                 run(call, true);
-            }
         } catch (...) {
             // The script's own call is interrupted with them: what had not
             // run goes back to its place, and the picture of those that ran
@@ -430,10 +473,6 @@ PortHooks& portHooks() {
 // A port's call on the GUI thread, while its body runs: what the control
 // showed, given back if the body refuses the payload, whichever step
 // refuses it; kept on by a display that draws the payload later.
-// The controls whose port bodies run on this thread: a port that a body
-// calls on its own control (a setter that hands on to another) runs under
-// the guard of the outer call, which stands for both.
-thread_local std::vector<PyObject*> guarded;
 
 // The ports that replace what earlier calls of others showed (replacesCalls),
 // by function. Never destroyed: entries hold Python objects.

@@ -169,6 +169,12 @@ private:
     // the script goes on, and is raised (`raiseInterrupt`) or reported.
     // Returns whether it was put back.
     bool run(std::list<Call>& call, bool raiseInterrupt);
+    // Runs a waiting call whose picture a later call draws anew
+    // (drawingSuperseded), guarding the control's attributes alone, which
+    // is all its body changes meanwhile: whether it ran so. Where it raised
+    // (or asked for its picture: drawInFull), its attributes are given back
+    // and it is to run in full; an interrupt puts it back and is raised.
+    bool runQuietly(std::list<Call>& call);
     void putBack(std::list<Call>& call);
     // Removes the pending newest call of `key`, if any, and hands it over
     // to be released by the caller once the queue is consistent again.
@@ -363,10 +369,13 @@ bool replacesWithDataAt(const Args& bound) {
 void redrawsCalls(const py::object& cls, const char* port, std::initializer_list<const char*> redrawn,
                   const char* redraw, ReplacesWhen when = nullptr);
 // Whether the body running now on the GUI thread is a waiting call of
-// `control` whose picture a later call of the control draws anew: it may
-// keep its data and leave the picture as it is, where building it could not
-// have refused the call.
+// `control` whose picture a later call of the control draws anew: it keeps
+// its data and leaves the picture as it is. Meanwhile it may only rebind
+// the control's attributes, all that is guarded: where it must draw after
+// all (building the picture could refuse the call), it calls drawInFull
+// first, and the call is made again in full, its picture built.
 bool drawingSuperseded(const py::handle& control);
+[[noreturn]] void drawInFull();
 
 // Makes the method `name` of class `cls` an input port with the hand-off.
 void makeInputPort(const py::object& cls, const char* name, Pending mode, PortCheck check = nullptr);

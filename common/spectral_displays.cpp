@@ -175,7 +175,8 @@ bool hasData(const py::object& self) {
 // but only where building them could not have refused the frame, so that
 // the frames end as if each had drawn (finite layers and limits that
 // differ, colours matplotlib takes, the last layers still on the axes to
-// take off). Else they are built as usual, and refuse in matplotlib's words.
+// take off). Else the frame is made again in full, and refuses in
+// matplotlib's words.
 bool layersCanWait(const py::object& self, const py::object& ax, const py::object& ccc, long long old,
                    const py::object& X, const py::object& Y, std::array<double, 4> limits) {
     const auto [xlo, xhi, ylo, yhi] = limits;
@@ -346,7 +347,10 @@ void waterfallReDraw(const py::object& self) {
                                      std::to_string(std::max(old, d.M)) + "), got " + std::to_string(py::len(ccc)));
     py::object ax = self.attr("ax"_k);
     const double xlo = flow != fhigh ? flow : 0, xhi = flow != fhigh ? fhigh * fscale : fmax * fscale;
-    if (drawingSuperseded(self) && layersCanWait(self, ax, ccc, old, X, Y, {xlo, xhi, 0, tmax})) return;
+    if (drawingSuperseded(self)) {
+        if (!layersCanWait(self, ax, ccc, old, X, Y, {xlo, xhi, 0, tmax})) drawInFull();
+        return;
+    }
     py::object stack = ax.attr("stackplot"_k);
     // The fill as the only entry of `colors`: a `color` keyword would paint
     // the outline in the fill colour too.
