@@ -470,10 +470,6 @@ PortHooks& portHooks() {
     return hooks;
 }
 
-// A port's call on the GUI thread, while its body runs: what the control
-// showed, given back if the body refuses the payload, whichever step
-// refuses it; kept on by a display that draws the payload later.
-
 // The ports that replace what earlier calls of others showed (replacesCalls),
 // by function. Never destroyed: entries hold Python objects.
 struct Replacing {
@@ -488,6 +484,9 @@ std::unordered_map<PyObject*, Replacing>& replacing() {
     return *map;
 }
 
+// A port's call on the GUI thread, while its body runs: what the control
+// showed, given back if the body refuses the payload, whichever step
+// refuses it; kept on by a display that draws the payload later.
 class PortPass : public Gate::Pass {
 public:
     // The call's arguments are kept only for a toolkit that keeps the call.
