@@ -557,6 +557,10 @@ void scatterInputPorts(const py::object& cls) {
                      {"addValue3DC", Pending::Every, &checkColouredPort<true>},
                      {"setValue2D", Pending::Newest, &checkPlainPort<false>},
                      {"addValue2D", Pending::Every, &checkPlainPort<true>}});
+    // A set clears the axes and forgets the stored sets of its kind; those
+    // of the other kind are kept for the pop-out, so their calls still run.
+    replacesCalls(cls, "setValue3DC", {"setValue3DC", "addValue3DC", "reDraw"});
+    replacesCalls(cls, "setValue2D", {"setValue2D", "addValue2D", "reDraw"});
 }
 
 void figureInputPorts(const py::object& cls) {

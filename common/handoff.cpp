@@ -235,8 +235,81 @@ void drawHeldPictures(const std::function<void(py::error_already_set&)>& report)
     }
 }
 
-bool GuiQueue::runWaitingOf(const py::handle& control, const std::vector<PyObject*>& replaces,
-                            std::list<Call>& replaced) {
+namespace {
+
+// The controls whose port bodies run on this thread: a port that a body
+// calls on its own control (a setter that hands on to another) runs under
+// the guard of the outer call, which stands for both.
+thread_local std::vector<PyObject*> guarded;
+
+// The controls whose waiting calls run now, on this thread, without their
+// pictures (drawingSuperseded); innermost last.
+thread_local std::vector<PyObject*> superseding;
+
+struct Superseded {
+    explicit Superseded(PyObject* control) {
+        superseding.push_back(control);
+        guarded.push_back(control);
+    }
+    ~Superseded() {
+        superseding.pop_back();
+        guarded.pop_back();
+    }
+    Superseded(const Superseded&) = delete;
+    Superseded& operator=(const Superseded&) = delete;
+};
+
+bool among(const std::vector<PyObject*>& ports, const GuiQueue::Call& call) {
+    return std::find(ports.begin(), ports.end(), call.function.ptr()) != ports.end();
+}
+
+}  // namespace
+
+bool drawingSuperseded(const py::handle& control) {
+    return !superseding.empty() && superseding.back() == control.ptr();
+}
+
+void drawInFull() { refuse(PyExc_RuntimeError, "the picture of a waiting call is to be drawn after all"); }
+
+bool GuiQueue::runQuietly(std::list<Call>& call) {
+    Call& c = call.front();
+    PyObject* self = c.bound[0].ptr();
+    py::dict attrs = py::getattr(c.bound[0], "__dict__"_k);
+    py::dict before = py::reinterpret_steal<py::dict>(PyDict_Copy(attrs.ptr()));
+    if (!before) throw py::error_already_set();
+    PyObject* outer = running_;
+    running_ = self;
+    try {
+        Superseded quiet(self);
+        callBound(c.function, c.bound);
+        running_ = outer;
+        return true;
+    } catch (py::error_already_set& e) {
+        running_ = outer;
+        // The body rebinds attributes only (see redrawsCalls): as they were,
+        // the call is as if not made.
+        attrs.clear();
+        if (PyDict_Update(attrs.ptr(), before.ptr()) < 0) throw py::error_already_set();
+        py::object kept = keptInterrupt ? keptInterrupt(e.value()) : py::object();
+        if (!kept && e.matches(PyExc_Exception) && !standsForCtrlC()) return false;
+        putBack(call);
+        wakeOnce();
+        if (kept) {
+            PyErr_SetRaisedException(kept.release().ptr());
+            throw py::error_already_set();
+        }
+        throw;
+    }
+}
+
+GuiQueue::Call GuiQueue::redrawCall(const py::handle& control, const py::object& redraw) {
+    Args bound;
+    bound.push_back(py::reinterpret_borrow<py::object>(control));
+    return {redraw, std::move(bound), false, nextSeq_++};
+}
+
+bool GuiQueue::runWaitingOf(const py::handle& control, const Superseding& by, std::list<Call>& replaced,
+                            bool& superseded) {
     PyObject* self = control.ptr();
     if (closed_ || running_ == self || !lastOf_.count(self)) return false;
     std::list<Call> mine;
@@ -249,20 +322,32 @@ bool GuiQueue::runWaitingOf(const py::handle& control, const std::vector<PyObjec
         it = next;
     }
     lastOf_.erase(self);
-    while (!mine.empty() && std::find(replaces.begin(), replaces.end(), mine.back().function.ptr()) != replaces.end())
+    while (!mine.empty() && among(by.replaces, mine.back()))
         replaced.splice(replaced.begin(), mine, std::prev(mine.end()));
+    // How many run in full, from the front: the rest, up to those set
+    // aside, leave their pictures to this call.
+    std::size_t full = mine.size();
+    if (!by.redraws.empty() && !by.redraw.is_none())
+        for (auto it = mine.rbegin(); it != mine.rend() && (among(by.redraws, *it) || among(by.replaces, *it)); ++it)
+            --full;
     HoldPictures hold;
     bool ran = false;
-    while (!mine.empty()) {
+    for (std::size_t at = 0; !mine.empty(); ++at) {
         std::list<Call> call;
         call.splice(call.end(), mine, mine.begin());
         if (alive && !alive(call.front().bound[0], hostOf(call.front().bound[0]))) continue;
         ran = true;
         try {
-            run(call, true);
+            // A quiet call that raised runs again in full, as any call, and
+            // is refused or drawn under the guard of what the display shows.
+            if (at >= full && runQuietly(call))
+                superseded = true;
+            else
+                run(call, true);
         } catch (...) {
             // The script's own call is interrupted with them: what had not
-            // run goes back to its place.
+            // run goes back to its place, and the picture of those that ran
+            // without one is drawn once the script goes on.
             while (!mine.empty()) {
                 std::list<Call> back;
                 back.splice(back.end(), mine, mine.begin());
@@ -271,6 +356,11 @@ bool GuiQueue::runWaitingOf(const py::handle& control, const std::vector<PyObjec
             while (!replaced.empty()) {
                 std::list<Call> back;
                 back.splice(back.end(), replaced, replaced.begin());
+                putBack(back);
+            }
+            if (superseded) {
+                std::list<Call> back;
+                back.push_back(redrawCall(control, by.redraw));
                 putBack(back);
             }
             drawHeldWhenIdle();
@@ -380,19 +470,13 @@ PortHooks& portHooks() {
     return hooks;
 }
 
-// A port's call on the GUI thread, while its body runs: what the control
-// showed, given back if the body refuses the payload, whichever step
-// refuses it; kept on by a display that draws the payload later.
-// The controls whose port bodies run on this thread: a port that a body
-// calls on its own control (a setter that hands on to another) runs under
-// the guard of the outer call, which stands for both.
-thread_local std::vector<PyObject*> guarded;
-
 // The ports that replace what earlier calls of others showed (replacesCalls),
 // by function. Never destroyed: entries hold Python objects.
 struct Replacing {
     std::vector<py::object> functions;
     std::vector<PyObject*> replaces;
+    std::vector<PyObject*> redraws;  // see redrawsCalls
+    py::object redraw = py::none();
     ReplacesWhen when = nullptr;
 };
 std::unordered_map<PyObject*, Replacing>& replacing() {
@@ -400,20 +484,25 @@ std::unordered_map<PyObject*, Replacing>& replacing() {
     return *map;
 }
 
+// A port's call on the GUI thread, while its body runs: what the control
+// showed, given back if the body refuses the payload, whichever step
+// refuses it; kept on by a display that draws the payload later.
 class PortPass : public Gate::Pass {
 public:
     // The call's arguments are kept only for a toolkit that keeps the call.
     // `queue`: the control's; `held`: waiting calls of the control ran
     // first, their pictures held until this call has ended; `setAside`:
-    // those this call replaces, run only if it is refused.
+    // those this call replaces, run only if it is refused, after `redraw`
+    // where that is no None (waiting calls ran without their pictures).
     PortPass(const py::handle& function, const Args& bound, std::shared_ptr<GuiQueue> queue, bool held,
-             std::list<GuiQueue::Call>&& setAside)
+             std::list<GuiQueue::Call>&& setAside, const py::object& redraw)
         : function_(function),
           bound_(portHooks().after ? bound : Args{}),
           shown_(bound[0]),
           queue_(std::move(queue)),
           held_(held),
           setAside_(std::move(setAside)) {
+        if (!redraw.is_none()) setAside_.push_front(queue_->redrawCall(bound[0], redraw));
         guarded.push_back(bound[0].ptr());
     }
     ~PortPass() override {
@@ -501,13 +590,19 @@ public:
             // What waits for this control was called before: it runs first,
             // but for what this call replaces.
             static const std::vector<PyObject*> none;
+            static const py::object* noRedraw = new py::object(py::none());
             auto r = replacing().find(function.ptr());
             const bool replaces = r != replacing().end() && (!r->second.when || r->second.when(bound));
+            const GuiQueue::Superseding by{replaces ? r->second.replaces : none, replaces ? r->second.redraws : none,
+                                           replaces ? r->second.redraw : *noRedraw};
             std::list<GuiQueue::Call> setAside;
-            const bool ran = queue->runWaitingOf(bound[0], replaces ? r->second.replaces : none, setAside);
+            bool superseded = false;
+            const bool ran = queue->runWaitingOf(bound[0], by, setAside, superseded);
             try {
-                pass = std::make_unique<PortPass>(function, bound, queue, ran, std::move(setAside));
+                pass = std::make_unique<PortPass>(function, bound, queue, ran, std::move(setAside),
+                                                  superseded ? by.redraw : *noRedraw);
             } catch (...) {
+                if (superseded) setAside.push_front(queue->redrawCall(bound[0], by.redraw));
                 queue->runSetAside(setAside, true);  // back to their places
                 throw;
             }
@@ -680,19 +775,41 @@ bool standsForCtrlC() { return pythonTakesCtrlC() && ctrlCWaits(); }
 
 void setKeptInterrupt(KeptInterrupt take) { keptInterrupt = take; }
 
-void replacesCalls(const py::object& cls, const char* port, std::initializer_list<const char*> replaced,
-                   ReplacesWhen when) {
-    Replacing r;
+namespace {
+
+// The entry of `port`, made where it has none: a port may both replace
+// some calls and draw others anew.
+Replacing& replacingOf(const py::object& cls, const char* port, ReplacesWhen when) {
+    py::object function = cls.attr(port);
+    Replacing& r = replacing()[function.ptr()];
+    if (r.functions.empty()) r.functions.push_back(std::move(function));
     r.when = when;
-    r.functions.push_back(cls.attr(port));
-    for (const char* name : replaced) {
+    return r;
+}
+
+void addPorts(Replacing& r, std::vector<PyObject*>& to, const py::object& cls,
+              std::initializer_list<const char*> names) {
+    for (const char* name : names) {
         py::object function = py::getattr(cls, name, py::none());
         if (function.is_none()) continue;
-        r.replaces.push_back(function.ptr());
+        to.push_back(function.ptr());
         r.functions.push_back(std::move(function));
     }
-    PyObject* key = r.functions.front().ptr();
-    replacing()[key] = std::move(r);
+}
+
+}  // namespace
+
+void replacesCalls(const py::object& cls, const char* port, std::initializer_list<const char*> replaced,
+                   ReplacesWhen when) {
+    Replacing& r = replacingOf(cls, port, when);
+    addPorts(r, r.replaces, cls, replaced);
+}
+
+void redrawsCalls(const py::object& cls, const char* port, std::initializer_list<const char*> redrawn,
+                  const char* redraw, ReplacesWhen when) {
+    Replacing& r = replacingOf(cls, port, when);
+    r.redraw = cls.attr(redraw);
+    addPorts(r, r.redraws, cls, redrawn);
 }
 
 bool replacesWithData(const Args& bound) { return bound.size() > 2 && !PyLong_Check(bound[2].ptr()); }

@@ -134,7 +134,20 @@ public:
     // payload. Whether any ran. Those at the end that the call replaces
     // (calls of the ports `replaces`, see replacesCalls) are not run but
     // set aside in `replaced`, for `runSetAside` should the call be refused.
-    bool runWaitingOf(const py::handle& control, const std::vector<PyObject*>& replaces, std::list<Call>& replaced);
+    // Those at the end, before them, whose pictures the call draws anew
+    // (calls of the ports `redraws`, or of `replaces` followed by one of
+    // those) run without building their pictures (drawingSuperseded):
+    // `superseded` tells whether any did, so that a refused call draws
+    // what they left (`redraw`, called with the control). A run that an
+    // interrupt ends queues that drawing.
+    struct Superseding {
+        const std::vector<PyObject*>& replaces;
+        const std::vector<PyObject*>& redraws;
+        const py::object& redraw;
+    };
+    bool runWaitingOf(const py::handle& control, const Superseding& by, std::list<Call>& replaced, bool& superseded);
+    // `redraw(control)` as a call the queue runs, for runSetAside.
+    Call redrawCall(const py::handle& control, const py::object& redraw);
     // Runs the calls that a refused call on the GUI thread had set aside, as
     // a drain runs them, their pictures held; where that call was
     // interrupted, they go back to their places in the queue instead.
@@ -156,6 +169,12 @@ private:
     // the script goes on, and is raised (`raiseInterrupt`) or reported.
     // Returns whether it was put back.
     bool run(std::list<Call>& call, bool raiseInterrupt);
+    // Runs a waiting call whose picture a later call draws anew
+    // (drawingSuperseded), guarding the control's attributes alone, which
+    // is all its body changes meanwhile: whether it ran so. Where it raised
+    // (or asked for its picture: drawInFull), its attributes are given back
+    // and it is to run in full; an interrupt puts it back and is raised.
+    bool runQuietly(std::list<Call>& call);
     void putBack(std::list<Call>& call);
     // Removes the pending newest call of `key`, if any, and hands it over
     // to be released by the caller once the queue is consistent again.
@@ -332,6 +351,31 @@ void replacesCalls(const py::object& cls, const char* port, std::initializer_lis
                    ReplacesWhen when = nullptr);
 // A replace whose second value is data: an int there is only stored.
 bool replacesWithData(const Args& bound);
+// The same of its value `at` (`replacesWithDataAt<1>`: its first).
+template <std::size_t at>
+bool replacesWithDataAt(const Args& bound) {
+    return bound.size() > at && !PyLong_Check(bound[at].ptr());
+}
+
+// A port of `cls` whose call draws the control's picture anew from what the
+// control keeps, where earlier calls of the ports `redrawn` also keep what
+// the call does not replace (a waterfall's setValue3D after frames, whose
+// rolling buffer the next frame goes on from). Those calls, waiting at the
+// end of the control's queue when it is called on the GUI thread, still run
+// in order, but a body may leave out building the picture that this call
+// builds anew (`drawingSuperseded`); where the call is refused, the method
+// `redraw` of the control draws what they left. Ports the class lacks are
+// left out.
+void redrawsCalls(const py::object& cls, const char* port, std::initializer_list<const char*> redrawn,
+                  const char* redraw, ReplacesWhen when = nullptr);
+// Whether the body running now on the GUI thread is a waiting call of
+// `control` whose picture a later call of the control draws anew: it keeps
+// its data and leaves the picture as it is. Meanwhile it may only rebind
+// the control's attributes, all that is guarded: where it must draw after
+// all (building the picture could refuse the call), it calls drawInFull
+// first, and the call is made again in full, its picture built.
+bool drawingSuperseded(const py::handle& control);
+[[noreturn]] void drawInFull();
 
 // Makes the method `name` of class `cls` an input port with the hand-off.
 void makeInputPort(const py::object& cls, const char* name, Pending mode, PortCheck check = nullptr);

@@ -8,6 +8,7 @@
 #include "shared.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -169,6 +170,32 @@ bool hasData(const py::object& self) {
     return py::hasattr(self, "tt"_k) && py::hasattr(self, "ff"_k) && py::hasattr(self, "Z"_k);
 }
 
+// A frame whose picture a later call draws anew (drawingSuperseded) keeps
+// its data and leaves the layers to that call, about all the frame costs:
+// but only where building them could not have refused the frame, so that
+// the frames end as if each had drawn (finite layers and limits that
+// differ, colours matplotlib takes, the last layers still on the axes to
+// take off). Else the frame is made again in full, and refuses in
+// matplotlib's words.
+bool layersCanWait(const py::object& self, const py::object& ax, const py::object& ccc, long long old,
+                   const py::object& X, const py::object& Y, std::array<double, 4> limits) {
+    const auto [xlo, xhi, ylo, yhi] = limits;
+    if (!std::isfinite(xlo) || !std::isfinite(xhi) || !std::isfinite(yhi) || !(xlo != xhi) || !(ylo != yhi))
+        return false;
+    if (!allFinite(X) || !allFinite(Y)) return false;
+    py::object toRgba = py::module_::import("matplotlib.colors").attr("to_rgba_array");
+    try {
+        toRgba(self.attr("cb2"_k));
+        toRgba(self.attr("cf2"_k));
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_Exception)) throw;
+        return false;
+    }
+    for (long long i = 0; i < old; ++i)
+        if (!py::getattr(ccc[py::int_(i)], "axes", py::none()).is(ax)) return false;
+    return true;
+}
+
 }  // namespace
 
 void storeLook(const py::object& self, const Geometry& g, const py::object& cb1, const py::object& cb2,
@@ -319,6 +346,11 @@ void waterfallReDraw(const py::object& self) {
         refuse(PyExc_ValueError, "ccc must hold the layers of the last and of this redraw (" +
                                      std::to_string(std::max(old, d.M)) + "), got " + std::to_string(py::len(ccc)));
     py::object ax = self.attr("ax"_k);
+    const double xlo = flow != fhigh ? flow : 0, xhi = flow != fhigh ? fhigh * fscale : fmax * fscale;
+    if (drawingSuperseded(self)) {
+        if (!layersCanWait(self, ax, ccc, old, X, Y, {xlo, xhi, 0, tmax})) drawInFull();
+        return;
+    }
     py::object stack = ax.attr("stackplot"_k);
     // The fill as the only entry of `colors`: a `color` keyword would paint
     // the outline in the fill colour too.
@@ -482,6 +514,11 @@ bool holdsData(const py::object& self) { return hasData(self); }
 
 void waterfallInputPorts(const py::object& cls) {
     inputPorts(cls, {{"setValue3D", Pending::Newest, &checkFramesPort}, {"addFrame", Pending::Every, &checkFramePort}});
+    // A set of frames draws the whole picture anew from its data alone; the
+    // frames before it still roll the buffer that the next frame goes on
+    // from, and a set followed by frames gives them their axes.
+    replacesCalls(cls, "setValue3D", {"setValue3D"});
+    redrawsCalls(cls, "setValue3D", {"addFrame"}, "reDraw");
 }
 
 void meshInputPorts(const py::object& cls) {

@@ -225,4 +225,157 @@ def called_behind_a_backlog(plot, twin, waiting, called):
 
 def one_picture(plot):
     """How long plot's canvas takes to draw one picture: the middle of three."""
-    return sorted(seconds(plot.chart.draw) for _ in range(3))[1]
+    return sorted(seconds(plot.ax.figure.canvas.draw) for _ in range(3))[1]
+
+
+# --- calls of a display waiting behind a GUI-thread call ---------------------
+
+def backlog_cases():
+    """The displays with ports that queue every call, each with a call of
+    the GUI thread behind them: one that replaces what they showed, or (the
+    monitor, whose traces stay) one that must run after them. Each case is
+    (name, class name, toolkits, calls that prime both displays, the k-th
+    waiting call, the GUI thread's call, a call of the same port refused);
+    a call is (port, args)."""
+    import numpy as np
+    t = np.arange(64) / 1000
+    p = np.arange(1.0, 65.0)
+    th = np.linspace(0, 2 * np.pi, 64)
+    ff = np.linspace(0, 1000, 64)
+    frames = 8
+    amp = lambda k: 1 + np.sin(ff / 100 + k)  # noqa: E731
+    line = ("ZuPlot", ("tk", "qt"), [("setValue2D", (t, np.sin(t)))],
+            lambda k: ("addValue2D", (t, np.sin(t * 20 + k))), ("setValue2D", (t, np.cos(t))),
+            ("setValue2D", (t, t[:5])))
+    cases = [("ZuPlot addValue2D", *line)]
+    for cls in ("ZuStem", "ZuSemilogX", "ZuSemilogY", "ZuLoglog"):
+        cases.append((f"{cls} addValue2D", cls, ("tk",), [("setValue2D", (p, 2 + np.sin(p)))],
+                      lambda k: ("addValue2D", (p, 2 + np.sin(p / 4 + k))), ("setValue2D", (p, 2 + np.cos(p))),
+                      ("setValue2D", (p, p[:5]))))
+    cases += [
+        ("ZuScatter addValue2D", "ZuScatter", ("tk", "qt"), [("setValue2D", (t, np.sin(t)))],
+         lambda k: ("addValue2D", (t, np.sin(t * 20 + k))), ("setValue2D", (t, np.cos(t))),
+         ("setValue2D", (t, t[:5]))),
+        ("ZuScatter addValue3DC", "ZuScatter", ("tk", "qt"), [("setValue3DC", (t, np.sin(t), t))],
+         lambda k: ("addValue3DC", (t, np.sin(t * 20 + k), t)), ("setValue3DC", (t, np.cos(t), t)),
+         ("setValue3DC", (t, t[:5], t))),
+        ("ZuPlotPolar addValue2D", "ZuPlotPolar", ("tk", "qt"), [("setValue2D", (th, 1 + 0 * th))],
+         lambda k: ("addValue2D", (th, 1 + np.sin(3 * th + k) / 2)), ("setValue2D", (th, 2 + np.cos(th))),
+         ("setValue2D", (th, th[:5]))),
+        ("ZuPlot3D addValue3D", "ZuPlot3D", ("tk", "qt"), [("setValue3D", (t, np.sin(t), t))],
+         lambda k: ("addValue3D", (t, np.sin(t * 20 + k), t)), ("setValue3D", (t, np.cos(t), t)),
+         ("setValue3D", (t, t[:5], t))),
+        ("ZuwaterFall addFrame", "ZuwaterFall", ("tk", "qt"), [("addFrame", (frames, ff, amp(0), 0))],
+         lambda k: ("addFrame", (frames, ff, amp(k), 0)),
+         ("setValue3D", (np.arange(frames), ff, np.outer(amp(0.5), np.ones(frames)))),
+         ("setValue3D", (np.arange(frames), ff, np.ones((3, frames))))),
+        ("ZuMonitor setValue2DM", "ZuMonitor", ("tk", "qt"), [("setValue2D1", (t, np.sin(t)))],
+         lambda k: ("setValue2DM", (k % 4, t, np.sin(t * 20 + k), "#ffff00", 0, 0, 0, 1)),
+         ("setValue2D1", (t, np.cos(t))), ("setValue2D1", (t, t[:5]))),
+    ]
+    return cases
+
+
+def backlog_displays(zu, win, cls, prime):
+    """A display of class `cls` and its twin, one above the other, both
+    given the calls `prime`."""
+    made = [getattr(zu, cls)(win, 0, y, 360, 240) for y in (0, 250)]
+    for display in made:
+        for port, args in prime:
+            getattr(display, port)(*args)
+    return made
+
+
+def picture(display):
+    """The pixels of a display's figure, drawn now."""
+    import numpy as np
+    canvas = display.ax.figure.canvas
+    canvas.draw()
+    return np.asarray(canvas.buffer_rgba()).copy()
+
+
+@contextlib.contextmanager
+def drawing_off(display):
+    """The display's canvas draws nothing meanwhile: the calls' own cost."""
+    canvas = display.ax.figure.canvas
+    canvas.draw = lambda *args, **kwargs: None
+    try:
+        yield
+    finally:
+        del canvas.draw
+
+
+def behind_a_backlog(display, twin, waiting, called):
+    """The calls `waiting` of a worker wait for the GUI thread, which then
+    makes `called` on `display`; `twin` gets the same calls in order on the
+    GUI thread, its drawing off. Returns the outcomes of `called` on both
+    (None, or the words of what it raised), the seconds of the GUI thread's
+    call, and those of the twin's calls before it."""
+    assert from_worker(lambda: [getattr(display, port)(*args) for port, args in waiting]) is None
+    started = time.monotonic()
+    with drawing_off(twin):
+        for port, args in waiting:
+            getattr(twin, port)(*args)
+    in_order = time.monotonic() - started
+    outcomes, took = [], []
+    for d in (display, twin):
+        started = time.monotonic()
+        try:
+            getattr(d, called[0])(*called[1])
+            outcomes.append(None)
+        except Exception as e:  # noqa: BLE001 - the outcome under test
+            outcomes.append(str(e))
+        took.append(time.monotonic() - started)
+    return outcomes, took[0], in_order
+
+
+
+def kept_data(display):
+    """The data a display keeps in its attributes (numbers, texts, numeric
+    arrays, and lists of them: what its pop-out and its next calls read),
+    as comparable reprs; its place in the window and attributes holding
+    anything else are left out."""
+    import numpy as np
+
+    def plain(v):
+        if isinstance(v, (bool, int, float, str, np.number)):
+            return True
+        if isinstance(v, np.ndarray):
+            return v.dtype != object
+        return isinstance(v, (list, tuple)) and all(plain(x) for x in v)
+
+    with np.printoptions(threshold=sys.maxsize):
+        return {k: repr(v) for k, v in vars(display).items() if plain(v) and k not in ("x0", "y0")}
+
+
+def backlog_outcome(zu, win, case, n, refused=False):
+    """A case of backlog_cases with n waiting calls, on the toolkit of `zu`
+    and in window `win`: the GUI thread's call (or the refused call) behind
+    them on one display, its twin given the calls in order. What both
+    showed and kept afterwards, and again after one more waiting call; the
+    outcomes of the call on both; its seconds, the twin's for one draw and
+    for the calls in order."""
+    _, cls, _, prime, waiting, called, bad = case
+    display, twin = backlog_displays(zu, win, cls, prime)
+    outcomes, took, in_order = behind_a_backlog(display, twin, [waiting(k) for k in range(n)],
+                                                bad if refused else called)
+    shown = [(picture(d), kept_data(d)) for d in (display, twin)]
+    draw = one_picture(twin)
+    for d in (display, twin):
+        getattr(d, waiting(n)[0])(*waiting(n)[1])
+    then = [(picture(d), kept_data(d)) for d in (display, twin)]
+    import numpy as np
+    same = [bool(np.array_equal(a[0], b[0])) and a[1] == b[1] for a, b in (shown, then)]
+    return {"outcomes": outcomes, "took": took, "in_order": in_order, "draw": draw, "same": same}
+
+
+def within_backlog_bound(case, found):
+    """Whether the GUI thread's call of a case of backlog_cases took what
+    it should: a few draws where it replaces the waiting calls (broken, it
+    runs them first, as long as the twin's calls in order; both sides are
+    measured alike, so a busy machine slows both), and about their cost in
+    order where they stay (the monitor's traces)."""
+    took, draw, in_order = found["took"], found["draw"], found["in_order"]
+    if case[1] == "ZuMonitor":
+        return took < 3 * in_order + 1
+    return took < in_order / 3 and took < 60 * draw

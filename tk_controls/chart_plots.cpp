@@ -336,6 +336,8 @@ void definePolar() {
     py::object cls = c.finish();
     inputPorts(cls, {{"setValue2D", Pending::Newest, &charts::polarPort<charts::checkPolarData, false>},
                      {"addValue2D", Pending::Every, &charts::polarPort<charts::checkCurveData, true>}});
+    // A curve clears the axes and the overlays kept for the pop-out.
+    replacesCalls(cls, "setValue2D", {"setValue2D", "addValue2D"}, &replacesWithData);
 }
 
 // --- ZuPlotSurface and ZuPlotContour ----------------------------------------------

@@ -232,8 +232,20 @@ const Traits kLoglog{
 
 namespace zuvo::tk {
 
-void defineZuSemilogX() { plot::define<plot::kSemilogX>(); }
-void defineZuSemilogY() { plot::define<plot::kSemilogY>(); }
-void defineZuLoglog() { plot::define<plot::kLoglog>(); }
+namespace {
+
+// A replace of data draws its curve anew, without the overlays before it.
+// A fast replace takes off only its own last curve, so it replaces nothing,
+// and its calls keep that curve for the next one: they still run.
+void replacesOverlays(const py::object& cls) {
+    for (const char* port : {"setValue2D", "setValue2DX"})
+        replacesCalls(cls, port, {"setValue2D", "setValue2DX", "addValue2D", "addValue2DX"}, &replacesWithData);
+}
+
+}  // namespace
+
+void defineZuSemilogX() { replacesOverlays(plot::define<plot::kSemilogX>()); }
+void defineZuSemilogY() { replacesOverlays(plot::define<plot::kSemilogY>()); }
+void defineZuLoglog() { replacesOverlays(plot::define<plot::kLoglog>()); }
 
 }  // namespace zuvo::tk

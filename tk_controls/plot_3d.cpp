@@ -54,6 +54,8 @@ void defineZuPlot3D() {
     py::object cls = c.finish();
     inputPorts(cls, {{"setValue3D", Pending::Newest, &charts::pointsPort<charts::checkPointsData, false>},
                      {"addValue3D", Pending::Every, &charts::pointsPort<charts::checkPointsData, true>}});
+    // Points clear the axes and the overlays kept for the pop-out.
+    replacesCalls(cls, "setValue3D", {"setValue3D", "addValue3D"}, &replacesWithDataAt<1>);
 }
 
 }  // namespace zuvo::tk

@@ -136,6 +136,14 @@ const Traits kStemPlot{
 
 namespace zuvo::tk {
 
-void defineZuStem() { plot::define<plot::kStemPlot>(); }
+void defineZuStem() {
+    py::object cls = plot::define<plot::kStemPlot>();
+    // A replace of data draws its stems anew, without the overlays before it
+    // (stems move in place only on axes that hold them alone).
+    for (const char* port : {"setValue2D", "setValue2DX", "setValue2DFast", "setValue2DXFast"})
+        replacesCalls(cls, port,
+                      {"setValue2D", "setValue2DX", "setValue2DFast", "setValue2DXFast", "addValue2D", "addValue2DX"},
+                      &replacesWithData);
+}
 
 }  // namespace zuvo::tk

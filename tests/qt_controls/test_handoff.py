@@ -9,7 +9,8 @@ import pytest
 from PyQt5.QtWidgets import QWidget
 
 import zuvo.zuvoQTControlls as zu
-from tests.helpers import called_behind_a_backlog, delivered, drawings, from_worker, one_picture, seconds
+from tests.helpers import (backlog_cases, backlog_outcome, called_behind_a_backlog, delivered, drawings, from_worker,
+                           one_picture, seconds, within_backlog_bound)
 
 CALLS = 10_000
 
@@ -251,3 +252,26 @@ def test_a_call_on_the_gui_thread_ends_as_if_its_waiting_calls_ran_first(qapp, w
     assert drawn == 1
     assert delivered(win)
     assert shown(plot) == shown(twin) and hook_errors == []
+
+
+QT_BACKLOGS = [case for case in backlog_cases() if "qt" in case[2]]
+
+
+@pytest.mark.parametrize("case", QT_BACKLOGS, ids=[case[0] for case in QT_BACKLOGS])
+def test_a_call_on_the_gui_thread_behind_hundreds_of_queued_calls_costs_what_its_picture_does(qapp, win, hook_errors,
+                                                                                             case):
+    found = backlog_outcome(zu, win, case, 300)
+    # The display ends as its twin, given the calls in order, and goes on
+    # from there alike.
+    assert found["outcomes"] == [None, None] and found["same"] == [True, True]
+    assert within_backlog_bound(case, found), found
+    assert delivered(win) and hook_errors == []
+
+
+@pytest.mark.parametrize("case", QT_BACKLOGS, ids=[case[0] for case in QT_BACKLOGS])
+def test_a_refused_call_on_the_gui_thread_still_shows_the_queued_calls_before_it(qapp, win, hook_errors, case):
+    found = backlog_outcome(zu, win, case, 20, refused=True)
+    assert found["outcomes"][0] is not None and found["outcomes"][0] == found["outcomes"][1]
+    assert found["same"] == [True, True]
+    assert delivered(win)
+    assert hook_errors == []

@@ -13,7 +13,8 @@ import pytest
 
 import zuvo.zuvoControlls as zu
 import zuvo.zuvoDSP as dsp
-from tests.helpers import called_behind_a_backlog, delivered, drawings, one_picture, python_child, seconds
+from tests.helpers import (backlog_cases, backlog_displays, backlog_outcome, called_behind_a_backlog, delivered, drawings,
+                           from_worker, kept_data, one_picture, picture, python_child, seconds, within_backlog_bound)
 
 ROOT = Path(__file__).resolve().parents[2]
 
@@ -187,6 +188,57 @@ def test_a_call_on_the_tk_thread_ends_as_if_its_waiting_calls_ran_first(tk_win, 
     assert drawn == 1
     assert delivered(tk_win)
     assert shown(plot) == shown(twin) and tk_errors == []
+
+
+TK_BACKLOGS = [case for case in backlog_cases() if "tk" in case[2]]
+
+
+@pytest.mark.parametrize("case", TK_BACKLOGS, ids=[case[0] for case in TK_BACKLOGS])
+def test_a_call_on_the_tk_thread_behind_hundreds_of_queued_calls_costs_what_its_picture_does(tk_win, tk_errors, case):
+    found = backlog_outcome(zu, tk_win, case, 300)
+    # The display ends as its twin, given the calls in order, and goes on
+    # from there alike.
+    assert found["outcomes"] == [None, None] and found["same"] == [True, True]
+    assert within_backlog_bound(case, found), found
+    assert delivered(tk_win) and tk_errors == []
+
+
+@pytest.mark.parametrize("case", TK_BACKLOGS, ids=[case[0] for case in TK_BACKLOGS])
+def test_a_refused_call_on_the_tk_thread_still_shows_the_queued_calls_before_it(tk_win, tk_errors, case):
+    found = backlog_outcome(zu, tk_win, case, 20, refused=True)
+    assert found["outcomes"][0] is not None and found["outcomes"][0] == found["outcomes"][1]
+    assert found["same"] == [True, True]
+    assert delivered(tk_win)
+    assert tk_errors == []
+
+
+@pytest.mark.parametrize("odd", ["a frame the buffer refuses", "edges matplotlib refuses"])
+def test_frames_that_must_draw_or_are_refused_behind_a_set_of_frames_end_as_in_order(tk_win, tk_errors, odd):
+    """Frames waiting behind a waterfall's set of frames leave their layers
+    to it only where building them could not have refused them: else they
+    are made in full, and refused as in order."""
+    _, cls, _, prime, waiting, called, _ = next(case for case in TK_BACKLOGS if case[1] == "ZuwaterFall")
+    display, twin = backlog_displays(zu, tk_win, cls, prime)
+    calls = [waiting(k) for k in range(20)]
+    if odd == "a frame the buffer refuses":
+        calls[10] = ("addFrame", (8, np.arange(5.0), np.ones(5), 0))  # fewer frequencies than the buffer's
+    else:
+        for d in (display, twin):
+            d.cf2 = "no colour"
+    assert from_worker(lambda: [getattr(display, port)(*args) for port, args in calls]) is None
+    refused = []
+    for port, args in calls + [called]:
+        try:
+            getattr(twin, port)(*args)
+        except Exception as e:  # noqa: BLE001 - the outcome under test
+            refused.append(str(e))
+    try:
+        getattr(display, called[0])(*called[1])
+    except Exception as e:  # noqa: BLE001 - the outcome under test
+        tk_errors.append(e)
+    assert [str(e) for e in tk_errors] == refused and refused
+    assert np.array_equal(picture(display), picture(twin)) and kept_data(display) == kept_data(twin)
+    assert delivered(tk_win)
 
 
 # --- a running instrument, each in a process of its own -------------------
