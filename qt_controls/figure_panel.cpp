@@ -175,46 +175,40 @@ const DrawingKinds& drawingKinds() {
 
 bool stale(const py::handle& artist) { return truthy(artist.attr("stale"_k)); }
 
-// The limits and scales the ticks of `ax` are drawn for.
-py::object tickedRange(const py::object& ax) {
-    py::object depth = py::getattr(ax, "zz_viewLim", py::none());
-    return py::make_tuple(ax.attr("viewLim"_k).attr("bounds"_k), ax.attr("get_xscale"_k)(), ax.attr("get_yscale"_k)(),
-                          depth.is_none() ? depth : depth.attr("bounds"_k));
-}
-
-// The axes drawn with only those of their own artists that changed, and
-// their ticks, spines and face where the range changed since they were
-// last drawn so (what else they show does not grow with the data). Their
-// automatic limits are fitted first, over all they hold, as a whole
-// picture fits them: fitted to the changed artists alone, they would stay
-// so for the picture drawn when the window is mapped again.
+// The axes drawn with only those of their own artists that changed,
+// without the ticks, spines and face, whose labelling the ports check
+// before anything is drawn (charts::requireLabelledFit) and which would
+// cost as much as the rest of a picture at each call. Their automatic
+// limits are fitted first, over all they hold, as a whole picture fits
+// them: fitted to the changed artists alone, they would stay so for the
+// picture drawn when the window is mapped again.
 void drawChangedAxes(const py::object& ax, const py::object& renderer) {
-    constexpr const char* kTicked = "_zuvoTickedRange";
     if (!py::hasattr(ax, "_children")) {
         ax.attr("draw"_k)(renderer);
         return;
     }
-    py::object range = tickedRange(ax);
-    const bool sameRange = py::getattr(ax, kTicked, py::none()).equal(range);
+    ax.attr("viewLim"_k);
     py::object all = ax.attr("_children");
     py::list changed;
     for (py::handle a : all)
         if (stale(a)) changed.append(a);
-    py::object axisOn = ax.attr("axison");
-    ax.attr("_children") = changed;
-    if (sameRange) ax.attr("axison") = false;
-    auto putBack = [&] {
-        ax.attr("_children") = all;
-        ax.attr("axison") = axisOn;
+    // 3-D axes draw their panes and axes under a switch of their own.
+    const char* switches[] = {"axison", "_axis3don"};
+    py::object on[2];
+    for (int i = 0; i < 2; ++i) on[i] = py::getattr(ax, switches[i], py::none());
+    auto set = [&](bool narrowed) {
+        ax.attr("_children") = narrowed ? py::object(changed) : all;
+        for (int i = 0; i < 2; ++i)
+            if (!on[i].is_none()) py::setattr(ax, switches[i], narrowed ? py::bool_(false) : on[i]);
     };
+    set(true);
     try {
         ax.attr("draw"_k)(renderer);
     } catch (...) {
-        putBack();
+        set(false);
         throw;
     }
-    putBack();
-    py::setattr(ax, kTicked, range);
+    set(false);
 }
 
 void drawChangedOf(const py::object& parent, const py::object& renderer) {
