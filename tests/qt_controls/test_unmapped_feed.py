@@ -9,7 +9,6 @@ naming its port, and nothing else is lost.
 Each case runs in a child process on the X server (Qt through xcb), its
 window unmapped with XUnmapWindow as a window manager does."""
 import json
-import os
 import threading
 import time
 
@@ -45,17 +44,8 @@ ADDING = {
 @pytest.mark.timeout(300)
 @pytest.mark.parametrize("case", list(ADDING))
 def test_calls_adding_to_an_unmapped_window_cost_what_they_add(case):
-    from tests.helpers import end_child, python_child
-    if not os.environ.get("DISPLAY"):
-        pytest.skip("no X server")
-    env = {**os.environ, "QT_QPA_PLATFORM": "xcb", "MPLBACKEND": "Agg"}
-    proc = python_child(f"from tests.qt_controls.test_unmapped_feed import child\nchild({case!r})", env)
-    try:
-        out, err = proc.communicate(timeout=280)
-    finally:
-        end_child(proc, True)
-    assert proc.returncode == 0, err
-    found = json.loads(out.strip().splitlines()[-1])
+    from tests.qt_controls.test_unmapped_window import on_x_server
+    found = on_x_server(f"from tests.qt_controls.test_unmapped_feed import child\nchild({case!r})")
     # Drawn whole at each call, the picture of everything so far takes some
     # hundred and fifty pictures' time over the feed.
     assert found["pictures while unmapped"] == 0, found
