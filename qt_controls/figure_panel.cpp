@@ -150,16 +150,15 @@ void drawKeepingPicture(const py::object& canvas, const std::function<void()>& d
 
 // --- what a call changed, drawn alone -------------------------------------------
 //
-// A canvas whose window is unmapped gets no paint for as long as it stays
-// so, and rendering its picture at each call instead would make a display
-// that keeps adding curves draw all of them each time: a feed's work would
-// grow with the square of its calls. matplotlib marks what changed since
-// it was drawn (an artist made or altered is stale, and so are the axes
-// and the figure that hold it), so a call draws only that, with the axes'
-// own furniture (their ticks follow what they hold), on a renderer of its
-// own that nothing shows: a payload that cannot be drawn is still refused
-// at its call, the work is that of what the call changed, and the window
-// mapped again renders the whole picture once, at its paint.
+// A canvas whose window is unmapped gets no paint while it stays so, and a
+// picture rendered at each call instead would make a display that keeps
+// adding curves draw all of them each time: a feed's work would grow with
+// the square of its calls. matplotlib marks what changed since it was
+// drawn (an artist made or altered is stale, and so are the axes and the
+// figure holding it), so a call draws only that, on a renderer of its own
+// that nothing shows: a payload that cannot be drawn is still refused at
+// its call, at the cost of what the call changed, and the window mapped
+// again renders the whole picture once, at its paint.
 
 struct DrawingKinds {
     py::object axes, subFigure, renderer;
@@ -175,13 +174,11 @@ const DrawingKinds& drawingKinds() {
 
 bool stale(const py::handle& artist) { return truthy(artist.attr("stale"_k)); }
 
-// The axes drawn with only those of their own artists that changed,
-// without the ticks, spines and face, whose labelling the ports check
-// before anything is drawn (charts::requireLabelledFit) and which would
-// cost as much as the rest of a picture at each call. Their automatic
-// limits are fitted first, over all they hold, as a whole picture fits
-// them: fitted to the changed artists alone, they would stay so for the
-// picture drawn when the window is mapped again.
+// The axes drawn with only those of their own artists that changed, less
+// the ticks, spines and face (the ports check the labelling before any
+// drawing, charts::requireLabelledFit; drawn at each call, they would cost
+// a picture's worth). The automatic limits are fitted first, over all the
+// axes hold: fitted to the changed artists alone, they would stay so.
 void drawChangedAxes(const py::object& ax, const py::object& renderer) {
     if (!py::hasattr(ax, "_children")) {
         ax.attr("draw"_k)(renderer);
