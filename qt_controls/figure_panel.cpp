@@ -1,6 +1,7 @@
 #include "figure_panel.hpp"
 
 #include "display_guard.hpp"
+#include "glyph_cache.hpp"
 #include "guard.hpp"
 #include "handoff.hpp"
 #include "shared.hpp"
@@ -31,7 +32,17 @@ constexpr const char* kRepaintTimer = "_zuvoRepaintTimer";
 // Qt has painted the canvas.
 constexpr const char* kPainted = "_zuvoPainted";
 
+// On a canvas whose window is unmapped: what its figure holds has been
+// drawn part by part (drawChanged), never as one picture, which its buffer
+// does not hold.
+constexpr const char* kChangedUnrendered = "_zuvoChangedUnrendered";
+
 bool flagged(const py::handle& chart, const char* name) { return truthy(py::getattr(chart, name, py::bool_(false))); }
+
+bool windowExposed(const py::handle& canvas) {
+    py::object window = canvas.attr("window"_k)().attr("windowHandle"_k)();
+    return !window.is_none() && truthy(window.attr("isExposed"_k)());
+}
 
 // Whether Qt paints `canvas` when asked: it is shown, and the window system
 // shows its window, or is about to show it for the first time (one that it
@@ -39,9 +50,14 @@ bool flagged(const py::handle& chart, const char* name) { return truthy(py::geta
 // mapped again).
 bool onScreen(const py::handle& canvas) {
     if (!truthy(canvas.attr("isVisible"_k)())) return false;
-    if (!flagged(canvas, kPainted)) return true;
-    py::object window = canvas.attr("window"_k)().attr("windowHandle"_k)();
-    return !window.is_none() && truthy(window.attr("isExposed"_k)());
+    return !flagged(canvas, kPainted) || windowExposed(canvas);
+}
+
+// Whether `canvas` is shown in a window that the window system has
+// unmapped since it was painted: a paint comes only when it is mapped
+// again, and then shows the whole picture.
+bool unmapped(const py::handle& canvas) {
+    return truthy(canvas.attr("isVisible"_k)()) && flagged(canvas, kPainted) && !windowExposed(canvas);
 }
 
 // --- widgets over the canvas ---------------------------------------------------
@@ -132,6 +148,91 @@ void drawKeepingPicture(const py::object& canvas, const std::function<void()>& d
     }
 }
 
+// --- what a call changed, drawn alone -------------------------------------------
+//
+// A canvas whose window is unmapped gets no paint while it stays so, and a
+// picture rendered at each call instead would make a display that keeps
+// adding curves draw all of them each time: a feed's work would grow with
+// the square of its calls. matplotlib marks what changed since it was
+// drawn (an artist made or altered is stale, and so are the axes and the
+// figure holding it), so a call draws only that, on a renderer of its own
+// that nothing shows: a payload that cannot be drawn is still refused at
+// its call, at the cost of what the call changed, and the window mapped
+// again renders the whole picture once, at its paint.
+
+struct DrawingKinds {
+    py::object axes, subFigure, renderer;
+};
+
+// Never destroyed: it holds Python objects.
+const DrawingKinds& drawingKinds() {
+    static auto* made = new DrawingKinds{py::module_::import("matplotlib.axes").attr("Axes"),
+                                         py::module_::import("matplotlib.figure").attr("SubFigure"),
+                                         py::module_::import("matplotlib.backends.backend_agg").attr("RendererAgg")};
+    return *made;
+}
+
+bool stale(const py::handle& artist) { return truthy(artist.attr("stale"_k)); }
+
+// The axes drawn with only those of their own artists that changed, less
+// the ticks, spines and face (the ports check the labelling before any
+// drawing, charts::requireLabelledFit; drawn at each call, they would cost
+// a picture's worth). The automatic limits are fitted first, over all the
+// axes hold: fitted to the changed artists alone, they would stay so.
+void drawChangedAxes(const py::object& ax, const py::object& renderer) {
+    if (!py::hasattr(ax, "_children")) {
+        ax.attr("draw"_k)(renderer);
+        return;
+    }
+    ax.attr("viewLim"_k);
+    py::object all = ax.attr("_children");
+    py::list changed;
+    for (py::handle a : all)
+        if (stale(a)) changed.append(a);
+    // 3-D axes draw their panes and axes under a switch of their own.
+    const char* switches[] = {"axison", "_axis3don"};
+    py::object on[2];
+    for (int i = 0; i < 2; ++i) on[i] = py::getattr(ax, switches[i], py::none());
+    auto set = [&](bool narrowed) {
+        ax.attr("_children") = narrowed ? py::object(changed) : all;
+        for (int i = 0; i < 2; ++i)
+            if (!on[i].is_none()) py::setattr(ax, switches[i], narrowed ? py::bool_(false) : on[i]);
+    };
+    set(true);
+    try {
+        ax.attr("draw"_k)(renderer);
+    } catch (...) {
+        set(false);
+        throw;
+    }
+    set(false);
+}
+
+void drawChangedOf(const py::object& parent, const py::object& renderer) {
+    const DrawingKinds& kinds = drawingKinds();
+    for (py::handle child : parent.attr("get_children"_k)()) {
+        if (!stale(child)) continue;
+        auto c = py::reinterpret_borrow<py::object>(child);
+        if (py::isinstance(c, kinds.axes))
+            drawChangedAxes(c, renderer);
+        else if (py::isinstance(c, kinds.subFigure))
+            drawChangedOf(c, renderer);
+        else
+            c.attr("draw"_k)(renderer);
+    }
+}
+
+// Raises what the drawing of the changed artists raises.
+void drawChanged(const py::object& canvas) {
+    py::object fig = canvas.attr("figure"_k);
+    if (!stale(fig)) return;
+    py::object size = fig.attr("bbox"_k).attr("size"_k);
+    py::object renderer = drawingKinds().renderer(size[py::int_(0)], size[py::int_(1)], fig.attr("dpi"_k));
+    charts::cacheGlyphs(renderer);
+    drawChangedOf(fig, renderer);
+    canvas.attr(kChangedUnrendered) = true;
+}
+
 // A display on screen draws a port's payload when Qt paints it, after the
 // port has returned: until then it keeps what it showed before the first
 // port that changed it since its last picture, and the calls made since,
@@ -181,6 +282,7 @@ std::list<Unshown>::iterator unshownOf(const py::handle& canvas) {
 
 // The canvas has drawn what the ports gave.
 void drawn(const py::handle& canvas) {
+    py::setattr(canvas, kChangedUnrendered, py::bool_(false));
     auto found = unshownOf(canvas);
     if (found == unshown().end()) return;
     auto& cs = found->canvases;
@@ -221,7 +323,14 @@ bool refusedWhenDrawn(std::list<Unshown>::iterator found, py::error_already_set&
     Unshown u = std::move(*found);
     unshown().erase(found);
     u.shown->restore();
-    for (const py::object& c : u.canvases) c.attr(kStale) = false;  // its buffer holds that picture
+    // Its buffer holds that picture, unless what was drawn part by part
+    // while the window was unmapped came before it.
+    for (const py::object& c : u.canvases) {
+        if (flagged(c, kChangedUnrendered))
+            c.attr("draw_idle"_k)();
+        else
+            c.attr(kStale) = false;
+    }
     if (u.calls.size() == 1) {
         namePort(e.value(), qualifiedName(u.calls.front().first));
         return false;
@@ -365,10 +474,14 @@ void showFigure(const py::object& self) {
     // Calls kept from while the canvas was on screen are drawn with this
     // one's, once it has returned, so that a failure is found among them.
     const bool ours = py::isinstance(chart, canvasClass());
-    if (ours && (onScreen(chart) || unshownOf(chart) != unshown().end()))
+    if (ours && (onScreen(chart) || unshownOf(chart) != unshown().end())) {
         chart.attr("draw_idle"_k)();
-    else
+    } else if (ours && unmapped(chart)) {
+        drawChanged(chart);
+        chart.attr("draw_idle"_k)();
+    } else {
         chart.attr("draw"_k)();
+    }
 }
 
 py::object panelAxes(const py::object& self, const Geometry& g, const py::object& face, const py::object& tickColour) {
@@ -435,8 +548,12 @@ void keepUnshownPayloads() {
     PortHooks hooks;
     hooks.after = [](const py::handle& function, const Args& bound, DisplayState&& shown) {
         std::vector<py::object> later;
+        // A canvas whose window is unmapped has drawn what the call changed
+        // (showFigure): a failure was the call's own.
         for (const py::object& c : shown.canvases())
-            if (py::isinstance(c, canvasClass()) && flagged(c, kStale)) later.push_back(c);
+            if (py::isinstance(c, canvasClass()) && flagged(c, kStale) &&
+                !(unmapped(c) && unshownOf(c) == unshown().end()))
+                later.push_back(c);
         if (later.empty()) return;
         if (replaying) {
             // Given again: drawn at once, so that a failure is this call's.

@@ -38,10 +38,13 @@ void setOverlays(const py::object& canvas, const py::list& widgets);
 // Puts what self.fig now holds on the screen. A canvas on screen renders it
 // when Qt next paints the canvas, so payloads that come faster than the
 // screen repaints are rendered once, as the last of them, and every picture
-// rendered is painted; a canvas not on screen (hidden, or in a window that
-// the window system has unmapped, as it does an iconified one) renders at
-// once, so its buffer holds the picture when the call returns. chart.draw()
-// still renders at once, as matplotlib's own.
+// rendered is painted; a hidden canvas renders at once, so its buffer holds
+// the picture when the call returns. A canvas in a window that the window
+// system has unmapped (as it does an iconified one) draws only the artists
+// that changed, on a renderer nothing shows, so a payload that cannot be
+// drawn fails the call at the cost of what the call changed, and renders
+// the whole picture at its paint once the window is mapped again.
+// chart.draw() still renders at once, as matplotlib's own.
 void showFigure(const py::object& self);
 
 // Whether `canvas` is a canvas on screen whose figure changed since it was

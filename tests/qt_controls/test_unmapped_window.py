@@ -59,21 +59,20 @@ def names_port(error, port):
 @pytest.mark.timeout(300)
 @pytest.mark.parametrize("toolkit", ["qt", "tk"])
 def test_an_unmapped_window_keeps_one_picture_and_shows_the_newest_when_mapped(toolkit):
-    from tests.helpers import end_child, python_child
-    if not os.environ.get("DISPLAY"):
-        pytest.skip("no X server")
-    env = {**os.environ, "QT_QPA_PLATFORM": "xcb", "MPLBACKEND": "Agg"}
-    proc = python_child(f"from tests.qt_controls.test_unmapped_window import child\nchild({toolkit!r})", env)
-    try:
-        out, err = proc.communicate(timeout=280)
-    finally:
-        end_child(proc, True)
-    assert proc.returncode == 0, err
-    found = json.loads(out.strip().splitlines()[-1])
+    found = on_x_server(f"from tests.qt_controls.test_unmapped_window import child\nchild({toolkit!r})")
     # Of the payloads fed while unmapped, no more are held than the display shows.
     assert found["kept"] <= 2, found
     assert found["shown"] and found["draws after mapped"] <= 1, found
     assert found["reports"] == 1 and found["named"], found
+
+
+def on_x_server(code):
+    """What `code`, run in a child process on the X server (Qt through
+    xcb), printed last as JSON."""
+    from tests.helpers import json_child
+    if not os.environ.get("DISPLAY"):
+        pytest.skip("no X server")
+    return json_child(code, {**os.environ, "QT_QPA_PLATFORM": "xcb", "MPLBACKEND": "Agg"}, timeout=280)[1]
 
 
 def top_level(x11, display, window):
