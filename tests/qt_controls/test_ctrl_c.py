@@ -8,7 +8,7 @@ import concurrent.futures
 import importlib.util
 import os
 import signal
-import subprocess
+import threading
 import time
 
 import pytest
@@ -280,30 +280,38 @@ def press_under_flat_out_feed(handler, inside):
     standard error."""
     code = FLAT_OUT.format(handler=FLAT_OUT_HANDLERS[handler][0], inside=inside)
     p = python_child(code, env=ENV)
+
+    def hung():
+        # What it printed tells whether its event loop had ended.
+        p.send_signal(signal.SIGUSR1)
+        time.sleep(1)
+        os.killpg(p.pid, signal.SIGKILL)
+
+    # Read to the end through the pipes' own buffers: what follows "fed" at
+    # once (the handler's line) may already be in them.
+    watchdog = threading.Timer(30, hung)
+    err = []
+    reading = threading.Thread(target=lambda: err.append(p.stderr.read()))
     try:
+        watchdog.start()
+        reading.start()
         lines, sent = [], None
         for line in p.stdout:
             lines.append(line.strip())
-            if lines[-1].startswith("fed "):
+            if lines[-1].startswith("fed ") and sent is None:
                 sent = float(lines[-1].split()[1])
                 if not inside:
                     p.send_signal(signal.SIGINT)
                     sent = time.monotonic()
-                break
-        try:
-            rest, err = p.communicate(timeout=30)
-        except subprocess.TimeoutExpired:
-            p.send_signal(signal.SIGUSR1)
-            time.sleep(1)
-            os.killpg(p.pid, signal.SIGKILL)
-            rest, err = p.communicate()
-        lines += rest.splitlines()
-        ended = [float(line.split()[1]) for line in lines if line.startswith("ended ")]
-        took = ended[0] - sent if ended and sent is not None else None
-        shown = [line for line in lines if not line.startswith(("ended ", "fed "))]
-        return p.returncode, shown, took, err
+        reading.join()
+        p.wait()
     finally:
+        watchdog.cancel()
         end_child(p, True)
+    ended = [float(line.split()[1]) for line in lines if line.startswith("ended ")]
+    took = ended[0] - sent if ended and sent is not None else None
+    shown = [line for line in lines if not line.startswith(("ended ", "fed "))]
+    return p.returncode, shown, took, err[0] if err else ""
 
 
 def test_one_ctrl_c_ends_exec_under_flat_out_feeds():
