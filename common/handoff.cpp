@@ -773,6 +773,8 @@ bool ctrlCWaits() { return signalPair() && onMainThread() && holdsCtrlC((*signal
 
 bool standsForCtrlC() { return pythonTakesCtrlC() && ctrlCWaits(); }
 
+bool interrupts(const py::error_already_set& e) { return !e.matches(PyExc_Exception) || standsForCtrlC(); }
+
 void setKeptInterrupt(KeptInterrupt take) { keptInterrupt = take; }
 
 namespace {

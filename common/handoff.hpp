@@ -329,6 +329,10 @@ bool ctrlCWaits();
 // KeyboardInterrupt of Python's own handler into an error of its own, and
 // the signal's byte still waits (main thread).
 bool standsForCtrlC();
+// Whether what a call raised ends the application rather than refusing
+// its payload: an interrupt (KeyboardInterrupt, SystemExit), or an error
+// that stands for a Ctrl-C.
+bool interrupts(const py::error_already_set& e);
 // A toolkit may keep what a Python function that it called raised and fail
 // its own call with an error of its own in its place (tkinter does): a
 // Ctrl-C's handler run there leaves that error in the queued call's body,

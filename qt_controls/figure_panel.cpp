@@ -320,6 +320,13 @@ bool losesNone(const py::handle& function) {
 // what it showed before them. Whether the failure was reported here (by
 // the calls given again), rather than left to the caller, naming the port.
 bool refusedWhenDrawn(std::list<Unshown>::iterator found, py::error_already_set& e) {
+    // An interrupt is no failure of a payload: the calls stay kept and the
+    // figure is drawn at the next paint, should the script go on; giving
+    // the calls again would run their control's whole backlog first.
+    if (interrupts(e)) {
+        for (const py::object& c : found->canvases) c.attr(kStale) = true;
+        return false;
+    }
     Unshown u = std::move(*found);
     unshown().erase(found);
     u.shown->restore();

@@ -4,14 +4,17 @@ loop is idle, fed by a worker, or in one of matplotlib's canvas handlers when
 the signal comes, once for each Ctrl-C whichever loop the script runs next;
 and an exception that escapes a Python method Qt calls never aborts the
 process. Each case is a script of its own on a real event loop."""
+import concurrent.futures
 import importlib.util
 import os
 import signal
+import threading
+import time
 
 import pytest
 
-from tests.helpers import ROOT
-from tests.interrupted_child import LOOP, assert_ended_by, finished, interrupted, started
+from tests.helpers import INTERRUPTIBLE, ROOT, end_child, python_child
+from tests.interrupted_child import LOOP, STACKS, assert_ended_by, finished, interrupted, started
 
 READY = 'QTimer.singleShot(0, functools.partial(print, "ready", flush=True))\n'
 # From "ready" on, nothing in the script runs Python code of its own: the
@@ -224,3 +227,108 @@ PRESS = "QTimer.singleShot(700, functools.partial(signal.raise_signal, signal.SI
 def test_a_caught_ctrl_c_is_not_raised_again_by_the_next_loop(after, loop, out):
     rc, shown, _, err = finished(*started(SCRIPT.format(before="", after=after, loop=loop), ENV))
     assert (rc, shown) == (0, out), err
+
+
+# Three workers call the plots' replace and overlay ports as fast as they
+# can, so that every drain ends at its budget and a paint draws a growing
+# pile of overlays; Ctrl-C comes 2 s into the feed, from a thread of the
+# script or from another process, with Python's own handler or one of the
+# script's. Broken, the loop went on drawing for good in most runs: the
+# paint a Ctrl-C interrupted gave its payloads again, each running its
+# plot's whole backlog first, and a script handler's sys.exit() was dropped
+# by matplotlib's conversion of a transform.
+FLAT_OUT = INTERRUPTIBLE + STACKS + """
+import os, sys, threading, time
+import numpy as np
+from PyQt5.QtWidgets import QApplication, QWidget
+app = QApplication([])
+import zuvo.zuvoQTControlls as zu
+win = QWidget()
+win.resize(660, 800)
+plots = [zu.ZuPlot(win, 20, 20 + 260 * k, 600, 240) for k in range(3)]
+win.show()
+t = np.linspace(0, 1, 1024)
+def feed(plot):
+    n = 0
+    while True:
+        n += 1
+        plot.setValue2D(t, np.sin(t * 10 + n))
+        plot.addValue2D(t, np.cos(t * 10 + n))
+for plot in plots:
+    threading.Thread(target=feed, args=(plot,), daemon=True).start()
+{handler}
+def press():
+    time.sleep(2)
+    print("fed", time.monotonic(), flush=True)
+    if {inside}:
+        os.kill(os.getpid(), signal.SIGINT)
+threading.Thread(target=press, daemon=True).start()
+""" + LOOP.format("app.exec()") + """print("after", flush=True)
+"""
+FLAT_OUT_HANDLERS = {
+    "python": ("", -signal.SIGINT, []),
+    "exit": ("signal.signal(signal.SIGINT, lambda *a: (print('handled', flush=True), sys.exit(3)))",
+             3, ["handled"]),
+    "quit": ("signal.signal(signal.SIGINT, lambda *a: (print('handled', flush=True), app.quit()))",
+             0, ["handled", "after"]),
+}
+
+
+def press_under_flat_out_feed(handler, inside):
+    """The child's exit status, what it printed but the times, how long
+    after the signal its event loop ended (None: not within 30 s), and its
+    standard error."""
+    code = FLAT_OUT.format(handler=FLAT_OUT_HANDLERS[handler][0], inside=inside)
+    p = python_child(code, env=ENV)
+
+    def hung():
+        # What it printed tells whether its event loop had ended.
+        p.send_signal(signal.SIGUSR1)
+        time.sleep(1)
+        os.killpg(p.pid, signal.SIGKILL)
+
+    # Read to the end through the pipes' own buffers: what follows "fed" at
+    # once (the handler's line) may already be in them.
+    watchdog = threading.Timer(30, hung)
+    err = []
+    reading = threading.Thread(target=lambda: err.append(p.stderr.read()))
+    try:
+        watchdog.start()
+        reading.start()
+        lines, sent = [], None
+        for line in p.stdout:
+            lines.append(line.strip())
+            if lines[-1].startswith("fed ") and sent is None:
+                sent = float(lines[-1].split()[1])
+                if not inside:
+                    p.send_signal(signal.SIGINT)
+                    sent = time.monotonic()
+        reading.join()
+        p.wait()
+    finally:
+        watchdog.cancel()
+        end_child(p, True)
+    ended = [float(line.split()[1]) for line in lines if line.startswith("ended ")]
+    took = ended[0] - sent if ended and sent is not None else None
+    shown = [line for line in lines if not line.startswith(("ended ", "fed "))]
+    return p.returncode, shown, took, err[0] if err else ""
+
+
+def test_one_ctrl_c_ends_exec_under_flat_out_feeds():
+    # 36 runs, twelve at a time: each way of sending, each handler. The
+    # loop ends in a fraction of a second; 5 s holds with every core busy.
+    cases = [(handler, inside) for handler in FLAT_OUT_HANDLERS for inside in (True, False)] * 6
+    with concurrent.futures.ThreadPoolExecutor(12) as pool:
+        results = list(pool.map(lambda case: press_under_flat_out_feed(*case), cases))
+    failed = []
+    for (handler, inside), (rc, shown, took, err) in zip(cases, results):
+        _, returncode, out = FLAT_OUT_HANDLERS[handler]
+        ok = (rc, shown) == (returncode, out) and took is not None and took < 5
+        if ok and handler == "python":
+            ok = err.count("Traceback") == 1 and err.rstrip().endswith("KeyboardInterrupt")
+        elif ok:
+            ok = "Traceback" not in err
+        if not ok:
+            failed.append(f"{handler}, {'inside' if inside else 'outside'}: status {rc}, printed {shown}, "
+                          f"ended {took} s after Ctrl-C; {err[-3000:]}")
+    assert not failed, f"{len(failed)} of {len(cases)} runs:\n" + "\n".join(failed)
