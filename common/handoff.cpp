@@ -326,8 +326,7 @@ bool GuiQueue::runWaitingOf(const py::handle& control, const Superseding& by, st
         it = next;
     }
     lastOf_.erase(self);
-    while (!mine.empty() && replacedBy(by, mine.back()))
-        replaced.splice(replaced.begin(), mine, std::prev(mine.end()));
+    while (!mine.empty() && replacedBy(by, mine.back())) replaced.splice(replaced.begin(), mine, std::prev(mine.end()));
     // How many run in full, from the front: the rest, up to those set
     // aside, leave their pictures to this call.
     std::size_t full = mine.size();
@@ -599,8 +598,8 @@ public:
             auto r = replacing().find(function.ptr());
             const bool replaces = r != replacing().end() && (!r->second.when || r->second.when(bound));
             const GuiQueue::Superseding by{replaces ? r->second.replaces : none, replaces ? r->second.redraws : none,
-                                           replaces ? r->second.redraw : *noRedraw,
-                                           replaces ? r->second.each : nullptr, &bound};
+                                           replaces ? r->second.redraw : *noRedraw, replaces ? r->second.each : nullptr,
+                                           &bound};
             std::list<GuiQueue::Call> setAside;
             bool superseded = false;
             const bool ran = queue->runWaitingOf(bound[0], by, setAside, superseded);
