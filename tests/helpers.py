@@ -317,6 +317,18 @@ def part_backlog_cases():
     ]
 
 
+def part_backlog_outcome(zu, win, case):
+    """A case of part_backlog_cases on the toolkit of `zu`, in window
+    `win`: whether both displays' calls had the same outcome, and whether
+    both ended showing and keeping the same."""
+    import numpy as np
+    _, cls, prime, waiting, called = case
+    display, twin = backlog_displays(zu, win, cls, prime)
+    outcomes, _, _ = behind_a_backlog(display, twin, waiting, called)
+    return (outcomes[0] == outcomes[1],
+            bool(np.array_equal(picture(display), picture(twin))) and kept_data(display) == kept_data(twin))
+
+
 def cell_picture(k):
     """A small colour picture that differs with k."""
     import numpy as np

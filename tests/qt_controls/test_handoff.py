@@ -5,14 +5,12 @@ setters stay synchronous."""
 import threading
 import time
 
-import numpy as np
 import pytest
 from PyQt5.QtWidgets import QWidget
 
 import zuvo.zuvoQTControlls as zu
-from tests.helpers import (backlog_cases, backlog_displays, backlog_outcome, behind_a_backlog, called_behind_a_backlog,
-                           delivered, drawings, from_worker, kept_data, one_picture, part_backlog_cases, picture, seconds,
-                           within_backlog_bound)
+from tests.helpers import (backlog_cases, backlog_outcome, called_behind_a_backlog, delivered, drawings, from_worker,
+                           one_picture, part_backlog_cases, part_backlog_outcome, seconds, within_backlog_bound)
 
 CALLS = 10_000
 
@@ -281,9 +279,5 @@ def test_a_refused_call_on_the_gui_thread_still_shows_the_queued_calls_before_it
 
 @pytest.mark.parametrize("case", part_backlog_cases(), ids=[case[0] for case in part_backlog_cases()])
 def test_a_call_that_replaces_one_part_of_a_display_leaves_the_calls_for_other_parts_to_run(qapp, win, hook_errors, case):
-    _, cls, prime, waiting, called = case
-    display, twin = backlog_displays(zu, win, cls, prime)
-    outcomes, _, _ = behind_a_backlog(display, twin, waiting, called)
-    assert outcomes[0] == outcomes[1]
-    assert np.array_equal(picture(display), picture(twin)) and kept_data(display) == kept_data(twin)
+    assert part_backlog_outcome(zu, win, case) == (True, True)
     assert delivered(win) and hook_errors == []

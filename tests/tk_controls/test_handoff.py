@@ -13,9 +13,9 @@ import pytest
 
 import zuvo.zuvoControlls as zu
 import zuvo.zuvoDSP as dsp
-from tests.helpers import (backlog_cases, backlog_displays, backlog_outcome, behind_a_backlog, called_behind_a_backlog,
-                           delivered, drawings, from_worker, kept_data, one_picture, part_backlog_cases, picture,
-                           python_child, seconds, within_backlog_bound)
+from tests.helpers import (backlog_cases, backlog_displays, backlog_outcome, called_behind_a_backlog, delivered,
+                           drawings, from_worker, kept_data, one_picture, part_backlog_cases, part_backlog_outcome,
+                           picture, python_child, seconds, within_backlog_bound)
 
 ROOT = Path(__file__).resolve().parents[2]
 
@@ -215,11 +215,7 @@ def test_a_refused_call_on_the_tk_thread_still_shows_the_queued_calls_before_it(
 
 @pytest.mark.parametrize("case", part_backlog_cases(), ids=[case[0] for case in part_backlog_cases()])
 def test_a_call_that_replaces_one_part_of_a_display_leaves_the_calls_for_other_parts_to_run(tk_win, tk_errors, case):
-    _, cls, prime, waiting, called = case
-    display, twin = backlog_displays(zu, tk_win, cls, prime)
-    outcomes, _, _ = behind_a_backlog(display, twin, waiting, called)
-    assert outcomes[0] == outcomes[1]
-    assert np.array_equal(picture(display), picture(twin)) and kept_data(display) == kept_data(twin)
+    assert part_backlog_outcome(zu, tk_win, case) == (True, True)
     assert delivered(tk_win) and tk_errors == []
 
 
