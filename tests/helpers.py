@@ -332,7 +332,7 @@ def part_backlog_outcome(zu, win, case):
 def cell_picture(k):
     """A small colour picture that differs with k."""
     import numpy as np
-    y, x = np.mgrid[0:24, 0:32]
+    y, x = np.mgrid[0:96, 0:128]
     return np.stack([(x * 8 + k * 37) % 256, (y * 10 + k * 11) % 256, (x * y + int(k * 5)) % 256],
                     axis=-1).astype(np.uint8)
 
