@@ -33,7 +33,8 @@ SIZES = (300, 3000)
 def child(toolkit, sizes, window, only):
     import numpy as np
 
-    from tests.helpers import backlog_cases, backlog_displays, behind_a_backlog, delivered, one_picture, picture
+    from tests.helpers import (backlog_cases, backlog_displays, behind_a_backlog, delivered, figure_of, one_picture,
+                               picture)
     if toolkit == "tk":
         import tkinter as tk
 
@@ -65,13 +66,14 @@ def child(toolkit, sizes, window, only):
                     turn()
             outcomes, took, in_order = behind_a_backlog(display, twin, [waiting(k) for k in range(n)], called)
             assert outcomes == [None, None], outcomes
-            assert delivered(display.ax.figure.canvas.get_tk_widget() if toolkit == "tk" else win)
+            assert delivered(win)
             same = bool(np.array_equal(picture(display), picture(twin)))
             row = {"name": name, "n": n, "call": took, "draw": one_picture(twin), "in_order": in_order,
                    "same": same}
             print(json.dumps(row), flush=True)
             for d in (display, twin):
-                d.ax.figure.clf()
+                if figure_of(d) is not None:
+                    figure_of(d).clf()
             if toolkit == "tk":
                 for w in win.winfo_children():
                     w.destroy()

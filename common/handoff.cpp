@@ -263,6 +263,10 @@ bool among(const std::vector<PyObject*>& ports, const GuiQueue::Call& call) {
     return std::find(ports.begin(), ports.end(), call.function.ptr()) != ports.end();
 }
 
+bool replacedBy(const GuiQueue::Superseding& by, const GuiQueue::Call& call) {
+    return among(by.replaces, call) && (!by.each || by.each(call.bound, *by.bound));
+}
+
 }  // namespace
 
 bool drawingSuperseded(const py::handle& control) {
@@ -322,13 +326,12 @@ bool GuiQueue::runWaitingOf(const py::handle& control, const Superseding& by, st
         it = next;
     }
     lastOf_.erase(self);
-    while (!mine.empty() && among(by.replaces, mine.back()))
-        replaced.splice(replaced.begin(), mine, std::prev(mine.end()));
+    while (!mine.empty() && replacedBy(by, mine.back())) replaced.splice(replaced.begin(), mine, std::prev(mine.end()));
     // How many run in full, from the front: the rest, up to those set
     // aside, leave their pictures to this call.
     std::size_t full = mine.size();
     if (!by.redraws.empty() && !by.redraw.is_none())
-        for (auto it = mine.rbegin(); it != mine.rend() && (among(by.redraws, *it) || among(by.replaces, *it)); ++it)
+        for (auto it = mine.rbegin(); it != mine.rend() && (among(by.redraws, *it) || replacedBy(by, *it)); ++it)
             --full;
     HoldPictures hold;
     bool ran = false;
@@ -478,6 +481,7 @@ struct Replacing {
     std::vector<PyObject*> redraws;  // see redrawsCalls
     py::object redraw = py::none();
     ReplacesWhen when = nullptr;
+    ReplacesEach each = nullptr;
 };
 std::unordered_map<PyObject*, Replacing>& replacing() {
     static auto* map = new std::unordered_map<PyObject*, Replacing>();
@@ -594,7 +598,8 @@ public:
             auto r = replacing().find(function.ptr());
             const bool replaces = r != replacing().end() && (!r->second.when || r->second.when(bound));
             const GuiQueue::Superseding by{replaces ? r->second.replaces : none, replaces ? r->second.redraws : none,
-                                           replaces ? r->second.redraw : *noRedraw};
+                                           replaces ? r->second.redraw : *noRedraw, replaces ? r->second.each : nullptr,
+                                           &bound};
             std::list<GuiQueue::Call> setAside;
             bool superseded = false;
             const bool ran = queue->runWaitingOf(bound[0], by, setAside, superseded);
@@ -802,8 +807,9 @@ void addPorts(Replacing& r, std::vector<PyObject*>& to, const py::object& cls,
 }  // namespace
 
 void replacesCalls(const py::object& cls, const char* port, std::initializer_list<const char*> replaced,
-                   ReplacesWhen when) {
+                   ReplacesWhen when, ReplacesEach each) {
     Replacing& r = replacingOf(cls, port, when);
+    r.each = each;
     addPorts(r, r.replaces, cls, replaced);
 }
 

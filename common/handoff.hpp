@@ -144,6 +144,10 @@ public:
         const std::vector<PyObject*>& replaces;
         const std::vector<PyObject*>& redraws;
         const py::object& redraw;
+        // Of the calls of `replaces`, those this judges replaced by the
+        // call's own arguments `bound` (null: all of them).
+        bool (*each)(const Args& waiting, const Args& bound) = nullptr;
+        const Args* bound = nullptr;
     };
     bool runWaitingOf(const py::handle& control, const Superseding& by, std::list<Call>& replaced, bool& superseded);
     // `redraw(control)` as a call the queue runs, for runSetAside.
@@ -350,9 +354,25 @@ void setKeptInterrupt(KeptInterrupt take);
 // those ports that wait at the end of its control's queue: they run only
 // where it is refused, so a backlog of overlays costs nothing when a
 // replace follows it. Ports the class does not have are left out.
+// Where the call replaces only part of what is shown (a cell of a grid, one
+// sub-plot), `each(waiting, bound)` tells, from the waiting call's own
+// arguments and the call's, whether it replaces a waiting call: the last
+// that it does not replace, and all before it, run first.
 using ReplacesWhen = bool (*)(const Args& bound);
+using ReplacesEach = bool (*)(const Args& waiting, const Args& bound);
 void replacesCalls(const py::object& cls, const char* port, std::initializer_list<const char*> replaced,
-                   ReplacesWhen when = nullptr);
+                   ReplacesWhen when = nullptr, ReplacesEach each = nullptr);
+// The part of its control a call names (a cell, a sub-plot) as `v` gives
+// it, for a ReplacesEach: an exact int that is no negative, else -1, which
+// names no part (a negative number counts from the end, which only the
+// control's size resolves: such a call is left to run).
+inline long long partNumber(const py::handle& v) {
+    if (!PyLong_CheckExact(v.ptr())) return -1;
+    int overflow = 0;
+    const long long n = PyLong_AsLongLongAndOverflow(v.ptr(), &overflow);
+    return overflow || n < 0 ? -1 : n;
+}
+
 // A replace whose second value is data: an int there is only stored.
 bool replacesWithData(const Args& bound);
 // The same of its value `at` (`replacesWithDataAt<1>`: its first).

@@ -72,11 +72,31 @@ void checkCellPort(const Args& bound) {
     check(bound[data], "data");
 }
 
+// A picture shown in a cell replaces all that earlier calls showed and
+// kept there, and nothing of the other cells: the call of a numbered port
+// (cell `cell`) replaces its own waiting calls and those of the ports that
+// name their cell k, where k is its cell; a call of those (cell < 0), the
+// waiting calls of those with its own k.
+template <int cell>
+bool sameCell(const Args& waiting, const Args& bound) {
+    if constexpr (cell >= 0) return waiting.size() == 2 || (waiting.size() == 3 && partNumber(waiting[1]) == cell);
+    const long long k = partNumber(bound[1]);
+    return k >= 0 && waiting.size() == 3 && partNumber(waiting[1]) == k;
+}
+
+template <bool (*shows)(const py::handle&), std::size_t at>
+bool showsAt(const Args& bound) {
+    return bound.size() > at && shows(bound[at]);
+}
+
 // The picture grid's input ports, the same on both toolkits: the numbered
 // ports and setValueImageK take a picture that `picture` checks,
 // setValueImgArrayK an array that `array` checks; every call of the ports
-// that name their cell is kept.
-template <void (*picture)(const py::handle&, const char*), void (*array)(const py::handle&, const char*)>
+// that name their cell is kept. A call on the GUI thread replaces the
+// waiting calls of its cell, where a picture payload shows in it whatever
+// it is (`shows`, null), or where `shows(data)` holds.
+template <void (*picture)(const py::handle&, const char*), void (*array)(const py::handle&, const char*),
+          bool (*shows)(const py::handle&) = nullptr>
 void gridInputPorts(const py::object& cls) {
     inputPorts(cls, {{"setValueImage", Pending::Newest, &checkCellPort<picture, 0>},
                      {"setValueImage1", Pending::Newest, &checkCellPort<picture, 1>},
@@ -84,6 +104,21 @@ void gridInputPorts(const py::object& cls) {
                      {"setValueImage3", Pending::Newest, &checkCellPort<picture, 3>},
                      {"setValueImageK", Pending::Every, &checkCellPort<picture>},
                      {"setValueImgArrayK", Pending::Every, &checkCellPort<array>}});
+    ReplacesWhen numbered = nullptr, named = nullptr;
+    if constexpr (shows != nullptr) {
+        numbered = &showsAt<shows, 1>;
+        named = &showsAt<shows, 2>;
+    }
+    replacesCalls(cls, "setValueImage", {"setValueImage", "setValueImageK", "setValueImgArrayK"}, numbered,
+                  &sameCell<0>);
+    replacesCalls(cls, "setValueImage1", {"setValueImage1", "setValueImageK", "setValueImgArrayK"}, numbered,
+                  &sameCell<1>);
+    replacesCalls(cls, "setValueImage2", {"setValueImage2", "setValueImageK", "setValueImgArrayK"}, numbered,
+                  &sameCell<2>);
+    replacesCalls(cls, "setValueImage3", {"setValueImage3", "setValueImageK", "setValueImgArrayK"}, numbered,
+                  &sameCell<3>);
+    replacesCalls(cls, "setValueImageK", {"setValueImageK", "setValueImgArrayK"}, named, &sameCell<-1>);
+    replacesCalls(cls, "setValueImgArrayK", {"setValueImageK", "setValueImgArrayK"}, nullptr, &sameCell<-1>);
 }
 
 // pic scaled to w x h (Lanczos, or Pillow's default filter), or None when

@@ -290,6 +290,33 @@ void checkPort(const Args& bound) {
     if (bound.size() >= 3) checkCurveOf(bound[0], py::int_(k), bound[1], bound[2]);
 }
 
+// A curve drawn in a colour of its format takes none from its axes' colour
+// cycle: curves a replace leaves out would not have changed the colour of
+// the one it draws. Judged on cf3 as the bodies would read it now.
+bool drawnInItsColour(const Args& bound) {
+    try {
+        const py::object cf3 = py::getattr(bound[0], "cf3"_k, py::none());
+        if (!PyUnicode_Check(cf3.ptr())) return false;
+        const py::object parsed = G("mpl"_k).attr("axes"_k).attr("_base"_k).attr("_process_plot_format"_k)(cf3);
+        return !parsed[py::int_(2)].is_none();
+    } catch (py::error_already_set&) {
+        return false;  // the call refuses it, and replaces nothing
+    }
+}
+
+// A sub-plot's curve is replaced by the next one drawn on the same axes,
+// its limits and the other axes left as they are: setValue2Dn's call
+// replaces the waiting calls of setValue2Dn and setValue2DX(n, ...).
+template <int n>
+bool sameAxes(const Args& waiting, const Args&) {
+    return waiting.size() == 3 || (waiting.size() == 4 && partNumber(waiting[1]) == n);
+}
+
+bool sameNumberedAxes(const Args& waiting, const Args& bound) {
+    const long long k = partNumber(bound[1]);
+    return k >= 1 && waiting.size() == 4 && partNumber(waiting[1]) == k;
+}
+
 }  // namespace
 
 void inputPortsOf(const py::object& cls) {
@@ -298,6 +325,11 @@ void inputPortsOf(const py::object& cls) {
                      {"setValue2D3", Pending::Newest, &checkPort<3>},
                      {"setValue2D4", Pending::Newest, &checkPort<4>},
                      {"setValue2DX", Pending::Every, &checkNumbered}});
+    replacesCalls(cls, "setValue2D1", {"setValue2D1", "setValue2DX"}, &drawnInItsColour, &sameAxes<1>);
+    replacesCalls(cls, "setValue2D2", {"setValue2D2", "setValue2DX"}, &drawnInItsColour, &sameAxes<2>);
+    replacesCalls(cls, "setValue2D3", {"setValue2D3", "setValue2DX"}, &drawnInItsColour, &sameAxes<3>);
+    replacesCalls(cls, "setValue2D4", {"setValue2D4", "setValue2DX"}, &drawnInItsColour, &sameAxes<4>);
+    replacesCalls(cls, "setValue2DX", {"setValue2DX"}, &drawnInItsColour, &sameNumberedAxes);
 }
 
 }  // namespace zuvo::subplots

@@ -25,15 +25,23 @@ py::object arrayPixmap(const py::handle& data) {
     return G("QPixmap"_k).attr("fromImage"_k)(image);
 }
 
+// Whether an Image payload is of a kind that shows (imagePixmap makes a
+// pixmap of it or refuses it). Exact types only: a subclass may answer
+// differently from what Qt and cv2Qimage read.
+bool showsImage(const py::handle& data) {
+    const py::handle type = reinterpret_cast<PyObject*>(Py_TYPE(data.ptr()));
+    return type.is(G("QImage"_k)) || type.is(G("QPixmap"_k)) || type.is(G("np"_k).attr("ndarray"_k)) ||
+           isPillowImage(data);
+}
+
 // The pixmap of an Image payload, or None for a payload of another kind
-// (the input then shows nothing new and raises nothing). Exact types only:
-// a subclass may answer differently from what Qt and cv2Qimage read.
+// (the input then shows nothing new and raises nothing).
 py::object imagePixmap(const py::handle& data) {
+    if (!showsImage(data)) return py::none();
     const py::handle type = reinterpret_cast<PyObject*>(Py_TYPE(data.ptr()));
     if (type.is(G("QImage"_k))) return G("QPixmap"_k).attr("fromImage"_k)(data);
     if (type.is(G("QPixmap"_k))) return py::reinterpret_borrow<py::object>(data);
-    if (type.is(G("np"_k).attr("ndarray"_k)) || isPillowImage(data)) return arrayPixmap(data);
-    return py::none();
+    return arrayPixmap(data);
 }
 
 // A Pillow picture becomes grey or RGB pixels (pixelImage): one that
@@ -180,7 +188,7 @@ void defineZuSubImages() {
     c.def("resize", {"self", "rx", "ry"},
           [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) { layoutCells(self, scaledFromStored(self, rx, ry)); });
     py::object cls = c.finish();
-    pictures::gridInputPorts<checkImage, checkArrayData>(cls);
+    pictures::gridInputPorts<checkImage, checkArrayData, showsImage>(cls);
 }
 
 }  // namespace zuvo::qt

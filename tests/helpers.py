@@ -224,8 +224,12 @@ def called_behind_a_backlog(plot, twin, waiting, called):
 
 
 def one_picture(plot):
-    """How long plot's canvas takes to draw one picture: the middle of three."""
-    return sorted(seconds(plot.ax.figure.canvas.draw) for _ in range(3))[1]
+    """How long plot's canvas takes to draw one picture (a picture grid: to
+    show the picture of its cell 0 again): the middle of three."""
+    fig = figure_of(plot)
+    if fig is None:
+        return sorted(seconds(plot.setValueImage, plot.getValueImageK(0)) for _ in range(3))[1]
+    return sorted(seconds(fig.canvas.draw) for _ in range(3))[1]
 
 
 # --- calls of a display waiting behind a GUI-thread call ---------------------
@@ -272,8 +276,65 @@ def backlog_cases():
         ("ZuMonitor setValue2DM", "ZuMonitor", ("tk", "qt"), [("setValue2D1", (t, np.sin(t)))],
          lambda k: ("setValue2DM", (k % 4, t, np.sin(t * 20 + k), "#ffff00", 0, 0, 0, 1)),
          ("setValue2D1", (t, np.cos(t))), ("setValue2D1", (t, t[:5]))),
+        ("ZuSubPlot setValue2DX", "ZuSubPlot", ("tk", "qt"), [("setValue2D1", (t, np.sin(t)))],
+         lambda k: ("setValue2DX", (1, t, np.sin(t * 20 + k))), ("setValue2D1", (t, np.cos(t))),
+         ("setValue2D1", (t, t[:5]))),
+        ("ZuSubImages setValueImageK", "ZuSubImages", ("tk", "qt"), [("setValueImage", (cell_picture(0),))],
+         lambda k: ("setValueImageK", (0, cell_picture(k))), ("setValueImage", (cell_picture(0.5),)),
+         ("setValueImage", (np.zeros((4, 4, 7), np.uint8),))),
     ]
     return cases
+
+
+def part_backlog_cases():
+    """Displays whose GUI-thread call replaces part of what they show (a
+    sub-plot, a cell): waiting calls it must leave to run, or whose effect
+    it does not fully replace, before it. Each case is (name, class name,
+    calls that prime both displays, the waiting calls, the GUI thread's
+    call)."""
+    import numpy as np
+    t = np.arange(64) / 1000
+    curve = lambda k: (t, np.sin(t * 20 + k))  # noqa: E731
+    pic = cell_picture
+    return [
+        ("another sub-plot's curve before the replaced ones", "ZuSubPlot", [("setValue2D1", curve(0))],
+         [("setValue2DX", (2, *curve(1))), ("setValue2DX", (1, *curve(2))), ("setValue2DX", (1, *curve(3)))],
+         ("setValue2D1", curve(4))),
+        ("a numbered sub-plot's curve before its own", "ZuSubPlot", [("setValue2D1", curve(0))],
+         [("setValue2DX", (1, *curve(1))), ("setValue2D2", curve(2)), ("setValue2DX", (2, *curve(3)))],
+         ("setValue2DX", (2, *curve(4)))),
+        # curves drawn in the axes' colour cycle: each one drawn moves it on
+        ("curves in the cycle's colours", "ZuSubPlot", [("__setattr__", ("cf3", "-")), ("setValue2D1", curve(0))],
+         [("setValue2DX", (1, *curve(k))) for k in range(1, 4)], ("setValue2D1", curve(4))),
+        ("another cell's picture before the replaced ones", "ZuSubImages", [("setValueImage", (pic(0),))],
+         [("setValueImageK", (1, pic(1))), ("setValueImgArrayK", (0, pic(2))), ("setValueImageK", (0, pic(3)))],
+         ("setValueImage", (pic(4),))),
+        ("a cell counted from the end", "ZuSubImages", [("setValueImage", (pic(0),))],
+         [("setValueImageK", (0, pic(1))), ("setValueImageK", (-6, pic(2)))], ("setValueImageK", (0, pic(4)))),
+        # a payload that shows no picture (Qt keeps it, Tk refuses it)
+        ("a payload that is no picture", "ZuSubImages", [("setValueImage", (pic(0),))],
+         [("setValueImageK", (0, pic(k))) for k in range(1, 4)], ("setValueImage", ("no picture",))),
+    ]
+
+
+def part_backlog_outcome(zu, win, case):
+    """A case of part_backlog_cases on the toolkit of `zu`, in window
+    `win`: whether both displays' calls had the same outcome, and whether
+    both ended showing and keeping the same."""
+    import numpy as np
+    _, cls, prime, waiting, called = case
+    display, twin = backlog_displays(zu, win, cls, prime)
+    outcomes, _, _ = behind_a_backlog(display, twin, waiting, called)
+    return (outcomes[0] == outcomes[1],
+            bool(np.array_equal(picture(display), picture(twin))) and kept_data(display) == kept_data(twin))
+
+
+def cell_picture(k):
+    """A small colour picture that differs with k."""
+    import numpy as np
+    y, x = np.mgrid[0:96, 0:128]
+    return np.stack([(x * 8 + k * 37) % 256, (y * 10 + k * 11) % 256, (x * y + int(k * 5)) % 256],
+                    axis=-1).astype(np.uint8)
 
 
 def backlog_displays(zu, win, cls, prime):
@@ -286,18 +347,42 @@ def backlog_displays(zu, win, cls, prime):
     return made
 
 
+def figure_of(display):
+    """The matplotlib figure a display draws in, or None (a picture grid)."""
+    ax = getattr(display, "ax", None)
+    return ax.figure if hasattr(ax, "figure") else getattr(display, "fig", None)
+
+
 def picture(display):
-    """The pixels of a display's figure, drawn now."""
+    """The pixels of a display's figure, drawn now; a picture grid's, the
+    text and pixels of each cell as shown."""
     import numpy as np
-    canvas = display.ax.figure.canvas
-    canvas.draw()
-    return np.asarray(canvas.buffer_rgba()).copy()
+    fig = figure_of(display)
+    if fig is None:
+        return np.array([_cell_pixels(label) for label in display.ax])
+    fig.canvas.draw()
+    return np.asarray(fig.canvas.buffer_rgba()).copy()
+
+
+def _cell_pixels(label):
+    if hasattr(label, "tk"):
+        photo = str(label.cget("image"))
+        return repr((label.cget("text"), label.tk.call(photo, "data") if photo else None))
+    from PyQt5.QtGui import QImage
+    image = label.grab().toImage().convertToFormat(QImage.Format_RGBA8888)
+    bits = image.constBits()
+    bits.setsize(image.sizeInBytes())
+    return repr((label.text(), bytes(bits)))
 
 
 @contextlib.contextmanager
 def drawing_off(display):
     """The display's canvas draws nothing meanwhile: the calls' own cost."""
-    canvas = display.ax.figure.canvas
+    fig = figure_of(display)
+    if fig is None:
+        yield
+        return
+    canvas = fig.canvas
     canvas.draw = lambda *args, **kwargs: None
     try:
         yield

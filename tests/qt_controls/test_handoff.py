@@ -10,7 +10,7 @@ from PyQt5.QtWidgets import QWidget
 
 import zuvo.zuvoQTControlls as zu
 from tests.helpers import (backlog_cases, backlog_outcome, called_behind_a_backlog, delivered, drawings, from_worker,
-                           one_picture, seconds, within_backlog_bound)
+                           one_picture, part_backlog_cases, part_backlog_outcome, seconds, within_backlog_bound)
 
 CALLS = 10_000
 
@@ -275,3 +275,9 @@ def test_a_refused_call_on_the_gui_thread_still_shows_the_queued_calls_before_it
     assert found["same"] == [True, True]
     assert delivered(win)
     assert hook_errors == []
+
+
+@pytest.mark.parametrize("case", part_backlog_cases(), ids=[case[0] for case in part_backlog_cases()])
+def test_a_call_that_replaces_one_part_of_a_display_leaves_the_calls_for_other_parts_to_run(qapp, win, hook_errors, case):
+    assert part_backlog_outcome(zu, win, case) == (True, True)
+    assert delivered(win) and hook_errors == []

@@ -13,8 +13,9 @@ import pytest
 
 import zuvo.zuvoControlls as zu
 import zuvo.zuvoDSP as dsp
-from tests.helpers import (backlog_cases, backlog_displays, backlog_outcome, called_behind_a_backlog, delivered, drawings,
-                           from_worker, kept_data, one_picture, picture, python_child, seconds, within_backlog_bound)
+from tests.helpers import (backlog_cases, backlog_displays, backlog_outcome, called_behind_a_backlog, delivered,
+                           drawings, from_worker, kept_data, one_picture, part_backlog_cases, part_backlog_outcome,
+                           picture, python_child, seconds, within_backlog_bound)
 
 ROOT = Path(__file__).resolve().parents[2]
 
@@ -210,6 +211,12 @@ def test_a_refused_call_on_the_tk_thread_still_shows_the_queued_calls_before_it(
     assert found["same"] == [True, True]
     assert delivered(tk_win)
     assert tk_errors == []
+
+
+@pytest.mark.parametrize("case", part_backlog_cases(), ids=[case[0] for case in part_backlog_cases()])
+def test_a_call_that_replaces_one_part_of_a_display_leaves_the_calls_for_other_parts_to_run(tk_win, tk_errors, case):
+    assert part_backlog_outcome(zu, tk_win, case) == (True, True)
+    assert delivered(tk_win) and tk_errors == []
 
 
 @pytest.mark.parametrize("odd", ["a frame the buffer refuses", "edges matplotlib refuses"])
