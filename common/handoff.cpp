@@ -142,7 +142,7 @@ bool GuiQueue::run(std::list<Call>& call, bool raiseInterrupt) {
         // An error that stands for an interrupt the toolkit kept is dealt
         // with as that interrupt, as if the call had raised it.
         py::object kept = keptInterrupt ? keptInterrupt(e.value()) : py::object();
-        const bool interrupt = kept || !e.matches(PyExc_Exception) || standsForCtrlC();
+        const bool interrupt = kept || interrupts(e);
         if (interrupt) {
             putBack(call);
             wakeOnce();
@@ -295,7 +295,7 @@ bool GuiQueue::runQuietly(std::list<Call>& call) {
         attrs.clear();
         if (PyDict_Update(attrs.ptr(), before.ptr()) < 0) throw py::error_already_set();
         py::object kept = keptInterrupt ? keptInterrupt(e.value()) : py::object();
-        if (!kept && e.matches(PyExc_Exception) && !standsForCtrlC()) return false;
+        if (!kept && !interrupts(e)) return false;
         putBack(call);
         wakeOnce();
         if (kept) {
@@ -532,7 +532,7 @@ public:
         bool interrupt = false;
         if (raised) {
             try {
-                interrupt = !raised->matches(PyExc_Exception) || standsForCtrlC();
+                interrupt = interrupts(*raised);
                 namePort(raised->value(), py::str(function_.attr("__qualname__")));
             } catch (py::error_already_set& e) {
                 e.discard_as_unraisable("naming a port in its error");
@@ -819,8 +819,6 @@ void redrawsCalls(const py::object& cls, const char* port, std::initializer_list
     r.redraw = cls.attr(redraw);
     addPorts(r, r.redraws, cls, redrawn);
 }
-
-bool replacesWithData(const Args& bound) { return bound.size() > 2 && !PyLong_Check(bound[2].ptr()); }
 
 void makeInputPort(const py::object& cls, const char* name, Pending mode, PortCheck check) {
     setGate(cls.attr(key(name)), std::make_shared<PortGate>(mode, check));

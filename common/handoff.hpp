@@ -373,13 +373,14 @@ inline long long partNumber(const py::handle& v) {
     return overflow || n < 0 ? -1 : n;
 }
 
-// A replace whose second value is data: an int there is only stored.
-bool replacesWithData(const Args& bound);
-// The same of its value `at` (`replacesWithDataAt<1>`: its first).
+// A replace whose value `at` is data (`replacesWithDataAt<1>`: its first):
+// an int there is only stored.
 template <std::size_t at>
 bool replacesWithDataAt(const Args& bound) {
     return bound.size() > at && !PyLong_Check(bound[at].ptr());
 }
+// The same of its second value, where most replaces take their data.
+inline bool replacesWithData(const Args& bound) { return replacesWithDataAt<2>(bound); }
 
 // A port of `cls` whose call draws the control's picture anew from what the
 // control keeps, where earlier calls of the ports `redrawn` also keep what
