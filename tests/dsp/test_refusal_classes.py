@@ -240,8 +240,9 @@ def test_refusal_keeps_its_classes_in_our_words(make, call, classes, message, ca
     classes = classes if isinstance(classes, tuple) else (classes,)
     assert all(isinstance(info.value, c) for c in classes), type(info.value).__mro__
     assert str(info.value) == message
-    # refused before the autocorrelation's trace line, and before anything changed
-    assert capsys.readouterr().out == ""
+    # refused before the autocorrelation's trace line (the FIR filter's comes
+    # first, on every call), and before anything changed
+    assert capsys.readouterr().out == ("1\n" if message.startswith("firBandFilter:") else "")
     if block:
         after = vars(block)
         assert after.keys() == before.keys() and all(after[k] is before[k] for k in before)
