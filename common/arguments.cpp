@@ -39,6 +39,17 @@ py::object decimalModule() { return py::module_::import("decimal"); }
 
 bool isDecimal(const py::handle& v) { return py::isinstance(v, decimalModule().attr("Decimal")); }
 
+// A Decimal's signalling NaN compares with no number: the decimal
+// arithmetic raises InvalidOperation, whose words say nothing but its
+// class. Refused in the one form, as that class and the vocabulary's
+// ValueError, so either `except` catches it; any other error of a
+// comparison travels on.
+void refuseUncompared(const py::error_already_set& e, const py::handle& v, const char* name, const std::string& must) {
+    if (!isDecimal(v)) return;
+    py::object invalid = decimalModule().attr("InvalidOperation");
+    if (e.matches(invalid)) refuseAs(bothErrors(invalid.ptr(), PyExc_ValueError), name, must, v);
+}
+
 }  // namespace
 
 void ownConversionFailed(const py::handle& v, py::error_already_set e) {
@@ -475,6 +486,7 @@ int choiceOf(const py::handle& v, int first, int last, const char* name, const s
     try {
         return choiceOf(v, first, last);
     } catch (py::error_already_set& e) {
+        refuseUncompared(e, v, name, must);
         if (!e.matches(PyExc_ValueError) && !e.matches(PyExc_TypeError)) throw;
         refuseValue(name, must, v);
     }
@@ -482,7 +494,11 @@ int choiceOf(const py::handle& v, int first, int last, const char* name, const s
 
 bool equalsWhole(const py::handle& v, long long n, const char* name) {
     auto equal = py::reinterpret_steal<py::object>(PyObject_RichCompare(v.ptr(), py::int_(n).ptr(), Py_EQ));
-    if (!equal) throw py::error_already_set();
+    if (!equal) {
+        py::error_already_set e;
+        refuseUncompared(e, v, name, "must be a value that compares with " + std::to_string(n));
+        throw e;
+    }
     const int truth = PyObject_IsTrue(equal.ptr());
     if (truth < 0) {
         // numpy's "truth value of an array ... is ambiguous"; anything else
@@ -495,7 +511,14 @@ bool equalsWhole(const py::handle& v, long long n, const char* name) {
 }
 
 int choiceOf(const py::handle& v, int first, int last, const char* name) {
-    return choiceOf(v, first, last, name, "must be a single value, not an array of them");
+    try {
+        return choiceOf(v, first, last);
+    } catch (py::error_already_set& e) {
+        refuseUncompared(e, v, name,
+                         "must be a value that compares with " + std::to_string(first) + " to " + std::to_string(last));
+        if (!e.matches(PyExc_ValueError) && !e.matches(PyExc_TypeError)) throw;
+        refuseValue(name, "must be a single value, not an array of them", v);
+    }
 }
 
 void refuseChoice(const char* name, const std::string& choices, const py::handle& got) {

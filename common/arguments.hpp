@@ -172,7 +172,10 @@ int choiceOf(const py::handle& v, int first, int last);
 // The same for a parameter `name` that must say whether it equals each
 // choice: a value whose comparison has no single truth value (an array of
 // several numbers) is refused as ValueError "name must ...", `must` being
-// the requirement ("must be 0, 1 or another single value").
+// the requirement ("must be 0, 1 or another single value"); a Decimal that
+// compares with no number (a signalling NaN) likewise, as a class that is
+// also the decimal arithmetic's InvalidOperation. These are the refusals of
+// every named selector and of equalsWhole.
 int choiceOf(const py::handle& v, int first, int last, const char* name, const std::string& must);
 
 // The same for a v that must give one truth value when compared (a code or

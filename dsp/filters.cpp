@@ -2,7 +2,7 @@
 // complex spectrum. Each derives low-pass, high-pass or band-pass from where
 // the edges lie against 0 and half the sampling rate. A filter is designed
 // for a sampling rate above 0: any other rate is refused before anything is
-// computed or printed. A signal of no numbers is refused by the name x, in
+// computed. A signal of no numbers is refused by the name x, in
 // the class the computation raises for text: SciPy's filtering its
 // NotImplementedError for an array of texts and its ValueError for a text
 // alone, numpy's transform its ValueError.
@@ -189,13 +189,14 @@ void defineBandFilters() {
 
     def("firBandFilter", {"Fs", "f1", "f2", "x", {"M", 101}, {"win", "hamming"}},
         [](Arg<"Fs"> Fs, Arg<"f1"> f1In, Arg<"f2"> f2In, Arg<"x"> x, Arg<"M"> M, Arg<"win"> win) {
+            // The trace line is the call's first act, so every call writes
+            // it, the ones refused below included.
+            py::print(1);
             positiveRate(Fs);
             requireFilterSignal(x);
             requireDesignBand(f1In, f2In);
             requireScipyCount(M, "M", 1);
-            // Taken before the trace line, so that a refused edge prints nothing.
             const py::object lo = plainNumber(f1In, "f1"), hi = plainNumber(f2In, "f2");
-            py::print(1);
             py::object half = plainNumber(Fs, "Fs") / py::int_(2);
             auto [f1, f2, fromZero, toTop] = clampBand(lo / half, hi / half, py::int_(1));
             if (fromZero && toTop) return passAll(x);

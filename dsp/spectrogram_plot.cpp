@@ -37,7 +37,8 @@ void requireOverlap(const py::handle& y, const py::handle& nft, const py::handle
 
 // SciPy reads the overlap with int(): a text of digits is its to read, and
 // what int() refuses (another text, NaN, an infinity) is refused here in
-// the class int() raises for it.
+// the class int() raises for it. A number whose own int() fails (its
+// __int__ or __index__ raises) is taken as any failing own conversion is.
 void requireScipyOverlap(const py::handle& ovl) {
     const char* must = "must be an integer or a text of one";
     if (PyUnicode_Check(ovl.ptr())) {
@@ -53,6 +54,9 @@ void requireScipyOverlap(const py::handle& ovl) {
     const double d = number(ovl, "ovl");
     if (std::isnan(d)) refuseValue("ovl", "must be a finite number", ovl);
     if (std::isinf(d)) refuseAs(overflowValueError(), "ovl", "must be a finite number", ovl);
+    PyObject* i = PyNumber_Long(ovl.ptr());
+    if (!i) ownConversionFailed(ovl, py::error_already_set());
+    Py_DECREF(i);
 }
 
 // A colour for matplotlib, checked before anything is drawn: a text or a

@@ -10,12 +10,13 @@ namespace zuvo::dsp {
 namespace {
 
 // What findPeriod refuses of its arguments, under the names the called
-// function gives them: the samples as a contiguous array, N in `n`, the
-// rate in `fs` as the number the period is scaled by.
-Doubles periodInput(const py::handle& Fs, const py::handle& N, const py::handle& xArg, const char* xName, long long& n,
-                    py::object& fs) {
+// function gives them: the samples as a contiguous array, N in `n`. Fs is
+// only checked to be a number here: it is used, and so converted, only
+// where there is a period to scale.
+Doubles periodInput(const py::handle& Fs, const py::handle& N, const py::handle& xArg, const char* xName,
+                    long long& n) {
     n = integer(N, "N");
-    fs = plainNumber(Fs, "Fs");
+    requireNumber(Fs, "Fs");
     Doubles x = samples(xArg, xName);
     // positions i = 0 .. N-3 are examined, each reading x[i] and, when
     // x[i] <= 0, x[i+1]; with N = len(x)+2 the last position has no
@@ -28,15 +29,32 @@ Doubles periodInput(const py::handle& Fs, const py::handle& N, const py::handle&
     return x;
 }
 
+// The rising crossings findPeriod's scan finds in x (checked by periodInput).
+kernels::Crossings crossingsOf(const Doubles& x, long long n) {
+    const auto positions = static_cast<std::size_t>(n > 2 ? n - 2 : 0);
+    const auto len = static_cast<std::size_t>(x.size());
+    const double* xp = x.data();
+    // The last position, when it has no right-hand sample, is examined
+    // alone: its sample is above 0, so nothing past it is read.
+    const bool lastUnpaired = positions > 0 && positions == len;
+    Unlocked nogil;
+    return kernels::risingCrossings(xp, lastUnpaired ? len - 1 : positions);
+}
+
 }  // namespace
 
 void defineGetWavPar() {
     def("getWavPar", {"Fs", "N", "data"}, [](Arg<"Fs"> Fs, Arg<"N"> N, Arg<"data"> data) {
         // findPeriod's refusals named as this function's, before it runs.
         long long n = 0;
-        py::object fs;
-        Doubles xs = periodInput(Fs, N, data, "data", n, fs);
+        Doubles xs = periodInput(Fs, N, data, "data", n);
         integer(N, "N", 0);
+        try {
+            plainNumber(Fs, "Fs");
+        } catch (...) {
+            // findPeriod uses Fs only where it finds a period to scale.
+            if (crossingsOf(xs, n).count >= 2) throw;
+        }
         py::object T = G("findPeriod"_k)(Fs, N, data);
         py::object F = py::int_(0);
         const int positive = PyObject_RichCompareBool(T.ptr(), py::int_(0).ptr(), Py_GT);
@@ -72,23 +90,13 @@ void defineKurtosis() {
 void defineFindPeriod() {
     def("findPeriod", {"Fs", "N", "x"}, [](Arg<"Fs"> Fs, Arg<"N"> N, Arg<"x"> xArg) {
         long long n = 0;
-        py::object fs;
-        Doubles x = periodInput(Fs, N, xArg, "x", n, fs);
-        const auto positions = static_cast<std::size_t>(n > 2 ? n - 2 : 0);
-        const auto len = static_cast<std::size_t>(x.size());
-        const double* xp = x.data();
-        // The last position, when it has no right-hand sample, is examined
-        // alone: its sample is above 0, so nothing past it is read.
-        const bool lastUnpaired = positions > 0 && positions == len;
-        kernels::Crossings c;
-        {
-            Unlocked nogil;
-            c = kernels::risingCrossings(xp, lastUnpaired ? len - 1 : positions);
-        }
+        Doubles x = periodInput(Fs, N, xArg, "x", n);
+        const kernels::Crossings c = crossingsOf(x, n);
         if (c.count < 2) return py::object(py::int_(0));
         const double mean = static_cast<double>(c.last - c.first) / static_cast<double>(c.count - 1);
-        // Fs divides only here, so a rate of 0 fails only when there is a period to scale
-        return py::object(py::float_(mean) / fs);
+        // Fs divides only here, so a rate of 0, or one past the floats, fails
+        // only when there is a period to scale
+        return py::object(py::float_(mean) / plainNumber(Fs, "Fs"));
     });
 }
 

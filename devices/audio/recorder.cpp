@@ -142,7 +142,14 @@ void startRecording(const py::object& self, std::uint64_t claim) {
         return;
     }
     try {
-        setLabel(self, py::str("Rec: 0"));
+        try {
+            setLabel(self, py::str("Rec: 0"));
+        } catch (py::error_already_set& e) {
+            // A label call of this thread that the window's destroy answers
+            // finds the label's command gone: Tk's "invalid command name".
+            if (e.matches(G("tk"_k).attr("TclError"_k))) requireLabel(self);
+            throw;
+        }
         scheduleTick(self, kTickMs);
         rec.attr("start"_k)();
     } catch (...) {

@@ -449,9 +449,11 @@ def join_recordings():
 # The window destroyed, and the main loop ended with it, in the middle of
 # starts, stops and toggles from four threads: every thread comes back (the
 # label's text, set by a start from another thread, used to wait for good
-# for a loop that had ended), a start from then on is refused before it
-# makes anything while a stop still ends the recording, and no stream,
-# audio instance, tick or Tcl command of the recorder is left.
+# for a loop that had ended), each refusal says the window is gone (a label
+# call answered as the label went used to raise Tk's "invalid command
+# name"), a start from then on is refused before it makes anything while a
+# stop still ends the recording, and no stream, audio instance, tick or Tcl
+# command of the recorder is left.
 def test_the_window_destroyed_during_commands_from_four_threads(tk_root, monkeypatch, threads_end):
     audio = CountedAudio()
     monkeypatch.setattr(za, "pyaudio", audio)
@@ -459,13 +461,52 @@ def test_the_window_destroyed_during_commands_from_four_threads(tk_root, monkeyp
     rec = make(win, Fs=8000, N=40, T=30)
     names = list(rec.ax._tclCommands)
     errors, back = commands_until_closed(win, rec.setValueSingle, [0, 1, 0, 5, 0, 1, 5, 5])
-    assert back and all(isinstance(e, tkinter.TclError) for e in errors), errors
+    gone = "ZuRecorder: its window is gone"
+    assert back and all(isinstance(e, tkinter.TclError) and str(e) == gone for e in errors), errors
     rec.setValueSingle(1)
     made = len(audio.instances)
     assert isinstance(from_worker(lambda: rec.setValueSingle(0)), tkinter.TclError)
-    with pytest.raises(tkinter.TclError, match="^ZuRecorder: its window is gone$"):
+    with pytest.raises(tkinter.TclError, match=f"^{gone}$"):
         rec.setValueSingle(5)
     join_recordings()
     assert (len(audio.instances), rec.st, rec.timerId) == (made, 0, None)
     assert audio.open_streams.now == 0 and all(i.terminated for i in audio.instances)
     assert left_in_tcl(tk_root.tk, names) == []
+
+
+# The storm above meets it now and then; here a start's label call from a
+# worker is under way when the window goes, and the destroy answers it.
+def test_a_start_whose_label_call_meets_the_destroy_says_the_window_is_gone(tk_root, audio, threads_end):
+    win = tkinter.Toplevel(tk_root)
+    rec = make(win)
+    calling = threading.Event()
+    configure = rec.ax.configure
+
+    def configure_seen(*args, **kw):
+        if threading.current_thread() is not threading.main_thread():
+            calling.set()
+        return configure(*args, **kw)
+
+    rec.ax.configure = configure_seen
+    raised = []
+
+    def start():
+        try:
+            rec.setValueSingle(0)
+        except Exception as e:  # noqa: BLE001  (the outcome under test)
+            raised.append(e)
+
+    worker = threading.Thread(target=start)
+
+    def destroy_while_it_waits():
+        # The call waits for this thread, which destroys the window first.
+        assert calling.wait(30)
+        win.destroy()
+        win.quit()
+
+    win.after(0, worker.start)
+    win.after(0, destroy_while_it_waits)
+    win.mainloop()
+    worker.join(10)
+    assert [(type(e), str(e)) for e in raised] == [(tkinter.TclError, "ZuRecorder: its window is gone")]
+    assert (rec.st, rec.timerId) == (0, None) and all(i.terminated for i in audio.instances)

@@ -1,6 +1,6 @@
 """Band filters: the spectrum masks bin by bin against numpy's transforms,
 the FIR and IIR forms against SciPy's own designs."""
-from decimal import Decimal
+from decimal import Decimal, InvalidOperation
 
 import numpy as np
 import pytest
@@ -147,9 +147,9 @@ def test_a_band_over_the_whole_spectrum_passes_the_signal(filt):
     (lambda: dsp.iirBandFilter(44100, 0, 1000, TONES[:100], mt=4), UnboundLocalError, "iirBandFilter: mt must be", ""),
     (lambda: dsp.iirBandFilter(44100, 0, 0, TONES[:100]), ValueError, r"^iirBandFilter: f2 must be above 0, got 0$", ""),
     (lambda: dsp.firBandFilter(44100, 0, -0.0, TONES[:100]), ValueError, r"^firBandFilter: f2 must be above 0, got -0.0$",
-     ""),
+     "1\n"),
     (lambda: dsp.firBandFilter(44100, "x", 100, TONES[:100]), TypeError, r"^firBandFilter: f1 must be a real number, got 'x'$",
-     ""),
+     "1\n"),
     (lambda: dsp.iirBandFilter(44100, 0, np.zeros(3), TONES[:100]), TypeError,
      r"^iirBandFilter: f2 must be a real number, got array\(\[0., 0., 0.\]\)$", ""),
     (lambda: dsp.iirBandFilter(44100, 0, 100, TONES[:100], mt=np.zeros(3)), ValueError,
@@ -157,9 +157,9 @@ def test_a_band_over_the_whole_spectrum_passes_the_signal(filt):
     (lambda: dsp.iirBandFilter(44100, 0, 100, 1.5), ValueError,
      r"^iirBandFilter: x must be an array of real samples, got 1.5$", ""),
     (lambda: dsp.firBandFilter(44100, 0, 100, TONES[:100], M=None), TypeError,
-     r"^firBandFilter: M must be an integer of at least 1, got None$", ""),
+     r"^firBandFilter: M must be an integer of at least 1, got None$", "1\n"),
     (lambda: dsp.firBandFilter(44100, 0, 100, TONES[:100], M=101.0), ValueError,
-     r"^firBandFilter: M must be an integer of at least 1, got 101.0$", ""),
+     r"^firBandFilter: M must be an integer of at least 1, got 101.0$", "1\n"),
     (lambda: dsp.iirBandFilter(44100, 0, 100, TONES[:100], P="x"), ValueError,
      r"^iirBandFilter: P must be a whole number of at least 0, got 'x'$", ""),
     (lambda: dsp.iirBandFilter(44100, 0, 100, TONES[:100], P=np.zeros(3)), TypeError,
@@ -174,18 +174,27 @@ def test_a_band_over_the_whole_spectrum_passes_the_signal(filt):
     (lambda: dsp.iirBandFilter(1000, 10, 100, np.array(["a"] * 64)), NotImplementedError,
      r"^iirBandFilter: x must be an array of numbers, got array\(\['a', 'a'", ""),
     (lambda: dsp.firBandFilter(1000, 10, 100, np.array(["a"] * 64)), NotImplementedError,
-     r"^firBandFilter: x must be an array of numbers, got array", ""),
+     r"^firBandFilter: x must be an array of numbers, got array", "1\n"),
     # A text alone has no axis to filter along: SciPy's ValueError.
     (lambda: dsp.iirBandFilter(1000, 10, 100, "abc"), ValueError,
      r"^iirBandFilter: x must be an array of numbers, got 'abc'$", ""),
     (lambda: dsp.iirBandFilter(1000, 50, 100, ""), ValueError, r"^iirBandFilter: x must be an array of numbers, got ''$", ""),
     (lambda: dsp.firBandFilter(1000, 10, 100, np.array("abc")), ValueError,
-     r"^firBandFilter: x must be an array of numbers, got array\('abc'", ""),
+     r"^firBandFilter: x must be an array of numbers, got array\('abc'", "1\n"),
+    # The FIR trace is the call's first act, whatever it refuses after.
+    (lambda: dsp.firBandFilter(44100, 10 ** 400, 100, TONES[:100]), OverflowError,
+     r"^firBandFilter: f1 must be a number a float can hold, got 1000", "1\n"),
+    (lambda: dsp.firBandFilter(44100, Decimal("sNaN"), 100, TONES[:100]), InvalidOperation,
+     "^cannot convert signaling NaN to float$", "1\n"),
+    (lambda: dsp.firBandFilter(44100, 0, None, TONES[:100]), TypeError,
+     r"^firBandFilter: f2 must be a real number, got None$", "1\n"),
+    (lambda: dsp.firBandFilter(0, 10, 100, TONES[:100]), ValueError, r"^firBandFilter: Fs must be above 0, got 0$",
+     "1\n"),
 ])
 def test_filter_design_refusals(capsys, call, error, words, out):
     with pytest.raises(error, match=words):
         call()
-    assert capsys.readouterr().out == out  # the FIR trace comes first, also when the design fails
+    assert capsys.readouterr().out == out  # the FIR trace comes first, also when the call is refused
 
 
 def test_fir_filter_accepts_even_taps_for_low_and_band_pass():

@@ -114,6 +114,13 @@ class OwnIndex:
         raise LookupError("no index today")
 
 
+class OwnInt(OwnIndex):
+    """A number that reads as a float but whose int() fails."""
+
+    def __float__(self):
+        return 32.0
+
+
 INF, BIG, HUGE = float("inf"), 10**400, Fraction(10**400, 3)
 # The functions that take a count N, each called with N in its place.
 COUNTED = {
@@ -161,6 +168,9 @@ KEPT = [
     ("spectgram-ovl-nan", None, lambda: dsp.spectgram(Y, 1000, 64, float("nan")), ValueError,
      "spectgram: ovl must be a finite number, got nan"),
     ("spectgram-ovl-inf", None, lambda: dsp.spectgram(Y, 1000, 64, INF), OZ, "spectgram: ovl must be a finite number, got inf"),
+    # SciPy takes the overlap with int()
+    ("spectgram-ovl-own-int", None, lambda: dsp.spectgram(Y, 1000, 64, OwnInt()), (LookupError, TypeError),
+     "no index today"),
     ("winFunction-True", None, lambda: dsp.winFunction(3, True), VT, "winFunction: N must be an integer, got True"),
     ("getFreqResponse-2**63", lambda: dsp.VibeSystem(*ONE_MASS), lambda v: v.getFreqResponse(2**63, 1.0), OZ,
      f"VibeSystem.getFreqResponse: out must be an integer a C long long can hold, got {2**63}"),
@@ -240,8 +250,40 @@ def test_refusal_keeps_its_classes_in_our_words(make, call, classes, message, ca
     classes = classes if isinstance(classes, tuple) else (classes,)
     assert all(isinstance(info.value, c) for c in classes), type(info.value).__mro__
     assert str(info.value) == message
-    # refused before the autocorrelation's trace line, and before anything changed
-    assert capsys.readouterr().out == ""
+    # refused before the autocorrelation's trace line (the FIR filter's comes
+    # first, on every call), and before anything changed
+    assert capsys.readouterr().out == ("1\n" if message.startswith("firBandFilter:") else "")
     if block:
         after = vars(block)
         assert after.keys() == before.keys() and all(after[k] is before[k] for k in before)
+
+
+# A Decimal's signalling NaN compares with no number (the decimal arithmetic
+# raises a bare InvalidOperation): a selector refuses it in its own words,
+# as that class and ValueError.
+WAVELET = "must be 0 (Haar), 1 (5/3) or 2 (9/7)"
+DEPTH = "must be 1, 2, 3 or 4"
+SELECTORS = [
+    ("LWT: k", WAVELET, lambda v: dsp.LWT(v, X[:64])),
+    ("decLWT: k", WAVELET, lambda v: dsp.decLWT(v, X[:64], 2)),
+    ("decLWT: L", DEPTH, lambda v: dsp.decLWT(1, X[:64], v)),
+    ("LWTPacket: k", WAVELET, lambda v: dsp.LWTPacket(v, X[:64], 2)),
+    ("LWTPacket: L", DEPTH, lambda v: dsp.LWTPacket(1, X[:64], v)),
+    ("chirpGenerator: k", "must be 0 (linear), 1 (quadratic), 2 (logarithmic) or 3 (hyperbolic)",
+     lambda v: dsp.chirpGenerator(1000, 64, 1, 10, 100, v)),
+    ("doCorr: st", "must be a value that compares with 0", lambda v: dsp.doCorr(1000, 16, X, X, v)),
+    ("iirBandFilter: mt", "must be 0 (Butterworth), 1 (Chebyshev I), 2 (Chebyshev II) or 3 (elliptic)",
+     lambda v: dsp.iirBandFilter(1000, 10, 100, X, v)),
+    ("signalGenerator: mtype", "must be 0 (sine), 1 (square), 2 (triangle) or 3 (noise)",
+     lambda v: dsp.signalGenerator(v, 1000, 64, 1, 10, 0)),
+    ("spectgram: m", "must be a value that compares with 0 to 2", lambda v: dsp.spectgram(Y, 1000, 64, 32, v)),
+    ("ZuTester.__init__: msys", "must be 0, 1, 2 or another single value", lambda v: dsp.ZuTester(msys=v)),
+]
+
+
+@pytest.mark.parametrize("owner, must, call", SELECTORS, ids=[c[0] for c in SELECTORS])
+def test_a_selector_refuses_a_signalling_nan_in_words(owner, must, call):
+    with pytest.raises(decimal.InvalidOperation) as info:
+        call(Decimal("sNaN"))
+    assert isinstance(info.value, ValueError)
+    assert str(info.value) == f"{owner} {must}, got Decimal('sNaN')"

@@ -1,4 +1,6 @@
 """Period from rising zero crossings, waveform measures and kurtosis."""
+from fractions import Fraction
+
 import numpy as np
 import pytest
 from scipy.stats import kurtosis
@@ -56,6 +58,22 @@ def test_find_period_failures():
         dsp.findPeriod("x", 5, [-1, 1, -1, 1])
     with pytest.raises(TypeError, match="^findPeriod: x must be an array"):
         dsp.findPeriod(1000, 5, "-1,1")
+
+
+# Fs is used only to scale a period found: with fewer than two rising
+# crossings both functions give the integer 0 whatever number Fs is, and
+# one past the floats is refused only where it would scale a period.
+@pytest.mark.parametrize("fs", [10**400, -10**400, Fraction(10**400, 3)], ids=["int", "negative-int", "Fraction"])
+@pytest.mark.parametrize("n, x", [(3, [1.0] * 10), (10, [-1.0] * 10), (4, [-1, 1, -1, 1])])
+def test_a_rate_past_the_floats_is_refused_only_where_it_scales_a_period(fs, n, x):
+    assert (t := dsp.findPeriod(fs, n, x)) == 0 and type(t) is int
+    T, F, *_ = dsp.getWavPar(fs, n, x)
+    assert (T, F) == (0, 0) and type(T) is int
+    for f in (dsp.findPeriod, dsp.getWavPar):
+        with pytest.raises(OverflowError) as info:
+            f(fs, 5, [-1, 1, -1, 1])
+        assert isinstance(info.value, ValueError)
+        assert str(info.value).startswith(f"{f.__name__}: Fs must be a number a float can hold, got ")
 
 
 def numpy_wav_par(fs, n, data):
