@@ -93,7 +93,7 @@ def pressed(code, env, limit=30):
     (None: it did not, or nothing was pressed), and its standard error. A
     script that still runs after `limit` seconds is asked for its stacks and
     killed."""
-    p = python_child(code, env=env)
+    p = python_child(INTERRUPTIBLE + STACKS + code, env=env)
 
     def hung():
         p.send_signal(signal.SIGUSR1)

@@ -237,7 +237,7 @@ def test_a_caught_ctrl_c_is_not_raised_again_by_the_next_loop(after, loop, out):
 # paint a Ctrl-C interrupted gave its payloads again, each running its
 # plot's whole backlog first, and a script handler's sys.exit() was dropped
 # by matplotlib's conversion of a transform.
-THREE_PLOTS = INTERRUPTIBLE + STACKS + """
+THREE_PLOTS = """
 import functools, os, sys, threading, time
 import numpy as np
 from PyQt5.QtCore import QTimer
@@ -260,7 +260,7 @@ def feed(plot):
 for plot in plots:
     threading.Thread(target=feed, args=(plot,), daemon=True).start()
 """
-FLAT_OUT = THREE_PLOTS + FEEDS + """
+FLAT_OUT = INTERRUPTIBLE + STACKS + THREE_PLOTS + FEEDS + """
 {handler}
 def press():
     time.sleep(2)
