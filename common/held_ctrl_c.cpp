@@ -74,28 +74,37 @@ Record* const theRecord = sharedRecord();
 
 Record* record() { return theRecord; }
 
-bool ours(const struct sigaction& action) {
-    return !(action.sa_flags & SA_SIGINFO) && action.sa_handler == record()->handler;
+bool inPlace(const struct sigaction& action, void (*handler)(int)) {
+    return !(action.sa_flags & SA_SIGINFO) && action.sa_handler == handler;
+}
+
+// Whether Python's record of the handler is one of the script's own.
+bool scriptHandles() {
+    py::object signal = py::module_::import("signal");
+    py::object handler = signal.attr("getsignal"_k)(static_cast<int>(SIGINT));
+    return PyCallable_Check(handler.ptr()) && !handler.is(signal.attr("default_int_handler"_k));
 }
 
 }  // namespace
 
 void holdCtrlC() {
-    py::object signal = py::module_::import("signal");
-    py::object handler = signal.attr("getsignal"_k)(static_cast<int>(SIGINT));
-    if (!PyCallable_Check(handler.ptr()) || handler.is(signal.attr("default_int_handler"_k))) return;
+    Record* r = record();
     struct sigaction current{};
     if (::sigaction(SIGINT, nullptr, &current) != 0) return;
-    Record* r = record();
-    const int fd = signalWakeFd();
-    if (ours(current)) {
-        // Held by another module's loop, whose socket may be the one Python
-        // writes to.
-        if (fd >= 0) r->wakeFd.store(fd);
+    if (inPlace(current, r->handler)) {
+        // Held by another module's loop, maybe, whose socket may not be
+        // the one Python writes to.
+        if (const int fd = signalWakeFd(); fd >= 0) r->wakeFd.store(fd);
         return;
     }
-    if (!(current.sa_flags & SA_SIGINFO) && (current.sa_handler == SIG_DFL || current.sa_handler == SIG_IGN)) return;
-    r->wakeFd.store(fd);
+    if (inPlace(current, SIG_DFL) || inPlace(current, SIG_IGN) || !scriptHandles()) return;
+    // A handler that has not run yet runs before anything is held (where it
+    // raises, nothing is); it may set another.
+    if (PyErr_CheckSignals() < 0) throw py::error_already_set();
+    if (::sigaction(SIGINT, nullptr, &current) != 0 || inPlace(current, SIG_DFL) || inPlace(current, SIG_IGN) ||
+        !scriptHandles())
+        return;
+    r->wakeFd.store(signalWakeFd());
     r->saved = current;
     struct sigaction held = current;
     held.sa_flags &= ~SA_SIGINFO;
@@ -106,7 +115,8 @@ void holdCtrlC() {
 bool releaseCtrlC() {
     Record* r = record();
     struct sigaction current{};
-    if (::sigaction(SIGINT, nullptr, &current) == 0 && ours(current)) ::sigaction(SIGINT, &r->saved, nullptr);
+    if (::sigaction(SIGINT, nullptr, &current) == 0 && inPlace(current, r->handler))
+        ::sigaction(SIGINT, &r->saved, nullptr);
     // After the action is Python's again: a Ctrl-C that came before is
     // noted, one after is Python's.
     if (!r->noted.exchange(false)) return false;

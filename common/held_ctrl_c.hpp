@@ -25,8 +25,10 @@ namespace zuvo {
 
 // Holds the script's SIGINT handler (main thread, interpreter lock held),
 // where Python's record of it is a callable other than its own handler and
-// the operating system's action is Python's, not SIG_DFL or SIG_IGN. Cheap
-// where it is held already: a loop may ask at each turn.
+// the operating system's action is Python's, not SIG_DFL or SIG_IGN. A
+// Ctrl-C whose handler has not run yet runs it first: what it raises is
+// raised here, with nothing held. Calls nothing of Python's where the
+// handler is held already: a loop may ask at each turn.
 void holdCtrlC();
 // Gives Python its C handler back, if ours is in place; a Ctrl-C noted
 // meanwhile is pending again, for whatever handler the script has now to

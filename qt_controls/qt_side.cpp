@@ -142,20 +142,13 @@ void chainExcepthook() {
 // A script's own SIGINT handler is held while exec() runs (held_ctrl_c.hpp),
 // and run by the look that the signal's byte wakes, at the latest when the
 // handler of Qt's that the Ctrl-C came in returns: what it raises there
-// ends the loop as raised. Held again afterwards, as long as exec() runs.
+// ends the loop as raised. Held again afterwards, as long as exec() runs
+// (if the handler raised, by the next turn).
 void runHeldHandler() {
     if (!ctrlCNoted()) return;
-    struct HoldAgain {
-        ~HoldAgain() {
-            try {
-                if (looks().inExec) holdCtrlC();
-            } catch (py::error_already_set& e) {
-                e.discard_as_unraisable("holding a script's SIGINT handler");
-            }
-        }
-    } holdAgain;
     releaseCtrlC();
     if (PyErr_CheckSignals() < 0) throw py::error_already_set();
+    if (looks().inExec) holdCtrlC();
 }
 
 // A look at the Ctrl-Cs that came, on the main thread: runs a signal's
@@ -196,17 +189,15 @@ void dispatcherTurn() {
             l.caller = caller ? py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(caller)) : py::object();
             l.callerAt = caller ? PyFrame_GetLasti(caller) : -1;
         }
-    } else {
-        if (!l.inExec) {
-            l.inExec = true;
-            l.caller = py::object();
-            ++l.loop;
-        }
-        // Every turn: a handler that the loop's code set has put Python's
-        // C handler back.
-        holdCtrlC();
+    } else if (!l.inExec) {
+        l.inExec = true;
+        l.caller = py::object();
+        ++l.loop;
     }
     if (l.lookedIn != l.loop) lookForCtrlC();
+    // At every turn of exec(), since a handler that the loop's code set
+    // has put Python's C handler back.
+    if (l.inExec) holdCtrlC();
 }
 
 // Whether Qt's event loop runs around the code that runs now: exec(), or

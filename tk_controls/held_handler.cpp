@@ -10,8 +10,8 @@ void drainHoldingCtrlC(GuiQueue& q) {
     try {
         q.drain();
     } catch (...) {
-        // What the drain raised ends the loop already: a Ctrl-C noted
-        // meanwhile is left to the handler, where Python next looks.
+        // A Ctrl-C noted meanwhile is pending for the handler, which runs
+        // where Python next looks, after what the drain raised.
         releaseCtrlC();
         throw;
     }
