@@ -669,6 +669,12 @@ py::object*& signalPair() {
     return pair;
 }
 
+// The pair's writing end while the interpreter writes to it, or -1.
+int& wakeFd() {
+    static int fd = -1;
+    return fd;
+}
+
 // What the wake-up socket holds: whether a SIGINT is among it. `peek`
 // leaves it there.
 bool holdsCtrlC(const py::object& reading, bool peek) {
@@ -697,10 +703,16 @@ py::object signalSocket() {
     py::object setWakeupFd = py::module_::import("signal").attr("set_wakeup_fd"_k);
     py::object fd = (*pair)[py::int_(1)].attr("fileno"_k)();
     py::object before = setWakeupFd(fd, py::arg("warn_on_full_buffer") = false);
-    if (before.equal(py::int_(-1)) || before.equal(fd)) return (*pair)[py::int_(0)];
+    if (before.equal(py::int_(-1)) || before.equal(fd)) {
+        wakeFd() = fd.cast<int>();
+        return (*pair)[py::int_(0)];
+    }
     setWakeupFd(before);
+    wakeFd() = -1;
     return py::none();
 }
+
+int signalWakeFd() { return wakeFd(); }
 
 bool takeCtrlC(const py::object& reading) { return !reading.is_none() && holdsCtrlC(reading, false); }
 

@@ -278,6 +278,9 @@ bool onMainThread();
 // for the process, kept to its end, handed to `signal.set_wakeup_fd` here),
 // or None where the wake-up descriptor is someone else's. Main thread only.
 py::object signalSocket();
+// The writing end of that socket while the interpreter's wake-up descriptor
+// is ours (as signalSocket() last found it), or -1.
+int signalWakeFd();
 // Empties the wake-up socket: whether a SIGINT was among what it held.
 bool takeCtrlC(const py::object& reading);
 // Whether SIGINT's handler is Python's own: a script that set its own

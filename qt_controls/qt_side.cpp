@@ -7,7 +7,6 @@
 
 #include <pythread.h>
 
-#include <csignal>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -16,6 +15,7 @@
 #include "frame.hpp"
 
 #include "guard.hpp"
+#include "held_ctrl_c.hpp"
 #include "shared.hpp"
 
 namespace zuvo::qt {
@@ -139,74 +139,16 @@ void chainExcepthook() {
     });
 }
 
-// A script's own SIGINT handler runs, as any, in whatever Python code comes
-// next, and under a feed that is mostly a drawing, inside code of a library
-// that drops what it raises (matplotlib's conversion of a transform reads
-// the handler's sys.exit() as a matrix it cannot use): the loop would go
-// on. While exec() runs, a stand-in takes the handler's place and only
-// notes the Ctrl-C; the signal's byte wakes a look, which runs the
-// script's handler where what it raises ends the loop as raised, at the
-// latest when the handler of Qt's that the Ctrl-C came in returns.
-// Python's own handler stays: what a library makes of its
-// KeyboardInterrupt is read from the wake-up socket.
-struct HeldHandler {
-    py::object script;   // the handler held, while exec() runs
-    bool noted = false;  // a Ctrl-C came for it
-};
-HeldHandler& held() {
-    static auto* h = new HeldHandler();
-    return *h;
-}
-
-py::object heldCtrlCStandIn() {
-    static auto* standIn = new py::object(
-        makeCallable("_heldCtrlC", {"signum", "frame"}, [](Arg<"signum">, Arg<"frame">) { held().noted = true; }));
-    return *standIn;
-}
-
-py::object sigintHandler() { return py::module_::import("signal").attr("getsignal"_k)(static_cast<int>(SIGINT)); }
-
-void setSigintHandler(const py::object& handler) {
-    py::module_::import("signal").attr("signal"_k)(static_cast<int>(SIGINT), handler);
-}
-
-void holdHandler() {
-    HeldHandler& h = held();
-    py::object handler = sigintHandler();
-    if (h.script || !PyCallable_Check(handler.ptr()) || handler.is(heldCtrlCStandIn()) ||
-        handler.is(py::module_::import("signal").attr("default_int_handler"_k)))
-        return;
-    // Setting it runs a handler that had not run yet, before anything is held.
-    setSigintHandler(heldCtrlCStandIn());
-    h.script = handler;
-}
-
-// The script has its handler again (unless code of the loop set another);
-// a Ctrl-C noted for it is pending again, for the handler to run where
-// Python next looks.
-void giveBackHandler() {
-    HeldHandler& h = held();
-    if (!h.script) return;
-    py::object script = std::exchange(h.script, py::object());
-    if (sigintHandler().is(heldCtrlCStandIn())) setSigintHandler(script);
-    if (std::exchange(h.noted, false)) PyErr_SetInterruptEx(SIGINT);
-}
-
-// Runs the held handler for a Ctrl-C noted for it: what it raises is
-// raised here. Held again afterwards, as long as exec() runs.
+// A script's own SIGINT handler is held while exec() runs (held_ctrl_c.hpp),
+// and run by the look that the signal's byte wakes, at the latest when the
+// handler of Qt's that the Ctrl-C came in returns: what it raises there
+// ends the loop as raised. Held again afterwards, as long as exec() runs
+// (if the handler raised, by the next turn).
 void runHeldHandler() {
-    if (!held().noted) return;
-    struct HoldAgain {
-        ~HoldAgain() {
-            try {
-                if (looks().inExec) holdHandler();
-            } catch (py::error_already_set& e) {
-                e.discard_as_unraisable("holding a script's SIGINT handler");
-            }
-        }
-    } holdAgain;
-    giveBackHandler();
+    if (!ctrlCNoted()) return;
+    releaseCtrlC();
     if (PyErr_CheckSignals() < 0) throw py::error_already_set();
+    if (looks().inExec) holdCtrlC();
 }
 
 // A look at the Ctrl-Cs that came, on the main thread: runs a signal's
@@ -225,10 +167,12 @@ void lookForCtrlC() {
     if (ctrlC && !first && !applicationEnding() && pythonTakesCtrlC()) endByCtrlC();
 }
 
-// exec() has returned, or a turn outside it tells that it has.
+// exec() has returned, or a turn outside it tells that it has: a Ctrl-C
+// noted for the script's handler is pending for it, to run where Python
+// next looks.
 void endExec() {
     looks().inExec = false;
-    giveBackHandler();
+    releaseCtrlC();
 }
 
 int loopLevel() { return G("QThread"_k).attr("currentThread"_k)().attr("loopLevel"_k)().cast<int>(); }
@@ -249,9 +193,11 @@ void dispatcherTurn() {
         l.inExec = true;
         l.caller = py::object();
         ++l.loop;
-        holdHandler();
     }
     if (l.lookedIn != l.loop) lookForCtrlC();
+    // At every turn of exec(), since a handler that the loop's code set
+    // has put Python's C handler back.
+    if (l.inExec) holdCtrlC();
 }
 
 // Whether Qt's event loop runs around the code that runs now: exec(), or

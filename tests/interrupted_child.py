@@ -5,6 +5,7 @@ aborts."""
 import os
 import signal
 import subprocess
+import threading
 import time
 
 import pytest
@@ -83,3 +84,41 @@ def assert_ended_by(err):
     # raised again where the script runs the event loop, once
     assert err.count("Traceback") == 1 and err.rstrip().endswith("KeyboardInterrupt"), err
     assert "in <module>" in err, err
+
+
+def pressed(code, env, limit=30):
+    """Runs the script to its end, with a Ctrl-C (SIGINT) each time it prints
+    a line that begins with "press". Returns its exit status, what it
+    printed but the times, how long after the last Ctrl-C its loop ended
+    (None: it did not, or nothing was pressed), and its standard error. A
+    script that still runs after `limit` seconds is asked for its stacks and
+    killed."""
+    p = python_child(INTERRUPTIBLE + STACKS + code, env=env)
+
+    def hung():
+        p.send_signal(signal.SIGUSR1)
+        time.sleep(1)
+        os.killpg(p.pid, signal.SIGKILL)
+
+    # Read to the end through the pipes' own buffers, the error pipe on a
+    # thread of its own so that neither fills.
+    watchdog = threading.Timer(limit, hung)
+    err = []
+    reading = threading.Thread(target=lambda: err.append(p.stderr.read()))
+    try:
+        watchdog.start()
+        reading.start()
+        lines, sent = [], None
+        for line in p.stdout:
+            lines.append(line.strip())
+            if lines[-1].startswith("press"):
+                p.send_signal(signal.SIGINT)
+                sent = time.monotonic()
+        reading.join()
+        p.wait()
+    finally:
+        watchdog.cancel()
+        end_child(p, True)
+    ended = [float(line.split()[1]) for line in lines if line.startswith("ended ")]
+    took = ended[-1] - sent if ended and sent is not None else None
+    return p.returncode, [line for line in lines if not line.startswith("ended ")], took, err[0] if err else ""

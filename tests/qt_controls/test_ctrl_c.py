@@ -14,7 +14,7 @@ import time
 import pytest
 
 from tests.helpers import INTERRUPTIBLE, ROOT, end_child, python_child
-from tests.interrupted_child import LOOP, STACKS, assert_ended_by, finished, interrupted, started
+from tests.interrupted_child import LOOP, STACKS, assert_ended_by, finished, interrupted, pressed, started
 
 READY = 'QTimer.singleShot(0, functools.partial(print, "ready", flush=True))\n'
 # From "ready" on, nothing in the script runs Python code of its own: the
@@ -237,9 +237,10 @@ def test_a_caught_ctrl_c_is_not_raised_again_by_the_next_loop(after, loop, out):
 # paint a Ctrl-C interrupted gave its payloads again, each running its
 # plot's whole backlog first, and a script handler's sys.exit() was dropped
 # by matplotlib's conversion of a transform.
-FLAT_OUT = INTERRUPTIBLE + STACKS + """
-import os, sys, threading, time
+THREE_PLOTS = """
+import functools, os, sys, threading, time
 import numpy as np
+from PyQt5.QtCore import QTimer
 from PyQt5.QtWidgets import QApplication, QWidget
 app = QApplication([])
 import zuvo.zuvoQTControlls as zu
@@ -247,6 +248,8 @@ win = QWidget()
 win.resize(660, 800)
 plots = [zu.ZuPlot(win, 20, 20 + 260 * k, 600, 240) for k in range(3)]
 win.show()
+"""
+FEEDS = """
 t = np.linspace(0, 1, 1024)
 def feed(plot):
     n = 0
@@ -256,6 +259,8 @@ def feed(plot):
         plot.addValue2D(t, np.cos(t * 10 + n))
 for plot in plots:
     threading.Thread(target=feed, args=(plot,), daemon=True).start()
+"""
+FLAT_OUT = INTERRUPTIBLE + STACKS + THREE_PLOTS + FEEDS + """
 {handler}
 def press():
     time.sleep(2)
@@ -331,4 +336,84 @@ def test_one_ctrl_c_ends_exec_under_flat_out_feeds():
         if not ok:
             failed.append(f"{handler}, {'inside' if inside else 'outside'}: status {rc}, printed {shown}, "
                           f"ended {took} s after Ctrl-C; {err[-3000:]}")
+    assert not failed, f"{len(failed)} of {len(cases)} runs:\n" + "\n".join(failed)
+
+
+# What a script does with its SIGINT handler while exec() runs, and after,
+# behaves as it does with no package loaded: signal.getsignal() gives the
+# handler the script set, a handler chained in a slot runs once per Ctrl-C
+# and reaches the one before it, one saved inside and set again after
+# exec() is the script's own, and each Ctrl-C runs the handler once. The
+# child prints "press" where it wants a Ctrl-C (after what it printed on
+# the same line). Broken, the package's stand-in for a held handler showed
+# through: getsignal() gave it, a chain that called it noted the Ctrl-C
+# again for good (exec() never ended), and one set again after exec()
+# only noted Ctrl-Cs that nothing ran.
+EXIT = """
+def exit3(signum, frame):
+    print("handled", flush=True)
+    sys.exit(3)
+"""
+SHOWN = 'functools.partial(lambda h: print("press", signal.getsignal(signal.SIGINT) is h, flush=True), {})'
+HANDLER_PATTERNS = {
+    "set-before": (EXIT + "signal.signal(signal.SIGINT, exit3)\n"
+                   f"QTimer.singleShot(1500, {SHOWN.format('exit3')})\n",
+                   EXEC, 3, ["press True", "handled"]),
+    "set-inside": (EXIT + f"""
+def set_inside():
+    signal.signal(signal.SIGINT, exit3)
+    QTimer.singleShot(300, {SHOWN.format('exit3')})
+QTimer.singleShot(1500, set_inside)
+""", EXEC, 3, ["press True", "handled"]),
+    "chained-inside": (EXIT + """
+signal.signal(signal.SIGINT, exit3)
+def chain():
+    previous = signal.getsignal(signal.SIGINT)
+    signal.signal(signal.SIGINT, lambda signum, frame: (print("mine", flush=True), previous(signum, frame)))
+    QTimer.singleShot(300, functools.partial(print, "press", flush=True))
+QTimer.singleShot(1500, chain)
+""", EXEC, 3, ["press", "mine", "handled"]),
+    "saved-inside-set-after": (EXIT + """
+signal.signal(signal.SIGINT, exit3)
+saved = []
+QTimer.singleShot(1500, lambda: (saved.append(signal.getsignal(signal.SIGINT)), app.quit()))
+""", """app.exec()
+    signal.signal(signal.SIGINT, saved[0])
+    print("press", flush=True)
+    while True:
+        time.sleep(0.01)""", 3, ["press", "handled"]),
+    # Each Ctrl-C is pressed once the one before has been counted; exec()
+    # goes on a second after the third, for a count that comes twice.
+    "counting": (f"""
+count = 0
+def counting(signum, frame):
+    global count
+    count += 1
+    print("count", count, flush=True)
+    if count < 3:
+        print("press", flush=True)
+    else:
+        QTimer.singleShot(1000, app.quit)
+signal.signal(signal.SIGINT, counting)
+QTimer.singleShot(1500, {SHOWN.format('counting')})
+""", EXEC, 0, ["press True", "count 1", "press", "count 2", "press", "count 3", "after"]),
+}
+
+
+def test_a_scripts_sigint_handler_is_its_own_inside_and_after_exec():
+    # Each pattern idle and under three flat-out feeds, twice (a handler
+    # left to run inside a drawing is lost in only some runs), ten at a time.
+    cases = [(name, fed) for name in HANDLER_PATTERNS for fed in (False, True)] * 2
+    with concurrent.futures.ThreadPoolExecutor(10) as pool:
+        results = list(pool.map(lambda case: pressed(
+            THREE_PLOTS + (FEEDS if case[1] else "") + HANDLER_PATTERNS[case[0]][0] + LOOP.format(
+                HANDLER_PATTERNS[case[0]][1]) + 'print("after", flush=True)\n', ENV), cases))
+    failed = []
+    for (name, fed), (rc, shown, took, err) in zip(cases, results):
+        _, _, returncode, out = HANDLER_PATTERNS[name]
+        # The loop ends within a second of the last Ctrl-C (with "counting",
+        # one more); 6 s holds with every core busy.
+        if (rc, shown) != (returncode, out) or took is None or took > 6 or "Traceback" in err:
+            failed.append(f"{name}, {'fed' if fed else 'idle'}: status {rc}, printed {shown[:8]} "
+                          f"({len(shown)} lines), ended {took} s after the last Ctrl-C; {err[-2000:]}")
     assert not failed, f"{len(failed)} of {len(cases)} runs:\n" + "\n".join(failed)

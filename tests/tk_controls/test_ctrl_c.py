@@ -11,7 +11,7 @@ import signal
 import pytest
 
 from tests.helpers import INTERRUPTIBLE, end_child, python_child
-from tests.interrupted_child import LOOP, assert_ended_by, finished, interrupted, started
+from tests.interrupted_child import LOOP, assert_ended_by, finished, interrupted, pressed, started
 
 SCRIPT = """
 import functools, signal, sys, time, tkinter as tk
@@ -352,3 +352,73 @@ def test_an_interrupt_tkinter_keeps_ends_the_loop_once(setup, loop, returncode, 
     assert "Exception" not in err and "TclError" not in err, err
     if returncode == -signal.SIGINT:
         assert_ended_by(err)
+
+
+# What a script does with its SIGINT handler inside a drain (in a drawing of
+# the fed plot) and after the main loop behaves as it does with no package
+# loaded: signal.getsignal() gives the handler the script set, and each
+# Ctrl-C runs it once; a handler chained there runs once per Ctrl-C and
+# reaches the one before it; one saved there and set again after the main
+# loop is the script's own. The child prints "press" where it wants a
+# Ctrl-C. Broken, the package's stand-in for a held handler showed through:
+# a chain that called it noted the Ctrl-C again at each drain, for good, and
+# one set again after the loop only noted Ctrl-Cs that nothing ran.
+IN_A_DRAIN = FED + """
+import matplotlib.artist
+armed = []
+win.after(700, armed.append, True)
+class InDrain(matplotlib.artist.Artist):
+    def draw(self, renderer):
+        if armed and armed.pop():
+            in_drain()
+plot.ax.figure.add_artist(InDrain())
+def exit3(signum, frame):
+    print("handled", flush=True)
+    sys.exit(3)
+"""
+COUNTING = IN_A_DRAIN + """
+count = 0
+def counting(signum, frame):
+    global count
+    count += 1
+    print("count", count, flush=True)
+    if count < 3:
+        print("press", flush=True)
+    else:
+        win.after(1000, win.quit)
+signal.signal(signal.SIGINT, counting)
+def in_drain():
+    print("press", signal.getsignal(signal.SIGINT) is counting, flush=True)
+"""
+CHAINED = IN_A_DRAIN + """
+signal.signal(signal.SIGINT, exit3)
+def in_drain():
+    previous = signal.getsignal(signal.SIGINT)
+    signal.signal(signal.SIGINT, lambda signum, frame: (print("mine", flush=True), previous(signum, frame)))
+    win.after(300, functools.partial(print, "press", flush=True))
+"""
+SAVED = IN_A_DRAIN + """
+signal.signal(signal.SIGINT, exit3)
+saved = []
+def in_drain():
+    saved.append(signal.getsignal(signal.SIGINT))
+    win.quit()
+"""
+SET_AFTER = """win.mainloop()
+    signal.signal(signal.SIGINT, saved[0])
+    print("press", flush=True)
+    while True:
+        time.sleep(0.01)"""
+
+
+@pytest.mark.parametrize("setup, loop, returncode, out", [
+    (COUNTING, MAIN_LOOP, 0, ["press True", "count 1", "press", "count 2", "press", "count 3", "after"]),
+    (CHAINED, MAIN_LOOP, 3, ["press", "mine", "handled"]),
+    (SAVED, SET_AFTER, 3, ["press", "handled"]),
+], ids=["counting", "chained-in-drain", "saved-in-drain-set-after"])
+def test_a_scripts_sigint_handler_is_its_own_in_and_after_a_drain(setup, loop, returncode, out):
+    rc, shown, took, err = pressed(SCRIPT.format(setup=setup, loop=loop), None)
+    assert (rc, shown[:12]) == (returncode, ["ready"] + out), err[-3000:]
+    # Within a second of the last Ctrl-C ("counting": one more); 6 s holds
+    # with every core busy.
+    assert took is not None and took < 6, err[-3000:]
