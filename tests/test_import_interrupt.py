@@ -7,6 +7,8 @@ import subprocess
 import time
 from concurrent.futures import ThreadPoolExecutor
 
+import pytest
+
 from tests.helpers import INTERRUPTIBLE, end_child, python_child
 from tests.interrupted_child import unbuffered_lines
 
@@ -14,8 +16,9 @@ MODULES = ["zuvoControlls", "zuvoDSP", "zuvoQTControlls", "zuvoSerial", "zuOpenC
            "zuvoAppendPath", "zuvoCodeGenerator", "Zuhtml"]
 
 # The handler notes every SIGINT it turns into KeyboardInterrupt: one noted
-# before the import has ended is one that the import dropped. After the
-# import, an idle wait that only the Ctrl-C ends. The exception that ends
+# before the import has ended is one that the import dropped (and the child
+# ends at once, where it would wait for good). After the import, an idle wait
+# that only the Ctrl-C ends. The exception that ends
 # the child is named on the last line (a traceback's last line may be a
 # note that a library added to it).
 IMPORTER = INTERRUPTIBLE + """import sys, time
@@ -36,7 +39,8 @@ signal.signal(signal.SIGINT, interrupted)
 print("go", time.monotonic(), flush=True)
 import zuvo.{module}
 print("imported", time.monotonic(), len(noted), flush=True)
-time.sleep(600)
+if not noted:
+    time.sleep(600)
 """
 
 # Enough for an import of the heaviest module on a machine with every core busy.
@@ -78,13 +82,13 @@ def fault(run):
     err = run["err"].strip()
     if "NameError" in err:
         return "a NameError:\n" + err[-3000:]
-    if run["status"] == 0 or err.splitlines()[-1:] != ["ended by KeyboardInterrupt"]:
-        return f"ended with status {run['status']}, not by KeyboardInterrupt:\n{run['out']}\n{err[-3000:]}"
     for line in run["out"].splitlines():
         if line.startswith("imported"):
             _, ended, noted = line.split()
             if int(noted):
                 return f"the import ended {float(ended) - run['sent']:.3f} s after a Ctrl-C it dropped"
+    if run["status"] == 0 or err.splitlines()[-1:] != ["ended by KeyboardInterrupt"]:
+        return f"ended with status {run['status']}, not by KeyboardInterrupt:\n{run['out']}\n{err[-3000:]}"
     return None
 
 
@@ -92,6 +96,7 @@ def imported(run):
     return any(line.startswith("imported") for line in run["out"].splitlines())
 
 
+@pytest.mark.timeout(600)  # interpreters to start: slow when every core is busy
 def test_a_ctrl_c_at_any_moment_of_an_import_ends_it():
     # Each module's import time is measured with as many imports at once as
     # the signalled runs then have; those runs are signalled at ten moments
