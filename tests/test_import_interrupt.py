@@ -15,30 +15,34 @@ from tests.interrupted_child import unbuffered_lines
 MODULES = ["zuvoControlls", "zuvoDSP", "zuvoQTControlls", "zuvoSerial", "zuOpenCV", "zuvoSimpleAudio", "zuvoAudio",
            "zuvoAppendPath", "zuvoCodeGenerator", "Zuhtml"]
 
-# The handler notes every SIGINT it turns into KeyboardInterrupt: one noted
-# before the import has ended is one that the import dropped (and the child
-# ends at once, where it would wait for good). After the import, an idle wait
-# that only the Ctrl-C ends. The exception that ends
-# the child is named on the last line (a traceback's last line may be a
-# note that a library added to it).
-IMPORTER = INTERRUPTIBLE + """import sys, time
-def hook(kind, value, tb, report=sys.excepthook):
-    report(kind, value, tb)
-    print("ended by", kind.__name__, file=sys.stderr, flush=True)
-sys.excepthook = hook
-# numpy's C module loads datetime through PyCapsule_Import, which reports
-# every failure of that import, a Ctrl-C included, as an ImportError of its
-# own: so a plain `import numpy` ends too. Loaded before, it is no step of
-# the import under test.
-import datetime
-noted = []
+# The handler notes every SIGINT it turns into KeyboardInterrupt; the
+# interpreter's report of an error it could not raise (one in a weak
+# reference's callback or a finalizer) notes a KeyboardInterrupt that it
+# dropped so. A Ctrl-C noted before the import has ended, and not dropped by
+# the interpreter, is one that the import dropped (and the child ends at
+# once, where it would wait for good). After the import, an idle wait that
+# only the Ctrl-C ends. The exception that ends the child is named on its
+# last line (a traceback's last line may be a note that a library added),
+# with the file of the innermost frame it passed.
+IMPORTER = INTERRUPTIBLE + """import sys, time, traceback
+noted, dropped = [], []
 def interrupted(signum, frame):
     noted.append(signum)
     signal.default_int_handler(signum, frame)
 signal.signal(signal.SIGINT, interrupted)
+def unraisable(report, hook=sys.unraisablehook):
+    if isinstance(report.exc_value, KeyboardInterrupt):
+        dropped.append(report)
+    hook(report)
+sys.unraisablehook = unraisable
+def ended(kind, value, tb, hook=sys.excepthook):
+    hook(kind, value, tb)
+    where = traceback.extract_tb(tb)[-1].filename if tb else ""
+    print("ended by", kind.__name__, len(noted), where, file=sys.stderr, flush=True)
+sys.excepthook = ended
 print("go", time.monotonic(), flush=True)
 import zuvo.{module}
-print("imported", time.monotonic(), len(noted), flush=True)
+print("imported", time.monotonic(), len(noted), len(dropped), flush=True)
 if not noted:
     time.sleep(600)
 """
@@ -57,7 +61,7 @@ def interrupted_import(module, delay):
         first = next(lines, "").split()
         if first[:1] != ["go"]:
             p.wait(PATIENCE)
-            return dict(module=module, out=" ".join(first), err=p.stderr.read(), status=p.returncode)
+            return dict(module=module, delay=delay or 0.0, out=" ".join(first), err=p.stderr.read(), status=p.returncode)
         began = float(first[1])
         if delay is None:
             shown = next(lines, "")
@@ -84,12 +88,22 @@ def fault(run):
         return "a NameError:\n" + err[-3000:]
     for line in run["out"].splitlines():
         if line.startswith("imported"):
-            _, ended, noted = line.split()
+            _, ended, noted, dropped = line.split()
+            if int(noted) > int(dropped):
+                return f"the import ended {float(ended) - run['sent']:.3f} s after a Ctrl-C it dropped\n{err[-3000:]}"
             if int(noted):
-                return f"the import ended {float(ended) - run['sent']:.3f} s after a Ctrl-C it dropped"
-    if run["status"] == 0 or err.splitlines()[-1:] != ["ended by KeyboardInterrupt"]:
-        return f"ended with status {run['status']}, not by KeyboardInterrupt:\n{run['out']}\n{err[-3000:]}"
-    return None
+                return None  # the interpreter dropped it, as it would in any import
+    last = (err.splitlines() or [""])[-1].split()
+    if run["status"] != 0 and last[:3] == ["ended", "by", "KeyboardInterrupt"]:
+        return None
+    # A library that reports a Ctrl-C in its own import as an error of its
+    # own (numpy's C module when it loads datetime, an extension module that
+    # loads numpy's C interface) ends a plain import of it the same way: the
+    # error comes from the library's code. One that the import under test
+    # made would come from the importing line.
+    if run["status"] != 0 and len(last) == 5 and last[:2] == ["ended", "by"] and int(last[3]) and last[4] != "<string>":
+        return None
+    return f"ended with status {run['status']}, not by KeyboardInterrupt:\n{run['out']}\n{err[-3000:]}"
 
 
 def imported(run):
