@@ -97,10 +97,10 @@ def fault(run):
     if run["status"] != 0 and last[:3] == ["ended", "by", "KeyboardInterrupt"]:
         return None
     # A library that reports a Ctrl-C in its own import as an error of its
-    # own (numpy's C module when it loads datetime, an extension module that
-    # loads numpy's C interface) ends a plain import of it the same way: the
-    # error comes from the library's code. One that the import under test
-    # made would come from the importing line.
+    # own (numpy's C module when it loads datetime, an extension made with
+    # pybind11's own module wrapper) ends a plain import of it the same way:
+    # the error comes from the library's code. One that the import under
+    # test made would come from the importing line.
     if run["status"] != 0 and len(last) == 5 and last[:2] == ["ended", "by"] and int(last[3]) and last[4] != "<string>":
         return None
     return f"ended with status {run['status']}, not by KeyboardInterrupt:\n{run['out']}\n{err[-3000:]}"
