@@ -11,17 +11,32 @@ void importDotted(const char* name) {
     globals()[top.c_str()] = py::module_::import(top.c_str());
 }
 
+py::object attrIfAny(py::handle obj, py::handle name) {
+    PyObject* value = PyObject_GetAttr(obj.ptr(), name.ptr());
+    if (value) return py::reinterpret_steal<py::object>(value);
+    if (!PyErr_ExceptionMatches(PyExc_AttributeError)) throw py::error_already_set();
+    PyErr_Clear();
+    return py::object();
+}
+
 void importFrom(const char* module, const char* name, const char* as) {
     py::module_ mod = py::module_::import(module);
-    if (!py::hasattr(mod, name)) py::module_::import((std::string(module) + "." + name).c_str());
-    globals()[as ? as : name] = mod.attr(name);
+    // A package's lazy attribute (SciPy's submodules) is imported by the
+    // lookup itself, so its failure, a Ctrl-C in its import included, is
+    // this import's failure.
+    py::object value = attrIfAny(mod, py::str(name));
+    if (!value) {
+        py::module_::import((std::string(module) + "." + name).c_str());
+        value = mod.attr(name);
+    }
+    globals()[as ? as : name] = value;
 }
 
 void importAll(const char* module) {
     py::module_ mod = py::module_::import(module);
     py::dict g = globals();
-    if (py::hasattr(mod, "__all__"_k)) {
-        for (py::handle name : mod.attr("__all__"_k)) g[name] = mod.attr(name);
+    if (py::object names = attrIfAny(mod, "__all__"_k)) {
+        for (py::handle name : names) g[name] = mod.attr(name);
         return;
     }
     for (auto item : py::reinterpret_borrow<py::dict>(mod.attr("__dict__"_k))) {
@@ -66,6 +81,10 @@ int runModuleBody(PyObject* pm, void (*body)(py::module_&)) {
         auto m = py::reinterpret_borrow<py::module_>(pm);
         if (!py::detail::get_cached_module(m.attr("__spec__"_k).attr("name"_k))) {
             body(m);
+            // A Ctrl-C that came while the body ran C++ code is only noted by
+            // the interpreter; it ends the import here, before the module
+            // counts as loaded, as it would end a Python module's import.
+            if (PyErr_CheckSignals() < 0) throw py::error_already_set();
             py::detail::cache_completed_module(m);
         }
         return 0;

@@ -6,6 +6,11 @@
 
 namespace zuvo {
 
+// The attribute `name` of `obj`, or a null object where it has none. Unlike
+// hasattr, only AttributeError means "none": anything else that the lookup
+// raises (a lazy submodule's import failing, a Ctrl-C) travels on.
+py::object attrIfAny(py::handle obj, py::handle name);
+
 // `import name as alias`.
 void importModule(const char* name, const char* as);
 // `import package.sub`: loads the submodule and binds the top package's name.

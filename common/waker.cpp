@@ -1,5 +1,6 @@
 #include "waker.hpp"
 
+#include "module_body.hpp"
 #include "names.hpp"
 
 #include <string>
@@ -43,13 +44,14 @@ void registerWorkerExit(const char* name, void (*stop)(double patience)) {
     py::object atExit = makeCallable(name, {}, [stop]() { stop(3.0); });
     py::module_::import("atexit").attr("register"_k)(atExit);
     py::object threading = py::module_::import("threading");
-    if (!py::hasattr(threading, "_register_atexit")) return;
+    py::object registerAtExit = attrIfAny(threading, "_register_atexit"_k);
+    if (!registerAtExit) return;
     py::object ofWindows = makeCallable(std::string(name) + "OfWindows", {}, [stop]() {
         py::object loaded = py::module_::import("sys").attr("modules"_k);
         for (const char* gui : {"zuvo.zuvoControlls", "zuvo.zuvoQTControlls"})
             if (loaded.contains(gui)) return stop(0.0);
     });
-    threading.attr("_register_atexit"_k)(ofWindows);
+    registerAtExit(ofWindows);
 }
 
 }  // namespace zuvo

@@ -31,12 +31,13 @@ ZUVO_MODULE(zuvoSimpleAudio, m) {
         py::object package = m.attr("__spec__"_k).attr("parent"_k);
         py::object zuffmpeg = py::module_::import("importlib").attr("import_module")(".zuffmpeg", package);
         for (const char* name : {"runCMD", "Zuffmpeg"}) {
-            if (!py::hasattr(zuffmpeg, name)) {
+            py::object value = attrIfAny(zuffmpeg, py::str(name));
+            if (!value) {
                 const std::string text = std::string("cannot import name '") + name + "' from '" +
                                          std::string(py::str(zuffmpeg.attr("__name__"_k))) + "'";
                 throw py::import_error(text);
             }
-            globals()[name] = zuffmpeg.attr(name);
+            globals()[name] = value;
         }
     }
 
