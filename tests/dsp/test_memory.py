@@ -4,7 +4,8 @@ copy, in a child process whose address space is capped 1 GiB above what it
 uses. Two signals: a real 256 MiB uint8 array (its float64 copy needs 2 GiB),
 and a broadcast view of 2**32 + 1 float64 samples that costs no memory but
 whose copy needs 32 GiB, so a length cut to 32 bits anywhere on the way
-shows as a wrong result or a crash instead of the MemoryError.
+shows as a wrong result or a crash instead of the MemoryError. Sizes past
+32 bits given as numbers get the same cap.
 
 The calls of a group share one child (faulthandler names the call that
 ends it; the rest of the group then runs in a new child), and the groups'
@@ -20,7 +21,7 @@ import pytest
 _ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 _CHILD = r"""
-import faulthandler, json, os, resource, sys, time
+import faulthandler, json, os, resource, sys
 faulthandler.enable()
 import numpy as np
 import matplotlib.pyplot as plt
@@ -65,19 +66,19 @@ plt.figure()
 
 used = int(open("/proc/self/statm").read().split()[0]) * resource.getpagesize()
 hard = resource.getrlimit(resource.RLIMIT_AS)[1]
-resource.setrlimit(resource.RLIMIT_AS, (used + (1 << 30), hard))
+cap = used + (1 << 30) if hard == resource.RLIM_INFINITY else min(used + (1 << 30), hard)
+resource.setrlimit(resource.RLIMIT_AS, (cap, hard))
 
 for kind, label, src in json.loads(sys.argv[1]):
     S, S2 = signals[kind]
     n = len(S)
     F = np.broadcast_to(np.float64(0.5), S.shape)
-    start = time.monotonic()
     try:
         eval(compile(src, f"{kind}: {label}", "eval"))  # the name faulthandler shows
         said = "returned"
     except Exception as e:
         said = type(e).__name__ if isinstance(e, MemoryError) else f"{type(e).__name__}: {e}"[:300]
-    out.write(json.dumps([kind, label, said, round(time.monotonic() - start, 2)]) + "\n")
+    out.write(json.dumps([kind, label, said]) + "\n")
     out.flush()
 """
 
@@ -88,6 +89,7 @@ for kind, label, src in json.loads(sys.argv[1]):
 # big array to the parameter its label names, with other arguments that pass
 # their checks. The outcome is a MemoryError unless the third item says
 # otherwise (None: not called).
+_ONCE = {"uint8": "MemoryError", "view": None}  # a size, whatever the signal
 _GROUPS = {
     "wavelets": [
         ("LTHaar x", "dsp.LTHaar(S)"),
@@ -170,11 +172,32 @@ _GROUPS = {
         ("VibeSystem M", "dsp.VibeSystem(S2, np.eye(2), np.eye(2))"),
         ("VibeSystem C", "dsp.VibeSystem(np.eye(2), S2, np.eye(2))"),
         ("VibeSystem K", "dsp.VibeSystem(np.eye(2), np.eye(2), S2)"),
-        ("VibeSystem.time_response F", "model.time_response(S.reshape(-1, 1)[: (n // 2) * 2].reshape(-1, 2), S)"),
+        ("VibeSystem.time_response F", "model.time_response(S[: n // 2 * 2].reshape(-1, 2), S[: n // 2])"),
         ("VibeSystem.freq_response omega", "model.freq_response(omega=S)"),
-        ("VibeSystem.freq_response F", "model.freq_response(F=S[: (n // 2) * 2].reshape(-1, 2))"),
+        ("VibeSystem.freq_response F", "model.freq_response(F=S[: n // 2 * 2].reshape(-1, 2))"),
         ("VibeSystem.getTimeResponse t", "model.getTimeResponse(2, 0, S, S)"),
         ("VibeSystem.getTimeResponse F", "model.getTimeResponse(2, 0, np.arange(64) / 1000, S)"),
+    ],
+    # sizes past 32 bits: cut to fewer bits anywhere, they would give a
+    # short result instead of asking for the memory they need
+    "sizes": [
+        (label, src, _ONCE)
+        for label, src in [
+            ("AmpSpetrum N", "dsp.AmpSpetrum(2**32 + 2, 1000, small)"),
+            ("AmpSpetrumX N", "dsp.AmpSpetrumX(2**32 + 2, 1000, small)"),
+            ("ceps N", "dsp.ceps(2**32 + 2, small)"),
+            ("CFT M", "dsp.CFT(1000, 2**32 + 1, 0, 100, 64, small)"),
+            ("ADSREnvelop N", "dsp.ADSREnvelop(2**32 + 1)"),
+            ("winFunction N", "dsp.winFunction(2, 2**32 + 1)"),
+            ("sinWave N", "dsp.sinWave(2**32 + 1, 1000, 10, 1, 0)"),
+            ("signalGenerator N", "dsp.signalGenerator(2, 1000, 2**32 + 1, 1, 10, 0)"),
+            ("noiseGenerator N", "dsp.noiseGenerator(1000, 2**32 + 1, 1)"),
+            ("chirpGenerator N", "dsp.chirpGenerator(1000, 2**32 + 1, 1, 10, 100, 0)"),
+            ("squareGenerator N", "dsp.squareGenerator(1000, 2**32 + 1, 1, 10, 0, 0.5)"),
+            ("ZuGenerator.setVSLen v", "fed(dsp.ZuGenerator(), 'addCallBack2DX').setVSLen(2**32 + 1)"),
+            ("ZuPdfCdf M", "dsp.ZuPdfCdf(2**32 + 1)"),
+            ("ZuFilter.setFIR firM", "dsp.ZuFilter(1).setFIR(2**32 + 1, 'hamming')"),
+        ]
     ],
 }
 
@@ -204,7 +227,7 @@ def _run(group):
         proc = subprocess.run([sys.executable, "-c", _CHILD, json.dumps(left)], capture_output=True, text=True,
                               timeout=600, stdin=subprocess.DEVNULL, env=env, cwd=_ROOT)
         for line in proc.stdout.splitlines():
-            kind, label, said, _ = json.loads(line)
+            kind, label, said = json.loads(line)
             found[(kind, label)] = said
         left = [c for c in left if (c[0], c[1]) not in found]
         if left:
