@@ -15,9 +15,9 @@ void definePlaySound() {
         try {
             arr = py::array(py::reinterpret_borrow<py::object>(x));
         } catch (py::error_already_set& e) {
-            // what numpy cannot make an array of is no signal; memory that
-            // cannot hold one travels on
-            if (!e.matches(PyExc_TypeError) && !e.matches(PyExc_ValueError)) throw;
+            // what numpy cannot make an array of is no signal, as before;
+            // memory that cannot hold one travels on
+            if (e.matches(PyExc_MemoryError)) throw;
             arr = py::reinterpret_steal<py::array>(py::handle());
         }
         const char kind = arr ? arr.dtype().kind() : '?';
