@@ -304,7 +304,18 @@ Doubles samples(const py::handle& v, const char* name) {
     if (ndim != 1)
         refuse(PyExc_ValueError,
                std::string(name) + " must be one-dimensional, got " + std::to_string(ndim) + " dimensions");
-    return Doubles::ensure(arr);
+    return asDoubles(arr);
+}
+
+Doubles asDoubles(const py::handle& v) { return Doubles(py::reinterpret_borrow<py::object>(v)); }
+
+Doubles doublesOrNull(const py::handle& v) {
+    try {
+        return asDoubles(v);
+    } catch (py::error_already_set& e) {
+        if (e.matches(PyExc_MemoryError)) throw;
+        return py::reinterpret_steal<Doubles>(py::handle());
+    }
 }
 
 Doubles samples(const py::handle& v, const char* name, long long n, const char* nName) {

@@ -125,6 +125,18 @@ void requirePeriod(const py::handle& msec, const char* name = "msec");
 void requireFolder(const py::handle& v, const char* name);
 
 // --- sample arrays ---------------------------------------------------------
+// pybind11's ensure() gives a null array for any failed conversion and drops
+// the error, so a copy that memory cannot hold looks like a value numpy
+// cannot convert, and code that trusts the conversion reads through null.
+// These convert as ensure() does (only when needed) and keep the error.
+//
+// v as a contiguous float64 array; what numpy raises travels on
+// (MemoryError where the copy does not fit).
+Doubles asDoubles(const py::handle& v);
+// The same, or a null array where numpy makes no floats of v (dates, objects
+// whose conversion fails, ragged lists); only a MemoryError travels on.
+Doubles doublesOrNull(const py::handle& v);
+
 // Real samples as a contiguous one-dimensional float64 array (converted only
 // when needed). Texts, complex values and ragged input are refused.
 Doubles samples(const py::handle& v, const char* name);

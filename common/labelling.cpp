@@ -182,11 +182,8 @@ bool holdsHuge(const py::object& v) {
     // Half and single floats end far below the bound, integers at 2**64.
     if (kind == "f" && py::object(dtype.attr("itemsize"_k)).cast<long>() < 8) return false;
     if (kind != "f" && kind != "O") return false;
-    Doubles values = Doubles::ensure(a);
-    if (!values) {
-        PyErr_Clear();  // objects numpy makes no floats of: dates and the like
-        return false;
-    }
+    Doubles values = doublesOrNull(a);
+    if (!values) return false;  // objects numpy makes no floats of: dates and the like
     const std::size_t n = static_cast<std::size_t>(values.size());
     const double* p = values.data();
     if (n < (std::size_t{1} << 16)) return hugeIn(p, n);

@@ -298,11 +298,8 @@ void moveStems(const py::object& ax, const py::object& stems, const py::object& 
 }
 
 bool someFinitePoint(const py::object& t, const py::object& x) {
-    Doubles tv = Doubles::ensure(t), xv = Doubles::ensure(x);
-    if (!tv || !xv) {
-        PyErr_Clear();
-        return false;
-    }
+    Doubles tv = doublesOrNull(t), xv = doublesOrNull(x);
+    if (!tv || !xv) return false;
     const auto n = static_cast<std::size_t>(std::min(tv.size(), xv.size()));
     const double *a = tv.data(), *b = xv.data();
     for (std::size_t i = 0; i < n; ++i)

@@ -96,7 +96,9 @@ py::object sampleCap(const py::handle& N, const char* name) {
     if (!isRealNumber(N)) refuseType(name, "must be an integer", N);
     const double d = number(N, name);
     if (!std::isfinite(d) || d != std::floor(d)) refuseValue(name, "must be a whole number", N);
-    return py::reinterpret_steal<py::object>(PyLong_FromDouble(d));
+    PyObject* whole = PyLong_FromDouble(d);
+    if (!whole) throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(whole);
 }
 
 py::object cappedLength(const py::object& self, const py::object& x) {

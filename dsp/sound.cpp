@@ -11,7 +11,15 @@ namespace zuvo::dsp {
 void definePlaySound() {
     def("playSound", {"ch", "fs", "x", "v"}, [](Arg<"ch">, Arg<"fs"> fs, Arg<"x"> x, Arg<"v"> v) {
         py::object np = G("np"_k);
-        py::array arr = py::array::ensure(x);
+        py::array arr;
+        try {
+            arr = py::array(py::reinterpret_borrow<py::object>(x));
+        } catch (py::error_already_set& e) {
+            // what numpy cannot make an array of is no signal, as before;
+            // memory that cannot hold one travels on
+            if (e.matches(PyExc_MemoryError)) throw;
+            arr = py::reinterpret_steal<py::array>(py::handle());
+        }
         const char kind = arr ? arr.dtype().kind() : '?';
         if (!arr || arr.ndim() == 0 || (kind != 'b' && kind != 'i' && kind != 'u' && kind != 'f'))
             refuseType("x", "must be an array of real samples", x);

@@ -33,8 +33,7 @@ std::pair<Doubles, Doubles> paddedSpectrum(const py::handle& N, const py::handle
     if (x.size() == 0) refuseValue("x", "must hold at least one sample", xArg);
     py::object X = G("np"_k).attr("fft"_k).attr("rfft"_k)(x, "n"_a = n);
     // the complex128 result as interleaved doubles, without a copy
-    Doubles reim = Doubles::ensure(X.attr("view"_k)(G("np"_k).attr("float64"_k)));
-    if (!reim) throw py::error_already_set();
+    Doubles reim = asDoubles(X.attr("view"_k)(G("np"_k).attr("float64"_k)));
     const auto bins = static_cast<std::size_t>(n / 2);
     Doubles f(bins), amp(bins);
     const double* in = reim.data();

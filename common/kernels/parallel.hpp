@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <exception>
 #include <thread>
 #include <vector>
 
@@ -33,7 +34,10 @@ inline std::size_t usableProcessors() {
 // `minPerThread` items per extra thread stays on the calling thread, where
 // thread start-up would cost more than it saves; with one usable processor
 // no thread is started. Each item must be independent of the others:
-// results never depend on the split.
+// results never depend on the split. What a range throws (a scratch buffer
+// that memory cannot hold) is thrown on the calling thread once every
+// thread has ended: an exception leaving a thread, or a thread left
+// unjoined, would end the process.
 template <class Body>
 void parallelRanges(std::size_t count, std::size_t minPerThread, Body&& body) {
     const std::size_t byWork = minPerThread ? count / minPerThread : count;
@@ -42,20 +46,29 @@ void parallelRanges(std::size_t count, std::size_t minPerThread, Body&& body) {
         body(std::size_t(0), count);
         return;
     }
-    std::vector<std::thread> pool;
-    pool.reserve(threads - 1);
     const std::size_t step = (count + threads - 1) / threads;
+    std::vector<std::exception_ptr> failed(threads);
+    auto run = [&body, &failed](std::size_t t, std::size_t b, std::size_t e) {
+        try {
+            body(b, e);
+        } catch (...) {
+            failed[t] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> pool;
     for (std::size_t t = 1; t < threads; ++t) {
         const std::size_t b = std::min(count, t * step), e = std::min(count, b + step);
         if (b >= e) continue;
         try {
-            pool.emplace_back([&body, b, e] { body(b, e); });
-        } catch (...) {  // no thread to be had: do the range here
-            body(b, e);
+            pool.emplace_back(run, t, b, e);
+        } catch (...) {  // no thread (or no room to keep one) to be had: do the range here
+            run(t, b, e);
         }
     }
-    body(std::size_t(0), std::min(count, step));
+    run(0, 0, std::min(count, step));
     for (auto& th : pool) th.join();
+    for (const auto& e : failed)
+        if (e) std::rethrow_exception(e);
 }
 
 }  // namespace zuvo::kernels

@@ -212,6 +212,10 @@ inline void fourierSums(const double* x, std::size_t count, double w, double& a,
 // other processes) stay a small part of it. Below this, one thread wins.
 inline constexpr std::size_t kFourierWorkPerThread = std::size_t(1) << 21;
 
+// Frequencies whose phase tables are made in one sinCos call (even, so
+// that a slice ends on a whole pair).
+inline constexpr std::size_t kPhaseSlice = 64;
+
 inline void fourierSumsMany(const double* x, std::size_t count, const double* w, std::size_t m, double* a, double* b) {
     if (m == 0) return;
     if (count == 0) {
@@ -221,25 +225,30 @@ inline void fourierSumsMany(const double* x, std::size_t count, const double* w,
     const std::size_t pairs = (m + 1) / 2;
     const LaneLayout L(count);
     parallelRanges(pairs, kFourierWorkPerThread / (4 * count) + 1, [&](std::size_t g0, std::size_t g1) {
-        // the phases of all of this range's frequencies in one call: short
-        // calls per frequency would spend much of their time in the vector
-        // loop's remainder
-        const std::size_t k0 = 2 * g0, k1 = 2 * g1 < m ? 2 * g1 : m, per = L.per;
-        std::vector<double> ph((k1 - k0) * per), pc(ph.size()), ps(ph.size()), c(2 * L.nb), s(2 * L.nb);
-        for (std::size_t k = k0; k < k1; ++k) L.phases(w[k], ph.data() + (k - k0) * per);
-        sinCos(ph.data(), ph.size(), pc.data(), ps.data());
+        // the phases of many frequencies in one call: short calls per
+        // frequency would spend much of their time in the vector loop's
+        // remainder. A slice at a time, so the tables stay a small multiple
+        // of the block starts however many frequencies a thread has.
+        const std::size_t per = L.per;
+        std::vector<double> ph(kPhaseSlice * per), pc(ph.size()), ps(ph.size()), c(2 * L.nb), s(2 * L.nb);
         double u[4 * kLanes];
-        for (std::size_t k = k0; k < k1; k += 2) {
-            // an odd last frequency is summed twice; the copy is dropped
-            const std::size_t r0 = (k - k0) * per, r1 = k + 1 < k1 ? r0 + per : r0;
-            L.blockStarts(pc.data() + r0, ps.data() + r0, c.data(), s.data());
-            L.blockStarts(pc.data() + r1, ps.data() + r1, c.data() + L.nb, s.data() + L.nb);
-            for (double& v : u) v = 0.0;
-            laneSums2(x, count / kLanes, c.data(), s.data(), c.data() + L.nb, s.data() + L.nb, u);
-            L.finish(x, count, pc.data() + r0, ps.data() + r0, c.data(), s.data(), u, u + kLanes, a[k], b[k]);
-            if (k + 1 < k1)
-                L.finish(x, count, pc.data() + r1, ps.data() + r1, c.data() + L.nb, s.data() + L.nb, u + 2 * kLanes,
-                         u + 3 * kLanes, a[k + 1], b[k + 1]);
+        const std::size_t end = 2 * g1 < m ? 2 * g1 : m;
+        for (std::size_t k0 = 2 * g0; k0 < end; k0 += kPhaseSlice) {
+            const std::size_t k1 = end - k0 < kPhaseSlice ? end : k0 + kPhaseSlice;
+            for (std::size_t k = k0; k < k1; ++k) L.phases(w[k], ph.data() + (k - k0) * per);
+            sinCos(ph.data(), (k1 - k0) * per, pc.data(), ps.data());
+            for (std::size_t k = k0; k < k1; k += 2) {
+                // an odd last frequency is summed twice; the copy is dropped
+                const std::size_t r0 = (k - k0) * per, r1 = k + 1 < k1 ? r0 + per : r0;
+                L.blockStarts(pc.data() + r0, ps.data() + r0, c.data(), s.data());
+                L.blockStarts(pc.data() + r1, ps.data() + r1, c.data() + L.nb, s.data() + L.nb);
+                for (double& v : u) v = 0.0;
+                laneSums2(x, count / kLanes, c.data(), s.data(), c.data() + L.nb, s.data() + L.nb, u);
+                L.finish(x, count, pc.data() + r0, ps.data() + r0, c.data(), s.data(), u, u + kLanes, a[k], b[k]);
+                if (k + 1 < k1)
+                    L.finish(x, count, pc.data() + r1, ps.data() + r1, c.data() + L.nb, s.data() + L.nb, u + 2 * kLanes,
+                             u + 3 * kLanes, a[k + 1], b[k + 1]);
+            }
         }
     });
 }
