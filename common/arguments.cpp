@@ -309,14 +309,7 @@ Doubles samples(const py::handle& v, const char* name) {
 
 Doubles asDoubles(const py::handle& v) { return Doubles(py::reinterpret_borrow<py::object>(v)); }
 
-Doubles doublesOrNull(const py::handle& v) {
-    try {
-        return asDoubles(v);
-    } catch (py::error_already_set& e) {
-        if (e.matches(PyExc_MemoryError)) throw;
-        return py::reinterpret_steal<Doubles>(py::handle());
-    }
-}
+Doubles doublesOrNull(const py::handle& v) { return arrayOrNull<Doubles>(v); }
 
 Doubles samples(const py::handle& v, const char* name, long long n, const char* nName) {
     Doubles x = samples(v, name);

@@ -136,6 +136,17 @@ Doubles asDoubles(const py::handle& v);
 // The same, or a null array where numpy makes no floats of v (dates, objects
 // whose conversion fails, ragged lists); only a MemoryError travels on.
 Doubles doublesOrNull(const py::handle& v);
+// The same for an array type of any element: v converted as A converts, or
+// a null A where numpy cannot; only a MemoryError travels on.
+template <class A>
+A arrayOrNull(const py::handle& v) {
+    try {
+        return A(py::reinterpret_borrow<py::object>(v));
+    } catch (py::error_already_set& e) {
+        if (e.matches(PyExc_MemoryError)) throw;
+        return py::reinterpret_steal<A>(py::handle());
+    }
+}
 
 // Real samples as a contiguous one-dimensional float64 array (converted only
 // when needed). Texts, complex values and ragged input are refused.

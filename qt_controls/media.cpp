@@ -137,8 +137,7 @@ void joinChunk(const py::object& self, const Floats& s, bool completes) {
         self.attr("waveData"_k) = s;
         return;
     }
-    Floats open = Floats::ensure(self.attr("waveData"_k));
-    if (!open) throw py::error_already_set();
+    Floats open(self.attr("waveData"_k));
     const auto nOpen = static_cast<std::size_t>(open.size());
     const auto n = static_cast<std::size_t>(s.size());
     const std::size_t need = nOpen + n;
@@ -150,7 +149,7 @@ void joinChunk(const py::object& self, const Floats& s, bool completes) {
         return;
     }
     py::object held = py::getattr(self, "_chunk"_k, py::none());
-    Floats buffer = held.is_none() ? Floats(0) : Floats::ensure(held);
+    Floats buffer = held.is_none() ? Floats(0) : Floats(held);
     const bool inBuffer = k > 1 && buffer.size() > 0 && open.data() == buffer.data();
     if (static_cast<std::size_t>(buffer.size()) < need) {
         Floats grown(static_cast<py::ssize_t>(std::max(need, 2 * static_cast<std::size_t>(buffer.size()))));

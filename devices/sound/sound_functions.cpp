@@ -23,7 +23,7 @@ std::vector<py::ssize_t> shapeOf(const py::array& a) { return {a.shape(), a.shap
 // A new float64 array of the shape of `in`: in / by.
 template <class Ints>
 py::array dividedBy(const py::array& data, double by) {
-    Ints in = Ints::ensure(data);
+    Ints in = arrayOrNull<Ints>(data);
     if (!in) refuse(PyExc_ValueError, "the WAV reader returned samples that cannot be read as integers");
     py::array_t<double> out(shapeOf(in));
     const auto* src = in.data();
@@ -64,8 +64,7 @@ py::array scaled16(const py::array_t<T, py::array::c_style | py::array::forcecas
 void defineReadWavFile() {
     def("readWavFile", {"name"}, [](Arg<"name"> name) {
         py::tuple result = readWavPair(name);
-        py::array data = py::array::ensure(result[1]);
-        if (!data) throw py::error_already_set();
+        py::array data(result[1]);
         const py::object ch = G("np"_k).attr("ndim"_k)(data);
         const py::ssize_t frames = data.ndim() > 0 ? data.shape(0) : 0;
         const char kind = data.dtype().kind();
@@ -83,16 +82,16 @@ void defineReadWavFile() {
 
 void definePlay() {
     def("play", {"ch", "fs", "x", "v"}, [](Arg<"ch">, Arg<"fs"> fs, Arg<"x"> x, Arg<"v"> v) {
-        py::array arr = py::array::ensure(x);
+        py::array arr = arrayOrNull<py::array>(x);
         const char kind = arr ? arr.dtype().kind() : '?';
         if (!arr || arr.ndim() == 0 || (kind != 'b' && kind != 'i' && kind != 'u' && kind != 'f'))
             refuseType("x", "must be an array of real samples", x);
         if (arr.size() == 0) refuseValue("x", "must hold at least one sample", x);
         py::array sound;
         if (kind == 'f' && arr.dtype().itemsize() == 4)
-            sound = scaled16<float>(Floats::ensure(arr), x);
+            sound = scaled16<float>(Floats(arr), x);
         else
-            sound = scaled16<double>(Doubles::ensure(arr), x);
+            sound = scaled16<double>(asDoubles(arr), x);
         py::object sd = G("sd"_k);
         sd.attr("play"_k)(sound, fs);
         if (pyEquals(v, 1)) sd.attr("wait"_k)();
