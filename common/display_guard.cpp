@@ -427,7 +427,15 @@ void drawChangedAxes(const py::object& ax, const py::object& renderer) {
         ax.attr("draw"_k)(renderer);
         return;
     }
-    ax.attr("viewLim"_k);
+    // Drawn on the limits the axes have: the fit to what they hold (over
+    // every artist there, for their sticky edges) is the picture's, once.
+    py::object staleLimits = py::getattr(ax, "_stale_viewlims", py::none());
+    py::dict wasStale;
+    if (PyDict_Check(staleLimits.ptr())) {
+        wasStale = py::reinterpret_steal<py::dict>(PyDict_Copy(staleLimits.ptr()));
+        if (!wasStale) throw py::error_already_set();
+        for (auto item : wasStale) staleLimits[item.first] = py::bool_(false);
+    }
     py::object all = ax.attr("_children");
     py::list changed;
     for (py::handle a : all)
@@ -437,6 +445,8 @@ void drawChangedAxes(const py::object& ax, const py::object& renderer) {
     py::object on[2];
     for (int i = 0; i < 2; ++i) on[i] = py::getattr(ax, switches[i], py::none());
     auto set = [&](bool narrowed) {
+        if (!narrowed)
+            for (auto item : wasStale) staleLimits[item.first] = item.second;
         ax.attr("_children") = narrowed ? py::object(changed) : all;
         for (int i = 0; i < 2; ++i)
             if (!on[i].is_none()) py::setattr(ax, switches[i], narrowed ? py::bool_(false) : on[i]);

@@ -74,9 +74,9 @@ private:
 // (matplotlib marks them stale, and the axes and figure holding them), on a
 // renderer of the figure's size that nothing shows; the axes' ticks, spines
 // and face are left out (the ports check their labelling before drawing).
-// Raises what that drawing raises. The automatic limits are fitted first,
-// over all the axes hold: fitted to the changed artists alone, they would
-// stay so.
+// Raises what that drawing raises. It is drawn on the limits the axes
+// have: automatic limits are fitted when the picture is drawn, over all the
+// axes hold (fitted at each call, the fit would cost what they hold).
 void drawChanged(const py::handle& figure);
 
 // Each canvas of the package counts the drawings it finished, so that a

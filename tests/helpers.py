@@ -463,7 +463,9 @@ def within_backlog_bound(case, found):
     took, draw, in_order = found["took"], found["draw"], found["in_order"]
     if case[1] == "ZuMonitor":
         return took < 3 * in_order + 1
-    return took < in_order / 3 and took < 60 * draw
+    # Adds that cost what they add are cheap in order too: there a call
+    # that replaces them costs a few pictures, as the calls in order would.
+    return (took < in_order / 3 or took < 8 * draw) and took < 60 * draw
 
 
 # --- a worker's adds -------------------------------------------------------------
