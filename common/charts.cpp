@@ -273,7 +273,10 @@ py::object traceBand(const py::object& self, const Trace& tr, const py::object& 
     py::object old = ccc[slot];
     if (tr.replaces && !old.is_none()) {
         // A line that clearFig took off the axes is gone already.
-        if (truthy(py::module_::import("operator").attr("contains")(ax.attr("lines"_k), old))) old.attr("remove"_k)();
+        if (truthy(py::module_::import("operator").attr("contains")(ax.attr("lines"_k), old))) {
+            changingArtist(old);
+            old.attr("remove"_k)();
+        }
     }
     ccc[slot] = line;
     return shownSpan;
@@ -353,8 +356,8 @@ void monitorInputPorts(const py::object& cls) {
                      {"setValue2DX2", Pending::Newest, &checkBandPort<true>},
                      {"setValue2DX3", Pending::Newest, &checkBandPort<true>},
                      {"setValue2DX4", Pending::Newest, &checkBandPort<true>},
-                     {"setValue2DM", Pending::Every, &checkUpdatePort<false>},
-                     {"setValue2DXM", Pending::Every, &checkUpdatePort<true>}});
+                     {"setValue2DM", Pending::Adds, &checkUpdatePort<false>},
+                     {"setValue2DXM", Pending::Adds, &checkUpdatePort<true>}});
 }
 
 // --- scatter ---------------------------------------------------------------
@@ -554,9 +557,9 @@ void addScatterPorts(Class& c) {
 
 void scatterInputPorts(const py::object& cls) {
     inputPorts(cls, {{"setValue3DC", Pending::Newest, &checkColouredPort<false>},
-                     {"addValue3DC", Pending::Every, &checkColouredPort<true>},
+                     {"addValue3DC", Pending::Adds, &checkColouredPort<true>},
                      {"setValue2D", Pending::Newest, &checkPlainPort<false>},
-                     {"addValue2D", Pending::Every, &checkPlainPort<true>}});
+                     {"addValue2D", Pending::Adds, &checkPlainPort<true>}});
     // A set clears the axes and forgets the stored sets of its kind; those
     // of the other kind are kept for the pop-out, so their calls still run.
     replacesCalls(cls, "setValue3DC", {"setValue3DC", "addValue3DC", "reDraw"});

@@ -1,5 +1,7 @@
 #include "display_guard.hpp"
 
+#include "glyph_cache.hpp"
+
 #include <pybind11/numpy.h>
 
 #include <cstring>
@@ -27,7 +29,7 @@ PyObject* loadedClass(const char* module, const char* name) {
 }
 
 struct Kinds {
-    py::object array, canvas, renderer, figure, axes, artist, transform, deque;
+    py::object array, canvas, renderer, figure, axes, axis, artist, transform, deque;
     Kinds() {
         auto take = [](const char* module, const char* name) {
             return py::reinterpret_steal<py::object>(loadedClass(module, name));
@@ -37,6 +39,7 @@ struct Kinds {
         renderer = take("matplotlib.backend_bases", "RendererBase");
         figure = take("matplotlib.figure", "FigureBase");
         axes = take("matplotlib.axes", "Axes");
+        axis = take("matplotlib.axis", "Axis");
         artist = take("matplotlib.artist", "Artist");
         transform = take("matplotlib.transforms", "TransformNode");
         deque = take("collections", "deque");
@@ -123,13 +126,28 @@ bool sameList(PyObject* now, PyObject* then) {
     return true;
 }
 
+// An artist that holds no others an add could change: a curve, a text, a
+// patch, a collection, as opposed to a figure, an axes or an axis.
+bool leafArtist(PyTypeObject* type, const Kinds& kinds, std::unordered_map<PyTypeObject*, bool>& known) {
+    auto found = known.find(type);
+    if (found != known.end()) return found->second;
+    auto sub = [type](const py::object& cls) {
+        return cls && PyType_IsSubtype(type, reinterpret_cast<PyTypeObject*>(cls.ptr()));
+    };
+    const bool leaf = sub(kinds.artist) && !sub(kinds.figure) && !sub(kinds.axes) && !sub(kinds.axis);
+    known.emplace(type, leaf);
+    return leaf;
+}
+
 }  // namespace
 
-DisplayState::DisplayState(const py::handle& control) { take(control); }
+DisplayState::DisplayState(const py::handle& control, Taken taken) { take(control, taken); }
 
-void DisplayState::take(const py::handle& control) {
+void DisplayState::take(const py::handle& control, Taken taken) {
     const Kinds kinds;
-    std::unordered_map<PyTypeObject*, bool> known;
+    const bool added = taken == Taken::Added;
+    added_ = added;
+    std::unordered_map<PyTypeObject*, bool> known, leaves;
     std::unordered_set<PyObject*> seen;
     // Borrowed: each is held by a copy taken below. `own`: reached from the
     // control, a figure, an axes or a transform, whose transforms are the
@@ -139,17 +157,20 @@ void DisplayState::take(const py::handle& control) {
     // objects only, where the control's code may write into anything, an
     // array's numbers included; matplotlib's objects keep their data in
     // arrays they replace whole.
+    // `attribute`: an attribute of the control or of an object of the
+    // package. An add writes into no array but those (a rolling buffer):
+    // the arrays in their lists are the data of earlier calls.
     struct Item {
         PyObject* o;
-        bool own, ours;
+        bool own, ours, attribute = false;
     };
     std::vector<Item> stack;
-    auto takeDict = [&](PyObject* dict, bool own, bool ours) {
+    auto takeDict = [&](PyObject* dict, bool own, bool ours, bool attributes = false) {
         auto copy = py::reinterpret_steal<py::object>(PyDict_Copy(dict));
         if (!copy) throw py::error_already_set();
         Py_ssize_t at = 0;
         PyObject *key, *value;
-        while (PyDict_Next(copy.ptr(), &at, &key, &value)) stack.push_back({value, own, ours});
+        while (PyDict_Next(copy.ptr(), &at, &key, &value)) stack.push_back({value, own, ours, attributes});
         (PyDict_CheckExact(dict) ? dicts_ : others_)
             .push_back({py::reinterpret_borrow<py::object>(dict), std::move(copy)});
     };
@@ -177,7 +198,7 @@ void DisplayState::take(const py::handle& control) {
             PyErr_Clear();  // no attribute dictionary: nothing of it to give back
             return;
         }
-        takeDict(dict, own, ours);
+        takeDict(dict, own, ours, ours);
         if (transform) takeArrays(dict);
         Py_DECREF(dict);
     };
@@ -185,9 +206,10 @@ void DisplayState::take(const py::handle& control) {
     seen.insert(control.ptr());
     takeAttributes(control.ptr(), true, true, false);
     while (!stack.empty()) {
-        const auto [o, own, ours] = stack.back();
+        const auto [o, own, ours, attribute] = stack.back();
         stack.pop_back();
         if (seen.count(o)) continue;
+        if (added && (Py_TYPE(o)->tp_flags & Py_TPFLAGS_HEAPTYPE) && leafArtist(Py_TYPE(o), kinds, leaves)) continue;
         // What an artist holds in tuples is its colours and dashes.
         if (PyTuple_CheckExact(o)) {
             if (!own) continue;
@@ -211,6 +233,7 @@ void DisplayState::take(const py::handle& control) {
         }
         if (ours && Kinds::is(o, kinds.array)) {
             seen.insert(o);
+            if (added && !attribute) continue;
             auto a = py::reinterpret_borrow<py::array>(o);
             if (!a.writeable() || a.nbytes() == 0) continue;
             py::object copy = a.attr("copy"_k)();
@@ -272,6 +295,20 @@ void DisplayState::take(const py::handle& control) {
         drawn_.push_back(drawingsOf(c));
         canvases_.push_back(std::move(c));
     }
+}
+
+void DisplayState::alsoTake(const py::handle& artist) {
+    PyObject* dict = PyObject_GenericGetDict(artist.ptr(), nullptr);
+    if (!dict) {
+        PyErr_Clear();
+        return;
+    }
+    auto owner = py::reinterpret_steal<py::object>(dict);
+    for (const Saved& s : dicts_)
+        if (s.owner.is(owner)) return;
+    auto copy = py::reinterpret_steal<py::object>(PyDict_Copy(dict));
+    if (!copy) throw py::error_already_set();
+    dicts_.push_back({std::move(owner), std::move(copy)});
 }
 
 void DisplayState::putBack() {
@@ -367,8 +404,89 @@ void DisplayState::restore() noexcept {
 }
 
 namespace {
+
+struct DrawingKinds {
+    py::object axes, subFigure, renderer;
+};
+
+// Never destroyed: it holds Python objects.
+const DrawingKinds& drawingKinds() {
+    static auto* made = new DrawingKinds{py::module_::import("matplotlib.axes").attr("Axes"),
+                                         py::module_::import("matplotlib.figure").attr("SubFigure"),
+                                         py::module_::import("matplotlib.backends.backend_agg").attr("RendererAgg")};
+    return *made;
+}
+
+bool stale(const py::handle& artist) { return PyObject_IsTrue(py::object(artist.attr("stale"_k)).ptr()) == 1; }
+
+// The axes drawn with only those of their own artists that changed, less
+// the ticks, spines and face: drawn at each call, they would cost a
+// picture's worth.
+void drawChangedAxes(const py::object& ax, const py::object& renderer) {
+    if (!py::hasattr(ax, "_children")) {
+        ax.attr("draw"_k)(renderer);
+        return;
+    }
+    // Drawn on the limits the axes have: the fit to what they hold (over
+    // every artist there, for their sticky edges) is the picture's, once.
+    py::object staleLimits = py::getattr(ax, "_stale_viewlims", py::none());
+    py::dict wasStale;
+    if (PyDict_Check(staleLimits.ptr())) {
+        wasStale = py::reinterpret_steal<py::dict>(PyDict_Copy(staleLimits.ptr()));
+        if (!wasStale) throw py::error_already_set();
+        for (auto item : wasStale) staleLimits[item.first] = py::bool_(false);
+    }
+    py::object all = ax.attr("_children");
+    py::list changed;
+    for (py::handle a : all)
+        if (stale(a)) changed.append(a);
+    // 3-D axes draw their panes and axes under a switch of their own.
+    const char* switches[] = {"axison", "_axis3don"};
+    py::object on[2];
+    for (int i = 0; i < 2; ++i) on[i] = py::getattr(ax, switches[i], py::none());
+    auto set = [&](bool narrowed) {
+        if (!narrowed)
+            for (auto item : wasStale) staleLimits[item.first] = item.second;
+        ax.attr("_children") = narrowed ? py::object(changed) : all;
+        for (int i = 0; i < 2; ++i)
+            if (!on[i].is_none()) py::setattr(ax, switches[i], narrowed ? py::bool_(false) : on[i]);
+    };
+    set(true);
+    try {
+        ax.attr("draw"_k)(renderer);
+    } catch (...) {
+        set(false);
+        throw;
+    }
+    set(false);
+}
+
+void drawChangedOf(const py::object& parent, const py::object& renderer) {
+    const DrawingKinds& kinds = drawingKinds();
+    for (py::handle child : parent.attr("get_children"_k)()) {
+        if (!stale(child)) continue;
+        auto c = py::reinterpret_borrow<py::object>(child);
+        if (py::isinstance(c, kinds.axes))
+            drawChangedAxes(c, renderer);
+        else if (py::isinstance(c, kinds.subFigure))
+            drawChangedOf(c, renderer);
+        else
+            c.attr("draw"_k)(renderer);
+    }
+}
+
 constexpr const char* kDrawings = "_zuvoDrawings";
+
 }  // namespace
+
+void drawChanged(const py::handle& figure) {
+    auto fig = py::reinterpret_borrow<py::object>(figure);
+    if (!stale(fig)) return;
+    py::object size = fig.attr("bbox"_k).attr("size"_k);
+    py::object renderer = drawingKinds().renderer(size[py::int_(0)], size[py::int_(1)], fig.attr("dpi"_k));
+    charts::cacheGlyphs(renderer);
+    drawChangedOf(fig, renderer);
+}
 
 void countDrawing(const py::handle& canvas) { py::setattr(canvas, kDrawings, py::int_(drawingsOf(canvas) + 1)); }
 

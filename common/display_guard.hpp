@@ -18,6 +18,14 @@
 // data, which it never writes into. Nothing is held once the body has
 // returned, unless a toolkit keeps the state until the picture is shown
 // (a Qt display on screen draws when it is painted).
+//
+// A port that only adds to what is shown (a curve over the others, a trace,
+// a frame) is guarded for what an add changes (`Taken::Added`): the
+// control's attributes and its containers, the figures, axes and axis
+// objects with their lists, limits and transforms, but none of the artists
+// already there, which an add leaves as they were; the new ones leave with
+// the lists given back. So the guard of an add costs what the add does,
+// not a copy of every curve drawn before it.
 #pragma once
 
 #include "pyfunc.hpp"
@@ -28,8 +36,9 @@ namespace zuvo {
 
 class DisplayState {
 public:
+    enum class Taken { All, Added };
     // Takes what `control` shows.
-    explicit DisplayState(const py::handle& control);
+    explicit DisplayState(const py::handle& control, Taken taken = Taken::All);
     DisplayState(DisplayState&&) = default;
     DisplayState& operator=(DisplayState&&) = default;
     // Puts it back. A picture that a failed drawing left on the screen is
@@ -38,6 +47,12 @@ public:
     // here is reported as unraisable, and a redraw that fails leaves the
     // picture as it is.
     void restore() noexcept;
+    // Takes the attributes of `artist` as they are now, where they are not
+    // taken yet: an add that changes an artist already there (takes off the
+    // curve it replaces) is guarded for that artist too.
+    void alsoTake(const py::handle& artist);
+    // Whether it holds only what an add changes (Taken::Added).
+    bool addedOnly() const { return added_; }
     // The canvases of the figures the control holds.
     const std::vector<py::object>& canvases() const { return canvases_; }
 
@@ -49,10 +64,20 @@ private:
     std::vector<Saved> dicts_, lists_, arrays_, others_;
     std::vector<py::object> transforms_, figures_, canvases_, kept_;
     std::vector<long long> drawn_;  // each canvas's count of finished drawings
+    bool added_ = false;
 
-    void take(const py::handle& control);
+    void take(const py::handle& control, Taken taken);
     void putBack();
 };
+
+// Draws the artists of `figure` that changed since they were last drawn
+// (matplotlib marks them stale, and the axes and figure holding them), on a
+// renderer of the figure's size that nothing shows; the axes' ticks, spines
+// and face are left out (the ports check their labelling before drawing).
+// Raises what that drawing raises. It is drawn on the limits the axes
+// have: automatic limits are fitted when the picture is drawn, over all the
+// axes hold (fitted at each call, the fit would cost what they hold).
+void drawChanged(const py::handle& figure);
 
 // Each canvas of the package counts the drawings it finished, so that a
 // guard can tell whether a picture reached the screen meanwhile.

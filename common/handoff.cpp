@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <optional>
 #include <vector>
 #include <string>
 
@@ -207,17 +208,117 @@ void drawHeldWhenIdle() noexcept {
 
 }  // namespace
 
+namespace {
+
+// The adds' bodies (Pending::Adds) under way on this thread.
+thread_local int addsRunning = 0;
+
+struct AddRuns {
+    AddRuns() { ++addsRunning; }
+    ~AddRuns() { --addsRunning; }
+    AddRuns(const AddRuns&) = delete;
+    AddRuns& operator=(const AddRuns&) = delete;
+};
+
+// The canvases whose pictures wait for the end of the drain's slice on the
+// GUI thread (deferDrawing). Never destroyed: it holds Python objects.
+std::vector<py::object>& deferredCanvases() {
+    static auto* canvases = new std::vector<py::object>();
+    return *canvases;
+}
+
+// How long the last picture of a slice's adds took to draw, on this thread.
+thread_local GuiQueue::Clock::duration deferredTook{};
+
+// A slice goes on for as long as its adds' last picture took, at the most.
+constexpr GuiQueue::Clock::duration kLongestSlice = std::chrono::seconds(1);
+
+void forget(std::vector<py::object>& cs, const py::handle& canvas) {
+    auto found = std::find_if(cs.begin(), cs.end(), [&](const py::object& c) { return c.is(canvas); });
+    if (found != cs.end()) cs.erase(found);
+}
+
+}  // namespace
+
+bool addRuns() { return addsRunning > 0; }
+
+namespace {
+// The guards of the adds whose bodies run on this thread, innermost last.
+thread_local std::vector<DisplayState*> addGuards;
+}  // namespace
+
+void changingArtist(const py::handle& artist) {
+    if (!addGuards.empty()) addGuards.back()->alsoTake(artist);
+}
+
+bool deferDrawing(const py::handle& canvas) {
+    if (addsRunning == 0 || !sliceBegan) return false;
+    drawChanged(canvas.attr("figure"_k));
+    auto& cs = deferredCanvases();
+    if (std::none_of(cs.begin(), cs.end(), [&](const py::object& c) { return c.is(canvas); }))
+        cs.push_back(py::reinterpret_borrow<py::object>(canvas));
+    return true;
+}
+
+void deferredPictureTook(GuiQueue::Clock::duration took) { deferredTook = took; }
+
 bool drawingHeld(const py::handle& canvas) {
     HeldPictures& h = heldPictures();
     auto& cs = h.canvases;
-    auto found = std::find_if(cs.begin(), cs.end(), [&](const py::object& c) { return c.is(canvas); });
     if (h.depth > 0 && h.thread == PyThread_get_thread_ident()) {
-        if (found == cs.end()) cs.push_back(py::reinterpret_borrow<py::object>(canvas));
+        if (std::none_of(cs.begin(), cs.end(), [&](const py::object& c) { return c.is(canvas); }))
+            cs.push_back(py::reinterpret_borrow<py::object>(canvas));
         return true;
     }
-    // Drawn now, with whatever was held for it.
-    if (found != cs.end()) cs.erase(found);
+    if (deferDrawing(canvas)) return true;
+    // Drawn now, with whatever was held or deferred for it.
+    forget(cs, canvas);
+    forget(deferredCanvases(), canvas);
     return false;
+}
+
+namespace {
+// An interrupt ended the slice: its pictures are drawn when the toolkit
+// next has the time.
+void drawDeferredWhenIdle() noexcept {
+    std::vector<py::object> canvases;
+    canvases.swap(deferredCanvases());
+    for (const py::object& canvas : canvases) {
+        try {
+            canvas.attr("draw_idle"_k)();
+        } catch (py::error_already_set& e) {
+            e.discard_as_unraisable("asking a deferred picture to be drawn");
+        }
+    }
+}
+}  // namespace
+
+GuiQueue::Clock::duration GuiQueue::drawDeferred() {
+    auto& cs = deferredCanvases();
+    if (cs.empty()) return {};
+    const Clock::time_point began = Clock::now();
+    while (!cs.empty()) {
+        py::object canvas = std::move(cs.front());
+        cs.erase(cs.begin());
+        if (closed_) continue;
+        try {
+            canvas.attr("draw"_k)();
+        } catch (py::error_already_set& e) {
+            if (interrupts(e) || !report) {
+                cs.insert(cs.begin(), std::move(canvas));
+                drawDeferredWhenIdle();
+                throw;
+            }
+            try {
+                report(e.type(), e.value(), e.trace() ? e.trace() : py::none());
+            } catch (py::error_already_set& failed) {
+                failed.discard_as_unraisable("reporting a failed drawing");
+            }
+        }
+    }
+    const Clock::duration took = Clock::now() - began;
+    deferredTook = took;
+    return took;
 }
 
 void drawHeldPictures(const std::function<void(py::error_already_set&)>& report) {
@@ -401,17 +502,40 @@ void GuiQueue::drain() {
         ~Mark() { sliceBegan = outer; }
     } mark(&slice);
     Clock::duration spent{};
+    // What the slices ran beyond the budget, as long as their adds'
+    // pictures take to draw: no hold of the loop, which then draws them.
+    Clock::duration allowed{};
+    // Each picture of adds lends its time to the slice after it alone, so a
+    // feed that stops gives the loop its short slices back.
+    auto budget = [] {
+        const Clock::duration b = std::clamp(deferredTook, kBudget, kLongestSlice);
+        deferredTook = {};
+        return b;
+    };
+    Clock::duration sliceBudget = budget();
+    auto endSlice = [&] {
+        const Clock::duration took = Clock::now() - slice;
+        spent += took;
+        allowed += std::clamp(took - kBudget, Clock::duration{}, sliceBudget - kBudget);
+        drawDeferred();
+    };
     // Calls queued from now on wait for the next drain, so a feed faster
     // than the GUI cannot keep it here.
     const std::uint64_t end = nextSeq_;
     bool ran = false;
     while (!calls_.empty() && !closed_ && calls_.front().seq < end) {
         if (ran && interrupted && interrupted()) break;
-        if (ran && Clock::now() - slice >= kBudget) {
+        if (ran && Clock::now() - slice >= sliceBudget) {
             if (!yieldTurn || (stopsWhenFed && nextSeq_ > end)) break;
-            spent += Clock::now() - slice;
+            try {
+                endSlice();
+            } catch (...) {
+                draining_ = false;
+                throw;
+            }
             yieldTurn();
             slice = Clock::now();
+            sliceBudget = budget();
             continue;
         }
         std::list<Call> call;
@@ -432,13 +556,19 @@ void GuiQueue::drain() {
             if (run(call, false)) break;
         } catch (...) {
             draining_ = false;
+            drawDeferredWhenIdle();
             throw;
         }
+    }
+    try {
+        endSlice();
+    } catch (...) {
+        draining_ = false;
+        throw;
     }
     draining_ = false;
     fed_ = nextSeq_ > end;
     const Clock::time_point now = Clock::now();
-    spent += now - slice;
     if (calls_.empty() || closed_) {
         woken_ = false;
         idle_ = true;
@@ -446,7 +576,7 @@ void GuiQueue::drain() {
     } else {
         // The wake-up stays taken: what came meanwhile runs after the rest.
         woken_ = true;
-        const double tookMs = std::chrono::duration<double, std::milli>(spent).count();
+        const double tookMs = std::chrono::duration<double, std::milli>(spent - allowed).count();
         double rest = 0;
         if (tookMs > kSlowMs || (tookMs > kRestAfterMs && now - busySince_ > kSustained))
             rest = std::clamp(kRest * (tookMs - kRestOffsetMs), kShortestRestMs, kLongestRestMs);
@@ -499,20 +629,26 @@ public:
     // those this call replaces, run only if it is refused, after `redraw`
     // where that is no None (waiting calls ran without their pictures).
     PortPass(const py::handle& function, const Args& bound, std::shared_ptr<GuiQueue> queue, bool held,
-             std::list<GuiQueue::Call>&& setAside, const py::object& redraw)
+             std::list<GuiQueue::Call>&& setAside, const py::object& redraw, bool adds)
         : function_(function),
           bound_(portHooks().after ? bound : Args{}),
-          shown_(bound[0]),
+          shown_(bound[0], adds ? DisplayState::Taken::Added : DisplayState::Taken::All),
           queue_(std::move(queue)),
           held_(held),
           setAside_(std::move(setAside)) {
         if (!redraw.is_none()) setAside_.push_front(queue_->redrawCall(bound[0], redraw));
         guarded.push_back(bound[0].ptr());
+        if (adds) {
+            add_.emplace();
+            addGuards.push_back(&shown_);
+        }
     }
     ~PortPass() override {
+        endAdd();
         if (!released_) guarded.pop_back();
     }
     void taken() noexcept override {
+        endAdd();
         // What the hook runs (a drawing of the payload, calls given again to
         // find the one that fails) is no longer this call's body.
         guarded.pop_back();
@@ -528,6 +664,7 @@ public:
         drawHeld();
     }
     void refused(py::error_already_set* raised) noexcept override {
+        endAdd();
         shown_.restore();
         bool interrupt = false;
         if (raised) {
@@ -564,6 +701,13 @@ private:
     std::shared_ptr<GuiQueue> queue_;
     bool held_;
     std::list<GuiQueue::Call> setAside_;
+    std::optional<AddRuns> add_;  // while an add's body runs
+
+    void endAdd() noexcept {
+        if (!add_) return;
+        add_.reset();
+        addGuards.pop_back();
+    }
 
     // The last picture of the calls that ran first, where this call did not
     // draw it; a drawing that fails is theirs, reported as a drain reports.
@@ -605,7 +749,7 @@ public:
             const bool ran = queue->runWaitingOf(bound[0], by, setAside, superseded);
             try {
                 pass = std::make_unique<PortPass>(function, bound, queue, ran, std::move(setAside),
-                                                  superseded ? by.redraw : *noRedraw);
+                                                  superseded ? by.redraw : *noRedraw, mode_ == Pending::Adds);
             } catch (...) {
                 if (superseded) setAside.push_front(queue->redrawCall(bound[0], by.redraw));
                 queue->runSetAside(setAside, true);  // back to their places
@@ -832,8 +976,24 @@ void redrawsCalls(const py::object& cls, const char* port, std::initializer_list
     addPorts(r, r.redraws, cls, redrawn);
 }
 
+namespace {
+// The ports that only add to what is shown. Never destroyed: it holds
+// Python objects.
+std::vector<py::object>& addingPorts() {
+    static auto* ports = new std::vector<py::object>();
+    return *ports;
+}
+}  // namespace
+
 void makeInputPort(const py::object& cls, const char* name, Pending mode, PortCheck check) {
-    setGate(cls.attr(key(name)), std::make_shared<PortGate>(mode, check));
+    py::object function = cls.attr(key(name));
+    setGate(function, std::make_shared<PortGate>(mode, check));
+    if (mode == Pending::Adds) addingPorts().push_back(std::move(function));
+}
+
+bool addsOnly(const py::handle& function) {
+    const auto& ports = addingPorts();
+    return std::any_of(ports.begin(), ports.end(), [&](const py::object& f) { return f.is(function); });
 }
 
 void inputPorts(const py::object& cls, std::initializer_list<InputPort> ports) {

@@ -48,7 +48,12 @@
 
 namespace zuvo {
 
-enum class Pending { Newest, Every };
+// `Adds`: every call queued, as `Every`, of a port that only adds to what
+// is shown (a curve over the others, a trace, a frame). Its call is guarded
+// for what an add changes (DisplayState::Taken::Added), and in a drain its
+// picture is drawn once for the calls of the slice (deferDrawing), so a
+// feed of adds costs what each adds, not a picture of all it added before.
+enum class Pending { Newest, Every, Adds };
 
 class GuiQueue {
 public:
@@ -156,7 +161,11 @@ public:
     // a drain runs them, their pictures held; where that call was
     // interrupted, they go back to their places in the queue instead.
     void runSetAside(std::list<Call>& calls, bool interrupted);
-    // Runs pending calls (GUI thread), within the budget.
+    // Runs pending calls (GUI thread), within the budget. Where the adds of
+    // a slice leave their pictures to its end (deferDrawing), the slice
+    // runs about as long as that picture took to draw last, so that a turn
+    // of the toolkit holds about two pictures' worth at the most and a
+    // display fed faster than it draws still shows most of its time.
     void drain();
     // The window is gone: pending and later calls are dropped quietly.
     void close();
@@ -202,7 +211,10 @@ private:
     // `seq`; may name one that a GUI-thread call took out, which only makes
     // a replaced call move to the end where it could have stayed).
     std::unordered_map<PyObject*, std::uint64_t> lastOf_;
-    PyObject* running_ = nullptr;  // the control whose queued call runs now
+    PyObject* running_ = nullptr;     // the control whose queued call runs now
+    Clock::duration deferredTook_{};  // the last drawing of a slice's deferred pictures
+    // Draws the pictures the slice's adds deferred; returns how long it took.
+    Clock::duration drawDeferred();
 };
 
 // While a GUI-thread call runs the calls of its control that waited, a
@@ -214,6 +226,27 @@ bool drawingHeld(const py::handle& canvas);
 // Draws what was held on this thread; a drawing that fails is reported
 // through `report`, the rest still drawn.
 void drawHeldPictures(const std::function<void(py::error_already_set&)>& report);
+
+// Whether the drawing of `canvas` waits for the end of the drain's slice:
+// an add's body runs in a drain on this thread. What the add changed is
+// drawn now, alone, on a renderer nothing shows (drawChanged), so a payload
+// that cannot be drawn is refused at its call, at the cost of what it
+// added; the canvas is drawn once, as the slice ends, with all the adds of
+// the slice.
+bool deferDrawing(const py::handle& canvas);
+// Whether `function` is a port that only adds to what is shown
+// (Pending::Adds).
+bool addsOnly(const py::handle& function);
+// Whether an add's body runs now on this thread.
+bool addRuns();
+// An add's body is about to change `artist`, which was there before it (a
+// trace that takes off the one it replaces): its guard takes the artist as
+// it is, so that a refusal gives it back too. Nothing where no add runs.
+void changingArtist(const py::handle& artist);
+// How long a picture of adds took to draw where the toolkit draws it
+// after the slice (a Qt canvas on screen, at its paint): the slices of the
+// drain on this thread go by it as by their own deferred pictures.
+void deferredPictureTook(GuiQueue::Clock::duration took);
 
 // The controls and the GUI each belongs to. An entry ends with its control.
 // `host` is the window the control was made on (for `GuiQueue::alive`).

@@ -53,6 +53,7 @@ void removeCurve(const py::object& ax, const py::object& curve) {
     for (py::handle a : artists) {
         if (a.is_none() || !py::hasattr(a, "remove") || !py::hasattr(a, "axes")) continue;
         if (a.attr("axes").is_none()) continue;
+        changingArtist(a);
         a.attr("remove")();
     }
     // A stem curve is also listed among the axes' containers.
@@ -324,7 +325,7 @@ void inputPortsOf(const py::object& cls) {
                      {"setValue2D2", Pending::Newest, &checkPort<2>},
                      {"setValue2D3", Pending::Newest, &checkPort<3>},
                      {"setValue2D4", Pending::Newest, &checkPort<4>},
-                     {"setValue2DX", Pending::Every, &checkNumbered}});
+                     {"setValue2DX", Pending::Adds, &checkNumbered}});
     replacesCalls(cls, "setValue2D1", {"setValue2D1", "setValue2DX"}, &drawnInItsColour, &sameAxes<1>);
     replacesCalls(cls, "setValue2D2", {"setValue2D2", "setValue2DX"}, &drawnInItsColour, &sameAxes<2>);
     replacesCalls(cls, "setValue2D3", {"setValue2D3", "setValue2DX"}, &drawnInItsColour, &sameAxes<3>);

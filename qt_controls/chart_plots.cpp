@@ -132,7 +132,7 @@ void definePolar() {
     addPanelResize(c);
     py::object cls = c.finish();
     inputPorts(cls, {{"setValue2D", Pending::Newest, &charts::polarPort<checkPolarCurve, false>},
-                     {"addValue2D", Pending::Every, &charts::polarPort<checkPolarOverlay, true>}});
+                     {"addValue2D", Pending::Adds, &charts::polarPort<checkPolarOverlay, true>}});
     // A curve clears the axes and the overlays kept for the pop-out.
     replacesCalls(cls, "setValue2D", {"setValue2D", "addValue2D"}, &replacesWithData);
     guardHandlers(cls, {"setInner"});
@@ -215,7 +215,7 @@ void define3D() {
     addPanelResize(c);
     py::object cls = c.finish();
     inputPorts(cls, {{"setValue3D", Pending::Newest, &charts::pointsPort<checkPointSet, false>},
-                     {"addValue3D", Pending::Every, &charts::pointsPort<checkPointSet, true>}});
+                     {"addValue3D", Pending::Adds, &charts::pointsPort<checkPointSet, true>}});
     // Points clear the axes and the overlays kept for the pop-out.
     replacesCalls(cls, "setValue3D", {"setValue3D", "addValue3D"}, &replacesWithDataAt<1>);
     guardHandlers(cls, {"setInner"});

@@ -31,6 +31,10 @@ constexpr auto kHeldLong = std::chrono::milliseconds(100);
 constexpr const char* kRepaintTimer = "_zuvoRepaintTimer";
 // Qt has painted the canvas.
 constexpr const char* kPainted = "_zuvoPainted";
+// The figure holds adds that were drawn alone at their calls, and not yet
+// as one picture: the paint that renders it is the deferred picture whose
+// time a drain's slice goes by.
+constexpr const char* kAdded = "_zuvoAdded";
 
 // On a canvas whose window is unmapped: what its figure holds has been
 // drawn part by part (drawChanged), never as one picture, which its buffer
@@ -160,76 +164,11 @@ void drawKeepingPicture(const py::object& canvas, const std::function<void()>& d
 // its call, at the cost of what the call changed, and the window mapped
 // again renders the whole picture once, at its paint.
 
-struct DrawingKinds {
-    py::object axes, subFigure, renderer;
-};
-
-// Never destroyed: it holds Python objects.
-const DrawingKinds& drawingKinds() {
-    static auto* made = new DrawingKinds{py::module_::import("matplotlib.axes").attr("Axes"),
-                                         py::module_::import("matplotlib.figure").attr("SubFigure"),
-                                         py::module_::import("matplotlib.backends.backend_agg").attr("RendererAgg")};
-    return *made;
-}
-
-bool stale(const py::handle& artist) { return truthy(artist.attr("stale"_k)); }
-
-// The axes drawn with only those of their own artists that changed, less
-// the ticks, spines and face (the ports check the labelling before any
-// drawing, charts::requireLabelledFit; drawn at each call, they would cost
-// a picture's worth). The automatic limits are fitted first, over all the
-// axes hold: fitted to the changed artists alone, they would stay so.
-void drawChangedAxes(const py::object& ax, const py::object& renderer) {
-    if (!py::hasattr(ax, "_children")) {
-        ax.attr("draw"_k)(renderer);
-        return;
-    }
-    ax.attr("viewLim"_k);
-    py::object all = ax.attr("_children");
-    py::list changed;
-    for (py::handle a : all)
-        if (stale(a)) changed.append(a);
-    // 3-D axes draw their panes and axes under a switch of their own.
-    const char* switches[] = {"axison", "_axis3don"};
-    py::object on[2];
-    for (int i = 0; i < 2; ++i) on[i] = py::getattr(ax, switches[i], py::none());
-    auto set = [&](bool narrowed) {
-        ax.attr("_children") = narrowed ? py::object(changed) : all;
-        for (int i = 0; i < 2; ++i)
-            if (!on[i].is_none()) py::setattr(ax, switches[i], narrowed ? py::bool_(false) : on[i]);
-    };
-    set(true);
-    try {
-        ax.attr("draw"_k)(renderer);
-    } catch (...) {
-        set(false);
-        throw;
-    }
-    set(false);
-}
-
-void drawChangedOf(const py::object& parent, const py::object& renderer) {
-    const DrawingKinds& kinds = drawingKinds();
-    for (py::handle child : parent.attr("get_children"_k)()) {
-        if (!stale(child)) continue;
-        auto c = py::reinterpret_borrow<py::object>(child);
-        if (py::isinstance(c, kinds.axes))
-            drawChangedAxes(c, renderer);
-        else if (py::isinstance(c, kinds.subFigure))
-            drawChangedOf(c, renderer);
-        else
-            c.attr("draw"_k)(renderer);
-    }
-}
-
 // Raises what the drawing of the changed artists raises.
-void drawChanged(const py::object& canvas) {
+void drawChangedOn(const py::object& canvas) {
     py::object fig = canvas.attr("figure"_k);
-    if (!stale(fig)) return;
-    py::object size = fig.attr("bbox"_k).attr("size"_k);
-    py::object renderer = drawingKinds().renderer(size[py::int_(0)], size[py::int_(1)], fig.attr("dpi"_k));
-    charts::cacheGlyphs(renderer);
-    drawChangedOf(fig, renderer);
+    if (!truthy(fig.attr("stale"_k))) return;
+    drawChanged(fig);
     canvas.attr(kChangedUnrendered) = true;
 }
 
@@ -249,12 +188,26 @@ void drawChanged(const py::object& canvas) {
 // the calls of a port that loses none are all kept, and once they are more
 // than kMostKept, or once the window is no longer shown (a paint would come
 // only when it is again), the picture is drawn at once.
+//
+// An add (a curve over the others) is drawn alone at its call, so that it is
+// refused there (showFigure), and it is guarded for what it added alone
+// (DisplayState::Taken::Added): what such calls keep is no copy of the
+// picture, and their paint draws all of them as one picture. Many more of
+// them are kept (kMostAdds) before the picture is drawn at once.
 struct Unshown {
     py::object control;
-    std::shared_ptr<DisplayState> shown;
+    // What the display showed before the first call kept, then, where the
+    // calls kept so far only added, before the first that changed more:
+    // given back newest first.
+    std::vector<std::shared_ptr<DisplayState>> shown;
     std::vector<std::pair<py::object, Args>> calls;
     std::vector<py::object> canvases;  // those still to draw them
+    std::size_t adds = 0;              // of the calls, those that only added
 };
+
+void restoreShown(Unshown& u) {
+    for (auto it = u.shown.rbegin(); it != u.shown.rend(); ++it) (*it)->restore();
+}
 
 // Never destroyed: entries hold Python objects.
 std::list<Unshown>& unshown() {
@@ -265,6 +218,7 @@ std::list<Unshown>& unshown() {
 // The calls kept for one paint at the most: past that the picture is drawn
 // at once, so that a failure is looked for among that many.
 constexpr std::size_t kMostKept = 16;
+constexpr std::size_t kMostAdds = 1024;
 
 // While the calls of a failed picture are given again, and how many of
 // them failed.
@@ -297,6 +251,8 @@ void drawn(const py::handle& canvas) {
 void renderStale(const py::object& canvas) {
     canvas.attr(kStale) = false;
     canvas.attr(kPainting) = true;
+    const bool added = flagged(canvas, kAdded);
+    const auto began = GuiQueue::Clock::now();
     try {
         canvas.attr("draw"_k)();
     } catch (...) {
@@ -304,6 +260,10 @@ void renderStale(const py::object& canvas) {
         throw;
     }
     canvas.attr(kPainting) = false;
+    if (added) {
+        canvas.attr(kAdded) = false;
+        deferredPictureTook(GuiQueue::Clock::now() - began);
+    }
     drawn(canvas);
 }
 
@@ -329,7 +289,7 @@ bool refusedWhenDrawn(std::list<Unshown>::iterator found, py::error_already_set&
     }
     Unshown u = std::move(*found);
     unshown().erase(found);
-    u.shown->restore();
+    restoreShown(u);
     // Its buffer holds that picture, unless what was drawn part by part
     // while the window was unmapped came before it.
     for (const py::object& c : u.canvases) {
@@ -481,12 +441,20 @@ void showFigure(const py::object& self) {
     // Calls kept from while the canvas was on screen are drawn with this
     // one's, once it has returned, so that a failure is found among them.
     const bool ours = py::isinstance(chart, canvasClass());
-    if (ours && (onScreen(chart) || unshownOf(chart) != unshown().end())) {
+    const bool kept = ours && unshownOf(chart) != unshown().end();
+    if (ours && (onScreen(chart) || kept)) {
+        // An add is drawn alone at its call, so that it is refused there;
+        // the paint draws the adds of a turn as one picture
+        // (keepUnshownPayloads).
+        if (addRuns()) {
+            drawChanged(chart.attr("figure"_k));
+            chart.attr(kAdded) = true;
+        }
         chart.attr("draw_idle"_k)();
     } else if (ours && unmapped(chart)) {
-        drawChanged(chart);
+        drawChangedOn(chart);
         chart.attr("draw_idle"_k)();
-    } else {
+    } else if (!deferDrawing(chart)) {
         chart.attr("draw"_k)();
     }
 }
@@ -582,22 +550,26 @@ void keepUnshownPayloads() {
         auto& list = unshown();
         auto found = std::find_if(list.begin(), list.end(), [&](const Unshown& u) { return u.control.is(bound[0]); });
         if (found == list.end()) {
-            list.push_back({py::reinterpret_borrow<py::object>(bound[0]),
-                            std::make_shared<DisplayState>(std::move(shown)),
-                            {},
-                            std::move(later)});
+            list.push_back({py::reinterpret_borrow<py::object>(bound[0]), {}, {}, std::move(later)});
             found = std::prev(list.end());
+            found->shown.push_back(std::make_shared<DisplayState>(std::move(shown)));
         } else {
             for (py::object& c : later)
                 if (!holds(found->canvases, c)) found->canvases.push_back(std::move(c));
+            // Adds kept so far were guarded for what they added alone.
+            if (!shown.addedOnly() && found->shown.back()->addedOnly())
+                found->shown.push_back(std::make_shared<DisplayState>(std::move(shown)));
         }
+        if (addsOnly(function)) ++found->adds;
         auto& calls = found->calls;
         if (!losesNone(function))
             calls.erase(std::remove_if(calls.begin(), calls.end(), [&](const auto& c) { return c.first.is(function); }),
                         calls.end());
         calls.emplace_back(py::reinterpret_borrow<py::object>(function), bound);
         const auto& cs = found->canvases;
-        if (calls.size() > kMostKept || !std::all_of(cs.begin(), cs.end(), onScreen)) drawNow(*found);
+        if (calls.size() - found->adds > kMostKept || found->adds > kMostAdds ||
+            !std::all_of(cs.begin(), cs.end(), onScreen))
+            drawNow(*found);
     };
     setPortHooks(std::move(hooks));
 }

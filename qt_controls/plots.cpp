@@ -636,7 +636,7 @@ void listDataPorts(const py::object& cls, bool overlays) {
                      {"setValue2DFast", Pending::Newest, &C::curve},
                      {"setValue2DXFast", Pending::Newest, &C::sampled}});
     if (!overlays) return;
-    inputPorts(cls, {{"addValue2D", Pending::Every, &C::overlay}, {"addValue2DX", Pending::Every, &C::sampledOverlay}});
+    inputPorts(cls, {{"addValue2D", Pending::Adds, &C::overlay}, {"addValue2DX", Pending::Adds, &C::sampledOverlay}});
     // A replace of data draws its curve anew, without the overlays before it
     // (a curve moves in place only on axes that hold it alone).
     if (K.curve != Curve::Line) return;

@@ -463,4 +463,75 @@ def within_backlog_bound(case, found):
     took, draw, in_order = found["took"], found["draw"], found["in_order"]
     if case[1] == "ZuMonitor":
         return took < 3 * in_order + 1
-    return took < in_order / 3 and took < 60 * draw
+    # Adds that cost what they add are cheap in order too: there a call
+    # that replaces them costs a few pictures, as the calls in order would.
+    return (took < in_order / 3 or took < 8 * draw) and took < 60 * draw
+
+
+# --- a worker's adds -------------------------------------------------------------
+
+UNDRAWABLE = 999.0  # the first sample of a curve whose drawing fails
+
+
+@contextlib.contextmanager
+def undrawable_curves():
+    """matplotlib's Line2D refuses to draw a curve whose first sample is
+    UNDRAWABLE, as it would a payload it cannot draw."""
+    from matplotlib.lines import Line2D
+    own = Line2D.draw
+
+    def draw(self, renderer):
+        y = self.get_ydata()
+        if len(y) and y[0] == UNDRAWABLE:
+            raise ValueError("this curve cannot be drawn")
+        return own(self, renderer)
+
+    Line2D.draw = draw
+    try:
+        yield
+    finally:
+        Line2D.draw = own
+
+
+def worker_adds(win, plot, twin, n, bad_at):
+    """A worker adds n curves to `plot`, the one at `bad_at` undrawable; the
+    twin is given the others on the GUI thread. (drawings of plot's figure
+    while they were shown, whether all came)."""
+    import numpy as np
+    t = np.arange(50.0)
+    curves = [np.sin(t / 7 + k) + k / n for k in range(n)]
+    curves[bad_at] = np.full(50, UNDRAWABLE)
+    drawn = drawings(figure_of(plot))
+    assert from_worker(lambda: [plot.addValue2D(t, x) for x in curves]) is None
+    came = delivered(win)
+    shown = len(drawn)
+    for k, x in enumerate(curves):
+        if k != bad_at:
+            twin.addValue2D(t, x)
+    return shown, came
+
+
+def plot_holding(zu, win, place, curves):
+    """A ZuPlot holding `curves` curves."""
+    import numpy as np
+    plot = zu.ZuPlot(win, *place)
+    t = np.arange(200.0)
+    with drawing_off(plot):
+        for k in range(curves):
+            plot.addValue2D(t, np.sin(t / 9 + k))
+    return plot
+
+
+def add_cost(win, plot, adds=50):
+    """Seconds a worker's `adds` curves take to be delivered to `plot`, its
+    canvas drawing nothing: the calls' own cost."""
+    import numpy as np
+    t = np.arange(200.0)
+    before = len(plot.ax.lines)
+    with drawing_off(plot):
+        assert from_worker(lambda: [plot.addValue2D(t, np.cos(t / 9 + k)) for k in range(adds)]) is None
+        started = time.monotonic()
+        assert delivered(win)
+        took = time.monotonic() - started
+    assert len(plot.ax.lines) == before + adds
+    return took

@@ -335,7 +335,7 @@ void definePolar() {
           [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) { placeCanvas(self, scaledFromStored(self, rx, ry)); });
     py::object cls = c.finish();
     inputPorts(cls, {{"setValue2D", Pending::Newest, &charts::polarPort<charts::checkPolarData, false>},
-                     {"addValue2D", Pending::Every, &charts::polarPort<charts::checkCurveData, true>}});
+                     {"addValue2D", Pending::Adds, &charts::polarPort<charts::checkCurveData, true>}});
     // A curve clears the axes and the overlays kept for the pop-out.
     replacesCalls(cls, "setValue2D", {"setValue2D", "addValue2D"}, &replacesWithData);
 }

@@ -553,8 +553,8 @@ py::object define(const Traits& t, PortCheck xlim, PortCheck ylim) {
                      {"setValue2DX", Pending::Newest, k.replaceSampled},
                      {"setValue2DFast", Pending::Newest, k.replace},
                      {"setValue2DXFast", Pending::Newest, k.replaceSampled},
-                     {"addValue2D", Pending::Every, k.overlay},
-                     {"addValue2DX", Pending::Every, k.overlaySampled},
+                     {"addValue2D", Pending::Adds, k.overlay},
+                     {"addValue2DX", Pending::Adds, k.overlaySampled},
                      {"setXlim", Pending::Newest, xlim},
                      {"setYlim", Pending::Newest, ylim}});
     return cls;
@@ -856,8 +856,8 @@ namespace zuvo::tk {
 void defineZuPlot() {
     py::object cls = plot::define<plot::kLinePlot>();
     inputPorts(cls, {{"setValue2D_old", Pending::Newest, &plot::checkFittedPort},
-                     {"addValue2D1", Pending::Every, &plot::checkOverlayPort<plot::checkColouredData, false>},
-                     {"addValue2DX1", Pending::Every, &plot::checkOverlayPort<plot::checkColouredData, true>}});
+                     {"addValue2D1", Pending::Adds, &plot::checkOverlayPort<plot::checkColouredData, false>},
+                     {"addValue2DX1", Pending::Adds, &plot::checkOverlayPort<plot::checkColouredData, true>}});
     // A replace of data clears the curve and the overlays drawn before it.
     for (const char* port : {"setValue2D", "setValue2DX", "setValue2DFast", "setValue2DXFast"})
         replacesCalls(cls, port,

@@ -53,7 +53,7 @@ void defineZuPlot3D() {
           [](Self self, Arg<"rx"> rx, Arg<"ry"> ry) { chart::placeFramed(self, scaledFromStored(self, rx, ry)); });
     py::object cls = c.finish();
     inputPorts(cls, {{"setValue3D", Pending::Newest, &charts::pointsPort<charts::checkPointsData, false>},
-                     {"addValue3D", Pending::Every, &charts::pointsPort<charts::checkPointsData, true>}});
+                     {"addValue3D", Pending::Adds, &charts::pointsPort<charts::checkPointsData, true>}});
     // Points clear the axes and the overlays kept for the pop-out.
     replacesCalls(cls, "setValue3D", {"setValue3D", "addValue3D"}, &replacesWithDataAt<1>);
 }

@@ -281,3 +281,35 @@ def test_a_refused_call_on_the_gui_thread_still_shows_the_queued_calls_before_it
 def test_a_call_that_replaces_one_part_of_a_display_leaves_the_calls_for_other_parts_to_run(qapp, win, hook_errors, case):
     assert part_backlog_outcome(zu, win, case) == (True, True)
     assert delivered(win) and hook_errors == []
+
+
+@pytest.mark.parametrize("shown", [False, True])
+def test_a_workers_adds_share_their_drawings_and_one_that_cannot_be_drawn_is_refused_alone(qapp, win, hook_errors,
+                                                                                           shown):
+    import numpy as np
+    from tests.helpers import picture, undrawable_curves, worker_adds
+    plot = zu.ZuPlot(win, 0, 0, 400, 200)
+    twin = zu.ZuPlot(win, 0, 220, 400, 200)
+    if shown:
+        plot.wdi.show()
+    with undrawable_curves():
+        drawn, came = worker_adds(win, plot, twin, 60, bad_at=31)
+        assert came
+        assert [str(e) for e in hook_errors] == ["this curve cannot be drawn"]
+        assert any("ZuPlot.addValue2D" in n for n in hook_errors[0].__notes__)
+        assert drawn <= 20  # a drawing per slice of the drain (or paint), not per curve
+        assert len(plot.ax.lines) == len(plot.xx) == 59
+        assert np.array_equal(picture(plot), picture(twin))
+
+
+def test_an_add_costs_what_it_adds_not_what_the_plot_holds(qapp, win):
+    from tests.helpers import add_cost, plot_holding
+    small = plot_holding(zu, win, (0, 0, 400, 200), 10)
+    large = plot_holding(zu, win, (0, 220, 400, 200), 1200)
+    few, many = [], []
+    for _ in range(3):
+        few.append(add_cost(win, small))
+        many.append(add_cost(win, large))
+    # The guard of an add once copied every curve drawn before it: 1200
+    # curves made each add several times dearer.
+    assert sorted(many)[1] < 3 * sorted(few)[1], (few, many)

@@ -366,7 +366,10 @@ def test_worker_updates_draw_on_the_gui_thread_newest_only(pane, qapp):
     assert all(p.chart.threads == [] for p in plots)
     assert delivered(pane)
     gui = threading.get_ident()
-    assert [p.chart.threads for p in plots] == [[gui] * 4, [gui]]
+    # The newest replace draws; the overlays after it share the drawings of
+    # the drain's slices they run in.
+    assert set(plots[0].chart.threads) == {gui} and 2 <= len(plots[0].chart.threads) <= 4
+    assert plots[1].chart.threads == [gui]
     assert plots[0].ax.lines[0].get_ydata()[0] == 49 and plots[1].ax.patches[0].get_height() == 49
     assert [x[0] for x in plots[0].xx] == [-1, -2, -3] and len(plots[0].ax.lines) == 4
 

@@ -263,14 +263,19 @@ def test_a_loop_that_never_lets_qt_paint_keeps_only_the_newest_payload(plots, ho
 def test_a_loop_that_never_lets_qt_paint_loses_no_added_curve(plots, hook_errors, drawing_fails):
     plot, twin = plots
     # The last added curve cannot be drawn: every one before it is shown.
-    added = [curve(i) for i in range(1, FED)] + [bad_curve()]
+    added = [curve(i) for i in range(1, FED)]
     for y in added:
         plot.addValue2D(SAMPLES, y)
+    # What an add adds is drawn alone at its call: one that cannot be drawn
+    # is refused there.
+    with pytest.raises(Exception) as refused:
+        plot.addValue2D(SAMPLES, bad_curve())
+    assert names_port(refused.value, "ZuPlot.addValue2D")
     assert until_painted(plot)
-    for y in added[:-1]:
+    for y in added:
         twin.addValue2D(SAMPLES, y)
     assert bytes(plot.chart.buffer_rgba()) == bytes(twin.chart.buffer_rgba())
-    assert len(hook_errors) == 1 and names_port(hook_errors[0], "ZuPlot.addValue2D")
+    assert hook_errors == []
 
 
 def test_payloads_waiting_for_a_paint_when_their_page_is_hidden_are_drawn_with_the_next(plots, hook_errors,

@@ -446,3 +446,30 @@ def test_an_interrupt_while_a_payload_is_drawn_loses_no_payload():
     from tests.helpers import json_child
     _, found = json_child(INTERRUPTED_IN_A_DRAW, timeout=180)
     assert found == {"fired": True, "caught": 1, "curves": [0, 0, 1, 2]}
+
+
+def test_a_workers_adds_share_their_drawings_and_one_that_cannot_be_drawn_is_refused_alone(tk_win, tk_errors):
+    from tests.helpers import undrawable_curves, worker_adds
+    plot = zu.ZuPlot(tk_win, 0, 0, 400, 200)
+    twin = zu.ZuPlot(tk_win, 0, 220, 400, 200)
+    with undrawable_curves():
+        drawn, came = worker_adds(tk_win, plot, twin, 60, bad_at=31)
+        assert came
+        assert [str(e) for e in tk_errors] == ["this curve cannot be drawn"]
+        assert any("ZuPlot.addValue2D" in n for n in tk_errors[0].__notes__)
+        assert 1 <= drawn <= 20  # a drawing per slice of the drain, not per curve
+        assert len(plot.ax.lines) == len(plot.xx) == 59
+        assert np.array_equal(picture(plot), picture(twin))
+
+
+def test_an_add_costs_what_it_adds_not_what_the_plot_holds(tk_win):
+    from tests.helpers import add_cost, plot_holding
+    small = plot_holding(zu, tk_win, (0, 0, 400, 200), 10)
+    large = plot_holding(zu, tk_win, (0, 220, 400, 200), 1200)
+    few, many = [], []
+    for _ in range(3):
+        few.append(add_cost(tk_win, small))
+        many.append(add_cost(tk_win, large))
+    # The guard of an add once copied every curve drawn before it: 1200
+    # curves made each add several times dearer.
+    assert sorted(many)[1] < 3 * sorted(few)[1], (few, many)
