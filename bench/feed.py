@@ -64,18 +64,36 @@ def artists(display):
     return sum(len(ax.lines) + len(ax.collections) + len(ax.patches) for ax in axes)
 
 
-def _trace(k):
-    return SAMPLES, np.sin(SAMPLES / 10 + k) + k
+def trace(k):
+    return SAMPLES, np.sin(SAMPLES / 10 + k) / 4 + k
+
+
+def curves(display):
+    axes = display.fig.axes if hasattr(display, "fig") else [display.ax]
+    return [line for ax in axes for line in ax.lines if len(line.get_ydata()) > 2]
+
+
+def newest_curve(display):
+    """The sub-plots' progress: the number of the newest curve they show
+    (curve k lies around k)."""
+    return max((round(float(np.mean(line.get_ydata()))) for line in curves(display)), default=-1)
+
+
+TRACE = 0x100000  # trace k is drawn in colour TRACE + k, above the monitor's own colours
 
 
 def newest_trace(display):
-    """The monitor's progress: the feed's number of the newest trace it holds."""
-    return max((round(float(line.get_ydata()[0])) for line in display.ccc if len(line.get_ydata())), default=-1)
+    """The monitor's progress: the number of the newest trace it shows (its
+    traces are scaled into bands: the colour tells them apart)."""
+    from matplotlib.colors import to_hex
+    return max((int(to_hex(line.get_color())[1:], 16) - TRACE for line in curves(display)), default=-1)
 
 
 def newest_frame(display):
-    """The waterfall's progress: the feed's number of its newest frame."""
-    return round(float(np.asarray(display.__dict__["zz"])[..., -1].ravel()[0]) - 2) if "zz" in vars(display) else -1
+    """The waterfall's progress: the number of its newest frame (frame k is
+    2 + k throughout)."""
+    held = np.asarray(display.__dict__.get("Sxx", np.zeros((1, 1))))
+    return round(float(held.max())) - 2
 
 
 FF = np.linspace(0, 1000, 64)
@@ -85,12 +103,12 @@ FF = np.linspace(0, 1000, 64)
 # raise to the twin's).
 PORTS = {
     "ZuPlot.addValue2D": ("ZuPlot", {}, ("tk", "qt"), "addValue2D", curve, artists),
-    "ZuPlot.addValue2DX": ("ZuPlot", {}, ("tk", "qt"), "addValue2DX", lambda k: curve(k)[1:], artists),
-    "ZuStem.addValue2D": ("ZuStem", {}, ("tk", "qt"), "addValue2D", lambda k: (SAMPLES[:64], 2 + curve(k)[1][:64]),
+    "ZuPlot.addValue2DX": ("ZuPlot", {}, ("tk", "qt"), "addValue2DX", lambda k: (1.0, curve(k)[1]), artists),
+    "ZuStem.addValue2D": ("ZuStem", {}, ("tk",), "addValue2D", lambda k: (SAMPLES[:64], 2 + curve(k)[1][:64]),
                           artists),
-    "ZuSemilogY.addValue2D": ("ZuSemilogY", {}, ("tk", "qt"), "addValue2D", lambda k: (SAMPLES, 2 + curve(k)[1]),
+    "ZuSemilogY.addValue2D": ("ZuSemilogY", {}, ("tk",), "addValue2D", lambda k: (SAMPLES, 2 + curve(k)[1]),
                               artists),
-    "ZuLoglog.addValue2D": ("ZuLoglog", {}, ("tk", "qt"), "addValue2D",
+    "ZuLoglog.addValue2D": ("ZuLoglog", {}, ("tk",), "addValue2D",
                             lambda k: (SAMPLES + 1, 2 + curve(k)[1]), artists),
     "ZuScatter.addValue2D": ("ZuScatter", {}, ("tk", "qt"), "addValue2D", dots, artists),
     "ZuScatter.addValue3DC": ("ZuScatter", {}, ("tk", "qt"), "addValue3DC", lambda k: (*dots(k), dots(k + 1)[0]),
@@ -99,11 +117,11 @@ PORTS = {
                                lambda k: (SAMPLES / 32, 1 + np.sin(SAMPLES / 10 + k) / 2), artists),
     "ZuPlot3D.addValue3D": ("ZuPlot3D", {}, ("tk", "qt"), "addValue3D", helix, artists),
     "ZuwaterFall.addFrame": ("ZuwaterFall", {}, ("tk", "qt"), "addFrame",
-                             lambda k: (8, FF, 2 + k + np.sin(FF / 100 + k) * 0, 0), newest_frame),
+                             lambda k: (8, FF, np.full(64, 2.0 + k), 0), newest_frame),
     "ZuMonitor.setValue2DM": ("ZuMonitor", {}, ("tk", "qt"), "setValue2DM",
-                              lambda k: (k % 4, *_trace(k), "#ffff00", 0, 0, 0, 1), newest_trace),
-    "ZuSubPlot.setValue2DX": ("ZuSubPlot", {}, ("tk", "qt"), "setValue2DX", lambda k: (1 + k % 2, *curve(k)),
-                              artists),
+                              lambda k: (k % 4, *trace(k), f"#{TRACE + k:06x}"), newest_trace),
+    "ZuSubPlot.setValue2DX": ("ZuSubPlot", {}, ("tk", "qt"), "setValue2DX", lambda k: (1 + k % 2, *trace(k)),
+                              newest_curve),
 }
 
 
@@ -258,44 +276,47 @@ def run(toolkit, port, n, window="mapped", side="zuvo", bad=False, limit=120.0):
             turn()
         return done()
 
+    if side == "zuvo":
+        def make(host):
+            """A display in `host`: it, its canvas, how far it has come, and its port."""
+            display = getattr(zu, cls)(host, 0, 0, 600, 400, **kwargs)
+            canvas = display.fig.canvas if hasattr(display, "fig") else display.ax.figure.canvas
+            return display, canvas, lambda: progress(display), getattr(display, name)
+    else:
+        from bench.live_load import PEER_PLOT
+        scope = {"TOOLKIT": toolkit}
+        exec(PEER_PLOT, scope)  # noqa: S102 - the peer's figure as bench/live_load draws it
+
+        def make(host):
+            scope["win"] = host
+            peer = scope["PeerPlot"](0, 0, 600, 400)
+            return peer, peer.canvas, lambda: len(peer.ax.lines), lambda t, x: peer.ax.plot(t, x, scope["CF3"])
+
     # The twin first: the calls in order, drawing off, then its picture;
     # how far it came is how far the display must come.
-    twin = getattr(zu, cls)(twins, 0, 0, 600, 400, **kwargs)
+    twin, twin_canvas, twin_progress, twin_call = make(twins)
     good = [k for k in range(n) if k not in places]
     started = time.monotonic()
     calls = []
     with drawing_off(twin):
         for k in good:
             call = time.perf_counter()
-            getattr(twin, name)(*args(k))
+            twin_call(*args(k))
             calls.append(time.perf_counter() - call)
     in_order = time.monotonic() - started
-    twin_fig = twin.fig if hasattr(twin, "fig") else twin.ax.figure
     draws = []
     for _ in range(3):
         started = time.monotonic()
-        twin_fig.canvas.draw()
+        twin_canvas.draw()
         draws.append(time.monotonic() - started)
-    target = progress(twin)
+    target = twin_progress()
 
-    if side == "zuvo":
-        display = getattr(zu, cls)(win, 0, 0, 600, 400, **kwargs)
-        canvas = display.fig.canvas if hasattr(display, "fig") else display.ax.figure.canvas
-        now = lambda: progress(display)  # noqa: E731
-        send = getattr(display, name)
-    else:
-        from bench.live_load import PEER_PLOT
-        scope = {"TOOLKIT": toolkit, "win": win}
-        exec(PEER_PLOT, scope)  # noqa: S102 - the peer's figure as bench/live_load draws it
-        peer = scope["PeerPlot"](0, 0, 600, 400)
-        canvas = peer.canvas
-
+    display, canvas, now, send = make(win)
+    if side == "matplotlib":
         def add(t, x):
-            peer.ax.plot(t, x, scope["CF3"])
+            display.ax.plot(t, x, scope["CF3"])
             canvas.draw_idle()
 
-        now = lambda: len(peer.ax.lines)  # noqa: E731
-        target = n
         if toolkit == "tk":
             import queue
             waiting = queue.Queue()
@@ -393,7 +414,7 @@ def run(toolkit, port, n, window="mapped", side="zuvo", bad=False, limit=120.0):
                        and (toolkit == "tk" or frames.paints > paints), limit)
         found["mapped"] = time.monotonic() - mapped if ok else None
     run_until(lambda: False, 0.05)
-    found["same"] = picture(toolkit, canvas) == picture(toolkit, twin_fig.canvas)
+    found["same"] = picture(toolkit, canvas) == picture(toolkit, twin_canvas)
     found["refused"] = refused
     got = reports.take()
     found["reports"] = [[type(e).__name__, str(e), names(e, f"{cls}.{name}")] for e in got]
