@@ -16,6 +16,8 @@ What a run finds (`run`, printed as one JSON line by `main`):
   thread on a twin display with its drawing off, and one draw of the
   twin's final picture (the middle of three): the cost the feed is judged
   against, measured in the same process under the same load;
+- "first_calls", "last_calls": the processor time of one of those calls,
+  the middle of the first and of the last tenth of them;
 - "same": whether the display shows, pixel for pixel, what the twin shows
   (an unmapped window is mapped again first, and "mapped" is the seconds
   it then takes to show the picture);
@@ -42,7 +44,6 @@ import numpy as np
 
 RATE = 100  # calls a second
 SAMPLES = np.arange(200.0)
-BAD = 12345.0  # a curve whose first sample is this fails when drawn (see tests/qt_controls/test_unmapped_window)
 
 
 def curve(k):
@@ -125,25 +126,11 @@ PORTS = {
 }
 
 
-def undrawable():
-    """Makes a curve whose first sample is BAD fail when it is drawn: a
-    payload that only its drawing refuses."""
-    from matplotlib.lines import Line2D
-    own = Line2D.draw
-
-    def draw(line, renderer):
-        y = line.get_ydata()
-        if len(y) and y[0] == BAD:
-            raise ValueError("a curve that cannot be drawn")
-        return own(line, renderer)
-
-    Line2D.draw = draw
-
-
 def bad_calls(args, n):
     """The feed's payloads with two bad ones: the port's check refuses the
-    first (lengths that differ), the second fails only when drawn. Their
-    places, and the arguments of the k-th call."""
+    first (lengths that differ), the second fails only when drawn
+    (`undrawable`). Their places, and the arguments of the k-th call."""
+    from tests.qt_controls.test_unmapped_window import BAD
     refused, failing = n // 3, 2 * n // 3
 
     def call(k):
@@ -217,19 +204,6 @@ def _x11():
     return x11, ctypes.c_void_p(x11.XOpenDisplay(None))
 
 
-def _top_level(x11, display, window):
-    """The window of the screen's root that holds `window`: the one a window
-    manager unmaps when it iconifies."""
-    root, parent, children, count = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_void_p(), ctypes.c_uint()
-    while True:
-        assert x11.XQueryTree(display, ctypes.c_ulong(window), ctypes.byref(root), ctypes.byref(parent),
-                              ctypes.byref(children), ctypes.byref(count))
-        x11.XFree(children)
-        if parent.value == root.value:
-            return window
-        window = parent.value
-
-
 def run(toolkit, port, n, window="mapped", side="zuvo", bad=False, limit=120.0):
     """One feed of n calls of `port` (a key of PORTS) at RATE on `toolkit`,
     mapped or in a window the window system has unmapped, by zuvo or by the
@@ -238,6 +212,7 @@ def run(toolkit, port, n, window="mapped", side="zuvo", bad=False, limit=120.0):
     last call is left there."""
     from tests.draw_failures import Reports, names
     from tests.helpers import drawing_off
+    from tests.qt_controls.test_unmapped_window import top_level, undrawable
     reports = Reports()
     cls, kwargs, _, name, args, progress = PORTS[port]
     if bad:
@@ -300,9 +275,11 @@ def run(toolkit, port, n, window="mapped", side="zuvo", bad=False, limit=120.0):
     calls = []
     with drawing_off(twin):
         for k in good:
-            call = time.perf_counter()
+            # The thread's own processor time: a call's cost as the picture
+            # grows, whatever else the machine runs meanwhile.
+            call = time.thread_time()
             twin_call(*args(k))
-            calls.append(time.perf_counter() - call)
+            calls.append(time.thread_time() - call)
     in_order = time.monotonic() - started
     draws = []
     for _ in range(3):
@@ -344,7 +321,7 @@ def run(toolkit, port, n, window="mapped", side="zuvo", bad=False, limit=120.0):
     assert run_until(lambda: on_screen() and frames.shown)
     if window == "unmapped":
         x11, xdisplay = _x11()
-        top = ctypes.c_ulong(_top_level(x11, xdisplay, window_id()))
+        top = ctypes.c_ulong(top_level(x11, xdisplay, window_id()))
         x11.XUnmapWindow(xdisplay, top)
         x11.XFlush(xdisplay)
         assert run_until(lambda: not on_screen())
