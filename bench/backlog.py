@@ -164,6 +164,7 @@ def live(toolkits=("tk", "qt"), sizes=LIVE_SIZES, windows=("mapped", "unmapped")
 
     print(f"{'toolkit':8}{'window':10}{'feed':24}{'N':>6}  {'side':11}{'behind s':>9}{'turn s':>8}{'total s':>9}"
           f"{'in order s':>11}{'one draw s':>11}{'call ms first/last':>20}  same picture")
+    print("(call ms: the GUI thread's processor time of one call in order, first and last tenth of the calls)")
     rows = live_rows(toolkits, sizes, windows, only)
     with ThreadPoolExecutor(jobs) as pool:
         for (toolkit, port, n, window, side), r in zip(rows, pool.map(feed, rows)):
@@ -172,8 +173,10 @@ def live(toolkits=("tk", "qt"), sizes=LIVE_SIZES, windows=("mapped", "unmapped")
                 print(f"{head}failed: {r['error']}", flush=True)
                 continue
             calls = f"{r['first_calls'] * 1e3:.2f} / {r['last_calls'] * 1e3:.2f}"
+            # A feed left unshown is compared part-way: no verdict on its picture.
+            same = "-" if r["behind"] is None else "yes" if r["same"] else "NO"
             print(f"{head}{s(r['behind']):>9}{r['turn']:>8.2f}{s(r['total'], 1):>9}{r['in_order']:>11.2f}"
-                  f"{r['draw']:>11.3f}{calls:>20}  {'yes' if r['same'] else 'NO'}", flush=True)
+                  f"{r['draw']:>11.3f}{calls:>20}  {same}", flush=True)
 
 
 def main():
