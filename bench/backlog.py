@@ -30,7 +30,9 @@ Per row: seconds from the last call to the last curve on the screen
 last call run), the longest turn of the loop (a 10 ms timer's worst
 lateness), the whole feed, and what a twin given the same calls in order
 on the GUI thread costs with its drawing off, with one draw of its
-picture; a call's cost there in the first and the last tenth of the calls;
+picture; the loop is the toolkit's main loop, or (Qt's zuvo rows also) a
+script's own loop of processEvents() calls, whose longest call counts as a
+turn; a call's cost there in the first and the last tenth of the calls;
 and whether the display ends showing the twin's picture (for matplotlib:
 the same figure drawn by ZuPlot's twin). A feed not shown within LIMIT
 seconds of its last call is left at that ("> LIMIT").
@@ -128,7 +130,9 @@ def run(toolkits=("tk", "qt"), sizes=SIZES, window="shown", only=()):
 
 
 def live_rows(toolkits, sizes, windows, only):
-    """The live feeds to run: (toolkit, port, n, window, side)."""
+    """The live feeds to run: (toolkit, port, n, window, side, loop). Qt's
+    zuvo feeds also run in a script's own loop of processEvents() calls,
+    where one call that runs a whole backlog holds the script."""
     from bench.feed import PORTS
     rows = []
     for port, (_, _, has, *_) in PORTS.items():
@@ -138,8 +142,11 @@ def live_rows(toolkits, sizes, windows, only):
             main = port == "ZuPlot.addValue2D"
             for n in sizes if main else sizes[:1]:
                 for window in windows if main else windows[:1]:
-                    for side in ("zuvo", "matplotlib") if main else ("zuvo",):
-                        rows.append((toolkit, port, n, window, side))
+                    rows.append((toolkit, port, n, window, "zuvo", "main"))
+                    if main and toolkit == "qt":
+                        rows.append((toolkit, port, n, window, "zuvo", "script"))
+                    if main:
+                        rows.append((toolkit, port, n, window, "matplotlib", "main"))
     return rows
 
 
@@ -152,8 +159,8 @@ def live(toolkits=("tk", "qt"), sizes=LIVE_SIZES, windows=("mapped", "unmapped")
     env.pop("MPLBACKEND", None)
 
     def feed(row):
-        toolkit, port, n, window, side = row
-        done = subprocess.run([sys.executable, "-m", "bench.feed", toolkit, port, str(n), window, side,
+        toolkit, port, n, window, side, loop = row
+        done = subprocess.run([sys.executable, "-m", "bench.feed", toolkit, port, str(n), window, side, loop,
                                f"limit={LIMIT}"], cwd=ROOT, env=env, capture_output=True, text=True)
         if done.returncode != 0:
             return {"error": (done.stderr.strip().splitlines() or ["failed"])[-1]}
@@ -162,13 +169,13 @@ def live(toolkits=("tk", "qt"), sizes=LIVE_SIZES, windows=("mapped", "unmapped")
     def s(v, digits=2):
         return f"> {LIMIT}" if v is None else f"{v:.{digits}f}"
 
-    print(f"{'toolkit':8}{'window':10}{'feed':24}{'N':>6}  {'side':11}{'behind s':>9}{'turn s':>8}{'total s':>9}"
+    print(f"{'toolkit':8}{'window':10}{'feed':24}{'N':>6}  {'side':11}{'loop':7}{'behind s':>9}{'turn s':>8}{'total s':>9}"
           f"{'in order s':>11}{'one draw s':>11}{'call ms first/last':>20}  same picture")
     print("(call ms: the GUI thread's processor time of one call in order, first and last tenth of the calls)")
     rows = live_rows(toolkits, sizes, windows, only)
     with ThreadPoolExecutor(jobs) as pool:
-        for (toolkit, port, n, window, side), r in zip(rows, pool.map(feed, rows)):
-            head = f"{toolkit:8}{window:10}{port:24}{n:>6}  {side:11}"
+        for (toolkit, port, n, window, side, loop), r in zip(rows, pool.map(feed, rows)):
+            head = f"{toolkit:8}{window:10}{port:24}{n:>6}  {side:11}{loop:7}"
             if "error" in r:
                 print(f"{head}failed: {r['error']}", flush=True)
                 continue

@@ -9,8 +9,10 @@ What a run finds (`run`, printed as one JSON line by `main`):
   window the window system has unmapped, nothing reaches the screen, and it
   is the time until every call has run on the GUI thread (None: not within
   the limit);
-- "turn": the longest turn of the loop from the first call on, as the
-  worst lateness of a 10 ms timer, in seconds;
+- "turn": the longest turn of the loop from the first call on, in
+  seconds: the worst lateness of a 10 ms timer, and in a script's own loop
+  also the longest of its update() or processEvents() calls (a drain that
+  lets timers run inside it still holds the script that called it);
 - "total": seconds from the first call to the moment "behind" ends;
 - "in_order", "draw": what the same calls cost made in order on the GUI
   thread on a twin display with its drawing off, and one draw of the
@@ -32,7 +34,7 @@ thread polls every 10 ms with `after`; Qt: a queued signal), which adds it
 with `ax.plot` to the same figure ZuPlot draws (bench/live_load's
 PEER_PLOT) and asks for a drawing with `draw_idle`.
 
-    .venv/bin/python -m bench.feed tk ZuPlot.addValue2D 300 [mapped|unmapped] [zuvo|matplotlib] [bad]
+    .venv/bin/python -m bench.feed tk ZuPlot.addValue2D 300 [mapped|unmapped] [zuvo|matplotlib] [main|script] [bad]
 """
 import ctypes
 import json
@@ -204,12 +206,14 @@ def _x11():
     return x11, ctypes.c_void_p(x11.XOpenDisplay(None))
 
 
-def run(toolkit, port, n, window="mapped", side="zuvo", bad=False, limit=120.0):
+def run(toolkit, port, n, window="mapped", side="zuvo", bad=False, limit=120.0, loop="main"):
     """One feed of n calls of `port` (a key of PORTS) at RATE on `toolkit`,
     mapped or in a window the window system has unmapped, by zuvo or by the
-    matplotlib peer (ZuPlot.addValue2D only). What it found, as a dict (see
-    the module's opening). A feed not shown within `limit` seconds of its
-    last call is left there."""
+    matplotlib peer (ZuPlot.addValue2D only), the GUI thread in the
+    toolkit's main loop (loop="main": mainloop(), exec_()) or in a script's
+    own loop of update() or processEvents() calls ("script"). What it
+    found, as a dict (see the module's opening). A feed not shown within
+    `limit` seconds of its last call is left there."""
     from tests.draw_failures import Reports, names
     from tests.helpers import drawing_off
     from tests.qt_controls.test_unmapped_window import top_level, undrawable
@@ -349,7 +353,8 @@ def run(toolkit, port, n, window="mapped", side="zuvo", bad=False, limit=120.0):
             at = now() >= target and time.monotonic() if window == "unmapped" else frames.reached(target)
             if at or time.monotonic() > ended[1] + limit:
                 shown.append(at or None)
-                (win.quit if toolkit == "tk" else app.quit)()
+                if loop == "main":
+                    (win.quit if toolkit == "tk" else app.quit)()
 
     if toolkit == "tk":
         def every():
@@ -364,17 +369,26 @@ def run(toolkit, port, n, window="mapped", side="zuvo", bad=False, limit=120.0):
         timer.start(10)
     worker = threading.Thread(target=feed)
     worker.start()
-    if toolkit == "tk":
+    calls_of_loop = []  # a script's loop: (start, seconds) of each update() or processEvents() call
+    if loop == "script":
+        while not shown:
+            began = time.monotonic()
+            turn()
+            calls_of_loop.append((began, time.monotonic() - began))
+            time.sleep(0.001)
+    elif toolkit == "tk":
         win.mainloop()
     else:
         app.exec_()
+    if toolkit == "qt":
         timer.stop()
     worker.join()
     first, last = ended
-    gaps = [b - a for a, b in zip(ticks, ticks[1:]) if b > first]
-    found = {"toolkit": toolkit, "port": port, "n": n, "window": window, "side": side,
+    gaps = [b - a - 0.01 for a, b in zip(ticks, ticks[1:]) if b > first]
+    gaps += [d for began, d in calls_of_loop if began + d > first]
+    found = {"toolkit": toolkit, "port": port, "n": n, "window": window, "side": side, "loop": loop,
              "behind": None if shown[0] is None else max(0.0, shown[0] - last),
-             "turn": max(gaps, default=0.0) - 0.01, "total": None if shown[0] is None else shown[0] - first,
+             "turn": max(gaps, default=0.0), "total": None if shown[0] is None else shown[0] - first,
              "feed": last - first, "in_order": in_order, "draw": sorted(draws)[1],
              # A call's cost as the display holds few or many curves: the
              # middle of the first and of the last tenth of the calls in order.
@@ -410,6 +424,7 @@ def main():
     toolkit, port, n, *rest = sys.argv[1:]
     found = run(toolkit, port, int(n), window="unmapped" if "unmapped" in rest else "mapped",
                 side="matplotlib" if "matplotlib" in rest else "zuvo", bad="bad" in rest,
+                loop="script" if "script" in rest else "main",
                 limit=float(next((r.split("=")[1] for r in rest if r.startswith("limit=")), 120)))
     print(json.dumps(found), flush=True)
 

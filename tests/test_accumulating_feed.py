@@ -11,7 +11,10 @@ when drawn is reported naming the port; neither changes the picture.
 
 Each feed runs in a child process on the X server (Qt through xcb), the
 window unmapped with XUnmapWindow as a window manager does; all of them run
-at once (bench/feed.py measures them, as its rows in bench/backlog.py do)."""
+at once (bench/feed.py measures them, as its rows in bench/backlog.py do).
+Tk runs its main loop; Qt a script's own loop of processEvents() calls,
+each of which is a turn: one call that runs the whole backlog holds the
+script however often timers run inside it."""
 import json
 import os
 
@@ -50,8 +53,9 @@ def feeds():
 
 
 def _feed(env, toolkit, n, window, bad):
+    loop = "main" if toolkit == "tk" else "script"
     code = (f"import json\nfrom bench.feed import run\nprint(json.dumps(run({toolkit!r}, 'ZuPlot.addValue2D', {n}, "
-            f"{window!r}, bad={bad}, limit={LIMIT})))")
+            f"{window!r}, bad={bad}, limit={LIMIT}, loop={loop!r})))")
     return python_child(code, env)
 
 
@@ -70,8 +74,9 @@ def test_a_worker_adding_curves_at_100_hz_is_shown_as_it_sends_and_the_loop_answ
     # a snapshot or a fit of every curve per call, ten times the first at a
     # thousand).
     assert found["last_calls"] < 3 * found["first_calls"] + 5e-4, found
-    # The loop answers throughout: a 10 ms timer is never late by much more
-    # than two draws of the final picture.
+    # The loop answers throughout: a 10 ms timer is never late, nor a
+    # script's processEvents() call long, by much more than two draws of
+    # the final picture.
     assert found["turn"] < 3 * draw + 0.5, found
     assert found["same"], found
     if window == "unmapped":
