@@ -52,6 +52,7 @@ ROOT = Path(__file__).resolve().parents[1]
 SIZES = (300, 3000)
 LIVE_SIZES = (300, 1000, 3000)
 LIMIT = 120  # seconds a live feed may stay unshown after its last call
+CHILD_LIMIT = 900  # seconds a live feed's process may take in all
 
 
 def child(toolkit, sizes, window, only):
@@ -160,8 +161,13 @@ def live(toolkits=("tk", "qt"), sizes=LIVE_SIZES, windows=("mapped", "unmapped")
 
     def feed(row):
         toolkit, port, n, window, side, loop = row
-        done = subprocess.run([sys.executable, "-m", "bench.feed", toolkit, port, str(n), window, side, loop,
-                               f"limit={LIMIT}"], cwd=ROOT, env=env, capture_output=True, text=True)
+        try:
+            done = subprocess.run([sys.executable, "-m", "bench.feed", toolkit, port, str(n), window, side, loop,
+                                   f"limit={LIMIT}"], cwd=ROOT, env=env, capture_output=True, text=True,
+                                  timeout=CHILD_LIMIT)
+        except subprocess.TimeoutExpired:
+            # A loop held by one call never gets to the limit's check.
+            return {"error": f"did not end within {CHILD_LIMIT} s"}
         if done.returncode != 0:
             return {"error": (done.stderr.strip().splitlines() or ["failed"])[-1]}
         return json.loads(done.stdout.strip().splitlines()[-1])
