@@ -169,7 +169,7 @@ def live(toolkits=("tk", "qt"), sizes=LIVE_SIZES, windows=("mapped", "unmapped")
             # A loop held by one call never gets to the limit's check.
             return {"error": f"did not end within {CHILD_LIMIT} s"}
         if done.returncode != 0:
-            return {"error": (done.stderr.strip().splitlines() or ["failed"])[-1]}
+            return {"error": f"status {done.returncode}: {(done.stderr.strip().splitlines() or [''])[-1]}"}
         return json.loads(done.stdout.strip().splitlines()[-1])
 
     def s(v, digits=2):
