@@ -1,6 +1,6 @@
 """A Ctrl-C while a module of the package is imported ends the import with
-KeyboardInterrupt, as it ends the import of the libraries the module loads;
-an error that one of them raises on the way is never dropped."""
+KeyboardInterrupt, as it ends a Python module's import; an error that the
+import of a library raises on the way is never dropped."""
 import os
 import signal
 import subprocess
@@ -63,7 +63,7 @@ sys.excepthook = ended
 print("go", time.monotonic(), flush=True)
 import zuvo.{module}
 monitoring.set_events(4, 0)
-droppers = [seen.get(error, "?") for error in seen if all(error is not u for u in unraisable)]
+droppers = [who for error, who in seen.items() if all(error is not u for u in unraisable)]
 print("imported", time.monotonic(), len(noted), *droppers, flush=True)
 if not noted:
     time.sleep(600)
