@@ -10,7 +10,7 @@ from concurrent.futures import ThreadPoolExecutor
 import pytest
 
 from tests.helpers import INTERRUPTIBLE, end_child, python_child
-from tests.interrupted_child import unbuffered_lines
+from tests.interrupted_child import STACKS, unbuffered_lines
 
 MODULES = ["zuvoControlls", "zuvoDSP", "zuvoQTControlls", "zuvoSerial", "zuOpenCV", "zuvoSimpleAudio", "zuvoAudio",
            "zuvoAppendPath", "zuvoCodeGenerator", "Zuhtml"]
@@ -25,7 +25,7 @@ MODULES = ["zuvoControlls", "zuvoDSP", "zuvoQTControlls", "zuvoSerial", "zuOpenC
 # exception that ends the child is named on its last line (a traceback's
 # last line may be a note that a library added), with the Ctrl-Cs noted and
 # the file of the innermost frame it passed.
-IMPORTER = INTERRUPTIBLE + """import sys, time, traceback
+IMPORTER = INTERRUPTIBLE + STACKS + """import sys, time, traceback
 noted, unraisable, seen = [], [], {{}}
 def interrupted(signum, frame):
     noted.append(signum)
@@ -95,7 +95,12 @@ def interrupted_import(module, delay):
         try:
             out, err = p.communicate(timeout=PATIENCE)
         except subprocess.TimeoutExpired:
-            return dict(module=module, delay=delay, out=shown, err="", status=None)
+            p.send_signal(signal.SIGUSR1)  # the stacks of its threads
+            try:
+                out, err = p.communicate(timeout=10)
+            except subprocess.TimeoutExpired:
+                out, err = "", ""
+            return dict(module=module, delay=delay, out=shown + out, err=err, status=None)
         return dict(module=module, delay=delay, out=shown + out, err=err, status=p.returncode, began=began, sent=sent)
     finally:
         end_child(p, True)
@@ -104,7 +109,7 @@ def interrupted_import(module, delay):
 def fault(run):
     """What is wrong with how a run ended (None: nothing)."""
     if run["status"] is None:
-        return f"still ran {PATIENCE} s after the Ctrl-C"
+        return f"still ran {PATIENCE} s after the Ctrl-C:\n{run['out']}\n{run['err'][-4000:]}"
     err = run["err"].strip()
     if "NameError" in err:
         return "a NameError:\n" + err[-3000:]
