@@ -1,6 +1,6 @@
 """A Ctrl-C while a module of the package is imported ends the import with
-KeyboardInterrupt, as it ends the import of the libraries the module loads;
-an error that one of them raises on the way is never dropped."""
+KeyboardInterrupt, as it ends a Python module's import; an error that the
+import of a library raises on the way is never dropped."""
 import os
 import signal
 import subprocess
@@ -10,31 +10,51 @@ from concurrent.futures import ThreadPoolExecutor
 import pytest
 
 from tests.helpers import INTERRUPTIBLE, end_child, python_child
-from tests.interrupted_child import unbuffered_lines
+from tests.interrupted_child import STACKS, unbuffered_lines
 
 MODULES = ["zuvoControlls", "zuvoDSP", "zuvoQTControlls", "zuvoSerial", "zuOpenCV", "zuvoSimpleAudio", "zuvoAudio",
            "zuvoAppendPath", "zuvoCodeGenerator", "Zuhtml"]
 
-# The handler notes every SIGINT it turns into KeyboardInterrupt; the
-# interpreter's report of an error it could not raise (one in a weak
-# reference's callback or a finalizer) notes a KeyboardInterrupt that it
-# dropped so. A Ctrl-C noted before the import has ended, and not dropped by
-# the interpreter, is one that the import dropped (and the child ends at
-# once, where it would wait for good). After the import, an idle wait that
-# only the Ctrl-C ends. The exception that ends the child is named on its
-# last line (a traceback's last line may be a note that a library added),
-# with the file of the innermost frame it passed.
-IMPORTER = INTERRUPTIBLE + """import sys, time, traceback
-noted, dropped = [], []
+# The handler notes every SIGINT it turns into KeyboardInterrupt, and the
+# child follows each such KeyboardInterrupt to where it was last seen: caught
+# by a module's code, or leaving a frame for the C code of the module that
+# called it. One noted before the import has ended was dropped there (and
+# the child ends at once, where it would wait for good); one that the
+# interpreter could only report (raised in a weak reference's callback) is
+# not counted. After the import, an idle wait that only the Ctrl-C ends. The
+# exception that ends the child is named on its last line (a traceback's
+# last line may be a note that a library added), with the Ctrl-Cs noted and
+# the file of the innermost frame it passed.
+IMPORTER = INTERRUPTIBLE + STACKS + """import sys, time, traceback
+noted, unraisable, seen = [], [], {{}}
 def interrupted(signum, frame):
     noted.append(signum)
     signal.default_int_handler(signum, frame)
 signal.signal(signal.SIGINT, interrupted)
-def unraisable(report, hook=sys.unraisablehook):
+def reported(report, hook=sys.unraisablehook):
     if isinstance(report.exc_value, KeyboardInterrupt):
-        dropped.append(report)
+        unraisable.append(report.exc_value)
     hook(report)
-sys.unraisablehook = unraisable
+sys.unraisablehook = reported
+def caller(frame):
+    back = frame.f_back
+    loader = back.f_back if back and back.f_code.co_name == "_call_with_frames_removed" else None
+    if loader and loader.f_code.co_name == "exec_module":
+        return loader.f_locals["module"].__name__  # an extension module's initialisation
+    if loader and loader.f_code.co_name == "create_module":
+        return loader.f_locals["spec"].name
+    return back.f_globals.get("__name__", "?") if back else "?"
+def left(code, offset, error):
+    if isinstance(error, KeyboardInterrupt):
+        seen[error] = caller(sys._getframe(1))
+def caught(code, offset, error):
+    if isinstance(error, KeyboardInterrupt):
+        seen[error] = sys._getframe(1).f_globals.get("__name__", "?")
+monitoring = sys.monitoring
+monitoring.use_tool_id(4, "import interrupt")
+monitoring.register_callback(4, monitoring.events.PY_UNWIND, left)
+monitoring.register_callback(4, monitoring.events.EXCEPTION_HANDLED, caught)
+monitoring.set_events(4, monitoring.events.PY_UNWIND | monitoring.events.EXCEPTION_HANDLED)
 def ended(kind, value, tb, hook=sys.excepthook):
     hook(kind, value, tb)
     where = traceback.extract_tb(tb)[-1].filename if tb else ""
@@ -42,7 +62,9 @@ def ended(kind, value, tb, hook=sys.excepthook):
 sys.excepthook = ended
 print("go", time.monotonic(), flush=True)
 import zuvo.{module}
-print("imported", time.monotonic(), len(noted), len(dropped), flush=True)
+monitoring.set_events(4, 0)
+droppers = [who for error, who in seen.items() if all(error is not u for u in unraisable)]
+print("imported", time.monotonic(), len(noted), *droppers, flush=True)
 if not noted:
     time.sleep(600)
 """
@@ -73,7 +95,12 @@ def interrupted_import(module, delay):
         try:
             out, err = p.communicate(timeout=PATIENCE)
         except subprocess.TimeoutExpired:
-            return dict(module=module, delay=delay, out=shown, err="", status=None)
+            p.send_signal(signal.SIGUSR1)  # the stacks of its threads
+            try:
+                out, err = p.communicate(timeout=10)
+            except subprocess.TimeoutExpired:
+                out, err = "", ""
+            return dict(module=module, delay=delay, out=shown + out, err=err, status=None)
         return dict(module=module, delay=delay, out=shown + out, err=err, status=p.returncode, began=began, sent=sent)
     finally:
         end_child(p, True)
@@ -82,17 +109,22 @@ def interrupted_import(module, delay):
 def fault(run):
     """What is wrong with how a run ended (None: nothing)."""
     if run["status"] is None:
-        return f"still ran {PATIENCE} s after the Ctrl-C"
+        return f"still ran {PATIENCE} s after the Ctrl-C:\n{run['out']}\n{run['err'][-4000:]}"
     err = run["err"].strip()
     if "NameError" in err:
         return "a NameError:\n" + err[-3000:]
     for line in run["out"].splitlines():
         if line.startswith("imported"):
-            _, ended, noted, dropped = line.split()
-            if int(noted) > int(dropped):
-                return f"the import ended {float(ended) - run['sent']:.3f} s after a Ctrl-C it dropped\n{err[-3000:]}"
+            _, ended, noted, *droppers = line.split()
+            # A library whose own import drops a Ctrl-C (SciPy's Cython
+            # helper module registering its types with collections.abc)
+            # drops it in a plain import of that library too.
+            ours = [d for d in droppers if d == "?" or d == "zuvo" or d.startswith("zuvo.")]
+            if ours:
+                return (f"the import ended {float(ended) - run['sent']:.3f} s after a Ctrl-C that {', '.join(ours)} "
+                        f"dropped\n{err[-3000:]}")
             if int(noted):
-                return None  # the interpreter dropped it, as it would in any import
+                return None
     last = (err.splitlines() or [""])[-1].split()
     if run["status"] != 0 and last[:3] == ["ended", "by", "KeyboardInterrupt"]:
         return None
