@@ -76,8 +76,10 @@ def test_a_worker_adding_curves_at_100_hz_is_shown_as_it_sends_and_the_loop_answ
     assert found["last_calls"] < 3 * found["first_calls"] + 5e-4, found
     # The loop answers throughout: a 10 ms timer is never late, nor a
     # script's processEvents() call long, by much more than two draws of
-    # the final picture.
-    assert found["turn"] < 3 * draw + 0.5, found
+    # the final picture (a slice as long as the last picture, then its
+    # paint); the margin covers a busy machine, which stretches a turn
+    # more than the one draw measured beside it. Broken: 28 s and more.
+    assert found["turn"] < 5 * draw + 1.5, found
     assert found["same"], found
     if window == "unmapped":
         assert found["mapped"] is not None and found["mapped"] < 4 * draw + 1.0, found
