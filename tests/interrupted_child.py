@@ -29,8 +29,11 @@ def started(code, env):
         lines.append(line.strip())
         if lines[-1] == "ready":
             return p, lines[:-1]
+    # Its output has ended: so has the script, whose last words are read
+    # before the pipes close.
+    err = p.stderr.read()
     end_child(p, True)
-    pytest.fail(f"the script did not start: {p.stderr.read()}")
+    pytest.fail(f"the script did not start (status {p.returncode}): {err}")
 
 
 def unbuffered_lines(stream):

@@ -2,6 +2,7 @@
 line raises KeyboardInterrupt, the process ends by SIGINT), whether the event
 loop is idle, fed by a worker, or in one of matplotlib's canvas handlers when
 the signal comes, once for each Ctrl-C whichever loop the script runs next;
+a script's own SIGINT handler stays its own while exec() runs and after;
 and an exception that escapes a Python method Qt calls never aborts the
 process. Each case is a script of its own on a real event loop."""
 import concurrent.futures

@@ -5,7 +5,9 @@ window closes), whether the signal lands in the hand-off's drain of a fast
 feed, in a timer's tick, in an idle loop, in a weak reference's callback,
 or in code that turns it into an error of its own; once for each Ctrl-C,
 whichever loop the script runs next. A script's own SIGINT handler decides
-for itself, and what it raises ends the loop as raised."""
+for itself, what it raises ends the loop as raised, and it stays the
+script's own inside a drain and after."""
+import os
 import signal
 
 import pytest
@@ -422,3 +424,42 @@ def test_a_scripts_sigint_handler_is_its_own_in_and_after_a_drain(setup, loop, r
     # Within a second of the last Ctrl-C ("counting": one more); 6 s holds
     # with every core busy.
     assert took is not None and took < 6, err[-3000:]
+
+
+# Both toolkits in one script, a Tk root's update() called by a Qt timer, a
+# plot of each fed: each module's copy of the hold takes over and gives back
+# the one handler, whichever loop holds when the Ctrl-C comes, and the
+# script's handler runs once.
+BOTH = """
+import functools, signal, sys, time, tkinter as tk
+from PyQt5.QtCore import QTimer
+from PyQt5.QtWidgets import QApplication, QWidget
+app = QApplication([])
+import zuvo.zuvoQTControlls as qzu
+import zuvo.zuvoControlls as zu
+import zuvo.zuvoDSP as dsp
+win = QWidget()
+qplot = qzu.ZuPlot(win, 0, 0, 300, 200)
+win.show()
+root = tk.Tk()
+plot = zu.ZuPlot(root, 0, 0, 300, 200)
+gen = dsp.ZuGenerator(T=5)
+gen.addCallBack2DX(qplot.setValue2DX)
+gen.addCallBack2DX(plot.setValue2DX)
+gen.setVSOnOff(1)
+def exit3(signum, frame):
+    print("handled", signal.getsignal(signal.SIGINT) is exit3, flush=True)
+    sys.exit(3)
+signal.signal(signal.SIGINT, exit3)
+pump = QTimer()
+pump.timeout.connect(root.update)
+pump.start(20)
+QTimer.singleShot(1500, functools.partial(print, "press", flush=True))
+app.exec()
+"""
+
+
+def test_a_tk_drain_inside_a_qt_loop_holds_the_same_handler():
+    env = {k: v for k, v in os.environ.items() if k != "MPLBACKEND"} | {"QT_QPA_PLATFORM": "offscreen"}
+    rc, shown, _, err = pressed(BOTH, env)
+    assert (rc, shown) == (3, ["press", "handled True"]), err[-3000:]
