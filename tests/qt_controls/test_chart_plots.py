@@ -5,6 +5,7 @@ import os
 import subprocess
 import sys
 import threading
+import time
 from pathlib import Path
 
 import matplotlib as mpl
@@ -398,6 +399,13 @@ def test_ports_fed_by_a_worker_draw_on_the_gui_thread_newest_only(win, qapp):
     worker.join(timeout=30)
     assert draws == [] and pie.x == 0  # nothing ran on the worker
     assert delivered(win)
+    # The polar's overlays share the drawing of the slice they ran in, which
+    # a canvas on screen leaves to its paint.
+    end = time.monotonic() + 30
+    while not any(p is polar for p, _ in draws) and time.monotonic() < end:
+        qapp.processEvents()
+        time.sleep(0.002)
     gui = threading.get_ident()
-    assert [(p is pie, ident) for p, ident in draws] == [(True, gui), (False, gui), (False, gui), (False, gui)]
+    assert {ident for _, ident in draws} == {gui}
+    assert [p is pie for p, _ in draws].count(True) == 1 and 1 <= [p is polar for p, _ in draws].count(True) <= 3
     assert pie.x == [1, 5] and polar.x == [1.0, 5.0] and polar.xx == [[7.0], [8.0]]
