@@ -89,13 +89,22 @@ def assert_ended_by(err):
     assert "in <module>" in err, err
 
 
-def pressed(code, env, limit=30):
-    """Runs the script to its end, with a Ctrl-C (SIGINT) each time it prints
-    a line that begins with "press". Returns its exit status, what it
-    printed but the times, how long after the last Ctrl-C its loop ended
-    (None: it did not, or nothing was pressed), and its standard error. A
-    script that still runs after `limit` seconds is asked for its stacks and
-    killed."""
+def press_on_cue(line, p):
+    """A Ctrl-C each time the script prints a line that begins with "press":
+    when it was sent."""
+    if not line.startswith("press"):
+        return None
+    p.send_signal(signal.SIGINT)
+    return time.monotonic()
+
+
+def pressed(code, env, limit=30, press=press_on_cue):
+    """Runs the script to its end; `press(line, p)` is given each line it
+    prints and returns when it had a Ctrl-C sent (None: none). Returns its
+    exit status, what it printed but the times, how long after the last
+    Ctrl-C its loop ended (None: it did not, or nothing was pressed), and
+    its standard error. A script that still runs after `limit` seconds is
+    asked for its stacks and killed."""
     p = python_child(INTERRUPTIBLE + STACKS + code, env=env)
 
     def hung():
@@ -114,9 +123,9 @@ def pressed(code, env, limit=30):
         lines, sent = [], None
         for line in p.stdout:
             lines.append(line.strip())
-            if lines[-1].startswith("press"):
-                p.send_signal(signal.SIGINT)
-                sent = time.monotonic()
+            at = press(lines[-1], p)
+            if at is not None:
+                sent = at
         reading.join()
         p.wait()
     finally:

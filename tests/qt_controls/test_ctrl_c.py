@@ -9,13 +9,12 @@ import concurrent.futures
 import importlib.util
 import os
 import signal
-import threading
 import time
 
 import pytest
 
-from tests.helpers import INTERRUPTIBLE, ROOT, end_child, python_child
-from tests.interrupted_child import LOOP, STACKS, assert_ended_by, finished, interrupted, pressed, started
+from tests.helpers import ROOT
+from tests.interrupted_child import LOOP, assert_ended_by, finished, interrupted, pressed, started
 
 READY = 'QTimer.singleShot(0, functools.partial(print, "ready", flush=True))\n'
 # From "ready" on, nothing in the script runs Python code of its own: the
@@ -261,7 +260,7 @@ def feed(plot):
 for plot in plots:
     threading.Thread(target=feed, args=(plot,), daemon=True).start()
 """
-FLAT_OUT = INTERRUPTIBLE + STACKS + THREE_PLOTS + FEEDS + """
+FLAT_OUT = THREE_PLOTS + FEEDS + """
 {handler}
 def press():
     time.sleep(2)
@@ -285,39 +284,21 @@ def press_under_flat_out_feed(handler, inside):
     after the signal its event loop ended (None: not within 30 s), and its
     standard error."""
     code = FLAT_OUT.format(handler=FLAT_OUT_HANDLERS[handler][0], inside=inside)
-    p = python_child(code, env=ENV)
+    fed = []
 
-    def hung():
-        # What it printed tells whether its event loop had ended.
-        p.send_signal(signal.SIGUSR1)
-        time.sleep(1)
-        os.killpg(p.pid, signal.SIGKILL)
+    # Once, at the first "fed": sent by the child itself at the time it
+    # printed, or from here.
+    def press(line, p):
+        if not line.startswith("fed ") or fed:
+            return None
+        fed.append(line)
+        if inside:
+            return float(line.split()[1])
+        p.send_signal(signal.SIGINT)
+        return time.monotonic()
 
-    # Read to the end through the pipes' own buffers: what follows "fed" at
-    # once (the handler's line) may already be in them.
-    watchdog = threading.Timer(30, hung)
-    err = []
-    reading = threading.Thread(target=lambda: err.append(p.stderr.read()))
-    try:
-        watchdog.start()
-        reading.start()
-        lines, sent = [], None
-        for line in p.stdout:
-            lines.append(line.strip())
-            if lines[-1].startswith("fed ") and sent is None:
-                sent = float(lines[-1].split()[1])
-                if not inside:
-                    p.send_signal(signal.SIGINT)
-                    sent = time.monotonic()
-        reading.join()
-        p.wait()
-    finally:
-        watchdog.cancel()
-        end_child(p, True)
-    ended = [float(line.split()[1]) for line in lines if line.startswith("ended ")]
-    took = ended[0] - sent if ended and sent is not None else None
-    shown = [line for line in lines if not line.startswith(("ended ", "fed "))]
-    return p.returncode, shown, took, err[0] if err else ""
+    rc, lines, took, err = pressed(code, ENV, press=press)
+    return rc, [line for line in lines if not line.startswith("fed ")], took, err
 
 
 def test_one_ctrl_c_ends_exec_under_flat_out_feeds():
