@@ -3,8 +3,10 @@ timer ticks. Where timing is the point (counting, the time limit, stops) the
 audio library is a paced stand-in in the module's globals; the real audio
 stack (PortAudio on the ALSA file device of tests/devices/alsa_files) runs in
 a child process."""
+import gc
 import threading
 import time
+import _tkinter
 import tkinter
 import tkinter.ttk
 from types import SimpleNamespace
@@ -475,22 +477,32 @@ def test_the_window_destroyed_during_commands_from_four_threads(tk_root, monkeyp
 
 
 # The storm above meets it now and then; here a start's label call from a
-# worker is under way when the window goes, and the destroy answers it.
+# worker is under way when the window goes, and the destroy answers it. The
+# call is held until the GUI thread has seen it begin and is about to
+# destroy: the GUI thread meanwhile answers the worker's other Tk calls (a
+# Tk image its garbage collection deletes), and nothing else, so the label
+# call can only be answered by the destroy.
 def test_a_start_whose_label_call_meets_the_destroy_says_the_window_is_gone(tk_root, audio, threads_end):
     win = tkinter.Toplevel(tk_root)
     rec = make(win)
-    calling = threading.Event()
+    calling, go = threading.Event(), threading.Event()
     configure = rec.ax.configure
 
     def configure_seen(*args, **kw):
         if threading.current_thread() is not threading.main_thread():
             calling.set()
+            go.wait(30)
         return configure(*args, **kw)
 
     rec.ax.configure = configure_seen
     raised = []
+    gc.disable()  # the worker's collection is the one that finds the image
+    garbage = SimpleNamespace(image=tkinter.PhotoImage(master=tk_root, width=2, height=2))
+    garbage.me = garbage
+    del garbage
 
     def start():
+        gc.collect()
         try:
             rec.setValueSingle(0)
         except Exception as e:  # noqa: BLE001  (the outcome under test)
@@ -499,14 +511,23 @@ def test_a_start_whose_label_call_meets_the_destroy_says_the_window_is_gone(tk_r
     worker = threading.Thread(target=start)
 
     def destroy_while_it_waits():
-        # The call waits for this thread, which destroys the window first.
-        assert calling.wait(30)
-        win.destroy()
-        win.quit()
+        try:
+            end = time.monotonic() + 30
+            while not calling.is_set() and time.monotonic() < end:
+                # Only the calls of other threads, without waiting.
+                if not win.tk.dooneevent((1 << 6) | _tkinter.DONT_WAIT):
+                    calling.wait(0.001)
+        finally:
+            go.set()
+            win.destroy()
+            win.quit()
 
     win.after(0, worker.start)
     win.after(0, destroy_while_it_waits)
-    win.mainloop()
+    try:
+        win.mainloop()
+    finally:
+        gc.enable()
     worker.join(10)
     assert [(type(e), str(e)) for e in raised] == [(tkinter.TclError, "ZuRecorder: its window is gone")]
     assert (rec.st, rec.timerId) == (0, None) and all(i.terminated for i in audio.instances)
