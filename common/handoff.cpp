@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <functional>
 #include <optional>
 #include <vector>
 #include <string>
@@ -87,13 +88,23 @@ void GuiQueue::wakeOnce() {
     if (wake) wake();
 }
 
+namespace {
+// Which queued calls of its control a call of `function` with the arguments
+// `bound` replaces (replacesCalls); empty where it replaces none. Asked
+// before the queue is looked at: a port's judgement of its arguments may
+// run Python code, and other threads change the queue meanwhile.
+using ReplacedTest = std::function<bool(const GuiQueue::Call&)>;
+ReplacedTest replacedByCallOf(const py::handle& function, const Args& bound);
+}  // namespace
+
 void GuiQueue::push(const py::handle& function, Args&& bound, Pending mode) {
     std::list<Call> superseded;
     Args replaced;
     if (mode == Pending::Newest) {
         const Key key{function.ptr(), bound[0].ptr()};
-        auto found = newest_.find(key);
-        if (found != newest_.end()) {
+        ReplacedTest replaces;
+        bool judged = false;
+        for (auto found = newest_.find(key); found != newest_.end(); found = newest_.find(key)) {
             Call& waiting = *found->second;
             auto last = lastOf_.find(key.second);
             if (last != lastOf_.end() && last->second == waiting.seq) {
@@ -104,7 +115,38 @@ void GuiQueue::push(const py::handle& function, Args&& bound, Pending mode) {
                 wakeOnce();
                 return;
             }
+            // Calls of the control wait behind it. Where the newer payload
+            // replaces every one of them (a clear after the curves added
+            // since), they go with the pending payload and it takes that
+            // one's place: the control keeps its turn, and a feed that keeps
+            // adding never keeps its replace from the screen. The judgement
+            // may run Python code, which lets other threads change the
+            // queue: it is looked at again after it.
+            if (!judged) {
+                replaces = replacedByCallOf(function, bound);
+                judged = true;
+                continue;
+            }
+            const auto mine = [&](const Call& c) { return c.bound[0].ptr() == key.second; };
+            if (replaces &&
+                std::all_of(found->second, calls_.end(), [&](const Call& c) { return !mine(c) || replaces(c); })) {
+                for (auto it = std::next(found->second); it != calls_.end();) {
+                    const auto next = std::next(it);
+                    if (mine(*it)) {
+                        auto entry = newest_.find(Key{it->function.ptr(), key.second});
+                        if (it->newest && entry != newest_.end() && entry->second == it) newest_.erase(entry);
+                        superseded.splice(superseded.end(), calls_, it);
+                    }
+                    it = next;
+                }
+                replaced.swap(waiting.bound);
+                waiting.bound = std::move(bound);
+                lastOf_[key.second] = waiting.seq;
+                wakeOnce();
+                return;
+            }
             superseded = takePending(key);
+            break;
         }
     }
     append(function, std::move(bound), mode == Pending::Newest);
@@ -616,6 +658,15 @@ struct Replacing {
 std::unordered_map<PyObject*, Replacing>& replacing() {
     static auto* map = new std::unordered_map<PyObject*, Replacing>();
     return *map;
+}
+
+ReplacedTest replacedByCallOf(const py::handle& function, const Args& bound) {
+    auto r = replacing().find(function.ptr());
+    if (r == replacing().end() || (r->second.when && !r->second.when(bound))) return {};
+    const Replacing& by = r->second;
+    return [&by, &bound](const GuiQueue::Call& call) {
+        return among(by.replaces, call) && (!by.each || by.each(call.bound, bound));
+    };
 }
 
 // A port's call on the GUI thread, while its body runs: what the control

@@ -15,9 +15,10 @@
 //
 // Fair under load. Pending calls run in the order they were made. A newer
 // call of a newest port takes the place of the pending one, so a display
-// late in a round of several keeps its turn however fast the feed; only
-// where a later call of the same control already waits behind it (a clearing
-// port followed by an adding one) does it move to the end, after that call.
+// late in a round of several keeps its turn however fast the feed, also
+// where later calls of the same control wait behind it that the newer call
+// clears (overlays before a replace: they go with the pending one); only
+// where one it does not clear waits behind it does it move to the end.
 // A drain runs the calls that were pending when it started, never drops one
 // for a newer call behind it, and gives the toolkit a turn (input, timers,
 // repaints) whenever it has used its time budget. A slow display fed for

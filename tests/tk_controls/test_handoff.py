@@ -76,21 +76,31 @@ def test_ten_thousand_deliveries_keep_the_newest_and_every_call_in_order(tk_win,
     assert tk_errors == []
 
 
-def test_overlays_and_replaces_keep_their_order(tk_win, tk_errors):
+def test_a_replace_takes_the_place_of_the_waiting_replace_and_overlays_it_clears(tk_win, tk_errors):
+    """A worker's replace whose plot has a replace and overlays waiting: the
+    ones it clears go, and it runs in the place of the waiting replace,
+    ahead of the calls of other controls sent after that one. (It used to
+    go to the end of the queue, behind every overlay: a flat-out feed of
+    replaces and overlays drew a growing pile of overlays and no replace at
+    all until the feed stopped.)"""
     plot = zu.ZuPlot(tk_win, 0, 0, 400, 200)
-    plot.chart.draw = lambda: None
+    label = zu.ZuLabel(tk_win, 0, 220, 200, 30)
+    ran = []
+    draw_curve, show = plot.ax.plot, label.ax.configure
+    plot.ax.plot = lambda t, x, *a, **k: (ran.append(x[0]), draw_curve(t, x, *a, **k))[1]
+    label.ax.configure = lambda *a, **k: (ran.append(k.get("text")), show(*a, **k))[1]
     t = np.arange(4.0)
 
     def job():
         for k in range(50):
             plot.setValue2D(t, t * 0 + k)
-            plot.addValue2D(t, t * 0 - k)
+            plot.addValue2D(t, t * 0 - 100 - k)
+            label.setValueString(k)
 
     run_worker(job)
     assert delivered(tk_win)
-    # The replaces that were superseded took their place at the end of the
-    # queue: the picture is the last replace and the overlay after it.
-    assert plot.x[0] == 49 and [x[0] for x in plot.xx] == [-49]
+    assert ran == [49, "49", -149]
+    assert plot.x[0] == 49 and [x[0] for x in plot.xx] == [-149]
     assert tk_errors == []
 
 
