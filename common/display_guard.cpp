@@ -417,7 +417,19 @@ const DrawingKinds& drawingKinds() {
     return *made;
 }
 
-bool stale(const py::handle& artist) { return PyObject_IsTrue(py::object(artist.attr("stale"_k)).ptr()) == 1; }
+// An artist's `stale` property returns its `_stale`: read directly where
+// it is there, since an add asks it of every artist of its axes.
+bool stale(const py::handle& artist) {
+    PyObject* flag = PyObject_GetAttr(artist.ptr(), "_stale"_k.ptr());
+    if (!flag) {
+        PyErr_Clear();
+        return PyObject_IsTrue(py::object(artist.attr("stale"_k)).ptr()) == 1;
+    }
+    const int on = PyObject_IsTrue(flag);
+    Py_DECREF(flag);
+    if (on < 0) throw py::error_already_set();
+    return on == 1;
+}
 
 // The axes drawn with only those of their own artists that changed, less
 // the ticks, spines and face: drawn at each call, they would cost a

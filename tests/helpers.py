@@ -523,15 +523,31 @@ def plot_holding(zu, win, place, curves):
 
 
 def add_cost(win, plot, adds=50):
-    """Seconds a worker's `adds` curves take to be delivered to `plot`, its
-    canvas drawing nothing: the calls' own cost."""
+    """Processor seconds the GUI thread takes to deliver a worker's `adds`
+    curves to `plot`, its canvas drawing nothing: the calls' own cost, as
+    little moved by other processes' load as a measure can be."""
+    import gc
     import numpy as np
     t = np.arange(200.0)
     before = len(plot.ax.lines)
     with drawing_off(plot):
         assert from_worker(lambda: [plot.addValue2D(t, np.cos(t / 9 + k)) for k in range(adds)]) is None
-        started = time.monotonic()
+        gc.collect()
+        started = time.thread_time()
         assert delivered(win)
-        took = time.monotonic() - started
+        took = time.thread_time() - started
     assert len(plot.ax.lines) == before + adds
     return took
+
+
+def add_costs(zu, win, rounds=5):
+    """The medians of add_cost on a ZuPlot holding 10 curves and on one
+    holding 1200, measured in turns after a first round of each."""
+    small = plot_holding(zu, win, (0, 0, 400, 200), 10)
+    large = plot_holding(zu, win, (0, 220, 400, 200), 1200)
+    add_cost(win, small), add_cost(win, large)
+    few, many = [], []
+    for _ in range(rounds):
+        few.append(add_cost(win, small))
+        many.append(add_cost(win, large))
+    return sorted(few)[rounds // 2], sorted(many)[rounds // 2]

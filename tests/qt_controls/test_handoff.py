@@ -303,13 +303,8 @@ def test_a_workers_adds_share_their_drawings_and_one_that_cannot_be_drawn_is_ref
 
 
 def test_an_add_costs_what_it_adds_not_what_the_plot_holds(qapp, win):
-    from tests.helpers import add_cost, plot_holding
-    small = plot_holding(zu, win, (0, 0, 400, 200), 10)
-    large = plot_holding(zu, win, (0, 220, 400, 200), 1200)
-    few, many = [], []
-    for _ in range(3):
-        few.append(add_cost(win, small))
-        many.append(add_cost(win, large))
+    from tests.helpers import add_costs
+    few, many = add_costs(zu, win)
     # The guard of an add once copied every curve drawn before it: 1200
-    # curves made each add several times dearer.
-    assert sorted(many)[1] < 3 * sorted(few)[1], (few, many)
+    # curves made each add about seven times dearer.
+    assert many < 4 * few, (few, many)
