@@ -139,6 +139,13 @@ def test_runner(tmp_path):
     return run
 
 
+# The whole suite's Tk controls' tests, in two processes: the files of about
+# half their time, and the rest of the folder.
+TK_HEAVY = ("tests/tk_controls/test_plot_redraw.py tests/tk_controls/test_ctrl_c.py tests/tk_controls/test_bar_updates.py"
+            " tests/tk_controls/test_log_plot.py tests/tk_controls/test_handoff_load.py")
+TK_REST = "tests/tk_controls " + " ".join("--ignore=" + f for f in TK_HEAVY.split())
+
+
 @pytest.mark.parametrize("args, calls", [
     (["-q", "tests"], ["-q tests --ignore=tests/qt_controls", "-q tests/qt_controls"]),
     (["tests/", "-x"], ["-x tests/ --ignore=tests/qt_controls", "-x tests/qt_controls"]),
@@ -160,16 +167,18 @@ def test_runner(tmp_path):
     (["-qk", "tests", "tests/dsp"], ["-qk tests tests/dsp"]),
     (["-kq", "tests/dsp"], ["-kq tests/dsp"]),
     (["-vx", "tests/dsp"], ["-vx tests/dsp"]),
-    # No path left: the whole suite, the Tk controls' folder in a third process.
+    # No path left: the whole suite, the Tk controls' folder in two more processes.
     (["--deselect", "tests/qt_controls/test_one.py::test_x"],
-     ["--deselect tests/qt_controls/test_one.py::test_x --ignore=tests/qt_controls --ignore=tests/tk_controls",
-      "--deselect tests/qt_controls/test_one.py::test_x tests/qt_controls",
-      "--deselect tests/qt_controls/test_one.py::test_x tests/tk_controls"]),
+     sorted(["--deselect tests/qt_controls/test_one.py::test_x --ignore=tests/qt_controls --ignore=tests/tk_controls",
+             "--deselect tests/qt_controls/test_one.py::test_x tests/qt_controls",
+             f"--deselect tests/qt_controls/test_one.py::test_x {TK_REST}",
+             f"--deselect tests/qt_controls/test_one.py::test_x {TK_HEAVY}"])),
     (["--deselect=tests/qt_controls/test_one.py::test_x", "tests/dsp"],
      ["--deselect=tests/qt_controls/test_one.py::test_x tests/dsp"]),
     # An optional value is taken only when it does not begin with "-".
-    (["--debug", "tests/dsp"], ["--debug tests/dsp --ignore=tests/qt_controls --ignore=tests/tk_controls",
-                                "--debug tests/dsp tests/qt_controls", "--debug tests/dsp tests/tk_controls"]),
+    (["--debug", "tests/dsp"], sorted(["--debug tests/dsp --ignore=tests/qt_controls --ignore=tests/tk_controls",
+                                       "--debug tests/dsp tests/qt_controls", f"--debug tests/dsp {TK_REST}",
+                                       f"--debug tests/dsp {TK_HEAVY}"])),
     (["--debug", "-x", "tests/dsp"], ["--debug -x tests/dsp"]),
 ])
 def test_make_test_never_runs_tk_and_qt_tests_in_one_process(test_runner, args, calls):

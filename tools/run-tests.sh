@@ -19,7 +19,7 @@ run_pytest() {
 # and Tk's tests need the Tk one: the Qt tests run in a pytest process of
 # their own, at the same time as the rest (each is mostly one busy core),
 # their report shown once the rest's is complete; the whole suite also runs
-# the Tk controls' folder in a process of its own. A folder that holds the Qt
+# the Tk controls' folder in two processes of its own. A folder that holds the Qt
 # tests (tests, the checkout) is split the same way: the rest of it goes to
 # the one process, the Qt folder to the other.
 #
@@ -98,13 +98,17 @@ if [ $split -eq 1 ]; then
     qt_paths+=(tests/qt_controls)
 fi
 whole=0
-tk_paths=()
+tk_paths=() tk_heavy=()
 if [ ${#qt_paths[@]} -eq 0 ] && [ ${#other_paths[@]} -eq 0 ]; then
-    # The whole suite: the Tk controls' tests, the longest part, get a
-    # process of their own beside the Qt one and the rest.
+    # The whole suite: the Tk controls' tests, the longest part, get two
+    # processes of their own beside the Qt one and the rest; these files,
+    # about half of their time, run in the second.
     whole=1
     qt_paths=(tests/qt_controls)
-    tk_paths=(tests/tk_controls)
+    tk_heavy=(tests/tk_controls/test_plot_redraw.py tests/tk_controls/test_ctrl_c.py
+        tests/tk_controls/test_bar_updates.py tests/tk_controls/test_log_plot.py
+        tests/tk_controls/test_handoff_load.py)
+    tk_paths=(tests/tk_controls "${tk_heavy[@]/#/--ignore=}")
     other_paths=(--ignore=tests/qt_controls --ignore=tests/tk_controls)
 fi
 rc=0
@@ -121,6 +125,7 @@ background() {
 trap 'rm -f "${reports[@]}"' EXIT
 if [ ${#other_paths[@]} -gt 0 ]; then
     [ ${#tk_paths[@]} -gt 0 ] && background "${tk_paths[@]}"
+    [ ${#tk_heavy[@]} -gt 0 ] && background "${tk_heavy[@]}"
     [ ${#qt_paths[@]} -gt 0 ] && background "${qt_paths[@]}"
     run_pytest "${options[@]}" "${other_paths[@]}" || rc=1
 else
