@@ -107,10 +107,14 @@ def test_start_makes_the_plots_run_and_stop_halts_them(app):
     click(app.button.ax)
     assert app.generator.st == 1
     drawn = app.wave.ccc.get_ydata().copy(), app.spectrum.ccc.get_ydata().copy()
-    run_until(app.win, lambda: app.generator.dP >= 20)
-    assert app.generator.dP >= 20
-    assert not np.array_equal(app.wave.ccc.get_ydata(), drawn[0])
-    assert not np.array_equal(app.spectrum.ccc.get_ydata(), drawn[1])
+
+    def moved():
+        # Each plot's payloads reach the screen in their own turns after the
+        # generator's ticks: waited for as well.
+        return (app.generator.dP >= 20 and not np.array_equal(app.wave.ccc.get_ydata(), drawn[0])
+                and not np.array_equal(app.spectrum.ccc.get_ydata(), drawn[1]))
+    run_until(app.win, moved)
+    assert moved()
 
     click(app.button.ax)
     assert app.generator.st == 0
